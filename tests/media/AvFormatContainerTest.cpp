@@ -24,6 +24,7 @@
 #include <QtCore/QUrl>
 #include <QtTest/QTest>
 
+#include <algorithm>
 #include <cstring>
 
 extern "C" {
@@ -319,6 +320,11 @@ private slots:
                                        << "wmv" << frames;
         QTest::newRow("flash video") << "flv1.flv"
                                      << "flv" << frames;
+        // B pictures: only a key frame's packet is the frame's own in file order.
+        QTest::newRow("H.264 in flash video by x264, key frames") << "x264-cli.flv"
+                                                                  << "flv" << QList<int>{0, 24, 48, 0};
+        QTest::newRow("H.264 in flash video by ffmpeg, key frames") << "h264.flv"
+                                                                    << "flv" << QList<int>{48, 24, 0, 48};
     }
 
     // The packet after a seek, and the ones after it, are those reading from the start gives.
@@ -430,6 +436,14 @@ private slots:
                                                  << "flv";
         QTest::newRow("dv, every frame") << "pal.dv"
                                          << "dv";
+        // B pictures: a key frame's number is its place in display order, where its decode time
+        // lies two frames before its presentation time.
+        QTest::newRow("H.264 in flash video by x264") << "x264-cli.flv"
+                                                      << "flv";
+        QTest::newRow("H.264 in flash video by flvmux") << "flvmux-h264.flv"
+                                                        << "flv";
+        QTest::newRow("H.264 in flash video by ffmpeg") << "h264.flv"
+                                                        << "flv";
     }
 
     // Decoding starts at the last of ffprobe's key frames at or before a frame, and the next group
@@ -439,11 +453,21 @@ private slots:
         QFETCH(QString, name);
         QFETCH(QString, type);
         const QJsonArray probed = probePackets(path(name), QStringLiteral("v:0"));
+        // A key frame's place among the presentation times, which is its place in the file where
+        // pictures are not reordered.
+        QList<qint64> times;
+        for (const QJsonValue& packet : probed) {
+            const QJsonValue pts = packet.toObject().value(QStringLiteral("pts"));
+            times.append(pts.isUndefined() ? times.size() : pts.toVariant().toLongLong());
+        }
+        QList<qint64> shown = times;
+        std::sort(shown.begin(), shown.end());
         QList<int> keys;
         for (int i = 0; i < probed.size(); ++i) {
             if (probed[i].toObject().value(QStringLiteral("flags")).toString().startsWith('K'))
-                keys.append(i);
+                keys.append(int(shown.indexOf(times.at(i))));
         }
+        std::sort(keys.begin(), keys.end());
         QVERIFY(!keys.isEmpty());
         Media::AvFormatContainer reference(avFileSet(name, type));
         QVERIFY(reference.initialize());

@@ -25,6 +25,7 @@
 #include <QtTest/QTest>
 
 #include <functional>
+#include <limits>
 
 namespace MovContainerTests {
 
@@ -366,6 +367,40 @@ private slots:
         QCOMPARE(table.hasConstantDurationButShortLast(), shortLastOnly);
     }
 
+    // Decode times of each sample: samples that last nothing keep their own time, also where their
+    // run follows one of times near the largest (a hostile fragment's base time), and a sample past
+    // the end gives the total.
+    void decodeTimesOfRuns_data()
+    {
+        QTest::addColumn<SttsEntries>("entries");
+        QTest::addColumn<qint64>("lastDuration");
+        QTest::addColumn<QList<qint64>>("times");
+        QTest::newRow("samples lasting nothing between others")
+            << SttsEntries{{2, 100}, {3, 0}, {1, 100}} << qint64(-1) << QList<qint64>{0, 100, 200, 200, 200, 200, 300};
+        QTest::newRow("samples lasting nothing after a long last one")
+            << SttsEntries{{2, 100}} << std::numeric_limits<qint64>::max() / 2 << QList<qint64>{};
+    }
+    void decodeTimesOfRuns()
+    {
+        QFETCH(SttsEntries, entries);
+        QFETCH(qint64, lastDuration);
+        QFETCH(QList<qint64>, times);
+        Mov::TimeToSampleTable table;
+        for (const QPair<int, int>& entry : entries)
+            QVERIFY(table.addEntry(entry.first, entry.second));
+        if (lastDuration >= 0) {
+            // As a fragment's base time ends the sample before it, then samples of no duration follow.
+            QVERIFY(table.endLastSampleAt(table.lastSampleStart() + lastDuration));
+            for (int i = 0; i < 3; ++i)
+                QVERIFY(table.addEntry(1, 0));
+            const qint64 end = 100 + lastDuration;
+            times = {0, 100, end, end, end};
+        }
+        for (int sample = 0; sample < times.size(); ++sample)
+            QCOMPARE(table.decodeTime(sample), times.at(sample));
+        QCOMPARE(table.decodeTime(qint64(1) << 60), table.totalDuration());
+    }
+
     // A 10-bit reader asks for 10-bit pictures of the codings that have them.
     void bitDepthReachesTheEncoding_data()
     {
@@ -519,6 +554,16 @@ private slots:
                                            << "s16le";
         QTest::newRow("in24 little-endian") << "pcm24.mov"
                                             << "s24le";
+        // GStreamer's qtmux: the width of "sowt" and "twos" from the sound description, "raw " as
+        // unsigned bytes; in movie fragments each run entry is a chunk of many sample frames.
+        const char* const widths[] = {"u8", "s8", "s16le", "s16be", "s24le", "s24be", "s32le", "s32be"};
+        for (const char* width : widths)
+            QTest::newRow(qPrintable(QStringLiteral("qtmux %1").arg(QLatin1String(width))))
+                << QStringLiteral("qtmux-%1.mov").arg(QLatin1String(width)) << QString::fromLatin1(width);
+        QTest::newRow("qtmux fragments, s16le") << "qtmux-frag-pcm.mov"
+                                                << "s16le";
+        QTest::newRow("qtmux fragments, s24le") << "qtmux-frag-s24le.mov"
+                                                << "s24le";
     }
     void pcmMatchesFfmpegCopy()
     {
@@ -538,6 +583,57 @@ private slots:
         // A seek lands on the sample frame asked for.
         QVERIFY(container.seekAudio(1000));
         QVERIFY(stream->getData().toByteArray().startsWith(expected.mid(int(1000 * frameBytes), 64)));
+    }
+
+    // Compressed sound of other writers: the encoding, channels and rate ffprobe gives, and the
+    // packets as ffmpeg copies them, up to the end of the edit where one ends the sound early.
+    void compressedAudioMatchesFfprobe_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("encoding");
+        QTest::addColumn<int>("packetsLeftOut");
+        QTest::newRow("qtmux AC-3, no samples per packet") << "qtmux-ac3.mov"
+                                                           << "ac3" << 0;
+        QTest::newRow("mp4mux AC-3 5.1") << "mp4mux-ac3-51.mp4"
+                                         << "ac3" << 0;
+        QTest::newRow("ffmpeg AC-3 5.1") << "ac3-51.mp4"
+                                         << "ac3" << 0;
+        QTest::newRow("mp4mux MP3") << "mp4mux-mp3.mp4"
+                                    << "mp3" << 0;
+        // The edit ends in the packet before the last.
+        QTest::newRow("ffmpeg MP3, mono") << "mp3.mp4"
+                                          << "mp3" << 1;
+        QTest::newRow("mp4mux MP2") << "mp4mux-mp2.mp4"
+                                    << "mp2" << 0;
+    }
+    void compressedAudioMatchesFfprobe()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, encoding);
+        QFETCH(int, packetsLeftOut);
+        const QString path = Testing::MediaFixtures::path(name);
+        const QJsonObject probed
+            = ReaderTestSupport::probe(path, "a:0", {"-show_streams"}).value("streams").toArray().at(0).toObject();
+        Media::MovContainer container(movFileSet(path));
+        QVERIFY(container.initialize());
+        QCOMPARE(container.audioStreamCount(), 1);
+        Media::AudioStream* stream = container.audioStream(0);
+        QCOMPARE(stream->audioEncoding().internalName(), encoding);
+        QCOMPARE(stream->channelCount(), probed.value("channels").toInt());
+        QCOMPARE(stream->channelCountInStream(), probed.value("channels").toInt());
+        QCOMPARE(stream->frequency(), probed.value("sample_rate").toString().toInt());
+        QList<QByteArray> packets = readPackets(*stream);
+        const int probedPackets = ReaderTestSupport::probePackets(path, "a:0").size();
+        QCOMPARE(packets.size(), probedPackets - packetsLeftOut);
+        if (packetsLeftOut > 0) {
+            // ffmpeg's last packets, which the reader leaves out, stand in for the comparison.
+            QString error;
+            const QByteArray copied = Testing::MediaFixtures::ffmpegOutput(
+                {"-i", path, "-map", "0:a:0", "-c", "copy", "-f", "data"}, &error);
+            QVERIFY(copied.startsWith(packets.join()));
+            return;
+        }
+        compareWithFfmpegCopy(packets, path, "a:0");
     }
 
     void seekPositionsEveryStream()

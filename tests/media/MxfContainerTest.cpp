@@ -2,6 +2,7 @@
 
 #include "ReaderTestSupport.h"
 #include "core/filetype/FileType.h"
+#include "media/format/PixelPacking.h"
 #include "media/reader/container/AudioStream.h"
 #include "media/reader/container/DataStream.h"
 #include "media/reader/container/VideoStream.h"
@@ -199,6 +200,22 @@ private slots:
                                     << "dv25 pal consumer" << 0 << "";
         QTest::newRow("op-atom mpeg-2") << "mpeg2-atom.mxf"
                                         << "mpeg2 generic 420 long-gop pal sd" << 0 << "";
+        // GStreamer's mxfmux: no coding label, a family node, or a label that is none; the essence
+        // container and the essence's own header tell the coding.
+        QTest::newRow("mxfmux mpeg-2 4:2:2, family node") << "mxfmux-mpeg2-422.mxf"
+                                                          << "mpeg2 generic 422 long-gop pal sd" << 0 << "";
+        QTest::newRow("mxfmux mpeg-2 4:2:0, family node") << "mxfmux-mpeg2-420.mxf"
+                                                          << "mpeg2 generic 420 long-gop pal sd" << 0 << "";
+        QTest::newRow("mxfmux mpeg2enc") << "mxfmux-mpeg2enc.mxf"
+                                         << "mpeg2 generic 420 long-gop pal sd" << 0 << "";
+        QTest::newRow("mxfmux dv25, no label") << "mxfmux-dv25.mxf"
+                                               << "dv25 pal consumer" << 0 << "";
+        QTest::newRow("mxfmux dnxhd 720p, no label") << "mxfmux-dnxhd.mxf"
+                                                     << "dnx 90mbit 720p25" << 0 << "";
+        QTest::newRow("mxfmux jpeg 2000, a label that is none") << "mxfmux-jpeg2000.mxf"
+                                                                << "jpeg2000" << 0 << "";
+        QTest::newRow("mxfmux h.264, family node") << "mxfmux-h264.mxf"
+                                                   << "h264" << 0 << "";
     }
     void opensFfmpegFiles()
     {
@@ -231,7 +248,9 @@ private slots:
         QTest::addColumn<int>("mode");
         for (const char* name :
              {"mpeg2-422.mxf", "mpeg2-420.mxf", "dnxhr.mxf", "jpeg2000.mxf", "h264.mxf", "prores.mxf", "dv25.mxf",
-              "d10.mxf", "dnxhd.mxf", "avci100.mxf", "avci50.mxf", "dv50.mxf", "dvhd.mxf"})
+              "d10.mxf", "dnxhd.mxf", "avci100.mxf", "avci50.mxf", "dv50.mxf", "dvhd.mxf", "mxfmux-mpeg2-422.mxf",
+              "mxfmux-mpeg2-420.mxf", "mxfmux-mpeg2enc.mxf", "mxfmux-dv25.mxf", "mxfmux-dnxhd.mxf",
+              "mxfmux-jpeg2000.mxf", "mxfmux-h264.mxf"})
             QTest::newRow(name) << name << int(Mxf::PatternMode::Op1a);
         for (const char* name : {"dnxhr-atom.mxf", "dv-atom.mxf", "mpeg2-atom.mxf"})
             QTest::newRow(name) << name << int(Mxf::PatternMode::OpAtom);
@@ -322,6 +341,25 @@ private slots:
             &error);
         QVERIFY2(!expected.isEmpty(), qPrintable(error));
         QCOMPARE(readPackets(*container->audioStream(track)).join(), expected);
+    }
+
+    // Uncompressed UYVY from mxfmux, with no coding label and a descriptor that says 4:4:4: ffmpeg
+    // reads no picture of it, so GStreamer's own pictures judge it. The frames are the raw ones.
+    void uncompressedWithoutLabelMatchesGstreamer()
+    {
+        const QString path = Testing::MediaFixtures::path(QStringLiteral("mxfmux-uyvy.mxf"));
+        QFile raw(Testing::MediaFixtures::path(QStringLiteral("mxfmux-uyvy.raw")));
+        QVERIFY(raw.open(QIODevice::ReadOnly));
+        const QByteArray frames = raw.readAll();
+        const int frameBytes = 64 * 48 * 2;
+        QCOMPARE(frames.size(), 10 * frameBytes);
+        std::unique_ptr<Media::Container> container = Media::createMxfContainer(mxfFileSet(path));
+        QVERIFY(container && container->initialize());
+        QCOMPARE(container->encoding().internalName(), QStringLiteral("quicktime uncompressed"));
+        QCOMPARE(container->encoding().pixelPacking(), Media::PixelPacking::uyvy422);
+        QCOMPARE(container->encoding().frameSize(), Media::FrameSize(64, 48));
+        QCOMPARE(container->frameCount(), 10);
+        QCOMPARE(readPackets(*container->videoStream(0)).join(), frames);
     }
 
     // An OP-Atom picture file with its sound file: the sound is read from the other file.

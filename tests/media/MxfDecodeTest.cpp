@@ -29,7 +29,8 @@ QByteArray lumaOf(const Media::Picture& picture, int width, int height)
 // Long-GOP MPEG-2 in MXF through the reader factory and the decoder the general reader chooses:
 // every frame, each reached by a seek, has the luma that ffmpeg decodes for it. Seeks start
 // decoding in the group before the frame's, whose first B pictures lack their earlier reference,
-// so this holds only when those pictures are counted; the last group is a short one.
+// so this holds only when those pictures are counted; the last group is a short one. The same for
+// files of GStreamer's mxfmux, whose coding the essence tells.
 class MxfDecodeTest : public QObject
 {
     Q_OBJECT
@@ -46,19 +47,27 @@ private slots:
         QTest::addColumn<QString>("name");
         // ffmpeg's own sampling of the file, so that its luma is the decoded one, unconverted.
         QTest::addColumn<QString>("pixelFormat");
-        QTest::addColumn<int>("frameBytes");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
         QTest::newRow("4:2:0, groups of 15 with two B pictures") << "mpeg2-420.mxf"
-                                                                 << "yuv420p" << 64 * 48 * 3 / 2;
+                                                                 << "yuv420p" << 64 << 48;
         QTest::newRow("4:2:2, groups of 12 with two B pictures") << "mpeg2-422.mxf"
-                                                                 << "yuv422p" << 64 * 48 * 2;
+                                                                 << "yuv422p" << 64 << 48;
+        // One sequence header for the whole stream, and a coding label that names only MPEG-2.
+        QTest::newRow("mpeg2enc in mxfmux") << "mxfmux-mpeg2enc.mxf"
+                                            << "yuv420p" << 720 << 576;
+        QTest::newRow("JPEG 2000 in mxfmux, a label that is none") << "mxfmux-jpeg2000.mxf"
+                                                                   << "yuv420p" << 64 << 48;
+        QTest::newRow("H.264 with B pictures in mxfmux") << "mxfmux-h264.mxf"
+                                                         << "yuv420p" << 64 << 48;
     }
     void seekedPicturesMatchFfmpeg()
     {
         QFETCH(QString, name);
         QFETCH(QString, pixelFormat);
-        QFETCH(int, frameBytes);
-        const int width = 64;
-        const int height = 48;
+        QFETCH(int, width);
+        QFETCH(int, height);
+        const int frameBytes = pixelFormat == QLatin1String("yuv422p") ? width * height * 2 : width * height * 3 / 2;
         const QString path = Testing::MediaFixtures::path(name);
         QString error;
         const QByteArray expected = Testing::MediaFixtures::ffmpegOutput(

@@ -27,13 +27,17 @@ std::unique_ptr<Media::Reader> openVideo(const QString& name)
     return reader;
 }
 
-// The digest of every plane's bytes: pictures compare by content, whatever memory holds them.
+// The digest of every plane's lines: pictures compare by content, whatever memory holds them and
+// whatever lies in the padding past each line.
 QByteArray pictureDigest(const Media::Picture& picture)
 {
     QCryptographicHash hash(QCryptographicHash::Sha1);
     for (int p = 0; p < picture.planeCount(); ++p) {
-        const Mem::Section& bytes = picture.plane(p).section();
-        hash.addData(reinterpret_cast<const char*>(bytes.constData()), int(bytes.length()));
+        const Media::Plane& plane = picture.plane(p);
+        for (int y = 0; y < plane.lineCount(); ++y) {
+            const Mem::ReadAccess line = plane.line(y).read();
+            hash.addData(reinterpret_cast<const char*>(line.constData()), int(line.length()));
+        }
     }
     return hash.result();
 }
@@ -122,12 +126,25 @@ private slots:
         QTest::newRow("MPEG-4 in AVI, groups of 50") << "mpeg4-gop50.avi" << QString();
         QTest::newRow("Windows Media, groups of 50") << "wmv2-gop50.wmv" << QString();
         QTest::newRow("Flash video, groups of 50") << "flv1-gop50.flv" << QString();
+        // H.264 in FLV holds length-prefixed NAL units and its parameter sets in a configuration
+        // record, from every writer.
+        QTest::newRow("H.264 in FLV by x264") << "x264-cli.flv" << QString();
+        QTest::newRow("H.264 in FLV by flvmux") << "flvmux-h264.flv" << QString();
+        QTest::newRow("H.264 in FLV by ffmpeg") << "h264.flv" << QString();
         QTest::newRow("MPEG-2 long GOP in MXF") << "mpeg2-420.mxf" << QString();
         QTest::newRow("MPEG-2 closed GOPs in TS") << "mpeg2-302m-closed.ts" << QString();
         QTest::newRow("MPEG-2 closed GOPs in PS") << "mpeg2-mp2-closed.mpg" << QString();
         QTest::newRow("MPEG-2 open GOPs in TS") << "mpeg2-mp2-open.ts" << QString();
         QTest::newRow("JPEG 2000 in MXF") << "jpeg2000.mxf" << QString();
         QTest::newRow("MPEG-2 in OP-Atom MXF") << "mpeg2-atom.mxf" << QString();
+        // GStreamer's mxfmux, whose descriptors leave the coding out or name only its family.
+        QTest::newRow("MPEG-2 4:2:2 by mxfmux") << "mxfmux-mpeg2-422.mxf" << QString();
+        QTest::newRow("MPEG-2 by mpeg2enc and mxfmux") << "mxfmux-mpeg2enc.mxf" << QString();
+        QTest::newRow("DNxHD by mxfmux") << "mxfmux-dnxhd.mxf" << QString();
+        QTest::newRow("DV25 by mxfmux") << "mxfmux-dv25.mxf" << QString();
+        QTest::newRow("JPEG 2000 by mxfmux") << "mxfmux-jpeg2000.mxf" << QString();
+        QTest::newRow("uncompressed UYVY by mxfmux") << "mxfmux-uyvy.mxf" << QString();
+        QTest::newRow("H.264 by x264enc and mxfmux") << "mxfmux-h264.mxf" << QString();
     }
     void seeksMatchReadingInOrder()
     {
@@ -182,6 +199,8 @@ private slots:
         QTest::newRow("short fragments") << "frag-duration.mp4";
         QTest::newRow("short fragments, a movie fragment per track") << "frag-separate-moof.mp4";
         QTest::newRow("a fragment per frame, offsets from the moof") << "frag-base-moof.mp4";
+        QTest::newRow("H.264 in FLV by x264, B pictures") << "x264-cli.flv";
+        QTest::newRow("H.264 in FLV by flvmux, B pictures") << "flvmux-h264.flv";
     }
     // The frames ffmpeg decodes, in its order, and each one again after seeks to key frames, into
     // groups and to the last frame.
@@ -216,6 +235,39 @@ private slots:
         }
     }
 
+    // A reader's first seek goes to a frame past the first group of pictures: its picture is
+    // ffmpeg's, also where the stream has its one sequence header at the start.
+    void firstSeekOfAReader_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("frame");
+        QTest::newRow("MPEG-2 by mpeg2enc in TS, second group") << "mpeg2enc.ts" << 20;
+        QTest::newRow("MPEG-2 by mpeg2enc in TS, last frame") << "mpeg2enc.ts" << 74;
+        QTest::newRow("MPEG-2 by mpeg2enc in PS, second group") << "mpeg2enc.mpg" << 20;
+        QTest::newRow("MPEG-2 by mpeg2enc in PS, last frame") << "mpeg2enc.mpg" << 74;
+        QTest::newRow("MPEG-2 by ffmpeg in TS, header every group") << "mpeg2-mp2-open.ts" << 40;
+    }
+    void firstSeekOfAReader()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, frame);
+        QString error;
+        const QList<QByteArray> expected = DecoderTestSupport::ffmpegFrames(
+            Testing::MediaFixtures::path(name), QStringLiteral("yuv420p"), 64 * 48 * 3 / 2, &error);
+        QVERIFY2(!expected.isEmpty(), qPrintable(error));
+        const std::unique_ptr<Media::Reader> reader = openVideo(name);
+        Media::PictureStream* pictures = reader ? reader->pictureStream() : nullptr;
+        QVERIFY(pictures);
+        QCOMPARE(pictures->frameCount(), expected.size());
+        QVERIFY(pictures->seek(frame));
+        QVERIFY(showsFfmpegFrame(pictures->getPicture(), expected, frame, 64, 48));
+        // And back to the start, and on again.
+        QVERIFY(pictures->seek(0));
+        QVERIFY(showsFfmpegFrame(pictures->getPicture(), expected, 0, 64, 48));
+        QVERIFY(pictures->seek(frame - 1));
+        QVERIFY(showsFfmpegFrame(pictures->getPicture(), expected, frame - 1, 64, 48));
+    }
+
     // DV in MXF through the reader factory: every frame is ffmpeg's decode packed as 4:2:2, at the
     // size the essence codes whatever raster the file's descriptor names (DVCPRO HD stores 1440
     // samples a line where the descriptor says 1920).
@@ -227,6 +279,7 @@ private slots:
         QTest::newRow("DVCPRO HD 1080i50") << "dvhd.mxf" << "yuv422p" << 0;
         QTest::newRow("DVCPRO50") << "dv50.mxf" << "yuv422p" << 0;
         QTest::newRow("DV25 with sound") << "dv25.mxf" << "yuv420p" << 1;
+        QTest::newRow("DV25 by mxfmux, no coding label") << "mxfmux-dv25.mxf" << "yuv420p" << 1;
     }
     void dvInMxfMatchesFfmpeg()
     {
@@ -354,6 +407,15 @@ private slots:
         // The first audio packets come before the first picture; the last frame comes when the
         // decoder is drained at the end.
         QTest::newRow("WMA in ASF") << "wmav2-stereo.wmv" << QStringList() << 0 << 0 << QString();
+        // Other writers: qtmux's AC-3 gives no samples per packet in its sound description; a 5.1
+        // sample entry says 2 channels where "dac3" says 6; MPEG audio in "mp4a".
+        QTest::newRow("AC-3 in MOV by qtmux") << "qtmux-ac3.mov" << QStringList() << 0 << 0 << QString();
+        QTest::newRow("AC-3 5.1 in MP4 by mp4mux") << "mp4mux-ac3-51.mp4" << QStringList() << 0 << 0 << QString();
+        QTest::newRow("AC-3 5.1 in MP4") << "ac3-51.mp4" << ignoreEdits << 0 << 0 << QString();
+        QTest::newRow("MP3 in MP4 by mp4mux") << "mp4mux-mp3.mp4" << QStringList() << 0 << 0 << QString();
+        // ffmpeg's tool decodes MP2 in floating point, the kit's decoder in fixed point.
+        QTest::newRow("MP2 in MP4 by mp4mux") << "mp4mux-mp2.mp4" << QStringList() << 0 << 1 << QString();
+        QTest::newRow("PCM in fragments by qtmux") << "qtmux-frag-pcm.mov" << QStringList() << 0 << 0 << QString();
     }
     void audioDecodesLikeFfmpeg()
     {

@@ -5,6 +5,8 @@
 
 #include <QtTest/QTest>
 
+#include <limits>
+
 namespace StreamPacketBufferFixtures {
 
 Media::ByteArrayPacket* packet(char fill, int size)
@@ -89,6 +91,26 @@ private slots:
         QCOMPARE(buffer.packetData(100).toByteArray(), QByteArray("z"));
         QCOMPARE(buffer.currentData().toByteArray(), QByteArray("z"));
         QCOMPARE(buffer.packetData(std::numeric_limits<int>::min()).length(), 0);
+    }
+
+    // Numbers stop short of the largest int: a packet that would pass it is dropped, and one just
+    // below is read and consumed without the count running over.
+    void numbersStopAtTheLargestInt()
+    {
+        constexpr int largest = std::numeric_limits<int>::max();
+        Media::StreamPacketBuffer buffer;
+        buffer.reset(largest);
+        QVERIFY(!buffer.hasUnconsumed());
+        QTest::ignoreMessage(QtWarningMsg, "StreamPacketBuffer::add: packet number past the largest, packet dropped");
+        buffer.add(packet('a', 4));
+        QVERIFY(!buffer.hasUnconsumed());
+        QCOMPARE(buffer.count(), 0);
+        buffer.reset(largest - 1);
+        buffer.add(packet('b', 2));
+        QCOMPARE(buffer.currentData().toByteArray(), QByteArray("bb"));
+        buffer.consume(2);
+        QCOMPARE(buffer.current(), largest);
+        QVERIFY(!buffer.hasUnconsumed());
     }
 
     // A section outlives its packet only as a section whose block is gone: it reads nothing.

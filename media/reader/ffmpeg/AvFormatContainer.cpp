@@ -533,7 +533,21 @@ AudioStream* AvFormatContainer::audioStream(int index)
 
 int AvFormatContainer::frameCount()
 {
-    return m_videoStreams.empty() ? 0 : m_videoStreams.front()->frameCount();
+    if (m_videoStreams.empty())
+        return 0;
+    if (countsPicturesByReading()) {
+        const int counted = keyFrameScan().packets;
+        if (counted > 0)
+            return counted;
+    }
+    return m_videoStreams.front()->frameCount();
+}
+
+bool AvFormatContainer::countsPicturesByReading() const
+{
+    const AVStream* stream = m_videoStreams.front()->avStream();
+    return !m_dvFrames && stream->codecpar->video_delay > 0
+        && avformat_index_get_entries_count(stream) < m_videoStreams.front()->frameCount();
 }
 
 FrameRate AvFormatContainer::frameRate()
@@ -618,16 +632,21 @@ bool AvFormatContainer::readPacket()
         return false;
     }
     m_readFailed = false;
-    packet->bind();
     if (m_firstPacketPosition < 0 && !m_seeked)
         m_firstPacketPosition = qMax<int64_t>(-1, packet->avPacket()->pos);
     const int index = packet->avPacket()->stream_index;
     for (const auto& stream : m_videoStreams) {
         if (stream->avStream()->index == index) {
+            if (!stream->toByteStream(packet->record())) {
+                giveBack(std::move(packet));
+                return true;
+            }
+            packet->bind();
             stream->buffer().add(packet.release());
             return true;
         }
     }
+    packet->bind();
     if (AvFormatAudioStream* audio = audioStreamOfIndex(index)) {
         audio->buffer().add(packet.release());
         return true;
@@ -665,7 +684,9 @@ int64_t AvFormatContainer::timestampOfFrame(qint64 frame) const
 
 qint64 AvFormatContainer::frameOfPacket(const AVPacket* packet) const
 {
-    const int64_t timestamp = packet->dts != AV_NOPTS_VALUE ? packet->dts : packet->pts;
+    // Frames count in display order from the stream's start, a presentation time: where pictures
+    // are reordered (H.264 with B pictures in FLV) a decode time lies some frames before it.
+    const int64_t timestamp = packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts;
     return timestamp == AV_NOPTS_VALUE ? -1 : frameOfTimestamp(timestamp);
 }
 
@@ -740,6 +761,10 @@ bool AvFormatContainer::seek(int frame)
         }
         if (!packet)
             return false;
+        // A landing past every picture (ffmpeg's FLV ends with an end-of-sequence tag that its
+        // index lists as a key frame) tries again from further back.
+        if (!found && reached < 0 && target > 0)
+            continue;
         if (!found || reached <= frame || target == 0)
             break;
         av_packet_unref(packet->record());
@@ -747,9 +772,11 @@ bool AvFormatContainer::seek(int frame)
     m_readFailed = false;
     m_seeked = true;
     m_lastSeekFrame = frame;
-    for (const auto& video : m_videoStreams)
+    for (const auto& video : m_videoStreams) {
         video->buffer().reset(frame);
-    if (found) {
+        video->restartByteStream();
+    }
+    if (found && m_videoStreams.front()->toByteStream(packet->record())) {
         packet->bind();
         m_videoStreams.front()->buffer().add(packet.release());
     } else {
@@ -792,9 +819,10 @@ std::vector<int> AvFormatContainer::keyFramesFromIndex() const
     return keys;
 }
 
-std::vector<int> AvFormatContainer::keyFramesByReading() const
+AvFormatContainer::KeyFrameScan AvFormatContainer::keyFramesByReading() const
 {
-    std::vector<int> keys;
+    KeyFrameScan scan;
+    std::vector<int>& keys = scan.keys;
     const QUrl url = fileSet().primary();
     AVFormatContext* context = nullptr;
     AVIOContext* io = nullptr;
@@ -806,7 +834,7 @@ std::vector<int> AvFormatContainer::keyFramesByReading() const
             io = context ? openAvio(url) : nullptr;
             if (!io) {
                 avformat_free_context(context);
-                return keys;
+                return scan;
             }
             context->pb = io;
             context->flags |= AVFMT_FLAG_CUSTOM_IO;
@@ -817,12 +845,15 @@ std::vector<int> AvFormatContainer::keyFramesByReading() const
                 avio_context_free(&io);
             }
             qCWarning(lcReader) << "AvFormatContainer: cannot open the file again to find its key frames" << url;
-            return keys;
+            return scan;
         }
     }
     const int index = m_videoStreams.front()->avStream()->index;
     if (AVPacket* packet = av_packet_alloc()) {
+        scan.packets = 0;
         while (av_read_frame(context, packet) >= 0) {
+            if (packet->stream_index == index && packet->size > 0 && scan.packets < std::numeric_limits<int>::max())
+                ++scan.packets;
             if (packet->stream_index == index && (packet->flags & AV_PKT_FLAG_KEY)) {
                 const qint64 frame = frameOfPacket(packet);
                 if (frame >= 0 && frame <= std::numeric_limits<int>::max())
@@ -838,23 +869,24 @@ std::vector<int> AvFormatContainer::keyFramesByReading() const
         closeAvio(io);
         avio_context_free(&io);
     }
-    return keys;
+    return scan;
 }
 
-const std::vector<int>& AvFormatContainer::keyFrames()
+const AvFormatContainer::KeyFrameScan& AvFormatContainer::keyFrameScan()
 {
     if (!m_keyFrames) {
-        std::vector<int> keys;
+        KeyFrameScan scan;
         if (!m_videoStreams.empty()) {
-            keys = keyFramesFromIndex();
-            if (keys.empty())
-                keys = keyFramesByReading();
+            scan.keys = keyFramesFromIndex();
+            if (scan.keys.empty())
+                scan = keyFramesByReading();
         }
+        std::vector<int>& keys = scan.keys;
         std::sort(keys.begin(), keys.end());
         keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
         if (keys.empty())
             qCWarning(lcReader) << "AvFormatContainer: no key frames found" << fileSet().primary();
-        m_keyFrames = std::move(keys);
+        m_keyFrames = std::move(scan);
     }
     return *m_keyFrames;
 }

@@ -74,6 +74,9 @@ public:
     bool packetsParsed() const;
     // The packets the streams' buffers free, filled again by the next reads.
     const std::shared_ptr<PacketPool<AvFormatPacket>>& packetPool() const { return m_packetPool; }
+    // The frame a packet of the first video stream shows, in display order from the stream's start:
+    // its presentation time where it has one, else its decode time; -1 without either.
+    qint64 frameOfPacket(const AVPacket* packet) const;
 
     // The encoding of a codec the container has no dedicated lookup for.
     static Encoding encodingTypeFromAvCodecId(int codecId, const FrameSize& size, PixelPacking packing);
@@ -89,9 +92,21 @@ private:
     void releaseCustomIo();
     void closeContext();
     bool everyFrameIsKey() const;
-    const std::vector<int>& keyFrames();
+    // What a pass over the first video stream's packets finds: its key frames in frame numbers,
+    // ascending, and how many packets it holds (-1 when the pass was not made).
+    struct KeyFrameScan
+    {
+        std::vector<int> keys;
+        int packets = -1;
+    };
+    const KeyFrameScan& keyFrameScan();
+    const std::vector<int>& keyFrames() { return keyFrameScan().keys; }
     std::vector<int> keyFramesFromIndex() const;
-    std::vector<int> keyFramesByReading() const;
+    KeyFrameScan keyFramesByReading() const;
+    // Pictures shown in another order than decoded, in a file whose index does not list them all
+    // (H.264 with B pictures in FLV): the duration writers give does not count them (flvmux's ends
+    // at the last decode time, ffmpeg's a frame past the last picture), so they are counted.
+    bool countsPicturesByReading() const;
     // The first video stream's timestamp of a frame, and the frame of one of its packets (-1 when
     // the packet has no time).
     int64_t timestampOfFrame(qint64 frame) const;
@@ -102,7 +117,6 @@ private:
     // av_read_frame and av_seek_frame, or their counterparts for raw DV.
     int readAvPacket(AVPacket* packet);
     int seekAv(int streamIndex, int64_t timestamp, int flags);
-    qint64 frameOfPacket(const AVPacket* packet) const;
     qint64 frameOfTimestamp(int64_t timestamp) const;
 
     std::shared_ptr<PacketPool<AvFormatPacket>> m_packetPool;
@@ -119,8 +133,8 @@ private:
     // The file position of the first packet, read before any seek; -1 when unknown.
     int64_t m_firstPacketPosition = -1;
     bool m_seeked = false;
-    // Key frames of the first video stream in frame numbers, ascending; found on first use.
-    std::optional<std::vector<int>> m_keyFrames;
+    // Key frames of the first video stream; found on first use.
+    std::optional<KeyFrameScan> m_keyFrames;
     // Reads raw DV files frame by frame in place of av_read_frame; null for other files.
     std::unique_ptr<DvFrameReader> m_dvFrames;
 };

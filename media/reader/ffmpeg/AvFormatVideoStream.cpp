@@ -2,10 +2,12 @@
 
 #include "media/reader/ReaderLogging.h"
 #include "media/reader/ffmpeg/AvFormatContainer.h"
+#include "media/reader/ffmpeg/AvFormatPacket.h"
 
 #include <QtCore/QtGlobal>
 
 extern "C" {
+#include <libavcodec/bsf.h>
 #include <libavformat/avformat.h>
 #include <libavutil/mathematics.h>
 }
@@ -13,6 +15,11 @@ extern "C" {
 #include <limits>
 
 namespace Media {
+
+struct AvFormatBsfFree
+{
+    void operator()(AVBSFContext* context) const { av_bsf_free(&context); }
+};
 
 namespace {
 
@@ -28,16 +35,86 @@ constexpr int HeldPacketBytes = 2 << 20;
 // delay gets the same two past it.
 constexpr int DvLookBack = 2;
 
+// The filter that turns a stream's length-prefixed NAL units into a byte stream, or none where its
+// packets are one already (a configuration record starts with version 1; a byte stream's extra
+// data, if any, with a start code).
+std::unique_ptr<AVBSFContext, AvFormatBsfFree> byteStreamFilterFor(const AVStream* stream)
+{
+    const AVCodecParameters* codec = stream->codecpar;
+    const char* name = codec->codec_id == AV_CODEC_ID_H264 ? "h264_mp4toannexb"
+        : codec->codec_id == AV_CODEC_ID_HEVC              ? "hevc_mp4toannexb"
+                                                           : nullptr;
+    if (!name || codec->extradata_size < 7 || codec->extradata[0] != 1)
+        return nullptr;
+    const AVBitStreamFilter* filter = av_bsf_get_by_name(name);
+    AVBSFContext* context = nullptr;
+    if (!filter || av_bsf_alloc(filter, &context) < 0)
+        return nullptr;
+    std::unique_ptr<AVBSFContext, AvFormatBsfFree> owned(context);
+    context->time_base_in = stream->time_base;
+    if (avcodec_parameters_copy(context->par_in, codec) < 0 || av_bsf_init(context) < 0) {
+        qCWarning(lcReader) << "AvFormatVideoStream: cannot start" << name << "for stream" << stream->index;
+        return nullptr;
+    }
+    return owned;
+}
+
 } // namespace
+
+class AvFormatVideoStream::AvFormatVideoStreamPrivate
+{
+public:
+    std::unique_ptr<AVBSFContext, AvFormatBsfFree> byteStream;
+};
 
 AvFormatVideoStream::AvFormatVideoStream(AvFormatContainer* container, AVStream* stream)
     : AvFormatStream(container, stream)
+    , d(std::make_unique<AvFormatVideoStreamPrivate>())
 {
+    d->byteStream = byteStreamFilterFor(stream);
     buffer().setPacketLimit(HeldPackets);
     // Pictures of megabytes each (intra-only HD and larger) are held by bytes, not by count.
     buffer().setByteLimit(64 << 20);
     const bool dv = stream->codecpar->codec_id == AV_CODEC_ID_DVVIDEO;
     buffer().setByteTarget(HeldPacketBytes, dv ? DvLookBack : HeldPackets);
+}
+
+AvFormatVideoStream::~AvFormatVideoStream() = default;
+
+bool AvFormatVideoStream::toByteStream(AVPacket* packet)
+{
+    // An empty packet would tell the filter the stream ended.
+    if (!d->byteStream || packet->size <= 0)
+        return true;
+    // One packet in, one out: the filter takes the packet's reference and hands the converted one
+    // back in the same record.
+    int result = av_bsf_send_packet(d->byteStream.get(), packet);
+    if (result >= 0)
+        result = av_bsf_receive_packet(d->byteStream.get(), packet);
+    if (result < 0) {
+        qCWarning(lcReader) << "AvFormatVideoStream: packet not turned into a byte stream in stream"
+                            << avStream()->index << "error" << result;
+        av_packet_unref(packet);
+        av_bsf_flush(d->byteStream.get());
+        return false;
+    }
+    return true;
+}
+
+std::optional<qint64> AvFormatVideoStream::displayFrameOfCurrentPacket()
+{
+    const auto* packet = dynamic_cast<const AvFormatPacket*>(buffer().packet(buffer().current()));
+    if (!packet || !packet->avPacket() || packet->avPacket()->pts == AV_NOPTS_VALUE
+        || container()->videoStream(0) != this)
+        return std::nullopt;
+    const qint64 frame = container()->frameOfPacket(packet->avPacket());
+    return frame >= 0 ? std::optional<qint64>(frame) : std::nullopt;
+}
+
+void AvFormatVideoStream::restartByteStream()
+{
+    if (d->byteStream)
+        av_bsf_flush(d->byteStream.get());
 }
 
 void AvFormatVideoStream::setDecoderDelay(int packets)

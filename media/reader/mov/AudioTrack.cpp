@@ -119,6 +119,9 @@ bool AudioTrack::readSampleDescription(Binary::Reader reader)
         if (m_compressed) {
             m_bytesPerSample.reset();
             m_samplesPerPacket = int(qMin<quint32>(*samplesPerPacket, std::numeric_limits<int>::max()));
+            // qtmux leaves the four words 0 for AC-3: the sample durations are what each packet holds.
+            if (*samplesPerPacket == 0)
+                m_samplesPerPacketFromTable = true;
         } else {
             m_bigEndian = true;
             m_sampleSize = int(qMin<quint32>(*bytesPerPacket, 1 << 20) * 8);
@@ -134,9 +137,17 @@ bool AudioTrack::readSampleDescription(Binary::Reader reader)
                 qCWarning(Media::lcFileFormat)
                     << "Mov::AudioTrack: calculated bytes per sample" << *bytesPerFrame / quint32(m_channelCount)
                     << "doesn't match expected value from fourcc" << f;
-            if (qint64(*bytesPerPacket) != *m_bytesPerSample)
-                qCWarning(Media::lcFileFormat) << "Mov::AudioTrack: bytes per packet" << *bytesPerPacket
-                                               << "doesn't match expected from fourcc" << f;
+            if (qint64(*bytesPerPacket) != *m_bytesPerSample) {
+                // "sowt" and "twos" name a byte order more than a width: qtmux, among others, keeps 8-,
+                // 24- and 32-bit samples under them, in a description whose own sizes agree on the width.
+                const bool widthFromDescription = (f == "sowt" || f == "twos") && *bytesPerPacket >= 1
+                    && *bytesPerPacket <= 4 && *bytesPerFrame == *bytesPerPacket * quint32(m_channelCount);
+                if (widthFromDescription)
+                    m_bytesPerSample = int(*bytesPerPacket);
+                else
+                    qCWarning(Media::lcFileFormat) << "Mov::AudioTrack: bytes per packet" << *bytesPerPacket
+                                                   << "doesn't match expected from fourcc" << f;
+            }
         }
     } else if (*version == 2) {
         if (!reader.skipBytes(2 + 4 + 2 + 2 + 2 + 2 + 4 + 4))
@@ -195,6 +206,8 @@ void AudioTrack::readExtensionAtoms(const Binary::Reader& reader)
             setEsDescriptor(std::move(descriptor));
         } else if (type == "alac") {
             readAlacConfig(payload);
+        } else if (type == "dac3" || type == "dec3") {
+            readDolbyConfig(payload, type == "dec3");
         } else if (type == "enda") {
             const std::optional<quint16> value = payload.readUInt16();
             if (value)
@@ -232,6 +245,26 @@ void AudioTrack::readAlacConfig(Binary::Reader payload)
     m_alacConfig = atom + config;
     m_alacBits = bits;
     m_channelCount = m_streamChannelCount = channels;
+}
+
+void AudioTrack::readDolbyConfig(Binary::Reader payload, bool enhanced)
+{
+    // The sample entry's channel count is a template 2 in MP4; the coding's own configuration
+    // ("dac3": fscod(2) bsid(5) bsmod(3) acmod(3) lfeon(1); "dec3": data_rate(13) num_ind_sub(3), then
+    // the first independent substream's fscod(2) bsid(5) reserved(1) asvc(1) bsmod(3) acmod(3)
+    // lfeon(1)) says what the stream holds, as ffprobe reads it.
+    const QByteArray bytes = payload.readBytes(int(qMin<qint64>(payload.size(), 64)));
+    const int first = enhanced ? 16 + 12 : 10;
+    if (bytes.size() * 8 < first + 4)
+        return;
+    auto bits = [&bytes](int at, int count) {
+        int value = 0;
+        for (int i = at; i < at + count; ++i)
+            value = value << 1 | ((uchar(bytes.at(i / 8)) >> (7 - i % 8)) & 1);
+        return value;
+    };
+    static const int acmodChannels[] = {2, 1, 2, 3, 3, 4, 4, 5};
+    m_channelCount = m_streamChannelCount = acmodChannels[bits(first, 3)] + bits(first + 3, 1);
 }
 
 int AudioTrack::samplesPerPacket() const

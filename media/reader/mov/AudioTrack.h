@@ -20,6 +20,7 @@ public:
     int channelCount() const { return m_channelCount; }
     int streamChannelCount() const { return m_streamChannelCount; }
     void setStreamChannelCount(int count) { m_streamChannelCount = count; }
+    void setChannelCounts(int count) { m_channelCount = m_streamChannelCount = count; }
     int sampleRate() const { return m_sampleRate; }
     int sampleSize() const { return m_sampleSize; }
     bool isCompressed() const { return m_compressed; }
@@ -56,6 +57,7 @@ public:
 private:
     bool readVersion0Fields(Binary::Reader& reader);
     bool bytesPerSampleFromFormat();
+    void readDolbyConfig(Binary::Reader payload, bool enhanced);
     void readExtensionAtoms(const Binary::Reader& reader);
     void readAlacConfig(Binary::Reader payload);
     // The media time at which position 0 lies.

@@ -96,7 +96,9 @@ std::unique_ptr<EsDescriptor> EsDescriptor::read(Binary::Reader reader)
     reader.skipBytes(3 + 4 + 4);
     auto descriptor = std::make_unique<EsDescriptor>();
     descriptor->objectTypeIndication = *objectType;
-    readAudioDecoderConfig(reader, *descriptor);
+    // MPEG-1 and MPEG-2 audio carry no decoder-specific configuration: the SL config follows.
+    if (*objectType != 0x69 && *objectType != 0x6B)
+        readAudioDecoderConfig(reader, *descriptor);
     return descriptor;
 }
 

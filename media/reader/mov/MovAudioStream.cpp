@@ -16,6 +16,18 @@ Mov::AudioTrack* MovAudioStream::audioTrack() const
     return static_cast<Mov::AudioTrack*>(track());
 }
 
+void MovAudioStream::takeChannelsFromFirstFrame()
+{
+    if (audioTrack()->format() != "mp4a")
+        return;
+    const AudioEncoding encoding = audioEncoding();
+    if (encoding != AudioEncoding::mp1() && encoding != AudioEncoding::mp2() && encoding != AudioEncoding::mp3())
+        return;
+    const QByteArray header = peekBytes(audioTrack()->sampleTable().location(0), 4);
+    if (header.size() == 4)
+        audioTrack()->setChannelCounts((uchar(header.at(3)) >> 6) == 3 ? 1 : 2);
+}
+
 int MovAudioStream::channelCount()
 {
     return audioTrack()->channelCount();
@@ -57,14 +69,32 @@ constexpr qint64 movMp3FrameOverheadBytes = 4 + 2 + 32;
 // make a seek walk the whole file.
 constexpr int movMaxPrerollPackets = 32;
 
-MovAudioPreroll movAudioPrerollOf(const QByteArray& format)
+MovAudioPreroll movAudioPrerollOf(const AudioEncoding& encoding)
 {
-    // ALAC's packets decode on their own.
-    if (format == "mp4a" || format == "ac-3" || format == "ec-3")
-        return {1, 0};
-    if (format == ".mp3")
+    // ALAC's and PCM's packets decode on their own.
+    if (encoding == AudioEncoding::mp3())
         return {1, 511};
+    if (encoding == AudioEncoding::aac() || encoding == AudioEncoding::ac3() || encoding == AudioEncoding::eac3()
+        || encoding == AudioEncoding::mp2() || encoding == AudioEncoding::mp1())
+        return {1, 0};
     return {};
+}
+
+// The layer of MPEG audio from the header of its first frame: the object type of "mp4a" names only
+// MPEG-1 or MPEG-2 audio (ISO/IEC 11172-3, 13818-3).
+AudioEncoding movMpegAudioLayer(const QByteArray& header)
+{
+    if (header.size() < 4 || uchar(header.at(0)) != 0xFF || (uchar(header.at(1)) & 0xE0) != 0xE0)
+        return AudioEncoding::unknown();
+    switch ((uchar(header.at(1)) >> 1) & 3) {
+    case 1:
+        return AudioEncoding::mp3();
+    case 2:
+        return AudioEncoding::mp2();
+    case 3:
+        return AudioEncoding::mp1();
+    }
+    return AudioEncoding::unknown();
 }
 
 } // namespace
@@ -81,7 +111,7 @@ bool MovAudioStream::seek(qint64 index)
     const std::optional<qint64> start = track->packetStart(index);
     if (!start)
         return seekIndex(index, true);
-    const MovAudioPreroll preroll = movAudioPrerollOf(track->format());
+    const MovAudioPreroll preroll = movAudioPrerollOf(audioEncoding());
     qint64 from = *start;
     int packets = 0;
     qint64 reservoir = 0;
@@ -149,10 +179,22 @@ AudioEncoding MovAudioStream::audioEncoding()
     const Mov::AudioTrack* track = audioTrack();
     const QByteArray format = track->format();
     const bool bigEndian = track->bigEndian().value_or(false);
-    if (format == "sowt")
-        return AudioEncoding::pcm16le();
-    if (format == "twos")
-        return AudioEncoding::pcm16be();
+    // Both name 16-bit samples first; a description that says 8, 24 or 32 bits is taken at its word.
+    if (format == "sowt" || format == "twos") {
+        const bool big = format == "twos";
+        switch (track->bytesPerSample().value_or(2)) {
+        case 1:
+            return AudioEncoding::pcm8s();
+        case 3:
+            return big ? AudioEncoding::pcm24be() : AudioEncoding::pcm24le();
+        case 4:
+            return big ? AudioEncoding::pcm32be() : AudioEncoding::pcm32le();
+        default:
+            return big ? AudioEncoding::pcm16be() : AudioEncoding::pcm16le();
+        }
+    }
+    if (format == "raw ")
+        return AudioEncoding::pcm8u();
     if (format == "in24")
         return bigEndian ? AudioEncoding::pcm24be() : AudioEncoding::pcm24le();
     if (format == "s24b")
@@ -189,7 +231,28 @@ AudioEncoding MovAudioStream::audioEncoding()
             qCWarning(lcReader) << "MovAudioStream: mp4a without profile indication";
             return AudioEncoding::unknown();
         }
-        return *objectType == 0x40 ? AudioEncoding::aac() : AudioEncoding::unknown();
+        // MPEG-4 audio first; then the other object types of the codings this reader decodes: MPEG-2
+        // AAC's three profiles, MPEG-1 and MPEG-2 audio (whose frames name their layer), AC-3, E-AC-3.
+        switch (*objectType) {
+        case 0x40:
+        case 0x66:
+        case 0x67:
+        case 0x68:
+            return AudioEncoding::aac();
+        case 0x69:
+        case 0x6B: {
+            const AudioEncoding layer = movMpegAudioLayer(peekBytes(track->sampleTable().location(0), 4));
+            if (layer == AudioEncoding::unknown())
+                qCWarning(lcReader) << "MovAudioStream: mp4a of MPEG audio without a frame header at its start";
+            return layer;
+        }
+        case 0xA5:
+            return AudioEncoding::ac3();
+        case 0xA6:
+            return AudioEncoding::eac3();
+        }
+        qCWarning(lcReader) << "MovAudioStream: mp4a of unhandled object type" << *objectType;
+        return AudioEncoding::unknown();
     }
     if (format == "alac") {
         if (track->alacBits() == 0) {

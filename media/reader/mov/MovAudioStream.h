@@ -42,6 +42,9 @@ public:
     std::unique_ptr<AbstractPacket> transform(std::unique_ptr<AbstractPacket> packet) override { return packet; }
 
     Mov::AudioTrack* audioTrack() const;
+    // MPEG audio in "mp4a" keeps a template channel count (2) in its sample entry: the header of its
+    // first frame says what the stream holds, as ffprobe reads it. Other codings keep theirs.
+    void takeChannelsFromFirstFrame();
 
     static constexpr int maxFramesPerPacket = 10000;
 

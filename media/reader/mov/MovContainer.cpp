@@ -132,6 +132,7 @@ bool MovContainer::initialize()
     for (Mov::AudioTrack* track : m_reader->audioTracks()) {
         auto stream = std::make_unique<MovAudioStream>(m_device.get(), track);
         stream->setOrigin(StreamOrigin(url, track->index()));
+        stream->takeChannelsFromFirstFrame();
         m_audio.push_back(std::move(stream));
     }
     for (Mov::CaptionTrack* track : m_reader->captionTracks()) {

@@ -62,12 +62,29 @@ std::unique_ptr<AbstractPacket> MovStream::readRange(const Binary::Section& rang
     return std::make_unique<ByteArrayPacket>(bytes);
 }
 
+QByteArray MovStream::peekBytes(const Binary::Section& range, int count)
+{
+    if (range.isNull() || range.length() <= 0)
+        return {};
+    const std::unique_ptr<AbstractPacket> packet
+        = readRange(Binary::Section(range.start(), qMin<qint64>(range.length(), count)));
+    if (!packet)
+        return {};
+    // A copy: the section's bytes go with the packet.
+    QByteArray bytes = packet->data().toByteArray();
+    bytes.detach();
+    return bytes;
+}
+
 bool MovStream::seekIndex(qint64 index, bool endAllowed)
 {
     if (index < firstIndex() || index > indexCount() || (index == indexCount() && !endAllowed))
         return false;
     m_readIndex = index;
-    m_buffer.reset(int(qBound<qint64>(std::numeric_limits<int>::min(), index, std::numeric_limits<int>::max())));
+    // Packets are numbered from the index (a video frame's packet is asked for by its number) where
+    // that leaves room for the packets after it; sound sample frames can run past what an int holds.
+    constexpr qint64 room = std::numeric_limits<int>::max() / 2;
+    m_buffer.reset(index >= -room && index <= room ? int(index) : 0);
     return true;
 }
 

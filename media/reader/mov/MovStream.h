@@ -39,6 +39,9 @@ public:
     // The container re-points a stream to the same track of a newly parsed reader.
     void setTrack(Mov::Track* track) { m_track = track; }
 
+    // Up to `count` first bytes of a file range, read beside the packets (which stay as they are);
+    // empty when they cannot be read.
+    QByteArray peekBytes(const Binary::Section& range, int count);
     // The file range of the data at an index and how many index units it covers.
     virtual Binary::Section sampleRange(qint64 index, qint64* count) = 0;
     virtual qint64 indexCount() = 0;

@@ -396,9 +396,10 @@ void Reader::ReaderPrivate::readTrackRun(const Parser& parser, const Atom& trun,
         std::optional<qint32> compositionOffset;
         if (flags & 0x800)
             compositionOffset = qint32(cursor.u32Unchecked());
-        runBytes += size;
         if (track)
-            track->addFragmentSample(size, duration, !(sampleFlags & nonSyncSampleFlag), compositionOffset);
+            track->addFragmentSample(offset + runBytes, size, duration, !(sampleFlags & nonSyncSampleFlag),
+                                     compositionOffset);
+        runBytes += size;
     }
     traf.dataEnd = offset + runBytes;
     if (track && !fragmented.contains(track))

@@ -3,6 +3,7 @@
 #include "media/reader/ReaderLogging.h"
 #include "media/reader/mov/MovAtoms.h"
 
+#include <limits>
 #include <utility>
 
 namespace Mov {
@@ -262,6 +263,9 @@ qint64 SampleTable::firstSampleSize() const
 
 void SampleTable::appendRun(qint64 count, qint64 chunkOffset)
 {
+    // Each sample of a run of sound frames becomes a chunk of its own (appendSample).
+    if (m_constantSampleSize && *m_constantSampleSize > 0)
+        return;
     if (!m_syncSamples) {
         // Without a sync table every sample so far was a sync sample; fragments flag theirs.
         m_syncSamples = std::make_unique<SyncSampleTable>();
@@ -292,9 +296,39 @@ void SampleTable::alignFragmentTime(qint64 fragmentTime, qint64 firstDuration)
     }
 }
 
-void SampleTable::appendSample(quint32 size, qint64 duration, bool sync, std::optional<qint32> compositionOffset)
+void SampleTable::appendSample(qint64 offset, quint32 size, qint64 duration, bool sync,
+                               std::optional<qint32> compositionOffset)
 {
+    if (m_constantSampleSize && *m_constantSampleSize > 0) {
+        // A writer's sample of uncompressed sound is a run of frames (qtmux's: 1920 frames of 4
+        // bytes, lasting 1920); the table counts frames, as the movie header's tables do.
+        const qint64 frames = size / *m_constantSampleSize;
+        if (frames <= 0 || size % *m_constantSampleSize != 0 || duration < 0) {
+            qCWarning(Media::lcFileFormat) << "Mov::SampleTable: trun sample of" << size
+                                           << "bytes is no whole number of sound frames of" << *m_constantSampleSize;
+            return;
+        }
+        if (m_timeToSample->totalDuration() > std::numeric_limits<qint64>::max() - duration) {
+            qCWarning(Media::lcFileFormat) << "Mov::SampleTable: trun sound frames ignored: their time overflows";
+            return;
+        }
+        if (!m_sampleSizes->addConstantSamples(frames, quint32(*m_constantSampleSize))) {
+            qCWarning(Media::lcFileFormat) << "Mov::SampleTable: trun sound frames beside listed stsz sizes ignored";
+            return;
+        }
+        const qint64 step = duration / frames;
+        m_timeToSample->addEntry(frames - 1, step);
+        m_timeToSample->addEntry(1, duration - step * (frames - 1));
+        m_sampleToChunk->addEntry(m_chunkOffsets->chunkCount(), frames);
+        m_chunkOffsets->append(offset);
+        return;
+    }
     const qint64 sample = sampleCount();
+    m_lastRepeats = std::exchange(m_repeatNext, false);
+    if (!m_timeToSample->addEntry(1, m_lastRepeats ? 0 : duration)) {
+        qCWarning(Media::lcFileFormat) << "Mov::SampleTable: trun sample" << sample << "ignored: its time overflows";
+        return;
+    }
     if (sync)
         m_syncSamples->add(sample + 1);
     if (compositionOffset || m_compositionOffsets) {
@@ -306,8 +340,6 @@ void SampleTable::appendSample(quint32 size, qint64 duration, bool sync, std::op
             m_compositionOffsets->addEntry(missing, 0);
         m_compositionOffsets->addEntry(1, compositionOffset.value_or(0));
     }
-    m_lastRepeats = std::exchange(m_repeatNext, false);
-    m_timeToSample->addEntry(1, m_lastRepeats ? 0 : duration);
     m_sampleSizes->addSample(size);
 }
 

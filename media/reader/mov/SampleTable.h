@@ -69,9 +69,10 @@ public:
     // its first sample lasts nothing, and the earlier one keeps the time, as libavformat keeps it.
     // Times count from the base time of the fragment that brings the first sample.
     void alignFragmentTime(qint64 fragmentTime, qint64 firstDuration);
-    // One fragment sample: its size, duration, whether it is a sync sample, and its composition
-    // offset when the run gives one.
-    void appendSample(quint32 size, qint64 duration, bool sync, std::optional<qint32> compositionOffset);
+    // One fragment sample at `offset` in the file: its size, duration, whether it is a sync sample,
+    // and its composition offset when the run gives one. Uncompressed sound, whose table counts
+    // sample frames of a constant size, takes a fragment sample for a chunk of the frames it holds.
+    void appendSample(qint64 offset, quint32 size, qint64 duration, bool sync, std::optional<qint32> compositionOffset);
 
 private:
     QVector<SampleDescriptionEntry> m_descriptions;

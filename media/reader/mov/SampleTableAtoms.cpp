@@ -4,6 +4,7 @@
 #include "media/reader/mov/MovAtoms.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace Mov {
 
@@ -62,15 +63,18 @@ bool TimeToSampleTable::addEntry(qint64 count, qint64 duration)
     qint64 samples = 0;
     if (count < 0 || duration < 0 || __builtin_mul_overflow(count, duration, &span)
         || __builtin_add_overflow(m_total, span, &total) || __builtin_add_overflow(m_count, count, &samples)) {
-        qCWarning(Media::lcFileFormat) << "Mov::TimeToSampleTable: entry overflows the total" << count << duration;
+        qCWarning(Media::lcFileFormat) << "Mov::TimeToSampleTable: stts or trun entry overflows the total" << count
+                                       << duration;
         return false;
     }
     if (m_runs.empty())
         m_firstDuration = duration;
     else if (duration != m_firstDuration)
         m_constant = false;
-    if (!m_runs.empty() && m_runs.back().startTime == m_total)
-        m_runs.back() = Run{m_total, m_count, duration}; // the previous entry added nothing
+    // An entry that added no samples leaves no run; one whose samples last nothing keeps its own,
+    // or they would count as samples of the run before it, past its end.
+    if (!m_runs.empty() && m_runs.back().firstSample == m_count)
+        m_runs.back() = Run{m_total, m_count, duration};
     else if (m_runs.empty() || m_runs.back().duration != duration)
         m_runs.push_back(Run{m_total, m_count, duration});
     m_total = total;
@@ -139,9 +143,15 @@ qint64 TimeToSampleTable::decodeTime(qint64 sample) const
     if (it == m_runs.begin())
         return 0;
     const Run& run = *std::prev(it);
-    // Past the end the product can only exceed what the total already holds; keep it in range.
-    const qint64 steps = qMin(sample - run.firstSample, m_count - run.firstSample);
-    return run.startTime + run.duration * steps;
+    // A run's samples end where the next run's begin, and past the end the product can only exceed
+    // what the total already holds: the steps stay inside the run, and the time inside the total.
+    const qint64 runEnd = it == m_runs.end() ? m_count : it->firstSample;
+    const qint64 steps = qBound<qint64>(0, sample - run.firstSample, runEnd - run.firstSample);
+    qint64 span = 0;
+    qint64 time = 0;
+    if (__builtin_mul_overflow(run.duration, steps, &span) || __builtin_add_overflow(run.startTime, span, &time))
+        return m_total;
+    return time;
 }
 
 std::unique_ptr<ComposTimeToSampleTable> ComposTimeToSampleTable::read(Binary::Reader reader)
@@ -280,6 +290,17 @@ void SampleSizeTable::addSample(quint32 size)
 {
     m_starts.push_back(m_starts.back() + size);
     ++m_count;
+}
+
+bool SampleSizeTable::addConstantSamples(qint64 count, quint32 size)
+{
+    if (m_starts.size() != 1 || (m_constant != size && m_constantCount != 0) || count < 0
+        || count > std::numeric_limits<qint64>::max() / 2 - m_count)
+        return false;
+    m_constant = size;
+    m_constantCount += count;
+    m_count += count;
+    return true;
 }
 
 qint64 SampleSizeTable::bytesBefore(qint64 sample) const

@@ -112,6 +112,9 @@ public:
 
     // A fragment's sample: listed after those of the atom, whatever their form.
     void addSample(quint32 size);
+    // A fragment's run of samples of one size, kept as the constant size: false, adding nothing,
+    // where samples are listed or the constant size is another.
+    bool addConstantSamples(qint64 count, quint32 size);
     // 0, with a warning, outside the table.
     qint64 sampleSize(qint64 sample) const;
     // The bytes of samples from..to-1.

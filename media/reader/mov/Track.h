@@ -115,9 +115,10 @@ public:
     {
         m_sampleTable->alignFragmentTime(decodeTime, firstDuration);
     }
-    void addFragmentSample(quint32 size, qint64 duration, bool sync, std::optional<qint32> compositionOffset)
+    void addFragmentSample(qint64 offset, quint32 size, qint64 duration, bool sync,
+                           std::optional<qint32> compositionOffset)
     {
-        m_sampleTable->appendSample(size, duration, sync, compositionOffset);
+        m_sampleTable->appendSample(offset, size, duration, sync, compositionOffset);
     }
 
 protected:

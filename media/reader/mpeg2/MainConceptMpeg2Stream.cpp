@@ -32,14 +32,20 @@ void MainConceptMpeg2Stream::onSample(AbstractPacket* packet, qint64 time, bool 
 {
     const bool repeat = m_haveLast && time == m_lastTime;
     if (!repeat && !m_discard)
-        m_packets.add(packet);
-    else if (packet && !m_pool->recycle(packet))
-        delete packet;
+        m_packets.add(packet ? takeInPacket(packet) : packet);
+    else
+        dropPacket(packet);
     if (repeat)
         return;
     m_haveLast = true;
     m_lastTime = time;
     noteSample(time, gopStart);
+}
+
+void MainConceptMpeg2Stream::dropPacket(AbstractPacket* packet)
+{
+    if (packet && !m_pool->recycle(packet))
+        delete packet;
 }
 
 bufstream_tt* MainConceptMpeg2Stream::bufferStreamHandle() const

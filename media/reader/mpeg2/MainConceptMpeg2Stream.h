@@ -42,6 +42,10 @@ protected:
     virtual void noteSample(qint64 time, bool gopStart);
     virtual void onReset();
     virtual void onDiscard();
+    // A sample about to be kept: the packet to keep in its place (the same one by default). One
+    // that is replaced goes through dropPacket().
+    virtual AbstractPacket* takeInPacket(AbstractPacket* packet) { return packet; }
+    void dropPacket(AbstractPacket* packet);
 
     MainConceptMpeg2Container* container() const { return m_container; }
     // The Stream operations, shared by the audio and video streams.

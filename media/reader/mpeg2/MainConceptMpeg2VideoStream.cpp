@@ -3,11 +3,15 @@
 #include "media/format/Dominance.h"
 #include "media/picture/Geometry.h"
 #include "media/reader/ReaderLogging.h"
+#include "media/reader/decoding/Mpeg2SequenceHeader.h"
 #include "media/reader/decoding/mainconcept/standin/mcdemux.h"
 #include "media/reader/mpeg2/MainConceptMpeg2Container.h"
+#include "media/reader/packet/ByteArrayPacket.h"
 
 #include <algorithm>
 #include <limits>
+#include <map>
+#include <utility>
 
 namespace Media {
 
@@ -50,9 +54,51 @@ bool isHandledRate(const Rational& rate)
 
 } // namespace
 
+class MainConceptMpeg2VideoStream::MainConceptMpeg2VideoStreamPrivate
+{
+public:
+    Encoding encoding;
+    Rational frameRate{0, 1, false};
+    int frameCount = 0;
+    qint64 firstTime = 0;
+    qint64 ticksPerFrame = 0;
+    bool gopInProgress = false;
+    GopInfo currentGop;
+    std::map<int, GopInfo> gops;
+    bool dropping = false;
+    qint64 dropTarget = 0;
+    int dropped = 0;
+    bool movedByLookup = false;
+    // MPEG-1/2: the stream's sequence header with its extensions, as the last packet that held one
+    // gave it, and whether the first packet after a seek still has to be looked at.
+    QByteArray sequenceHeader;
+    bool firstPacketAfterSeek = false;
+};
+
 MainConceptMpeg2VideoStream::MainConceptMpeg2VideoStream(MainConceptMpeg2Container* container, int streamIndex)
     : MainConceptMpeg2Stream(container, streamIndex)
+    , d(std::make_unique<MainConceptMpeg2VideoStreamPrivate>())
 {}
+
+int MainConceptMpeg2VideoStream::frameCount()
+{
+    return d->frameCount;
+}
+
+Encoding MainConceptMpeg2VideoStream::encoding() const
+{
+    return d->encoding;
+}
+
+Rational MainConceptMpeg2VideoStream::frameRate() const
+{
+    return d->frameRate;
+}
+
+qint64 MainConceptMpeg2VideoStream::ticksPerFrame() const
+{
+    return d->ticksPerFrame;
+}
 
 MainConceptMpeg2VideoStream::~MainConceptMpeg2VideoStream() = default;
 
@@ -63,7 +109,7 @@ bool MainConceptMpeg2VideoStream::setUp(const mp2demux_stream_format_tt& format)
         return false;
     }
     const auto& video = *static_cast<const mp2demux_video_format_tt*>(format.format);
-    m_firstTime = qBound<qint64>(-timeLimit, format.first_pts, timeLimit);
+    d->firstTime = qBound<qint64>(-timeLimit, format.first_pts, timeLimit);
     if (video.frame_time > nanosecondsPerSecond / 100) {
         qCWarning(lcReader) << "MainConceptMpeg2VideoStream: frame time too big"
                             << (video.frame_time > std::numeric_limits<qint64>::max() / 100 ? video.frame_time
@@ -87,8 +133,8 @@ bool MainConceptMpeg2VideoStream::setUp(const mp2demux_stream_format_tt& format)
                                       << "/" << rate.denominator();
         return false;
     }
-    m_frameRate = rate;
-    m_ticksPerFrame = ticksPerSecond * rate.denominator() / rate.numerator();
+    d->frameRate = rate;
+    d->ticksPerFrame = ticksPerSecond * rate.denominator() / rate.numerator();
 
     const qint64 duration = qBound<qint64>(0, format.duration, std::numeric_limits<qint64>::max() / 1000) * 1000 / 27;
     if (duration % frameTime != 0)
@@ -99,54 +145,54 @@ bool MainConceptMpeg2VideoStream::setUp(const mp2demux_stream_format_tt& format)
         qCWarning(lcReader) << "MainConceptMpeg2VideoStream: didn't get a frame count";
         return false;
     }
-    m_frameCount = int(frames);
+    d->frameCount = int(frames);
 
     switch (format.stream_type) {
     case MP2DEMUX_MPEG1V:
-        m_encoding = Encoding::mpeg1();
+        d->encoding = Encoding::mpeg1();
         break;
     case MP2DEMUX_MPEG2V:
-        m_encoding = Encoding::miscMpeg2();
+        d->encoding = Encoding::miscMpeg2();
         break;
     case MP2DEMUX_H264:
-        m_encoding = Encoding::h264();
+        d->encoding = Encoding::h264();
         break;
     default:
         qCWarning(lcReader) << "MainConceptMpeg2VideoStream: unexpected encoding";
         return false;
     }
-    m_encoding.setGeometry(Geometry(int(qMin<quint32>(video.width, std::numeric_limits<int>::max())),
+    d->encoding.setGeometry(Geometry(int(qMin<quint32>(video.width, std::numeric_limits<int>::max())),
                                     int(qMin<quint32>(video.height, std::numeric_limits<int>::max()))));
     return true;
 }
 
 void MainConceptMpeg2VideoStream::setDominance(int dominance)
 {
-    m_encoding.setDominance(Dominance(dominance));
+    d->encoding.setDominance(Dominance(dominance));
 }
 
 qint64 MainConceptMpeg2VideoStream::indexOfTime(qint64 time) const
 {
-    if (m_ticksPerFrame <= 0)
+    if (d->ticksPerFrame <= 0)
         return 0;
     // Times from the file are hostile: keep the difference inside 64 bits and the index inside int.
-    const qint64 limit = frameIndexLimit * m_ticksPerFrame;
+    const qint64 limit = frameIndexLimit * d->ticksPerFrame;
     qint64 offset = 0;
-    if (__builtin_sub_overflow(time, m_firstTime, &offset))
-        offset = time < m_firstTime ? -limit : limit;
+    if (__builtin_sub_overflow(time, d->firstTime, &offset))
+        offset = time < d->firstTime ? -limit : limit;
     offset = qBound(-limit, offset, limit);
-    return (offset + m_ticksPerFrame / 2) / m_ticksPerFrame;
+    return (offset + d->ticksPerFrame / 2) / d->ticksPerFrame;
 }
 
 qint64 MainConceptMpeg2VideoStream::seekTime(int frame) const
 {
-    return m_firstTime + qint64(frame) * m_ticksPerFrame - (frame > 0 ? 1000 : 0);
+    return d->firstTime + qint64(frame) * d->ticksPerFrame - (frame > 0 ? 1000 : 0);
 }
 
 std::optional<MainConceptMpeg2VideoStream::GopInfo> MainConceptMpeg2VideoStream::findGop(int frame) const
 {
-    auto entry = m_gops.upper_bound(frame);
-    if (entry == m_gops.begin())
+    auto entry = d->gops.upper_bound(frame);
+    if (entry == d->gops.begin())
         return std::nullopt;
     --entry;
     if (entry->second.max < frame)
@@ -158,30 +204,55 @@ void MainConceptMpeg2VideoStream::noteSample(qint64 time, bool gopStart)
 {
     const int e = int(indexOfTime(time));
     if (gopStart) {
-        if (m_gopInProgress)
-            m_gops[m_currentGop.min] = m_currentGop;
-        m_currentGop = GopInfo{true, e, e, e};
-        m_gopInProgress = true;
-    } else if (m_gopInProgress) {
-        m_currentGop.min = std::min(m_currentGop.min, e);
-        m_currentGop.max = std::max(m_currentGop.max, e);
+        if (d->gopInProgress)
+            d->gops[d->currentGop.min] = d->currentGop;
+        d->currentGop = GopInfo{true, e, e, e};
+        d->gopInProgress = true;
+    } else if (d->gopInProgress) {
+        d->currentGop.min = std::min(d->currentGop.min, e);
+        d->currentGop.max = std::max(d->currentGop.max, e);
     } else if (e == 0) {
-        m_currentGop = GopInfo{false, 0, 0, 0};
-        m_gopInProgress = true;
+        d->currentGop = GopInfo{false, 0, 0, 0};
+        d->gopInProgress = true;
     }
-    if (discarding() && m_dropping && time >= m_dropTarget)
-        ++m_dropped;
+    if (discarding() && d->dropping && time >= d->dropTarget)
+        ++d->dropped;
 }
 
 void MainConceptMpeg2VideoStream::forgetGopInProgress()
 {
-    m_gopInProgress = false;
-    m_currentGop = GopInfo{};
+    d->gopInProgress = false;
+    d->currentGop = GopInfo{};
 }
 
 void MainConceptMpeg2VideoStream::onReset()
 {
     forgetGopInProgress();
+    d->firstPacketAfterSeek = true;
+}
+
+// A writer may give the stream one sequence header, at its start (mpeg2enc does unless told
+// otherwise): a decoder that starts at a later group of pictures after a seek gets the stream's
+// header, quantiser matrices and all, before that group's first picture.
+AbstractPacket* MainConceptMpeg2VideoStream::takeInPacket(AbstractPacket* packet)
+{
+    const bool afterSeek = std::exchange(d->firstPacketAfterSeek, false);
+    const qint32 type = d->encoding.type();
+    if (type != Encoding::Mpeg1 && type != Encoding::Xdcam && type != Encoding::Imx)
+        return packet;
+    const Mem::ReadAccess bytes = packet->data().read();
+    const QByteArray header = Mpeg2::sequenceHeaderOf(reinterpret_cast<const char*>(bytes.constData()),
+                                                      int(qMin<qint64>(bytes.length(), std::numeric_limits<int>::max())));
+    if (!header.isEmpty()) {
+        d->sequenceHeader = header;
+        return packet;
+    }
+    if (!afterSeek || d->sequenceHeader.isEmpty())
+        return packet;
+    QByteArray joined = d->sequenceHeader;
+    joined.append(reinterpret_cast<const char*>(bytes.constData()), int(bytes.length()));
+    dropPacket(packet);
+    return new ByteArrayPacket(joined);
 }
 
 void MainConceptMpeg2VideoStream::onDiscard()
@@ -193,14 +264,14 @@ bool MainConceptMpeg2VideoStream::ensureGopInfo(int frame)
 {
     if (findGop(frame))
         return true;
-    m_movedByLookup = true;
+    d->movedByLookup = true;
     if (!container()->seekToPts(seekTime(frame)))
         return false;
     while (!findGop(frame)) {
         if (!container()->step()) {
             // The end of the file closes the last group.
-            if (m_gopInProgress && m_currentGop.max >= m_frameCount - 1)
-                m_gops[m_currentGop.min] = m_currentGop;
+            if (d->gopInProgress && d->currentGop.max >= d->frameCount - 1)
+                d->gops[d->currentGop.min] = d->currentGop;
             break;
         }
     }
@@ -227,9 +298,9 @@ bool MainConceptMpeg2VideoStream::seekPosForPos(int frame)
 
 bool MainConceptMpeg2VideoStream::dropFrames(qint64 reached, int frame)
 {
-    m_dropped = 0;
-    m_dropping = true;
-    m_dropTarget = reached;
+    d->dropped = 0;
+    d->dropping = true;
+    d->dropTarget = reached;
     const qint64 from = indexOfTime(reached);
     const qint64 count = frame - from;
     if (count < 0 || count > 200) {
@@ -237,7 +308,7 @@ bool MainConceptMpeg2VideoStream::dropFrames(qint64 reached, int frame)
         return false;
     }
     for (;;) {
-        if (m_dropped >= count)
+        if (d->dropped >= count)
             return true;
         if (!container()->step()) {
             qCWarning(lcReader) << "MainConceptMpeg2VideoStream: failed before dropping" << count;
@@ -250,7 +321,7 @@ void MainConceptMpeg2VideoStream::restorePosition(const std::optional<int>& posi
 {
     // Only a lookup that read elsewhere moved the stream; putting back one that did not would hand
     // the decoder its group's first pictures again in the middle of reading.
-    if (position && m_movedByLookup)
+    if (position && d->movedByLookup)
         seekPosForPos(*position);
 }
 
@@ -259,9 +330,9 @@ int MainConceptMpeg2VideoStream::gopStartAtOrAfter(int frame)
     std::optional<int> position;
     if (!discarding())
         position = nextPacketIndex();
-    m_movedByLookup = false;
-    int answer = m_frameCount;
-    for (int i = frame; i < m_frameCount; ++i) {
+    d->movedByLookup = false;
+    int answer = d->frameCount;
+    for (int i = frame; i < d->frameCount; ++i) {
         if (!ensureGopInfo(i)) {
             answer = 0;
             break;
@@ -281,7 +352,7 @@ std::optional<int> MainConceptMpeg2VideoStream::gopStartToDecode(int frame)
     std::optional<int> position;
     if (!discarding())
         position = nextPacketIndex();
-    m_movedByLookup = false;
+    d->movedByLookup = false;
     std::optional<int> answer;
     for (int n = frame;; --n) {
         if (n < 0) {
@@ -304,8 +375,8 @@ std::optional<int> MainConceptMpeg2VideoStream::gopStartToDecode(int frame)
 
 void MainConceptMpeg2VideoStream::decoderInitialized()
 {
-    seekPosForPos(std::min(m_frameCount - 1, m_frameRate.numerator()));
-    qint64 time = m_firstTime;
+    seekPosForPos(std::min(d->frameCount - 1, d->frameRate.numerator()));
+    qint64 time = d->firstTime;
     if (ensureGopInfo(0)) {
         const std::optional<GopInfo> gop = findGop(0);
         time = gop && gop->header ? seekTime(gop->start) : seekTime(0);

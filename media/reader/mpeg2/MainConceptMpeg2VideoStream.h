@@ -5,7 +5,7 @@
 #include "media/reader/mpeg2/MainConceptMpeg2Stream.h"
 #include "media/values/Rational.h"
 
-#include <map>
+#include <memory>
 #include <optional>
 
 struct mp2demux_stream_format_tt;
@@ -40,7 +40,7 @@ public:
     bool readFailed() override { return stepFailed(); }
     void* codecContext() override { return nullptr; }
 
-    int frameCount() override { return m_frameCount; }
+    int frameCount() override;
     qint64 displayDelta(int) override { return 0; }
     // Seeks back to the start of the file once the decoder has its set-up.
     void decoderInitialized() override;
@@ -52,12 +52,12 @@ public:
     bool dropFrames(qint64 reached, int frame);
     std::optional<int> gopStartToDecode(int frame);
     int gopStartAtOrAfter(int frame);
-    Encoding encoding() const { return m_encoding; }
-    Rational frameRate() const { return m_frameRate; }
+    Encoding encoding() const;
+    Rational frameRate() const;
     void setDominance(int dominance);
 
     // Ticks per frame, the frame index of a time, and the time to seek to for a frame.
-    qint64 ticksPerFrame() const { return m_ticksPerFrame; }
+    qint64 ticksPerFrame() const;
     qint64 indexOfTime(qint64 time) const;
     qint64 seekTime(int frame) const;
     // The group of pictures that holds `frame`, as far as the stream has seen it.
@@ -65,6 +65,7 @@ public:
 
 protected:
     void noteSample(qint64 time, bool gopStart) override;
+    AbstractPacket* takeInPacket(AbstractPacket* packet) override;
     void onReset() override;
     void onDiscard() override;
 
@@ -74,18 +75,8 @@ private:
     void restorePosition(const std::optional<int>& position);
     void forgetGopInProgress();
 
-    Encoding m_encoding;
-    Rational m_frameRate{0, 1, false};
-    int m_frameCount = 0;
-    qint64 m_firstTime = 0;
-    qint64 m_ticksPerFrame = 0;
-    bool m_gopInProgress = false;
-    GopInfo m_currentGop;
-    std::map<int, GopInfo> m_gops;
-    bool m_dropping = false;
-    qint64 m_dropTarget = 0;
-    int m_dropped = 0;
-    bool m_movedByLookup = false;
+    class MainConceptMpeg2VideoStreamPrivate;
+    std::unique_ptr<MainConceptMpeg2VideoStreamPrivate> d;
 };
 
 } // namespace Media

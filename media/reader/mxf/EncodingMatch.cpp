@@ -6,6 +6,9 @@
 #include "media/picture/Geometry.h"
 #include "media/reader/ReaderLogging.h"
 #include "media/reader/mxf/DetailsReader.h"
+#include "media/reader/mxf/EssenceCodingLabel.h"
+#include "media/reader/mxf/Partition.h"
+#include "media/reader/mxf/Partitions.h"
 
 #include <limits>
 
@@ -59,10 +62,30 @@ Key tableLabel(const Key& label)
     return label;
 }
 
+// The essence container labels of the header partition; empty without one.
+QList<Key> headerEssenceContainers(const DetailsReader& details)
+{
+    const Partitions* partitions = details.partitions();
+    const Partition* header = partitions ? partitions->headerPartition() : nullptr;
+    return header ? header->pack().essenceContainers : QList<Key>();
+}
+
+// Uncompressed 8-bit 4:2:2 (UYVY, two bytes a sample): the uncompressed encoding at the file's size.
+Media::Encoding uncompressedEncoding(const Media::FrameSize& size, qint64 frameBytes, std::optional<qint32> depth)
+{
+    const qint64 uyvyBytes = qint64(size.width()) * size.height() * 2;
+    if (frameBytes != uyvyBytes || (depth && *depth != 0 && *depth != 8))
+        return {};
+    Media::Encoding encoding = Media::Encoding::quicktimeUncompressed();
+    encoding.setGeometry(Media::Geometry(size), true);
+    encoding.setPixelPacking(Media::PixelPacking::uyvy422, true);
+    return encoding;
+}
+
 } // namespace EncodingMatchFamilies
 
 Media::Encoding requireEncoding(const DetailsReader& details, const Media::FrameRate& rate,
-                                std::optional<int> fixedPacketSize)
+                                std::optional<int> fixedPacketSize, const std::function<QByteArray()>& firstPicture)
 {
     std::optional<FrameLayout> layout = details.frameLayout();
     if (!layout) {
@@ -96,6 +119,28 @@ Media::Encoding requireEncoding(const DetailsReader& details, const Media::Frame
     picture.componentDepth = details.componentDepth();
     picture.frameBytes = fixedPacketSize;
     Media::Encoding encoding = MxfEncoding::match(rate, picture).encoding;
+    if (encoding.isNull() && firstPicture) {
+        // The descriptor's label first; where it tells nothing, the essence itself.
+        const QList<Key> containers = EncodingMatchFamilies::headerEssenceContainers(details);
+        const QByteArray first = firstPicture();
+        const Key essenceLabel = EssenceCodingLabel::fromPicture(first, containers);
+        if (!essenceLabel.isNull()) {
+            qCDebug(Media::lcMxf) << "Mxf::requireEncoding: coding label" << picture.label << "matches nothing in"
+                                  << details.sourceName() << "; the essence shows" << essenceLabel;
+            picture.label = EncodingMatchFamilies::tableLabel(essenceLabel);
+            encoding = MxfEncoding::match(rate, picture).encoding;
+        } else if (EssenceCodingLabel::familyOfContainers(containers) == EssenceCodingLabel::Family::Uncompressed) {
+            encoding = EncodingMatchFamilies::uncompressedEncoding(shown, fixedPacketSize.value_or(first.size()),
+                                                                   details.componentDepth());
+            if (!encoding.isNull()) {
+                if (!progressive)
+                    encoding.setDominance(details.fieldDominance() == 2 ? Media::Dominance::BottomFieldFirst
+                                                                        : Media::Dominance::TopFieldFirst,
+                                          true);
+                return encoding;
+            }
+        }
+    }
 
     if (encoding.isNull()) {
         qCWarning(Media::lcReader) << "Mxf::requireEncoding: no encoding in" << details.sourceName() << "for" << rate

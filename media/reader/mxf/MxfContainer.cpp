@@ -68,7 +68,14 @@ bool MxfContainer::initialize()
     if (details.hasVideo()) {
         if (!openIndex(details))
             return false;
-        m_encoding = Mxf::requireEncoding(details, m_frameRate, m_packetReader->fixedPacketSize());
+        Mxf::PacketReader* reader = m_packetReader.get();
+        m_encoding = Mxf::requireEncoding(details, m_frameRate, reader->fixedPacketSize(), [reader] {
+            for (int c = 0; c < reader->componentCount(); ++c) {
+                if (Mxf::Key::isPictureElement(reader->componentKey(c)))
+                    return reader->packet(c, 0);
+            }
+            return reader->componentCount() == 1 ? reader->packet(0, 0) : QByteArray();
+        });
         if (m_encoding.isNull())
             return false;
         initVideoStreams(details);

@@ -658,6 +658,18 @@ PartitionPack Parser::parsePartitionPack(const FileRange& range, qint32 packSize
     pack.bodyOffset = position(52, "BodyOffset");
     pack.bodySid = int32FromSection(FileRange(s + 60, 4));
     pack.packSize = packSize;
+    // The batch: a count and an item size (16), then the labels; a count beyond the pack is cut to it.
+    constexpr qint64 batchAt = 80;
+    constexpr int maxEssenceContainers = 64;
+    const QByteArray batch = range.length() >= batchAt + 8 ? readBytes(FileRange(s + batchAt, 8)) : QByteArray();
+    if (batch.size() == 8 && qFromBigEndian<quint32>(batch.constData() + 4) == quint32(Key::size)) {
+        const qint64 room = (range.length() - batchAt - 8) / Key::size;
+        const qint64 count = qMin<qint64>(qMin<qint64>(qFromBigEndian<quint32>(batch.constData()), room),
+                                          maxEssenceContainers);
+        const QByteArray labels = count > 0 ? readBytes(FileRange(s + batchAt + 8, count * Key::size)) : QByteArray();
+        for (int i = 0; i + Key::size <= labels.size(); i += Key::size)
+            pack.essenceContainers.append(Key::fromSixteenByteArray(labels.mid(i, Key::size)));
+    }
     return pack;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "media/reader/mxf/Key.h"
+
 #include <QtCore/QList>
 #include <QtCore/QPair>
 
@@ -51,6 +53,8 @@ struct PartitionPack
     qint64 bodyOffset = 0;
     qint32 bodySid = 0;
     qint32 packSize = 0;
+    // The essence container labels of the batch after the operational pattern.
+    QList<Key> essenceContainers;
 };
 
 // (body SID, byte offset) pairs of the random index pack.

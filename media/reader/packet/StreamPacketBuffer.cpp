@@ -4,6 +4,8 @@
 #include "media/reader/packet/AbstractPacket.h"
 #include "media/reader/packet/PacketRecycler.h"
 
+#include <limits>
+
 namespace Media {
 
 PacketRecycler::~PacketRecycler() = default;
@@ -48,6 +50,12 @@ void StreamPacketBuffer::add(AbstractPacket* packet)
 {
     if (!packet)
         return;
+    // Packet numbers are ints: the one after the last must still be one.
+    if (qint64(m_first) + m_packets.size() >= std::numeric_limits<int>::max()) {
+        qCWarning(lcReader) << "StreamPacketBuffer::add: packet number past the largest, packet dropped";
+        freePacket(packet);
+        return;
+    }
     m_packets.append(packet);
     m_heldBytes += packet->size();
     trim();
@@ -63,7 +71,7 @@ void StreamPacketBuffer::reset(int packetNumber)
 
 bool StreamPacketBuffer::hasUnconsumed() const
 {
-    return m_current < m_first + m_packets.size();
+    return qint64(m_current) < qint64(m_first) + m_packets.size();
 }
 
 Mem::Section StreamPacketBuffer::currentData() const

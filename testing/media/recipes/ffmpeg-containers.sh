@@ -31,3 +31,11 @@ recipes+=(
   "flv1-gop50.flv|file|${long[*]} ${longTone44[*]} -c:v flv ${gop50[*]} -c:a libmp3lame"
   "two-video.avi|file|${clip[*]} -f lavfi -i smptebars=size=64x48:rate=25:duration=2 -map 0 -map 1 -c:v:0 mpeg4 -g 12 -bf 0 -c:v:1 mjpeg -pix_fmt:v:1 yuvj420p"
 )
+# H.264 in FLV from three writers: GStreamer's flvmux over x264enc, the x264 command line's own FLV
+# output, and ffmpeg's; two seconds, B pictures, a key frame every 24 frames.
+recipes+=(
+  "flv-source.y4m|file|${clip[*]} -pix_fmt yuv420p"
+  "x264-cli.flv|x264|--keyint 24 --min-keyint 24 --bframes 3 $out/flv-source.y4m"
+  "flvmux-h264.flv|gst|videotestsrc num-buffers=50 ! video/x-raw,format=I420,width=64,height=48,framerate=25/1 ! x264enc key-int-max=24 bframes=3 ! flvmux"
+  "h264.flv|file|${clip[*]} -c:v libx264 -pix_fmt yuv420p -g 24 -keyint_min 24 -bf 3"
+)

@@ -51,3 +51,21 @@ recipes+=(
   # decode time past 0.
   "live-pieces|seq|-f lavfi -i testsrc=size=64x48:rate=25:duration=3 -c:v libx264 -g 25 -keyint_min 25 -sc_threshold 0 -f hls -hls_time 1 -hls_segment_type fmp4 -hls_playlist_type vod live-pieces/live.m3u8"
 )
+# Files of GStreamer's QuickTime and MP4 muxers: PCM of every width and byte order qtmux writes (8 bits
+# in a version-0 description, 24 and 32 in version 1 under "sowt"/"twos"), AC-3 with no samples per
+# packet in its description, 5.1 AC-3 whose sample entry says 2 channels, MPEG audio in "mp4a", and
+# PCM in movie fragments.
+gstTone="audiotestsrc num-buffers=10 samplesperbuffer=1920 freq=440 !"
+for width in U8 S8 S16LE S16BE S24LE S24BE S32LE S32BE; do
+  recipes+=("qtmux-${width,,}.mov|gst|$gstTone audio/x-raw,format=$width,channels=2,rate=48000 ! qtmux")
+done
+recipes+=(
+  "qtmux-ac3.mov|gst|$gstTone audio/x-raw,channels=2,rate=48000 ! avenc_ac3 ! qtmux"
+  "mp4mux-ac3-51.mp4|gst|$gstTone audio/x-raw,channels=6,rate=48000,channel-mask=(bitmask)0x3f ! avenc_ac3 ! mp4mux"
+  "mp4mux-mp3.mp4|gst|$gstTone audio/x-raw,channels=2,rate=48000 ! lamemp3enc ! mp4mux"
+  "mp4mux-mp2.mp4|gst|$gstTone audio/x-raw,channels=2,rate=48000 ! avenc_mp2 ! mp4mux"
+  "mp3.mp4|file|${movTone[*]} -c:a libmp3lame"
+  "ac3-51.mp4|file|${six[*]} -t 0.4 -c:a ac3"
+  "qtmux-frag-pcm.mov|gst|$gstTone audio/x-raw,format=S16LE,channels=2,rate=48000 ! qtmux fragment-duration=100"
+  "qtmux-frag-s24le.mov|gst|$gstTone audio/x-raw,format=S24LE,channels=2,rate=48000 ! qtmux fragment-duration=100"
+)

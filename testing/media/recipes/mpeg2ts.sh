@@ -21,3 +21,10 @@ recipes+=(
   "mpeg2-interlaced.ts|file|-f lavfi -i testsrc=size=64x48:rate=25:duration=1 ${mpgTone[*]} ${mpgInterlaced[*]}"
   "mpeg2-720x480.ts|file|-f lavfi -i testsrc=size=720x480:rate=30000/1001:duration=0.5 ${mpgTone[*]} ${mpgInterlaced[*]}"
 )
+# mpeg2enc (GStreamer, over mjpegtools) writes one sequence header for the whole stream: a decoder
+# started at a later group of pictures has it only from the stream's start.
+mpeg2enc="videotestsrc num-buffers=75 ! video/x-raw,format=I420,width=64,height=48,framerate=25/1 ! mpeg2enc format=3 ! mpegvideoparse"
+recipes+=(
+  "mpeg2enc.ts|gst|$mpeg2enc ! mpegtsmux"
+  "mpeg2enc.mpg|gst|$mpeg2enc ! mpegpsmux"
+)

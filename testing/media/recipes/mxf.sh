@@ -31,3 +31,24 @@ recipes+=(
   "bench-dnxhr-long.mxf|file|-f lavfi -i color=c=gray:size=256x120:rate=25:duration=20 -c:v dnxhd -profile:v dnxhr_lb -pix_fmt yuv422p"
   "bench-mpeg2-long.mxf|file|-f lavfi -i color=c=gray:size=16x16:rate=25:duration=240 -c:v mpeg2video -g 12 -bf 2 -b:v 50k"
 )
+# Files of GStreamer's mxfmux, whose picture descriptors give no coding label (DNxHD, DV,
+# uncompressed) or only a generic one (MPEG-2, AVC), and a JPEG 2000 one whose label is not the
+# JPEG 2000 one: the essence container label and the essence's own headers tell the coding.
+# MPEG-2 and DV come as ffmpeg's elementary streams, muxed by mxfmux.
+mxfmuxPicture="videotestsrc num-buffers=10 ! video/x-raw,framerate=25/1"
+recipes+=(
+  "mxfmux-source-422.m2v|file|-f lavfi -i testsrc=size=720x576:rate=25:duration=0.4 -c:v mpeg2video -pix_fmt yuv422p -g 5 -bf 2 -b:v 10M"
+  "mxfmux-source-420.m2v|file|-f lavfi -i testsrc=size=720x576:rate=25:duration=0.4 -c:v mpeg2video -pix_fmt yuv420p -g 5 -bf 2"
+  "mxfmux-source.dv|file|-f lavfi -i testsrc=size=720x576:rate=25:duration=0.4 -c:v dvvideo -pix_fmt yuv420p -f dv"
+  "mxfmux-mpeg2-422.mxf|gst|filesrc location=$out/mxfmux-source-422.m2v ! mpegvideoparse ! mxfmux"
+  "mxfmux-mpeg2-420.mxf|gst|filesrc location=$out/mxfmux-source-420.m2v ! mpegvideoparse ! mxfmux"
+  "mxfmux-mpeg2enc.mxf|gst|$mxfmuxPicture,format=I420,width=720,height=576 ! mpeg2enc format=3 ! mpegvideoparse ! mxfmux"
+  "mxfmux-dv25.mxf|gst|filesrc location=$out/mxfmux-source.dv blocksize=144000 ! video/x-dv,systemstream=true,width=720,height=576,framerate=25/1 ! mxfmux"
+  "mxfmux-dnxhd.mxf|gst|videotestsrc num-buffers=3 ! video/x-raw,framerate=25/1,format=Y42B,width=1280,height=720 ! avenc_dnxhd bitrate=90000000 ! mxfmux"
+  "mxfmux-jpeg2000.mxf|gst|$mxfmuxPicture,format=I420,width=64,height=48 ! openjpegenc ! mxfmux"
+  "mxfmux-uyvy.mxf|gst|$mxfmuxPicture,format=UYVY,width=64,height=48 ! mxfmux"
+  "mxfmux-h264.mxf|gst|$mxfmuxPicture,format=I420,width=64,height=48 ! x264enc ! h264parse ! mxfmux"
+)
+# The same pictures as mxfmux-uyvy.mxf, raw: what GStreamer muxed, to judge the reader by where
+# ffmpeg reads no uncompressed picture without a coding label.
+recipes+=("mxfmux-uyvy.raw|gst|$mxfmuxPicture,format=UYVY,width=64,height=48")

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QtCore/QByteArray>
+
+#include <optional>
+
+namespace Mpeg2 {
+
+// The sequence header before the first picture of `bytes` (MPEG-1 or MPEG-2 video), from its
+// start code up to the first start code that is neither an extension nor user data: the header,
+// its quantiser matrices and its extensions. Empty without one, where it does not end inside the
+// bytes, or where it is longer than such a header can be.
+QByteArray sequenceHeaderOf(const char* bytes, int size);
+
+// What the sequence extension of a header from sequenceHeaderOf() says; absent without one (MPEG-1).
+struct SequenceExtension
+{
+    // profile_and_level_indication: 0x48 Main at Main, 0x44 Main at High, 0x85 4:2:2 at Main, ...
+    int profileAndLevel = 0;
+    // 1 4:2:0, 2 4:2:2, 3 4:4:4.
+    int chromaFormat = 0;
+};
+std::optional<SequenceExtension> sequenceExtensionOf(const QByteArray& header);
+
+} // namespace Mpeg2
