@@ -73,8 +73,18 @@ namespace {
 // Made after the login only; a login cancelled leaves nothing to shut down.
 bool ingestServersStarted = false;
 
+// Start-up waits at most this long for discovery's first answer, in steps.
 constexpr int discoveryWaitMs = 5000;
 constexpr int discoveryStepMs = 100;
+
+// Whether discovery has its first answer: a poller's first look at the cluster has ended; a listener of
+// broadcasts, which looks from its start, has heard a host.
+bool discoveryAnswered(const ServiceMonitor& monitor)
+{
+    if (monitor.monitorKind() == int(ServiceMonitor::Kind::Udp))
+        return !monitor.hosts(Cluster()).isEmpty();
+    return monitor.hasLooked();
+}
 
 const Key localeKey = registerSettingsKey("locale");
 const Key textCodecKey = registerSettingsKey("text-codec");
@@ -312,12 +322,13 @@ void StartUp::installLookAndUser()
 // Steps 6 to 11: discovery, login, databases, the main window and the event loop.
 int StartUp::runSession()
 {
-    // Step 6: service discovery gets a few seconds to hear of the cluster before the login asks.
-    ServiceMonitor::instance();
+    // Step 6: service discovery gets a few seconds to hear of the cluster before the login asks, and no
+    // more than it needs.
+    const ServiceMonitor* discovery = ServiceMonitor::instance();
     QElapsedTimer waited;
     waited.start();
     QEventLoop loop;
-    while (waited.elapsed() < discoveryWaitMs && !d->stopping) {
+    while (waited.elapsed() < discoveryWaitMs && !d->stopping && !discoveryAnswered(*discovery)) {
         QTimer::singleShot(discoveryStepMs, &loop, &QEventLoop::quit);
         loop.exec();
     }
