@@ -44,6 +44,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QLibraryInfo>
+#include <QtCore/QPointer>
 #include <QtCore/QSocketNotifier>
 #include <QtCore/QStringList>
 #include <QtCore/QTextCodec>
@@ -406,6 +407,15 @@ int StartUp::runSession()
     window->show();
     d->fileUploader = std::make_unique<Ingest::FileUploader>(Ingest::FileUploader::DefaultPort);
     PlaybackStartUp::finishSplash(d->application->logging());
+    // A stop asked for while the window was being made came before the event loop that it ends: the
+    // window closes (once) and goes now.
+    if (d->stopping) {
+        const QPointer<Dozorod> made(window);
+        if (made && made->isVisible())
+            made->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return 0;
+    }
     // Step 11: the event loop.
     return QApplication::exec();
 }
