@@ -79,6 +79,25 @@ private:
             .toString(Media::Timecode::FormatDisplay);
     }
 
+    // The entry's time as the list shows it: sound alone, timed in hundredths, in the frames of the 25 fps
+    // sequence it plays in.
+    static QString shownEntryTime(const QJsonObject& sequence, int row, const QString& key)
+    {
+        const QJsonObject entry = sequence.value(QStringLiteral("entries")).toArray().at(row).toObject();
+        const auto stored = [&](const QString& name) {
+            return Media::Timecode::fromString(entry.value(name).toString(), Media::Timecode::FormatWithRate);
+        };
+        const Media::Timecode start = stored(QStringLiteral("start"));
+        const Media::Timecode end = stored(QStringLiteral("end"));
+        if (start.frameRate() != Media::FrameRate(100, 1, false))
+            return storedEntryTime(sequence, row, key);
+        const Media::FrameRate sequenceRate(25, 1, false);
+        const qint64 first = qRound64(start.toFrameCount() / 4.0);
+        const qint64 length = qRound64((end.toFrameCount() - start.toFrameCount() + 1) / 4.0);
+        return Media::Timecode::fromFrameCount(key == QLatin1String("start") ? first : first + length - 1, sequenceRate)
+            .toString(Media::Timecode::FormatDisplay);
+    }
+
 private slots:
     void initTestCase()
     {
@@ -118,8 +137,8 @@ private slots:
             const QStringList texts = m_program->tree().rowTexts(table, row);
             QCOMPARE(texts.at(0), QStringLiteral("%1").arg(row + 1, 3, 10, QLatin1Char('0')));
             QCOMPARE(texts.at(2), entries.at(row).toObject().value(QStringLiteral("name")).toString());
-            QCOMPARE(texts.at(3), storedEntryTime(stored, row, QStringLiteral("start")));
-            QCOMPARE(texts.at(4), storedEntryTime(stored, row, QStringLiteral("end")));
+            QCOMPARE(texts.at(3), shownEntryTime(stored, row, QStringLiteral("start")));
+            QCOMPARE(texts.at(4), shownEntryTime(stored, row, QStringLiteral("end")));
         }
         screenshot(QStringLiteral("tray-sequence"));
 

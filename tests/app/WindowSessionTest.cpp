@@ -1,11 +1,16 @@
+#include "AccessibleProgram.h"
 #include "ProgramSession.h"
+#include "media/time/FrameRate.h"
+#include "media/time/Timecode.h"
 #include "testing/TestRegistry.h"
 
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QLatin1Char>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QRegularExpressionMatch>
 #include <QtNetwork/QHostAddress>
 #include <QtNetwork/QTcpServer>
+#include <QtGui/QImage>
 #include <QtTest/QTest>
 
 #include <memory>
@@ -32,6 +37,27 @@ int discoveryWaitMs(const QString& log)
     return match.hasMatch() ? match.captured(1).toInt() : -1;
 }
 
+const QStringList entryListColumns{QStringLiteral("No."),    QStringLiteral("Thumb"), QStringLiteral("Name"),
+                                  QStringLiteral("In"),     QStringLiteral("Out"),   QStringLiteral("Duration"),
+                                  QStringLiteral("Comment")};
+
+// The place where two pictures of the screen differ; empty when they are the same.
+QRect differingPlace(const QImage& first, const QImage& second, const QRect& within)
+{
+    QRect place;
+    const QRect inside = within.intersected(first.rect()).intersected(second.rect());
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            if (first.pixel(x, y) != second.pixel(x, y))
+                place |= QRect(x, y, 1, 1);
+    return place;
+}
+
+QString placeText(const QRect& place)
+{
+    return QStringLiteral("%1x%2+%3+%4").arg(place.width()).arg(place.height()).arg(place.left()).arg(place.top());
+}
+
 } // namespace WindowSessionTesting
 
 using namespace WindowSessionTesting;
@@ -49,7 +75,102 @@ private:
     // Holds the default AMQP port from before the cluster starts.
     QTcpServer m_otherBroker;
 
+    std::unique_ptr<AppTest::AccessibleProgram> m_program;
+
     QString log() const { return m_session->logLines().join(QLatin1Char('\n')); }
+    Testing::AccessibleTree& tree() const { return m_program->tree(); }
+
+    // The program on the accessibility bus, with the window's routing steps in its log; started once.
+    bool startProgram()
+    {
+        if (!m_program) {
+            m_program = std::make_unique<AppTest::AccessibleProgram>(*m_session);
+            if (!m_program->startBus())
+                return false;
+        }
+        if (m_session->isProgramRunning())
+            return true;
+        return m_program->startProgram(QStringLiteral("browser.shell.window.debug=true"));
+    }
+
+    // The first showing object of the role and name; null when none shows within the time.
+    Testing::AccessibleObject waitForShowing(const QString& role, const QString& name, int timeoutMs = 20000) const
+    {
+        Testing::AccessibleObject found;
+        AppTest::waitFor(
+            [&] {
+                for (const Testing::AccessibleObject& object : tree().findAll(m_program->program(), role, name)) {
+                    if (!tree().extents(object).isEmpty()) {
+                        found = object;
+                        return true;
+                    }
+                }
+                return false;
+            },
+            timeoutMs);
+        return found;
+    }
+
+    // Opens the demo project's stored sequence of the name from the Projects page.
+    bool openDemoSequence(const QString& name)
+    {
+        if (!m_program->choosePage(QStringLiteral("Projects")))
+            return false;
+        QRect sequence = m_program->waitForRow(name, 2000);
+        if (sequence.isEmpty()) {
+            const QRect edits = m_program->waitForRow(QStringLiteral("Edits"));
+            if (edits.isEmpty() || !m_program->click(QRect(edits.left() - 10, edits.top(), 8, edits.height())))
+                return false;
+            sequence = m_program->waitForRow(name);
+        }
+        const QString opened = QStringLiteral("Dozorod::setPlaybackSequence true");
+        const int before = m_session->logLines().size();
+        return m_program->click(sequence) && m_program->keys({QStringLiteral("Return")})
+            && AppTest::waitFor([&] { return m_session->logLines().mid(before).join(QLatin1Char('\n')).contains(opened); },
+                                20000);
+    }
+
+    // Opens the demo clip of the name from the "Demo media" space.
+    bool openDemoClip(const QString& name)
+    {
+        if (!m_program->choosePage(QStringLiteral("Media Spaces")))
+            return false;
+        QRect clip = m_program->waitForRow(name, 2000);
+        if (clip.isEmpty()) {
+            QRect space = m_program->waitForRow(QStringLiteral("Demo media"), 2000);
+            if (space.isEmpty()) {
+                const QRect local = m_program->waitForRow(QStringLiteral("Local Directory Mediaspace"));
+                if (local.isEmpty() || !m_program->click(QRect(local.left() - 10, local.top(), 8, local.height())))
+                    return false;
+                space = m_program->waitForRow(QStringLiteral("Demo media"));
+            }
+            if (!m_program->click(space, 2))
+                return false;
+            clip = m_program->waitForRow(name);
+        }
+        const QString opened = QStringLiteral("Dozorod::setPreviewClip \"%1\"").arg(name);
+        return m_program->click(clip, 2) && AppTest::waitFor([&] { return log().contains(opened); }, 20000);
+    }
+
+    // The strip's time of the label once it has stopped changing for a second; empty when it did not
+    // within the time.
+    QString settledStripTime(const Testing::AccessibleObject& strip, const QString& label, int timeoutMs) const
+    {
+        QString last = m_program->stripTime(strip, label);
+        QElapsedTimer unchanged;
+        unchanged.start();
+        const bool settled = AppTest::waitFor(
+            [&] {
+                const QString now = m_program->stripTime(strip, label);
+                if (now != last) {
+                    last = now;
+                    unchanged.restart();
+                }
+                return unchanged.elapsed() >= 1000;
+            },
+            timeoutMs);
+        return settled ? last : QString();
+    }
 
 private slots:
     void initTestCase()
@@ -60,11 +181,17 @@ private slots:
         QVERIFY(m_session->start());
     }
 
-    void cleanupTestCase() { m_session.reset(); }
+    void cleanupTestCase()
+    {
+        m_program.reset();
+        m_session.reset();
+    }
 
     void cleanup()
     {
-        if (QTest::currentTestFailed() && m_session)
+        if (QTest::currentTestFailed() && m_program)
+            m_program->keepFailure();
+        else if (QTest::currentTestFailed() && m_session)
             m_session->keepFolder();
     }
 
@@ -81,6 +208,75 @@ private slots:
         const int waited = discoveryWaitMs(text);
         QVERIFY2(waited >= 0 && waited < 4000, qPrintable(text));
         QVERIFY(m_session->stopProgram());
+    }
+
+    // The user button on the tool bar opens the user's details at once.
+    void userDetailsOpenAtOnce()
+    {
+        QVERIFY(startProgram());
+        const Testing::AccessibleObject button = waitForShowing(QStringLiteral("push button"), QStringLiteral("Demo User"));
+        QVERIFY2(!button.isNull(), qPrintable(m_program->describe(m_program->program())));
+        QVERIFY(m_program->click(tree().extents(button)));
+        const Testing::AccessibleObject dialog = waitForShowing(QStringLiteral("dialog"), QStringLiteral("User Details"), 10000);
+        m_program->screenshot(QStringLiteral("user-details"));
+        QVERIFY(!dialog.isNull());
+        QVERIFY(m_program->keys({QStringLiteral("Escape")}));
+    }
+
+    // A sequence played to its end stops on the picture the time display names: stepping back and on
+    // again shows the same one.
+    void sequenceStopsOnItsLastPicture()
+    {
+        QVERIFY(startProgram());
+        QVERIFY(openDemoSequence(QStringLiteral("Demo cut")));
+        const Testing::AccessibleObject strip = m_program->waitForTimeStrip();
+        QVERIFY(!strip.isNull());
+        QVERIFY(m_program->keys({QStringLiteral("Home")}));
+        QVERIFY(!settledStripTime(strip, QStringLiteral("Current"), 10000).isEmpty());
+        QVERIFY(m_program->keys({QStringLiteral("space")}));
+        QTest::qWait(3000);
+        m_program->screenshot(QStringLiteral("sequence-playing"));
+        const QString end = settledStripTime(strip, QStringLiteral("Current"), 60000);
+        QCOMPARE(end, m_program->stripTime(strip, QStringLiteral("Out")));
+        const QImage played = m_program->screenshot(QStringLiteral("sequence-played"));
+        QVERIFY(m_program->keys({QStringLiteral("Left")}));
+        QTest::qWait(1500);
+        QVERIFY(m_program->keys({QStringLiteral("Right")}));
+        QTest::qWait(1500);
+        const QImage stepped = m_program->screenshot(QStringLiteral("sequence-stepped"));
+        QCOMPARE(m_program->stripTime(strip, QStringLiteral("Current")), end);
+        // The picture: under the time strip, above the sound meters in the lower half of the panel.
+        const QRect stripPlace = tree().extents(strip);
+        const QRect picture(stripPlace.left(), stripPlace.bottom() + 5, stripPlace.width(),
+                            (played.height() - stripPlace.bottom()) / 2);
+        const QRect place = differingPlace(played, stepped, picture);
+        QVERIFY2(place.isEmpty(), qPrintable(placeText(place) + QStringLiteral(" differs in ") + placeText(picture)));
+    }
+
+    // Sound alone in a sequence of pictures at 25 frames a second is listed in the sequence's frames, as
+    // long as it plays there, and plays with the time strip following it.
+    void soundAloneInASequence()
+    {
+        QVERIFY(startProgram());
+        QVERIFY(openDemoSequence(QStringLiteral("Demo cut")));
+        const Testing::AccessibleObject table = m_program->waitForTable(entryListColumns);
+        QVERIFY(!table.isNull());
+        const QStringList sound = tree().rowTexts(table, 0);
+        QCOMPARE(sound.value(2), QStringLiteral("demo-audio-04"));
+        QCOMPARE(sound.mid(3, 3), (QStringList{QStringLiteral("00:00:00:00"), QStringLiteral("00:00:05:24"),
+                                               QStringLiteral("00:00:06:00")}));
+        const Testing::AccessibleObject strip = m_program->waitForTimeStrip();
+        QVERIFY(!strip.isNull());
+        QVERIFY(m_program->keys({QStringLiteral("Home")}));
+        QVERIFY(!settledStripTime(strip, QStringLiteral("Current"), 10000).isEmpty());
+        QVERIFY(m_program->keys({QStringLiteral("space")}));
+        QTest::qWait(2000);
+        const QString playing = m_program->stripTime(strip, QStringLiteral("Current"));
+        m_program->screenshot(QStringLiteral("sequence-sound-playing"));
+        QVERIFY(m_program->keys({QStringLiteral("space")}));
+        const Media::Timecode current = Media::Timecode::fromSimpleString(playing, Media::FrameRate(25, 1, false));
+        QVERIFY2(current.isValid() && current.toFrameCount() > 0 && current.toFrameCount() < 6 * 25,
+                 qPrintable(playing));
     }
 };
 
