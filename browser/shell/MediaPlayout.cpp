@@ -253,6 +253,13 @@ public slots:
         if (timelineFrame->isVisibleTo(q) && timelineSlider->isVisible())
             timelineSlider->setCurrentTimecode(time);
         timeDisplayWidget->setCurrentTimecode(time);
+        // While a sequence plays, the name above the sound is the playing entry's, not the chosen one's.
+        PreviewInterface* current = preview ? preview->currentInterface() : nullptr;
+        if (sequence && sequence->isValid() && current && current->isPlaying()) {
+            const Quarn::SequenceEntry playing = sequence->findTimeInSequence(time, nullptr);
+            if (playing.hasValidClip() && clipDescrLabel->text() != playing.name())
+                clipDescrLabel->setText(playing.name());
+        }
     }
     void onAudioLevelsChanged(const Media::AudioLevels& levels) { soundPanel->setLevels(levels); }
     void onAspectButtonClicked()
