@@ -238,6 +238,8 @@ private slots:
         m_program->screenshot(QStringLiteral("sequence-playing"));
         const QString end = settledStripTime(strip, QStringLiteral("Current"), 60000);
         QCOMPARE(end, m_program->stripTime(strip, QStringLiteral("Out")));
+        // The name above the sound is the entry that played last, not the one chosen in the list.
+        QVERIFY(!waitForShowing(QStringLiteral("label"), QStringLiteral("demo-clip-01"), 5000).isNull());
         const QImage played = m_program->screenshot(QStringLiteral("sequence-played"));
         QVERIFY(m_program->keys({QStringLiteral("Left")}));
         QTest::qWait(1500);
@@ -251,6 +253,32 @@ private slots:
                             (played.height() - stripPlace.bottom()) / 2);
         const QRect place = differingPlace(played, stepped, picture);
         QVERIFY2(place.isEmpty(), qPrintable(placeText(place) + QStringLiteral(" differs in ") + placeText(picture)));
+    }
+
+    // An entry of a sequence played alone shows its own in, out and duration on the time strip.
+    void entryPlayedAloneShowsItsRange()
+    {
+        QVERIFY(startProgram());
+        QVERIFY(openDemoSequence(QStringLiteral("Demo cut")));
+        const Testing::AccessibleObject table = m_program->waitForTable(entryListColumns);
+        QVERIFY(!table.isNull());
+        const QStringList entry = tree().rowTexts(table, 1);
+        const int before = m_session->logLines().size();
+        // The list shows one row at a time: the first is chosen and Down moves on to the second.
+        QVERIFY(m_program->clickCell(table, 0, 2));
+        QVERIFY(m_program->keys({QStringLiteral("Down"), QStringLiteral("Return")}));
+        QVERIFY(AppTest::waitFor(
+            [&] {
+                return m_session->logLines().mid(before).join(QLatin1Char('\n')).contains(
+                    QLatin1String("Dozorod::setPlaybackSequenceEntry"));
+            },
+            10000));
+        const Testing::AccessibleObject strip = m_program->waitForTimeStrip();
+        QVERIFY(!strip.isNull());
+        QTRY_COMPARE_WITH_TIMEOUT(m_program->stripTime(strip, QStringLiteral("In")), entry.value(3), 10000);
+        QCOMPARE(m_program->stripTime(strip, QStringLiteral("Out")), entry.value(4));
+        QCOMPARE(m_program->stripTime(strip, QStringLiteral("Duration")), entry.value(5));
+        m_program->screenshot(QStringLiteral("entry-alone"));
     }
 
     // Sound alone in a sequence of pictures at 25 frames a second is listed in the sequence's frames, as
