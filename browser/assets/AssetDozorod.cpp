@@ -264,6 +264,7 @@ void AssetDozorod::AssetDozorodPrivate::buildForm()
         button->setObjectName(QLatin1String(mode.name));
         button->setText(QStringLiteral("..."));
         button->setToolTip(QCoreApplication::translate("AssetDozorod", mode.toolTip));
+        button->setAccessibleName(button->toolTip());
         button->setCheckable(true);
         button->setAutoExclusive(true);
         button->setProperty("pressedImage", QPixmap(QLatin1String(mode.pressedImage)));

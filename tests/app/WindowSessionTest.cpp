@@ -41,6 +41,9 @@ const QStringList entryListColumns{QStringLiteral("No."),    QStringLiteral("Thu
                                   QStringLiteral("In"),     QStringLiteral("Out"),   QStringLiteral("Duration"),
                                   QStringLiteral("Comment")};
 
+// The first columns of the browser's details.
+const QStringList browserColumns{QStringLiteral("Name"), QStringLiteral("Size"), QStringLiteral("Res.")};
+
 // The place where two pictures of the screen differ; empty when they are the same.
 QRect differingPlace(const QImage& first, const QImage& second, const QRect& within)
 {
@@ -130,26 +133,20 @@ private:
                                 20000);
     }
 
-    // Opens the demo clip of the name from the "Demo media" space.
-    bool openDemoClip(const QString& name)
+    // Shows the "Demo media" space in the browser: chosen under the media spaces' local branch (opened by
+    // its branch mark) and double-clicked.
+    bool showDemoMedia()
     {
         if (!m_program->choosePage(QStringLiteral("Media Spaces")))
             return false;
-        QRect clip = m_program->waitForRow(name, 2000);
-        if (clip.isEmpty()) {
-            QRect space = m_program->waitForRow(QStringLiteral("Demo media"), 2000);
-            if (space.isEmpty()) {
-                const QRect local = m_program->waitForRow(QStringLiteral("Local Directory Mediaspace"));
-                if (local.isEmpty() || !m_program->click(QRect(local.left() - 10, local.top(), 8, local.height())))
-                    return false;
-                space = m_program->waitForRow(QStringLiteral("Demo media"));
-            }
-            if (!m_program->click(space, 2))
+        QRect space = m_program->waitForRow(QStringLiteral("Demo media"), 2000);
+        if (space.isEmpty()) {
+            const QRect local = m_program->waitForRow(QStringLiteral("Local Directory Mediaspace"));
+            if (local.isEmpty() || !m_program->click(QRect(local.left() - 10, local.top(), 8, local.height())))
                 return false;
-            clip = m_program->waitForRow(name);
+            space = m_program->waitForRow(QStringLiteral("Demo media"));
         }
-        const QString opened = QStringLiteral("Dozorod::setPreviewClip \"%1\"").arg(name);
-        return m_program->click(clip, 2) && AppTest::waitFor([&] { return log().contains(opened); }, 20000);
+        return m_program->click(space, 2);
     }
 
     // The strip's time of the label once it has stopped changing for a second; empty when it did not
@@ -279,6 +276,42 @@ private slots:
         QCOMPARE(m_program->stripTime(strip, QStringLiteral("Out")), entry.value(4));
         QCOMPARE(m_program->stripTime(strip, QStringLiteral("Duration")), entry.value(5));
         m_program->screenshot(QStringLiteral("entry-alone"));
+    }
+
+    // What a user did in the demo is there at the next start of scripts/run, which starts the cluster
+    // afresh: the browser's view as it was left, and an edit stored by the metadata service.
+    void demoKeepsItsWorkAcrossRestarts()
+    {
+        QVERIFY(startProgram());
+        QVERIFY(openDemoSequence(QStringLiteral("Demo cut (mine)")));
+        Testing::AccessibleObject table = m_program->waitForTable(entryListColumns);
+        QVERIFY(!table.isNull());
+        const QString comment = QStringLiteral("kept for tomorrow");
+        QVERIFY(m_program->clickCell(table, 0, 6, 2));
+        QTest::qWait(500);
+        QVERIFY(m_program->keys({QStringLiteral("ctrl+a")}));
+        QVERIFY(m_program->type(comment));
+        QVERIFY(m_program->keys({QStringLiteral("Return")}));
+        QTRY_COMPARE_WITH_TIMEOUT(tree().rowTexts(table, 0).value(6), comment, 10000);
+
+        QVERIFY(showDemoMedia());
+        const Testing::AccessibleObject details = waitForShowing(QStringLiteral("radio button"), QStringLiteral("Details"));
+        QVERIFY2(!details.isNull(), qPrintable(m_program->describe(m_program->program())));
+        QVERIFY(m_program->click(tree().extents(details)));
+        QVERIFY(!m_program->waitForTable(browserColumns).isNull());
+        // The edit reached the service before the program ends.
+        QTest::qWait(2000);
+        QVERIFY(m_session->stopProgram());
+
+        QVERIFY(m_session->restartCluster());
+        QVERIFY(startProgram());
+        m_program->screenshot(QStringLiteral("restarted"));
+        QVERIFY(showDemoMedia());
+        QVERIFY2(!m_program->waitForTable(browserColumns).isNull(), "the browser is back to its thumbnails");
+        QVERIFY(openDemoSequence(QStringLiteral("Demo cut (mine)")));
+        table = m_program->waitForTable(entryListColumns);
+        QVERIFY(!table.isNull());
+        QCOMPARE(tree().rowTexts(table, 0).value(6), comment);
     }
 
     // Sound alone in a sequence of pictures at 25 frames a second is listed in the sequence's frames, as
