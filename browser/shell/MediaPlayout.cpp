@@ -56,6 +56,7 @@ ImageButton* makePlayoutButton(QWidget* parent, const char* name, const QString&
     auto* button = new ImageButton(parent);
     button->setObjectName(QLatin1String(name));
     button->setToolTip(toolTip);
+    button->setAccessibleName(toolTip);
     button->setText(QStringLiteral("..."));
     button->setImage(QPixmap(image));
     if (!hover.isEmpty())

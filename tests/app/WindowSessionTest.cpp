@@ -220,6 +220,33 @@ private slots:
         QVERIFY(m_program->keys({QStringLiteral("Escape")}));
     }
 
+    // "Open Logs" of the settings says where the logs are when nothing on the desktop opens folders.
+    void openLogsSaysWhereTheLogsAre()
+    {
+        QVERIFY(startProgram());
+        const Testing::AccessibleObject settings = waitForShowing(QStringLiteral("push button"), QStringLiteral("Settings"));
+        QVERIFY(!settings.isNull());
+        QVERIFY(m_program->click(tree().extents(settings)));
+        QVERIFY(m_program->choosePage(QStringLiteral("Options")));
+        const Testing::AccessibleObject open = waitForShowing(QStringLiteral("push button"), QStringLiteral("Open Logs"));
+        QVERIFY(!open.isNull());
+        QVERIFY(m_program->click(tree().extents(open)));
+        Testing::AccessibleObject said;
+        QVERIFY(AppTest::waitFor(
+            [&] {
+                for (const QString& role : {QStringLiteral("alert message"), QStringLiteral("alert"), QStringLiteral("dialog")}) {
+                    said = waitForShowing(role, QStringLiteral("Rizive Logs"), 0);
+                    if (!said.isNull())
+                        return true;
+                }
+                return false;
+            },
+            10000));
+        m_program->screenshot(QStringLiteral("open-logs"));
+        QVERIFY(m_program->keys({QStringLiteral("Return")}));
+        QVERIFY(m_program->keys({QStringLiteral("Escape")}));
+    }
+
     // A sequence played to its end stops on the picture the time display names: stepping back and on
     // again shows the same one.
     void sequenceStopsOnItsLastPicture()
