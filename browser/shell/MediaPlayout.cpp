@@ -256,7 +256,8 @@ public slots:
         timeDisplayWidget->setCurrentTimecode(time);
         // While a sequence plays, the name above the sound is the playing entry's, not the chosen one's.
         PreviewInterface* current = preview ? preview->currentInterface() : nullptr;
-        if (sequence && sequence->isValid() && current && current->isPlaying()) {
+        if (sequence && sequence->isValid() && preview->currentKind() == Preview::Kind::Sequence && current
+            && current->isPlaying()) {
             const Quarn::SequenceEntry playing = sequence->findTimeInSequence(time, nullptr);
             if (playing.hasValidClip() && clipDescrLabel->text() != playing.name())
                 clipDescrLabel->setText(playing.name());

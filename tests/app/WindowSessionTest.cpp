@@ -341,6 +341,39 @@ private slots:
         QCOMPARE(tree().rowTexts(table, 0).value(6), comment);
     }
 
+    // Sound alone, opened after a sequence played, shows where it is as it plays, and no name of another
+    // clip above its meters.
+    void soundAloneShowsItsPosition()
+    {
+        QVERIFY(startProgram());
+        QVERIFY(showDemoMedia());
+        const QRect sound = m_program->waitForRow(QStringLiteral("demo-audio-04"));
+        QVERIFY(!sound.isEmpty());
+        const QString opened = QStringLiteral("Dozorod::setPreviewClip \"demo-audio-04\"");
+        const int before = m_session->logLines().size();
+        QVERIFY(m_program->click(sound, 2));
+        QVERIFY(AppTest::waitFor(
+            [&] { return m_session->logLines().mid(before).join(QLatin1Char('\n')).contains(opened); }, 20000));
+        const Testing::AccessibleObject strip = m_program->waitForTimeStrip();
+        QVERIFY(!strip.isNull());
+        QVERIFY(m_program->keys({QStringLiteral("Home")}));
+        QTest::qWait(1000);
+        QVERIFY(m_program->keys({QStringLiteral("space")}));
+        QTest::qWait(2000);
+        const QString playing = tree().name(strip);
+        QStringList otherNames;
+        for (const Testing::AccessibleObject& label : tree().findAll(m_program->program(), QStringLiteral("label"))) {
+            const QString name = tree().name(label);
+            if (name.startsWith(QLatin1String("demo-")) && name != QLatin1String("demo-audio-04")
+                && !tree().extents(label).isEmpty())
+                otherNames.append(name);
+        }
+        m_program->screenshot(QStringLiteral("sound-playing"));
+        QVERIFY(m_program->keys({QStringLiteral("space")}));
+        QVERIFY2(!m_program->stripTime(strip, QStringLiteral("Current")).contains(QLatin1Char('-')), qPrintable(playing));
+        QVERIFY2(otherNames.isEmpty(), qPrintable(otherNames.join(QStringLiteral(", "))));
+    }
+
     // Sound alone in a sequence of pictures at 25 frames a second is listed in the sequence's frames, as
     // long as it plays there, and plays with the time strip following it.
     void soundAloneInASequence()
