@@ -261,7 +261,8 @@ int main(int argc, char** argv)
         settings->setValue(Playback::SettingsKeys::prerollPlayers(), false, Settings::Level::Override);
     }
     settings->setValue(Playback::SettingsKeys::playProxyFile(), false, Settings::Level::Override);
-    std::printf("player settings: %s\n", programSettings ? "the program's" : "plain display, sub-players made when asked");
+    std::printf("player settings: %s\n",
+                programSettings ? "the program's" : "plain display, sub-players made when asked");
 
     QList<qint64> fileFlashes;
     QList<qint64> sequenceFlashes;

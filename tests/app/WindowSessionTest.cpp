@@ -8,9 +8,9 @@
 #include <QtCore/QLatin1Char>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QRegularExpressionMatch>
+#include <QtGui/QImage>
 #include <QtNetwork/QHostAddress>
 #include <QtNetwork/QTcpServer>
-#include <QtGui/QImage>
 #include <QtTest/QTest>
 
 #include <memory>
@@ -38,8 +38,8 @@ int discoveryWaitMs(const QString& log)
 }
 
 const QStringList entryListColumns{QStringLiteral("No."),    QStringLiteral("Thumb"), QStringLiteral("Name"),
-                                  QStringLiteral("In"),     QStringLiteral("Out"),   QStringLiteral("Duration"),
-                                  QStringLiteral("Comment")};
+                                   QStringLiteral("In"),     QStringLiteral("Out"),   QStringLiteral("Duration"),
+                                   QStringLiteral("Comment")};
 
 // The first columns of the browser's details.
 const QStringList browserColumns{QStringLiteral("Name"), QStringLiteral("Size"), QStringLiteral("Res.")};
@@ -129,8 +129,8 @@ private:
         const QString opened = QStringLiteral("Dozorod::setPlaybackSequence true");
         const int before = m_session->logLines().size();
         return m_program->click(sequence) && m_program->keys({QStringLiteral("Return")})
-            && AppTest::waitFor([&] { return m_session->logLines().mid(before).join(QLatin1Char('\n')).contains(opened); },
-                                20000);
+            && AppTest::waitFor(
+                   [&] { return m_session->logLines().mid(before).join(QLatin1Char('\n')).contains(opened); }, 20000);
     }
 
     // Shows the "Demo media" space in the browser: chosen under the media spaces' local branch (opened by
@@ -211,10 +211,12 @@ private slots:
     void userDetailsOpenAtOnce()
     {
         QVERIFY(startProgram());
-        const Testing::AccessibleObject button = waitForShowing(QStringLiteral("push button"), QStringLiteral("Demo User"));
+        const Testing::AccessibleObject button
+            = waitForShowing(QStringLiteral("push button"), QStringLiteral("Demo User"));
         QVERIFY2(!button.isNull(), qPrintable(m_program->describe(m_program->program())));
         QVERIFY(m_program->click(tree().extents(button)));
-        const Testing::AccessibleObject dialog = waitForShowing(QStringLiteral("dialog"), QStringLiteral("User Details"), 10000);
+        const Testing::AccessibleObject dialog
+            = waitForShowing(QStringLiteral("dialog"), QStringLiteral("User Details"), 10000);
         m_program->screenshot(QStringLiteral("user-details"));
         QVERIFY(!dialog.isNull());
         QVERIFY(m_program->keys({QStringLiteral("Escape")}));
@@ -224,17 +226,20 @@ private slots:
     void openLogsSaysWhereTheLogsAre()
     {
         QVERIFY(startProgram());
-        const Testing::AccessibleObject settings = waitForShowing(QStringLiteral("push button"), QStringLiteral("Settings"));
+        const Testing::AccessibleObject settings
+            = waitForShowing(QStringLiteral("push button"), QStringLiteral("Settings"));
         QVERIFY(!settings.isNull());
         QVERIFY(m_program->click(tree().extents(settings)));
         QVERIFY(m_program->choosePage(QStringLiteral("Options")));
-        const Testing::AccessibleObject open = waitForShowing(QStringLiteral("push button"), QStringLiteral("Open Logs"));
+        const Testing::AccessibleObject open
+            = waitForShowing(QStringLiteral("push button"), QStringLiteral("Open Logs"));
         QVERIFY(!open.isNull());
         QVERIFY(m_program->click(tree().extents(open)));
         Testing::AccessibleObject said;
         QVERIFY(AppTest::waitFor(
             [&] {
-                for (const QString& role : {QStringLiteral("alert message"), QStringLiteral("alert"), QStringLiteral("dialog")}) {
+                for (const QString& role :
+                     {QStringLiteral("alert message"), QStringLiteral("alert"), QStringLiteral("dialog")}) {
                     said = waitForShowing(role, QStringLiteral("Rizive Logs"), 0);
                     if (!said.isNull())
                         return true;
@@ -293,8 +298,10 @@ private slots:
         QVERIFY(m_program->keys({QStringLiteral("Down"), QStringLiteral("Return")}));
         QVERIFY(AppTest::waitFor(
             [&] {
-                return m_session->logLines().mid(before).join(QLatin1Char('\n')).contains(
-                    QLatin1String("Dozorod::setPlaybackSequenceEntry"));
+                return m_session->logLines()
+                    .mid(before)
+                    .join(QLatin1Char('\n'))
+                    .contains(QLatin1String("Dozorod::setPlaybackSequenceEntry"));
             },
             10000));
         const Testing::AccessibleObject strip = m_program->waitForTimeStrip();
@@ -322,7 +329,8 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(tree().rowTexts(table, 0).value(6), comment, 10000);
 
         QVERIFY(showDemoMedia());
-        const Testing::AccessibleObject details = waitForShowing(QStringLiteral("radio button"), QStringLiteral("Details"));
+        const Testing::AccessibleObject details
+            = waitForShowing(QStringLiteral("radio button"), QStringLiteral("Details"));
         QVERIFY2(!details.isNull(), qPrintable(m_program->describe(m_program->program())));
         QVERIFY(m_program->click(tree().extents(details)));
         QVERIFY(!m_program->waitForTable(browserColumns).isNull());
@@ -370,7 +378,8 @@ private slots:
         }
         m_program->screenshot(QStringLiteral("sound-playing"));
         QVERIFY(m_program->keys({QStringLiteral("space")}));
-        QVERIFY2(!m_program->stripTime(strip, QStringLiteral("Current")).contains(QLatin1Char('-')), qPrintable(playing));
+        QVERIFY2(!m_program->stripTime(strip, QStringLiteral("Current")).contains(QLatin1Char('-')),
+                 qPrintable(playing));
         QVERIFY2(otherNames.isEmpty(), qPrintable(otherNames.join(QStringLiteral(", "))));
     }
 
@@ -384,8 +393,9 @@ private slots:
         QVERIFY(!table.isNull());
         const QStringList sound = tree().rowTexts(table, 0);
         QCOMPARE(sound.value(2), QStringLiteral("demo-audio-04"));
-        QCOMPARE(sound.mid(3, 3), (QStringList{QStringLiteral("00:00:00:00"), QStringLiteral("00:00:05:24"),
-                                               QStringLiteral("00:00:06:00")}));
+        QCOMPARE(
+            sound.mid(3, 3),
+            (QStringList{QStringLiteral("00:00:00:00"), QStringLiteral("00:00:05:24"), QStringLiteral("00:00:06:00")}));
         const Testing::AccessibleObject strip = m_program->waitForTimeStrip();
         QVERIFY(!strip.isNull());
         QVERIFY(m_program->keys({QStringLiteral("Home")}));

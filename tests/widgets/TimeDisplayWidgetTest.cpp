@@ -151,7 +151,8 @@ private slots:
         const QFontMetrics metrics(display.font());
         const QRect current = display.currentRect();
         QVERIFY2(current.right() < width,
-                 qPrintable(QStringLiteral("%1 wide, current at %2..%3").arg(width).arg(current.left()).arg(current.right())));
+                 qPrintable(
+                     QStringLiteral("%1 wide, current at %2..%3").arg(width).arg(current.left()).arg(current.right())));
         // The in time, three times and their gaps left of the current one, starts inside too.
         QVERIFY(current.left() - 3 * metrics.horizontalAdvance(QStringLiteral("00:00:00:00")) >= 0);
     }
