@@ -13,6 +13,7 @@
 #include <QtCore/QTimer>
 #include <QtCore/QUuid>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 
@@ -101,18 +102,25 @@ int main(int argc, char** argv)
 
     std::signal(SIGINT, requestStop);
     std::signal(SIGTERM, requestStop);
-    // The journal is written again whenever requests came, so that a cluster that is killed keeps what
+    // The journal is written again whenever a change came, so that a cluster that is killed keeps what
     // was done up to a moment before.
+    int seenRequests = -1;
     int journalled = -1;
     const auto keepState = [&] {
         const int count = cluster.metadataService().service().requestCount();
-        if (journal.isEmpty() || count == journalled)
+        if (journal.isEmpty() || count == seenRequests)
             return;
+        const QList<Testing::StandInRequest> requests = cluster.metadataService().requests();
+        const int changes
+            = int(std::count_if(requests.cbegin(), requests.cend(), Testing::ClusterJournal::changesState));
         QString error;
-        if (Testing::ClusterJournal::write(journal, cluster.metadataService().requests(), &error))
-            journalled = count;
-        else
+        if (changes != journalled && !Testing::ClusterJournal::write(journal, requests, &error)) {
+            // Tried again at the next tick and at the end.
             std::fprintf(stderr, "rizive-standin-cluster: %s\n", qPrintable(error));
+            return;
+        }
+        seenRequests = count;
+        journalled = changes;
     };
     QTimer poll;
     int ticks = 0;
