@@ -409,6 +409,58 @@ private slots:
         QVERIFY2(current.isValid() && current.toFrameCount() > 0 && current.toFrameCount() < 6 * 25,
                  qPrintable(playing));
     }
+
+    // The demo's clips show when they were captured and when their files changed, in the details and in
+    // the captures view.
+    void clipsShowTheirDates()
+    {
+        QVERIFY(startProgram());
+        QVERIFY(showDemoMedia());
+        const Testing::AccessibleObject details
+            = waitForShowing(QStringLiteral("radio button"), QStringLiteral("Details"));
+        QVERIFY(!details.isNull());
+        QVERIFY(m_program->click(tree().extents(details)));
+        const Testing::AccessibleObject table = m_program->waitForTable(browserColumns);
+        QVERIFY(!table.isNull());
+        const QStringList headers = tree().columnHeaders(table);
+        const int captured = headers.indexOf(QStringLiteral("Captured"));
+        const int modified = headers.indexOf(QStringLiteral("Modified"));
+        QVERIFY(captured >= 0 && modified >= 0);
+        QTRY_VERIFY_WITH_TIMEOUT(!tree().rowTexts(table, 1).value(captured).isEmpty(), 10000);
+        const QStringList row = tree().rowTexts(table, 1);
+        QVERIFY2(!row.value(modified).isEmpty(), qPrintable(row.join(QStringLiteral(" | "))));
+
+        const Testing::AccessibleObject captures
+            = waitForShowing(QStringLiteral("radio button"), QStringLiteral("Captures"));
+        QVERIFY(!captures.isNull());
+        QVERIFY(m_program->click(tree().extents(captures)));
+        // The captures are a tree of cells in reading order under their column headers.
+        QStringList cells;
+        int columns = 0;
+        QVERIFY(AppTest::waitFor(
+            [&] {
+                for (const Testing::AccessibleObject& view :
+                     tree().findAll(m_program->program(), QStringLiteral("tree"))) {
+                    if (tree().extents(view).isEmpty())
+                        continue;
+                    QStringList headerNames;
+                    cells.clear();
+                    for (const Testing::AccessibleObject& child : tree().children(view)) {
+                        if (tree().roleName(child) == QLatin1String("column header"))
+                            headerNames.append(tree().name(child));
+                        else if (tree().roleName(child) == QLatin1String("tree item"))
+                            cells.append(tree().name(child));
+                    }
+                    columns = headerNames.size();
+                    if (headerNames.value(3) == QLatin1String("Modified") && cells.size() >= columns)
+                        return true;
+                }
+                return false;
+            },
+            20000));
+        m_program->screenshot(QStringLiteral("captures"));
+        QVERIFY2(!cells.value(3).isEmpty(), qPrintable(cells.mid(0, columns).join(QStringLiteral(" | "))));
+    }
 };
 
 RIZIVE_TEST(WindowSessionTest)
