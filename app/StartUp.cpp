@@ -44,6 +44,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QLibraryInfo>
+#include <QtCore/QPointer>
 #include <QtCore/QSocketNotifier>
 #include <QtCore/QStringList>
 #include <QtCore/QTextCodec>
@@ -73,8 +74,18 @@ namespace {
 // Made after the login only; a login cancelled leaves nothing to shut down.
 bool ingestServersStarted = false;
 
+// Start-up waits at most this long for discovery's first answer, in steps.
 constexpr int discoveryWaitMs = 5000;
 constexpr int discoveryStepMs = 100;
+
+// Whether discovery has its first answer: a poller's first look at the cluster has ended; a listener of
+// broadcasts, which looks from its start, has heard a host.
+bool discoveryAnswered(const ServiceMonitor& monitor)
+{
+    if (monitor.monitorKind() == int(ServiceMonitor::Kind::Udp))
+        return !monitor.hosts(Cluster()).isEmpty();
+    return monitor.hasLooked();
+}
 
 const Key localeKey = registerSettingsKey("locale");
 const Key textCodecKey = registerSettingsKey("text-codec");
@@ -312,12 +323,13 @@ void StartUp::installLookAndUser()
 // Steps 6 to 11: discovery, login, databases, the main window and the event loop.
 int StartUp::runSession()
 {
-    // Step 6: service discovery gets a few seconds to hear of the cluster before the login asks.
-    ServiceMonitor::instance();
+    // Step 6: service discovery gets a few seconds to hear of the cluster before the login asks, and no
+    // more than it needs.
+    const ServiceMonitor* discovery = ServiceMonitor::instance();
     QElapsedTimer waited;
     waited.start();
     QEventLoop loop;
-    while (waited.elapsed() < discoveryWaitMs && !d->stopping) {
+    while (waited.elapsed() < discoveryWaitMs && !d->stopping && !discoveryAnswered(*discovery)) {
         QTimer::singleShot(discoveryStepMs, &loop, &QEventLoop::quit);
         loop.exec();
     }
@@ -395,6 +407,15 @@ int StartUp::runSession()
     window->show();
     d->fileUploader = std::make_unique<Ingest::FileUploader>(Ingest::FileUploader::DefaultPort);
     PlaybackStartUp::finishSplash(d->application->logging());
+    // A stop asked for while the window was being made came before the event loop that it ends: the
+    // window closes (once) and goes now.
+    if (d->stopping) {
+        const QPointer<Dozorod> made(window);
+        if (made && made->isVisible())
+            made->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return 0;
+    }
     // Step 11: the event loop.
     return QApplication::exec();
 }

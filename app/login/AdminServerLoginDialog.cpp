@@ -14,6 +14,7 @@
 #include "services/discovery/ClientPackage.h"
 #include "services/discovery/ServiceMonitor.h"
 #include "services/login/QUARNPackageVersion.h"
+#include "services/messages/AMQPServiceMonitor.h"
 #include "services/messages/SystemMessageHandler.h"
 
 #include <QtCore/QTimer>
@@ -339,7 +340,12 @@ void AdminServerLoginDialog::clusterChosen(const Cluster& cluster)
     d->session->setLoginOverride(QHostAddress());
     const ServiceHost amqp = monitor->firstService(Quarn::Service::Amqp);
     const QHostAddress admin = monitor->firstService(Quarn::Service::Admin).address;
-    SystemMessageHandler::systemMessages()->setHost(amqp.address.isNull() ? QString() : amqp.address.toString());
+    // A broker discovery does not name may still be placed by hand ("amqp-host", with its own port):
+    // the AMQP service monitor knows where, and a null host here would drop it.
+    if (amqp.address.isNull())
+        AMQPServiceMonitor::instance()->onServicesChanged();
+    else
+        SystemMessageHandler::systemMessages()->setHost(amqp.address.toString());
     setAddress(admin.isNull() ? QString() : admin.toString());
     d->startSearching();
     showAddress(false);

@@ -1,11 +1,13 @@
 // How far a picture is from its sound when a listener meets them, through OpenAL Soft:
-//   avoffset_bench [FOLDER]
+//   avoffset_bench [--program-settings] [FOLDER]
 // makes (once, in FOLDER) a 12 s 25 fps file, black with a white frame at 2, 5 and 8 s and a 40 ms beep
 // starting at the same instants, plays it with the file player and then as a one-entry sequence with
 // OpenAL Soft's wave writer as the sound device, and prints for each player the offsets
 // "picture - sound" in milliseconds (positive: the picture comes later). A flash is timed when the
 // clock hands it to the display, on the sound device's own clock (ALC_SOFT_device_clock), which counts
-// exactly the samples the wave writer writes; its beep is found in the written file.
+// exactly the samples the wave writer writes; its beep is found in the written file. By default the
+// display is the plain one and a sequence makes its sub-players when asked; --program-settings plays with
+// the program's own: its display (OpenGL under an X server), sub-players made ahead on a thread.
 // The benchmark sets the program's allocator policy first (Core::applyAllocatorPolicy), as the
 // program's main does, so that it measures the program as it runs; in-process peers share it.
 
@@ -228,7 +230,11 @@ int main(int argc, char** argv)
 {
     Core::applyAllocatorPolicy();
     QApplication app(argc, argv);
-    const QString folder = app.arguments().value(1, QDir::temp().filePath(QStringLiteral("rizive-avoffset")));
+    QStringList arguments = app.arguments().mid(1);
+    // The players as the program sets them up: its display (OpenGL where an X server is) and its
+    // sequence sub-players made ahead and on their own thread.
+    const bool programSettings = arguments.removeAll(QStringLiteral("--program-settings")) > 0;
+    const QString folder = arguments.value(0, QDir::temp().filePath(QStringLiteral("rizive-avoffset")));
     QDir().mkpath(folder);
     const QString media = folder + QStringLiteral("/flashes.mov");
     if (!makeMedia(media))
@@ -249,10 +255,14 @@ int main(int argc, char** argv)
     }
     qputenv("ALSOFT_CONF", QFile::encodeName(conf));
     Settings* settings = Settings::instance();
-    settings->setValue(Playback::SettingsKeys::noGl(), true, Settings::Level::Override);
-    settings->setValue(Playback::SettingsKeys::asyncPlayers(), false, Settings::Level::Override);
-    settings->setValue(Playback::SettingsKeys::prerollPlayers(), false, Settings::Level::Override);
+    if (!programSettings) {
+        settings->setValue(Playback::SettingsKeys::noGl(), true, Settings::Level::Override);
+        settings->setValue(Playback::SettingsKeys::asyncPlayers(), false, Settings::Level::Override);
+        settings->setValue(Playback::SettingsKeys::prerollPlayers(), false, Settings::Level::Override);
+    }
     settings->setValue(Playback::SettingsKeys::playProxyFile(), false, Settings::Level::Override);
+    std::printf("player settings: %s\n",
+                programSettings ? "the program's" : "plain display, sub-players made when asked");
 
     QList<qint64> fileFlashes;
     QList<qint64> sequenceFlashes;

@@ -243,6 +243,10 @@ void AssetView::MediaViewPrivate::setViewMode(int newMode)
         // The list has no header: it keeps the order the table showed.
         const QHeaderView* header = tableView->horizontalHeader();
         sortModel->sort(header->sortIndicatorSection(), header->sortIndicatorOrder());
+    } else if (const QHeaderView* header = currentView == treeView ? treeView->header() : tableView->horizontalHeader();
+               header->isSortIndicatorShown()) {
+        // A header that shows a sort (a restored one) orders the new rows by it too.
+        sortModel->sort(header->sortIndicatorSection(), header->sortIndicatorOrder());
     }
     selectionModel = std::make_unique<QItemSelectionModel>(sortModel.get());
 

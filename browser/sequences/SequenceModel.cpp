@@ -9,6 +9,7 @@
 #include "core/settings/SettingsKey.h"
 #include "interchange/dragout/DragOut.h"
 #include "interchange/files/DragGesture.h"
+#include "media/time/TimecodePeriod.h"
 #include "records/essence/VideoEssenceData.h"
 #include "widgets/delegates/MediaMetaDataRoles.h"
 #include "widgets/export/RowExport.h"
@@ -33,6 +34,25 @@ Quarn::ClipPtr droppedSequenceClip(int clipId)
     return Quarn::Clip::clipForId(clipId, 0);
 }
 
+// An entry's in and out points as the list shows them: in the entry's own rate, except for sound alone,
+// whose hundredths are no frames of its source and show in the frames of the sequence it plays in, as
+// long as the sequence plays it (null times stay null).
+QPair<Media::Timecode, Media::Timecode> shownEntryTimes(const Quarn::SequenceEntry& entry,
+                                                        const Media::FrameRate& sequenceRate)
+{
+    const Media::Timecode in = entry.inTime();
+    const Media::Timecode out = entry.outTime();
+    const Quarn::ClipPtr clip = entry.clip();
+    if (in.isNull() || out.isNull() || !clip || clip->hasVideo() || !clip->hasAudio() || sequenceRate.isNull()
+        || in.frameRate() == sequenceRate)
+        return qMakePair(in, out);
+    const qint64 own = Media::TimecodePeriod(in, out).frameCount() + 1;
+    const qint64 first = Quarn::Sequence::framesInRate(in.toFrameCount(), in.frameRate(), sequenceRate);
+    const qint64 length = qMax<qint64>(1, Quarn::Sequence::framesInRate(own, in.frameRate(), sequenceRate));
+    return qMakePair(Media::Timecode::fromFrameCount(first, sequenceRate),
+                     Media::Timecode::fromFrameCount(first + length - 1, sequenceRate));
+}
+
 } // namespace
 
 class SequenceModel::SequenceModelPrivate : public QObject
@@ -51,6 +71,7 @@ public:
     SequenceModel* model;
 
     Quarn::SequenceEntry entryAt(int row) const { return sequence ? sequence->entryAt(row) : Quarn::SequenceEntry(); }
+    Media::FrameRate sequenceRate() const { return sequence ? sequence->frameRate() : Media::FrameRate(); }
 
     void emitRowChanged(int row)
     {
@@ -181,12 +202,13 @@ QVariant SequenceModel::data(const QModelIndex& index, int role) const
         case NameColumn:
             return entry.name();
         case InColumn:
-            return entry.inTime().toString(Media::Timecode::FormatDisplay);
+            return shownEntryTimes(entry, d->sequenceRate()).first.toString(Media::Timecode::FormatDisplay);
         case OutColumn:
-            return entry.outTime().toString(Media::Timecode::FormatDisplay);
+            return shownEntryTimes(entry, d->sequenceRate()).second.toString(Media::Timecode::FormatDisplay);
         case DurationColumn: {
-            const Media::Timecode in = entry.inTime();
-            const Media::Timecode out = entry.outTime();
+            const QPair<Media::Timecode, Media::Timecode> shown = shownEntryTimes(entry, d->sequenceRate());
+            const Media::Timecode in = shown.first;
+            const Media::Timecode out = shown.second;
             if (in.isNull() || out.isNull())
                 return QStringLiteral("--:--:--:--");
             return Media::Timecode::fromFrameCount(Media::TimecodePeriod(in, out).frameCount() + 1, in.frameRate())

@@ -56,6 +56,7 @@ ImageButton* makePlayoutButton(QWidget* parent, const char* name, const QString&
     auto* button = new ImageButton(parent);
     button->setObjectName(QLatin1String(name));
     button->setToolTip(toolTip);
+    button->setAccessibleName(toolTip);
     button->setText(QStringLiteral("..."));
     button->setImage(QPixmap(image));
     if (!hover.isEmpty())
@@ -253,6 +254,14 @@ public slots:
         if (timelineFrame->isVisibleTo(q) && timelineSlider->isVisible())
             timelineSlider->setCurrentTimecode(time);
         timeDisplayWidget->setCurrentTimecode(time);
+        // While a sequence plays, the name above the sound is the playing entry's, not the chosen one's.
+        PreviewInterface* current = preview ? preview->currentInterface() : nullptr;
+        if (sequence && sequence->isValid() && preview->currentKind() == Preview::Kind::Sequence && current
+            && current->isPlaying()) {
+            const Quarn::SequenceEntry playing = sequence->findTimeInSequence(time, nullptr);
+            if (playing.hasValidClip() && clipDescrLabel->text() != playing.name())
+                clipDescrLabel->setText(playing.name());
+        }
     }
     void onAudioLevelsChanged(const Media::AudioLevels& levels) { soundPanel->setLevels(levels); }
     void onAspectButtonClicked()

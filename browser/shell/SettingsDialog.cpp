@@ -29,6 +29,7 @@
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QMessageBox>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QRadioButton>
 #include <QtWidgets/QSpinBox>
@@ -598,8 +599,19 @@ void SettingsDialog::SettingsDialogPrivate::onPagedResultsChanged()
 void SettingsDialog::SettingsDialogPrivate::onRiziveLogs()
 {
     const QList<QDir> folders = Util::logFolders();
-    if (!folders.isEmpty())
-        QDesktopServices::openUrl(QUrl::fromLocalFile(folders.first().path()));
+    if (folders.isEmpty())
+        return;
+    const QString folder = QDir::toNativeSeparators(folders.first().absolutePath());
+    if (QDesktopServices::openUrl(QUrl::fromLocalFile(folder)))
+        return;
+    // Nothing on this desktop opens folders: the user still learns where the logs are.
+    QMessageBox box(QMessageBox::Information, SettingsDialog::tr("Rizive Logs"),
+                    SettingsDialog::tr("The log files are in the folder\n%1\n\nNo program that shows folders was "
+                                       "found on this computer; open the folder with a file manager or a terminal.")
+                        .arg(folder),
+                    QMessageBox::Ok, q);
+    box.setTextInteractionFlags(Qt::TextSelectableByMouse);
+    box.exec();
 }
 
 void SettingsDialog::SettingsDialogPrivate::onNLEChanged(int id)

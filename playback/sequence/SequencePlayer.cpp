@@ -29,8 +29,9 @@ using Playback::lcPlayers;
 
 namespace Playback::SequencePlayerRecords {
 
-// Pictures held for the delay at normal speed: the one shown lags the sound by one less.
-constexpr int delayedPictureCount = 8;
+// Pictures held for the delay at normal speed: the one shown lags by one less, as long as the sound
+// takes from the clock to the ear (a frame's worth of queued sound), so that the two meet.
+constexpr int delayedPictureCount = 2;
 
 struct EntryRecord
 {
@@ -175,6 +176,8 @@ public:
     Media::OwnedPicture shownPicture;
     Media::OwnedInterleavedAudio shownAudio;
     std::atomic<bool> normalSpeed{false};
+    // The picture shown is an older one than the position's, held back by the delay.
+    std::atomic<bool> lagging{false};
     QList<ControlInterface*> retired;
     mutable std::atomic<int> busy{0};
     bool retryScheduled = false;
@@ -1070,15 +1073,24 @@ Media::Frame SequencePlayer::currentFrame()
     if (d->delayedPictures.size() >= delayedPictureCount)
         d->delayedPictures.removeFirst();
     d->delayedPictures.append(copied.picture);
+    d->lagging = d->delayedPictures.size() > 1;
     return Media::Frame(d->delayedPictures.first().picture(), audio, {});
 }
 
 void SequencePlayer::setInputSpeed(double speed)
 {
-    d->normalSpeed = speed == 1.0;
-    QMutexLocker locker(&d->lock);
-    for (ControlInterface* subPlayer : qAsConst(d->players))
-        subPlayer->setInputSpeed(speed);
+    const bool wasNormal = d->normalSpeed.exchange(speed == 1.0);
+    {
+        QMutexLocker locker(&d->lock);
+        for (ControlInterface* subPlayer : qAsConst(d->players))
+            subPlayer->setInputSpeed(speed);
+    }
+    // A play that stopped (at the end, or by the user) left a held-back picture on screen: the clock
+    // shows the one of the position again, as after a restore.
+    if (wasNormal && speed == 0.0 && d->lagging.exchange(false)) {
+        ++d->restores;
+        seek(currentTime());
+    }
 }
 
 Media::FrameRate SequencePlayer::frameRate()

@@ -65,6 +65,13 @@ QByteArray demoFileHash(const QString& name)
     return QByteArray("demo-library:").append(name.toUtf8());
 }
 
+// When the demo's clip of the index (in name order, stills not counted) was captured: a minute apart, the
+// chunks of a recording one after the other. The database's rows and the service's records say the same.
+QDateTime capturedTime(int index)
+{
+    return QDateTime(QDate(2026, 3, 2), QTime(9, 0), Qt::UTC).addSecs(60 * index);
+}
+
 QString databaseTime(const QDateTime& moment)
 {
     return moment.toUTC().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
@@ -271,8 +278,7 @@ bool install(const PeerAddress& database, const QString& folder, Rows* rows, QSt
         const Media::Timecode end = start.isValid() ? start.addFrames(item.frames - 1) : Media::Timecode();
         const QVariant noText(QVariant::String);
         const QString metadataUuid = QUuid::createUuid().toString(QUuid::WithoutBraces);
-        // Captured a minute apart, the chunks of a recording one after the other.
-        const QDateTime when = QDateTime(QDate(2026, 3, 2), QTime(9, 0), Qt::UTC).addSecs(60 * captured++);
+        const QDateTime when = capturedTime(captured++);
         const int metadata
             = db.run(QStringLiteral("INSERT INTO corvanel.clip_meta_data (clipname, scene, take, "
                                     "captured, timecode_in, timecode_out, clip_meta_data_uuid) "
@@ -363,9 +369,13 @@ QList<Quarn::ClipData> clipRecords(const QString& folder, const Rows& rows)
 {
     using namespace DemoLibraryRows;
     QList<Quarn::ClipData> records;
+    int captured = 0;
     for (const Item& item : items(folder)) {
         const int clipId = rows.clipIds.value(item.name, -1);
-        if (item.kind == Item::Kind::Image || clipId <= 0)
+        if (item.kind == Item::Kind::Image)
+            continue;
+        const QDateTime when = capturedTime(captured++);
+        if (clipId <= 0)
             continue;
         Quarn::ClipData record;
         record.setClipID(clipId);
@@ -374,6 +384,7 @@ QList<Quarn::ClipData> clipRecords(const QString& folder, const Rows& rows)
         record.assetData().setThumbnail(item.thumbnailName());
         record.metadata().setClipName(item.name);
         record.metadata().setScene(QStringLiteral("Demo"));
+        record.metadata().setCaptured(when);
         record.capture().setCaptureID(rows.captureIds.value(item.name));
         record.capture().setProject(QStringLiteral("Demo"));
         record.capture().setTape(item.chunkGroup.isEmpty() ? item.name : item.chunkGroup);
@@ -386,6 +397,7 @@ QList<Quarn::ClipData> clipRecords(const QString& folder, const Rows& rows)
         Quarn::FileData fileData;
         fileData.setFileID(rows.fileIds.value(item.name));
         fileData.setFileSize(file.size());
+        fileData.setModified(file.lastModified().toUTC());
         Quarn::FileLocationData location(fileData);
         location.addLocation(Quarn::LocationData(fileData.fileID(), rows.locationIds.value(item.name), false,
                                                  demoSpaceName, demoSpaceUuid, QString(), file.fileName()));

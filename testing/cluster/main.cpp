@@ -1,15 +1,19 @@
 // The local stand-in cluster's services in one process, for testing/cluster/start-cluster: the admin
 // server with its demo user, the metadata service and a Consul agent naming them. Reads the peers'
 // addresses from the environment testing/peers/start-all writes; runs until SIGINT or SIGTERM.
+#include "testing/cluster/ClusterJournal.h"
 #include "testing/cluster/StandInCluster.h"
+#include "testing/services/StandInMetadataService.h"
 
 #include <QtCore/QCommandLineParser>
 #include <QtCore/QCoreApplication>
+#include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QSaveFile>
 #include <QtCore/QTimer>
 #include <QtCore/QUuid>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 
@@ -47,6 +51,9 @@ int main(int argc, char** argv)
                       QStringLiteral("DIR")});
     parser.addOption(
         {QStringLiteral("files"), QStringLiteral("The folder the files service serves"), QStringLiteral("DIR")});
+    parser.addOption({QStringLiteral("state"),
+                      QStringLiteral("Where the changes made in the demo are kept between starts"),
+                      QStringLiteral("DIR")});
     parser.process(application);
     const QString folder = parser.value(QStringLiteral("folder"));
     if (folder.isEmpty()) {
@@ -58,6 +65,17 @@ int main(int argc, char** argv)
     cluster.setFilesFolder(parser.value(QStringLiteral("files")));
     if (!cluster.start(folder)) {
         std::fprintf(stderr, "rizive-standin-cluster: %s\n", qPrintable(cluster.errorText()));
+        return 1;
+    }
+    // The changes of earlier runs, made again on the fresh demo before anyone can see it.
+    const QString state = parser.value(QStringLiteral("state"));
+    const QString journal = state.isEmpty() ? QString() : state + QStringLiteral("/metadata-journal.jsonl");
+    QString journalError;
+    if (!journal.isEmpty()
+        && (!QDir().mkpath(state)
+            || !Testing::ClusterJournal::replay(journal, cluster.metadataService().service(), &journalError))) {
+        std::fprintf(stderr, "rizive-standin-cluster: the kept state in %s: %s\n", qPrintable(state),
+                     qPrintable(journalError));
         return 1;
     }
     const QString config = folder + QStringLiteral("/config");
@@ -84,13 +102,37 @@ int main(int argc, char** argv)
 
     std::signal(SIGINT, requestStop);
     std::signal(SIGTERM, requestStop);
+    // The journal is written again whenever a change came, so that a cluster that is killed keeps what
+    // was done up to a moment before.
+    int seenRequests = -1;
+    int journalled = -1;
+    const auto keepState = [&] {
+        const int count = cluster.metadataService().service().requestCount();
+        if (journal.isEmpty() || count == seenRequests)
+            return;
+        const QList<Testing::StandInRequest> requests = cluster.metadataService().requests();
+        const int changes
+            = int(std::count_if(requests.cbegin(), requests.cend(), Testing::ClusterJournal::changesState));
+        QString error;
+        if (changes != journalled && !Testing::ClusterJournal::write(journal, requests, &error)) {
+            // Tried again at the next tick and at the end.
+            std::fprintf(stderr, "rizive-standin-cluster: %s\n", qPrintable(error));
+            return;
+        }
+        seenRequests = count;
+        journalled = changes;
+    };
     QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, &application, [] {
+    int ticks = 0;
+    QObject::connect(&poll, &QTimer::timeout, &application, [&] {
         if (stopRequested)
             QCoreApplication::quit();
+        else if (++ticks % 20 == 0)
+            keepState();
     });
     poll.start(100);
     const int status = application.exec();
+    keepState();
     QFile::remove(folder + QStringLiteral("/ready"));
     return status;
 }

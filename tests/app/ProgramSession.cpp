@@ -134,7 +134,18 @@ bool ProgramSession::start()
     }
     m_environment = QProcessEnvironment::systemEnvironment();
     m_cluster = m_folder.filePath(QStringLiteral("cluster"));
-    QProcessEnvironment clusterEnvironment = m_environment;
+    if (!startCluster())
+        return false;
+    if (!startDisplay()) {
+        QTest::qFail("no X server", __FILE__, __LINE__);
+        return false;
+    }
+    return true;
+}
+
+bool ProgramSession::startCluster()
+{
+    QProcessEnvironment clusterEnvironment = QProcessEnvironment::systemEnvironment();
     clusterEnvironment.insert(QStringLiteral("RIZIVE_BUILD_DIR"), QStringLiteral(RIZIVE_BUILD_DIR));
     QString output;
     const int started
@@ -148,11 +159,23 @@ bool ProgramSession::start()
     }
     for (auto it = exports.cbegin(); it != exports.cend(); ++it)
         m_environment.insert(it.key(), it.value());
-    if (!startDisplay()) {
-        QTest::qFail("no X server", __FILE__, __LINE__);
+    return true;
+}
+
+bool ProgramSession::restartCluster()
+{
+    if (isProgramRunning()) {
+        QTest::qFail("the program still runs on the cluster", __FILE__, __LINE__);
         return false;
     }
-    return true;
+    QString output;
+    if (runTool(QStringLiteral(RIZIVE_SOURCE_DIR "/testing/cluster/stop-cluster"), {m_cluster},
+                QProcessEnvironment::systemEnvironment(), &output)
+        != 0) {
+        QTest::qFail(qPrintable(output), __FILE__, __LINE__);
+        return false;
+    }
+    return startCluster();
 }
 
 int ProgramSession::xdotool(const QStringList& arguments, QString* output) const

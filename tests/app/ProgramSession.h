@@ -41,6 +41,9 @@ public:
 
     // Starts the cluster and the X server; false (the test failed or skipped) when one cannot run.
     bool start();
+    // Stops the cluster and starts it again in its folder, as the next scripts/run does; the program must
+    // have ended. False (the test failed) when it did not come back.
+    bool restartCluster();
     // Whether the program's environment names the test's session bus, or none as a plain X session's.
     enum class SessionBus { Inherited, None };
 
@@ -79,6 +82,7 @@ public:
     void keepFolder() { m_failed = true; }
 
 private:
+    bool startCluster();
     bool startDisplay();
 
     QTemporaryDir m_folder;

@@ -62,6 +62,25 @@ private:
             .toString(Media::Timecode::FormatDisplay);
     }
 
+    // The entry's time as the list shows it: sound alone, timed in hundredths, in the frames of the 25 fps
+    // sequence it plays in.
+    static QString shownEntryTime(const QJsonObject& sequence, int row, const QString& key)
+    {
+        const QJsonObject entry = sequence.value(QStringLiteral("entries")).toArray().at(row).toObject();
+        const auto stored = [&](const QString& name) {
+            return Media::Timecode::fromString(entry.value(name).toString(), Media::Timecode::FormatWithRate);
+        };
+        const Media::Timecode start = stored(QStringLiteral("start"));
+        const Media::Timecode end = stored(QStringLiteral("end"));
+        if (start.frameRate() != Media::FrameRate(100, 1, false))
+            return storedEntryTime(sequence, row, key);
+        const Media::FrameRate sequenceRate(25, 1, false);
+        const qint64 first = qRound64(start.toFrameCount() / 4.0);
+        const qint64 length = qRound64((end.toFrameCount() - start.toFrameCount() + 1) / 4.0);
+        return Media::Timecode::fromFrameCount(key == QLatin1String("start") ? first : first + length - 1, sequenceRate)
+            .toString(Media::Timecode::FormatDisplay);
+    }
+
 private slots:
     void initTestCase()
     {
@@ -107,9 +126,9 @@ private slots:
             QCOMPARE(m_program->cellText(table, row, QStringLiteral("Name")),
                      entries.at(row).toObject().value(QStringLiteral("name")).toString());
             QCOMPARE(m_program->cellText(table, row, QStringLiteral("In")),
-                     storedEntryTime(stored, row, QStringLiteral("start")));
+                     shownEntryTime(stored, row, QStringLiteral("start")));
             QCOMPARE(m_program->cellText(table, row, QStringLiteral("Out")),
-                     storedEntryTime(stored, row, QStringLiteral("end")));
+                     shownEntryTime(stored, row, QStringLiteral("end")));
         }
         screenshot(QStringLiteral("tray-sequence"));
 

@@ -211,6 +211,29 @@ private slots:
         QCOMPARE(shownNames(view), QStringList({"c3", "c2", "c1", "c0"}));
     }
 
+    // A header state saved with a sort shown comes back with its rows in that order, not only its arrow.
+    void restoredSortOrdersTheRows()
+    {
+        AssetModelsTest::Fixture fixture;
+        QByteArray saved;
+        {
+            AssetView view;
+            view.setDataStore(storeOfClips(4));
+            view.setViewMode(0);
+            view.findChild<QTableView*>(QStringLiteral("tableView"))->sortByColumn(0, Qt::DescendingOrder);
+            saved = view.headerState();
+        }
+        // As the browser starts: the mode and the saved header first, the rows' store after them.
+        AssetView view;
+        view.setViewMode(0);
+        view.restoreHeaderState(saved);
+        view.setDataStore(storeOfClips(4));
+        QHeaderView* table = view.findChild<QTableView*>(QStringLiteral("tableView"))->horizontalHeader();
+        QVERIFY(table->isSortIndicatorShown());
+        QCOMPARE(table->sortIndicatorOrder(), Qt::DescendingOrder);
+        QCOMPARE(shownNames(view), QStringList({"c3", "c2", "c1", "c0"}));
+    }
+
     // The template's default sort wins over the restored sort indicator when it has a column.
     void templateSortWins_data()
     {

@@ -846,8 +846,8 @@ private slots:
         QCOMPARE(player.duration(), qint64(140));
     }
 
-    // At normal speed the picture lags: the first one stays while eight fill up, then each is seven frames
-    // behind; any other speed shows the current one at once.
+    // At normal speed the picture lags a frame, as long as the sound takes to be heard: the first one
+    // stays while two fill up, then each is one frame behind; any other speed shows the current one at once.
     void pictureDelay()
     {
         configure(false, false);
@@ -865,7 +865,7 @@ private slots:
         player.setInputSpeed(1.0);
         for (int frame = 0; frame < 12; ++frame) {
             QVERIFY(player.seekFrame(frame, false));
-            QCOMPARE(player.currentFrame().picture().toQImage(), pictures.at(qMax(0, frame - 7)));
+            QCOMPARE(player.currentFrame().picture().toQImage(), pictures.at(qMax(0, frame - 1)));
         }
         player.setInputSpeed(2.0);
         QCOMPARE(player.currentFrame().picture().toQImage(), pictures.at(11));

@@ -127,6 +127,36 @@ class TimeDisplayWidgetTest : public QObject
     Q_OBJECT
 
 private slots:
+    // A player narrower than the display's natural width squeezes the arrows between the times, down to
+    // none, and keeps every time whole inside the widget; its layout may give it that little.
+    void narrowPlayerKeepsTheTimesWhole_data()
+    {
+        QTest::addColumn<int>("share");
+        QTest::newRow("natural width") << 100;
+        QTest::newRow("squeezed") << 80;
+        QTest::newRow("narrowest") << 0;
+    }
+    void narrowPlayerKeepsTheTimesWhole()
+    {
+        QFETCH(int, share);
+        TimeDisplayWidget display(nullptr, TimeDisplayWidget::DurationToOut);
+        const int narrowest = display.minimumSizeHint().width();
+        const int natural = display.sizeHint().width();
+        QVERIFY(narrowest > 0 && narrowest < natural);
+        QCOMPARE(display.sizePolicy().horizontalPolicy(), QSizePolicy::Expanding);
+        const int width = narrowest + (natural - narrowest) * share / 100;
+        display.resize(width, display.sizeHint().height());
+        display.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&display));
+        const QFontMetrics metrics(display.font());
+        const QRect current = display.currentRect();
+        QVERIFY2(current.right() < width,
+                 qPrintable(
+                     QStringLiteral("%1 wide, current at %2..%3").arg(width).arg(current.left()).arg(current.right())));
+        // The in time, three times and their gaps left of the current one, starts inside too.
+        QVERIFY(current.left() - 3 * metrics.horizontalAdvance(QStringLiteral("00:00:00:00")) >= 0);
+    }
+
     // The duration in each mode: in to out for playback, in to the running time for a recording.
     void values_data()
     {
@@ -322,7 +352,7 @@ private slots:
         const QFontMetrics metrics(display.font());
         const int timeWidth = metrics.horizontalAdvance(QStringLiteral("00:00:00:00"));
         QCOMPARE(display.sizeHint(),
-                 QSize(2 * (6 + 8) + 4 * timeWidth + 3 * (100 + 16) - 1, 2 + metrics.height() / 2 + 23));
+                 QSize(2 * (6 + 8) + 4 * timeWidth + 3 * (100 + 16), 2 + metrics.height() / 2 + 23));
         display.resize(1000, display.sizeHint().height());
         display.show();
         const int firstX = (1000 - 4 * timeWidth - 6 * 8 - 3 * 100) / 2;

@@ -82,7 +82,8 @@ public:
         baseline = 23;
         spacing = 8;
         arrowTop = baseline - arrows[0].height() / 2;
-        arrowWidth = arrows[1].width();
+        // In a narrow player the arrows between the times give way, so that the times stay whole.
+        arrowWidth = qBound(0, (size.width() - packedWidth()) / 3, arrows[1].width());
         firstX = (size.width() - 4 * timeWidth - 6 * spacing - 3 * arrowWidth) / 2;
         inRect = QRect(firstX, baseline - textHeight / 2, timeWidth, textHeight);
         const int step = arrowWidth + timeWidth + 2 * spacing;
@@ -93,6 +94,20 @@ public:
             currentRect = QRect(0, 0, timeWidth, textHeight);
             currentRect.moveCenter(QPoint(size.width() / 2, size.height() / 2 - 3));
         }
+    }
+
+    // The width of the four times with the arrows at their ends and none between them.
+    int packedWidth() const { return 4 * timeWidth + 6 * spacing + 2 * (arrows[0].width() + spacing); }
+
+    // Draws the arrow between two times, squeezed to the width the layout gives it.
+    void drawMiddleArrow(QPainter& painter, int x, const QPixmap& arrow) const
+    {
+        if (arrowWidth <= 0)
+            return;
+        if (arrowWidth == arrow.width())
+            painter.drawPixmap(x, arrowTop, arrow);
+        else
+            painter.drawPixmap(QRect(x, arrowTop, arrowWidth, arrow.height()), arrow);
     }
 
     void buildBackground()
@@ -113,9 +128,9 @@ public:
             painter.setBrush(gradient);
             painter.drawRect(widget->rect());
             painter.drawPixmap(firstX - spacing - arrows[0].width(), arrowTop, arrows[0]);
-            painter.drawPixmap(firstX + timeWidth + spacing, arrowTop, arrows[1]);
-            painter.drawPixmap(firstX + 2 * timeWidth + arrowWidth + 3 * spacing, arrowTop, arrows[2]);
-            painter.drawPixmap(firstX + 3 * timeWidth + 2 * arrowWidth + 5 * spacing, arrowTop, arrows[3]);
+            drawMiddleArrow(painter, firstX + timeWidth + spacing, arrows[1]);
+            drawMiddleArrow(painter, firstX + 2 * timeWidth + arrowWidth + 3 * spacing, arrows[2]);
+            drawMiddleArrow(painter, firstX + 3 * timeWidth + 2 * arrowWidth + 5 * spacing, arrows[3]);
             painter.drawPixmap(firstX + 4 * timeWidth + 3 * arrowWidth + 7 * spacing, arrowTop, arrows[4]);
             const QRect* rects[] = {&inRect, &durationRect, &outRect, &currentRect};
             for (int i = 0; i < 4; ++i)
@@ -175,7 +190,7 @@ TimeDisplayWidget::TimeDisplayWidget(QWidget* parent, int mode)
     : QWidget(parent)
     , d(std::make_unique<TimeDisplayWidgetPrivate>(this, mode))
 {
-    setSizePolicy(QSizePolicy::MinimumExpanding, QSizePolicy::Fixed);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setAttribute(Qt::WA_OpaquePaintEvent);
     d->measure();
     TimeDisplayAccessible::install();
@@ -266,8 +281,14 @@ QSize TimeDisplayWidget::sizeHint() const
 {
     if (d->mode == CurrentOnly)
         return d->currentRect.size();
-    return QSize(2 * (d->arrows[0].width() + d->spacing) + d->currentRect.right() - d->inRect.left(),
-                 d->labelTop + d->textHeight / 2 + d->baseline);
+    return QSize(d->packedWidth() + 3 * d->arrows[1].width(), d->labelTop + d->textHeight / 2 + d->baseline);
+}
+
+QSize TimeDisplayWidget::minimumSizeHint() const
+{
+    if (d->mode == CurrentOnly)
+        return d->currentRect.size();
+    return QSize(d->packedWidth(), d->labelTop + d->textHeight / 2 + d->baseline);
 }
 
 void TimeDisplayWidget::mousePressEvent(QMouseEvent* event)

@@ -38,6 +38,8 @@ public:
     QRect currentRect() const;
 
     QSize sizeHint() const override;
+    // The four times whole, without the arrows between them: a narrow player squeezes those first.
+    QSize minimumSizeHint() const override;
 
 signals:
     void currentTimecodeEdited(const Media::Timecode& timecode);

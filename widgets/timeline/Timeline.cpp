@@ -837,6 +837,11 @@ void Timeline::setSequence(const Quarn::SequencePtr& sequence, const Quarn::Sequ
         connect(s, &Quarn::Sequence::validChanged, p, &TimelinePrivate::onSequenceValidChanged);
         connect(QuarnSignals::instance(), &QuarnSignals::signalSequenceSelectionChanged, p,
                 &TimelinePrivate::onSequenceSelectionChanged, Qt::UniqueConnection);
+        // An entry played alone shows its own range, as its later trims do.
+        if (entry.hasValidClip()) {
+            emit trimInChanged(in);
+            emit trimOutChanged(out);
+        }
     } else {
         d->hideAll();
         disconnect(QuarnSignals::instance(), &QuarnSignals::signalSequenceSelectionChanged, p,
