@@ -200,7 +200,15 @@ bool CaptureConfiguration::chunkNow(const Media::Timecode& at)
 
 Media::Timecode CaptureConfiguration::recordingStartTimecode() const
 {
-    return isRecording() ? capturePart()->recordingJob->actualStartTimecode() : Media::Timecode();
+    if (!isRecording())
+        return Media::Timecode();
+    // The take recording now: a chunk (a second press of REC) starts a new file, and its start is what
+    // the player's In shows.
+    const Media::Timecode start = capturePart()->recordingJob->actualStartTimecode();
+    const Media::Timecode take = capturePart()->takeStart;
+    if (take.isNull() || (!start.isNull() && take.frameRate() == start.frameRate() && take < start))
+        return start;
+    return take;
 }
 
 void CaptureConfigurationPrivate::releaseSources()

@@ -416,8 +416,13 @@ private slots:
         channel->startRecording();
         QCOMPARE(fixture.channel.ingest.service().jobIds().size(), 1);
 
+        QSignalSpy takes(channel.get(), &Channel::Configuration::configurationChanged);
         QVERIFY(channel->chunkNow(Media::Timecode(10, 0, 30, 0, recordRate)));
         QCOMPARE(fixture.channel.ingest.service().job(job).value(QStringLiteral("chunks")).toList().size(), 1);
+        // The chunk is a new take: its start is the recording's start from now on, and is announced.
+        QTRY_COMPARE_WITH_TIMEOUT(channel->recordingStartTimecode(), Media::Timecode(10, 0, 30, 0, recordRate),
+                                  recordWaitMs);
+        QVERIFY(changedFields(takes).contains(Channel::Configuration::CONTROL_STATE));
         // The service's refusal is the answer.
         fixture.channel.ingest.service().failNext(1, 409, "job is not recording");
         QVERIFY(!channel->chunkNow(Media::Timecode(10, 0, 40, 0, recordRate)));
