@@ -1,5 +1,6 @@
 #include "CaptureFixture.h"
 #include "core/settings/Settings.h"
+#include "ingest/config/ClipNameTokens.h"
 #include "ingest/jobs/JobService.h"
 #include "testing/TestRegistry.h"
 
@@ -304,6 +305,50 @@ private slots:
             }
         }
         m_templates->useTemplate({});
+        channel->shutdown();
+    }
+
+    // A recording's name takes the fields its metadata tokens name as the user filled them in: the
+    // scene and take typed for it, a custom field's value; fields a capture does not fill keep the token.
+    void metadataTokensTakeFilledFields_data()
+    {
+        QTest::addColumn<QList<StringToken>>("tokens");
+        QTest::addColumn<QString>("name");
+        const StringToken separator = StringToken::fixedText(QStringLiteral("_"));
+        QTest::newRow("scene and take") << QList<StringToken>{StringToken::metadata(QStringLiteral("SCENE")), separator,
+                                                              StringToken::metadata(QStringLiteral("TAKE"))}
+                                        << QStringLiteral("S1_3");
+        QTest::newRow("project and a counter")
+            << QList<StringToken>{StringToken::metadata(QStringLiteral("PROJECT")), separator,
+                                  StringToken::autoIncrement(4, 3)}
+            << QStringLiteral("Harbour_004");
+        QTest::newRow("custom field") << QList<StringToken>{StringToken::metadata(QStringLiteral("field_location")),
+                                                            separator, StringToken::metadata(QStringLiteral("SCENE"))}
+                                      << QStringLiteral("Quay_S1");
+        QTest::newRow("field left empty") << QList<StringToken>{StringToken::metadata(QStringLiteral("COMMENTS")),
+                                                                separator, StringToken::metadata(QStringLiteral("SCENE"))}
+                                          << QStringLiteral("_S1");
+    }
+    void metadataTokensTakeFilledFields()
+    {
+        QFETCH(QList<StringToken>, tokens);
+        QFETCH(QString, name);
+        CaptureFixture fixture;
+        QVERIFY(startRecordingCluster(fixture));
+        auto channel = preparedChannel(fixture);
+        QVERIFY(channel);
+        channel->setClipName(QString(), tokens);
+        channel->setOutputMetaData(QStringLiteral("project"), QStringLiteral("Harbour"), false);
+        channel->setOutputMetaData(QStringLiteral("scene"), QStringLiteral("S1"), false);
+        channel->setOutputMetaData(QStringLiteral("take"), QStringLiteral("3"), false);
+        channel->setOutputMetaData(QStringLiteral("field_location"), QStringLiteral("Quay"), true);
+        const Ingest::JobRecord record = channel->captureJobRecord();
+        const QList<Ingest::ChannelSourceRecord> sources = record.channels().first().sources();
+        QVERIFY(!sources.isEmpty());
+        for (const Ingest::JobOutputData& output : sources.first().outputs()) {
+            QCOMPARE(output.clipName, name);
+            QCOMPARE(clipNameFromTokens(output.clipNameTokens), name);
+        }
         channel->shutdown();
     }
 
