@@ -18,6 +18,7 @@
 #include "testing/cluster/DemoProjectRecords.h"
 #include "testing/cluster/DemoRowsConnection.h"
 #include "testing/cluster/RecordedClips.h"
+#include "testing/cluster/StoredClipMetadata.h"
 #include "testing/devicecontrol/StandInDeviceControl.h"
 #include "testing/discovery/StandInConsul.h"
 #include "testing/ingest/StandInIngestServer.h"
@@ -337,8 +338,15 @@ bool StandInCluster::start(const QString& folder)
         StandInClusterPrivate* state = d.get();
         d->ingest.setRecordedFileHandler([state, spaceRow, space](const StandInIngestServer::RecordedFile& file) {
             QString failure;
-            const Quarn::ClipData clip
-                = RecordedClips::add(StandInSearchService::databaseFromEnvironment(), spaceRow, space, file, &failure);
+            // Its picture, where the files service serves the library's; a clip without one still counts.
+            const QString thumbnail = state->filesFolder.isEmpty()
+                ? QString()
+                : RecordedClips::thumbnail(file.path, state->filesFolder, &failure);
+            if (!failure.isEmpty())
+                qWarning().noquote() << "StandInCluster: recorded file without a thumbnail:" << failure;
+            failure.clear();
+            const Quarn::ClipData clip = RecordedClips::add(StandInSearchService::databaseFromEnvironment(), spaceRow,
+                                                            space, file, thumbnail, &failure);
             if (!clip.isValid()) {
                 qWarning().noquote() << "StandInCluster: recorded file not registered:" << failure;
                 return;
@@ -369,6 +377,11 @@ bool StandInCluster::start(const QString& folder)
     // Log entries of the demo clips, their changes announced likewise.
     d->logStore.installDemo();
     d->logStore.setPoster(d->templatePoster.get());
+    // Uploaded thumbnails are served back by the files service, as the cluster's are.
+    if (!d->filesFolder.isEmpty())
+        d->logStore.setFilesFolder(d->filesFolder);
+    // Edits of clip metadata reach the database rows, of the demo library's clips and the program's own.
+    StoredClipMetadata::serve(d->metadata, StandInSearchService::databaseFromEnvironment());
     d->projectStore.setPoster(d->templatePoster.get());
     if (!folder.isEmpty())
         d->projectStore.installDemo(folder);
