@@ -745,13 +745,11 @@ void Job::reset()
 
 void Job::setServer(Server* server)
 {
-    if (d->server)
-        disconnect(d->server, nullptr, d.get(), nullptr);
+    disconnect(d->serverConnection);
     d->server = server;
-    if (server) {
-        disconnect(server, nullptr, d.get(), nullptr);
-        connect(server, &ManagedServer::connectionChanged, d.get(), &JobPrivate::onServerConnectionChanged);
-    }
+    if (server)
+        d->serverConnection
+            = connect(server, &ManagedServer::connectionChanged, d.get(), &JobPrivate::onServerConnectionChanged);
 }
 
 } // namespace Ingest
