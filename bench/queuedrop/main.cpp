@@ -25,8 +25,8 @@
 #include "testing/media/ScanPerCall.h"
 
 #include <QtCore/QDataStream>
-#include <QtCore/QEventLoop>
 #include <QtCore/QElapsedTimer>
+#include <QtCore/QEventLoop>
 #include <QtCore/QFile>
 #include <QtCore/QLoggingCategory>
 #include <QtCore/QMimeData>
@@ -39,8 +39,8 @@
 #include <QtWidgets/QTableView>
 
 #include <algorithm>
-#include <functional>
 #include <cstdio>
+#include <functional>
 
 namespace {
 

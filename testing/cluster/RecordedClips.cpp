@@ -81,8 +81,8 @@ QString thumbnail(const QString& recordedFile, const QString& filesFolder, QStri
     ffmpeg.start(QStringLiteral("ffmpeg"),
                  {QStringLiteral("-hide_banner"), QStringLiteral("-loglevel"), QStringLiteral("error"),
                   QStringLiteral("-nostdin"), QStringLiteral("-y"), QStringLiteral("-i"), recordedFile,
-                  QStringLiteral("-frames:v"), QStringLiteral("1"), QStringLiteral("-vf"), QStringLiteral("scale=320:-2"),
-                  QStringLiteral("-q:v"), QStringLiteral("4"), path});
+                  QStringLiteral("-frames:v"), QStringLiteral("1"), QStringLiteral("-vf"),
+                  QStringLiteral("scale=320:-2"), QStringLiteral("-q:v"), QStringLiteral("4"), path});
     if (!ffmpeg.waitForFinished(thumbnailWaitMs) || ffmpeg.exitStatus() != QProcess::NormalExit
         || ffmpeg.exitCode() != 0 || !QFileInfo(path).isFile()) {
         ffmpeg.kill();
@@ -134,10 +134,10 @@ Quarn::ClipData add(const PeerAddress& database, int spaceRowId, const Quarn::Me
         db.run(QStringLiteral("INSERT INTO corvanel.link_chains_groups (chain_id, chunk_group_id) VALUES (?, ?)"),
                {chain, group});
     }
-    const int asset = db.run(QStringLiteral("INSERT INTO corvanel.assets (asset_type, comments, thumbnail, uuid, "
-                                            "last_modified) VALUES (0, ?, ?, ?, ?)"),
-                             {recordedText(comment), recordedText(thumbnail),
-                              QUuid::createUuid().toString(QUuid::WithoutBraces), now});
+    const int asset = db.run(
+        QStringLiteral("INSERT INTO corvanel.assets (asset_type, comments, thumbnail, uuid, "
+                       "last_modified) VALUES (0, ?, ?, ?, ?)"),
+        {recordedText(comment), recordedText(thumbnail), QUuid::createUuid().toString(QUuid::WithoutBraces), now});
     // The content hash a recorded file is kept under: a text of its own, never a real hash's.
     const QByteArray hash
         = QByteArray("stand-in-recording:") + recording.toLatin1() + '_' + QByteArray::number(file.number);

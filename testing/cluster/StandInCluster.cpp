@@ -93,9 +93,10 @@ QList<Ingest::OutputFormat> demoIngestFormats()
     prores.setGeometry(Media::Geometry(1920, 1080));
     Media::Encoding proxy = Media::Encoding::h264();
     proxy.setGeometry(Media::Geometry(960, 540));
-    const QList<DemoFormat> demo{{QStringLiteral("XDCAM HD 50"), Wrapper::MXFOp1a, Media::Encoding::xdcamHd422Cbr1080i()},
-                                 {QStringLiteral("ProRes 422"), Wrapper::QuickTime, prores},
-                                 {QStringLiteral("H.264 Proxy"), Wrapper::MP4, proxy}};
+    const QList<DemoFormat> demo{
+        {QStringLiteral("XDCAM HD 50"), Wrapper::MXFOp1a, Media::Encoding::xdcamHd422Cbr1080i()},
+        {QStringLiteral("ProRes 422"), Wrapper::QuickTime, prores},
+        {QStringLiteral("H.264 Proxy"), Wrapper::MP4, proxy}};
     QList<Ingest::OutputFormat> formats;
     for (const DemoFormat& each : demo) {
         Ingest::OutputFormat format;

@@ -270,13 +270,13 @@ StandInLogStore::StandInLogStore(StandInMetadataService& service)
         const QString name
             = QStringLiteral("%1-%2-%3.png").arg(QString::fromLatin1(parts.at(2))).arg(id).arg(state->nextThumbnail++);
         State::Table* table = parts.at(2) == "log_entry" ? &state->logs
-            : parts.at(2) == "sequencemarker"           ? &state->markers
-                                                        : nullptr;
+            : parts.at(2) == "sequencemarker"            ? &state->markers
+                                                         : nullptr;
         if (table && table->rows.contains(id))
             table->rows[id].insert(QStringLiteral("thumbnail"), name);
         if (!state->filesFolder.isEmpty()) {
-            const QString path = state->filesFolder + QLatin1Char('/')
-                + ResourceLocation::filePath(ResourceLocation::Images, name);
+            const QString path
+                = state->filesFolder + QLatin1Char('/') + ResourceLocation::filePath(ResourceLocation::Images, name);
             QDir().mkpath(QFileInfo(path).path());
             QFile picture(path);
             if (!picture.open(QIODevice::WriteOnly) || picture.write(request.body) != request.body.size())

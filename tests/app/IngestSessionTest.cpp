@@ -235,8 +235,8 @@ private:
     // A job as the stand-in ingest service keeps it, read as any client of it reads it.
     QJsonObject storedJob(const QString& id) const
     {
-        const QString settings
-            = m_session->environment().value(QStringLiteral("XDG_CONFIG_HOME")) + QStringLiteral("/Corvanel/Rizive.ini");
+        const QString settings = m_session->environment().value(QStringLiteral("XDG_CONFIG_HOME"))
+            + QStringLiteral("/Corvanel/Rizive.ini");
         const QString host = QSettings(settings, QSettings::IniFormat).value(QStringLiteral("ingest-host")).toString();
         QString body;
         const int code = AppTest::runTool(QStringLiteral("curl"),
@@ -385,8 +385,10 @@ private slots:
         QCOMPARE(queueStatus(clipName), QStringLiteral("Configuration Incomplete"));
 
         QVERIFY(m_widgets->choosePage(QStringLiteral("Settings")));
-        const Testing::AccessibleObject codec = waitForObject(QStringLiteral("combo box"), exactly(QStringLiteral("H.264 Proxy")));
-        const Testing::AccessibleObject space = waitForObject(QStringLiteral("combo box"), exactly(QStringLiteral("Local media")));
+        const Testing::AccessibleObject codec
+            = waitForObject(QStringLiteral("combo box"), exactly(QStringLiteral("H.264 Proxy")));
+        const Testing::AccessibleObject space
+            = waitForObject(QStringLiteral("combo box"), exactly(QStringLiteral("Local media")));
         m_widgets->screenshot(QStringLiteral("card-settings"));
         QVERIFY(!codec.isNull());
         QVERIFY(!space.isNull());
@@ -394,8 +396,9 @@ private slots:
         QVERIFY(m_widgets->choosePage(QStringLiteral("Queue")));
         QVERIFY(pressRecordOnQueue());
         QVERIFY(!waitForObject(QStringLiteral("label"),
-                               exactly(clipName + QStringLiteral(" is not recorded until its required fields are "
-                                                                 "filled in: Project.")))
+                               exactly(clipName
+                                       + QStringLiteral(" is not recorded until its required fields are "
+                                                        "filled in: Project.")))
                      .isNull());
         m_widgets->screenshot(QStringLiteral("card-waits"));
         QCOMPARE(queueStatus(clipName), QStringLiteral("Configuration Incomplete"));
@@ -429,8 +432,14 @@ private slots:
         QCOMPARE(output.value(QStringLiteral("project")).toString(), QStringLiteral("Harbour"));
         QCOMPARE(output.value(QStringLiteral("scene")).toString(), QStringLiteral("AJ-PX270"));
         QVERIFY2(QJsonDocument(output).toJson().contains("G-0001DM"), QJsonDocument(output).toJson().constData());
-        const QJsonObject source
-            = job.value(QStringLiteral("channels")).toArray().at(0).toObject().value(QStringLiteral("sources")).toArray().at(0).toObject();
+        const QJsonObject source = job.value(QStringLiteral("channels"))
+                                       .toArray()
+                                       .at(0)
+                                       .toObject()
+                                       .value(QStringLiteral("sources"))
+                                       .toArray()
+                                       .at(0)
+                                       .toObject();
         QCOMPARE(source.value(QStringLiteral("role")).toString(), QStringLiteral("file_ingest"));
 
         // The card's clip is one clip of the library, with the metadata its edits sent.
@@ -456,7 +465,8 @@ private slots:
         const QString media = m_session->filePath(QStringLiteral("cluster/media"));
         const QStringList before = QDir(media).entryList({QStringLiteral("*.mov")}, QDir::Files);
         QVERIFY(m_widgets->keys({QStringLiteral("alt+i"), QStringLiteral("ctrl+1")}));
-        const Testing::AccessibleObject source = waitForObject(QStringLiteral("combo box"), exactly(QStringLiteral("SDI 1")));
+        const Testing::AccessibleObject source
+            = waitForObject(QStringLiteral("combo box"), exactly(QStringLiteral("SDI 1")));
         QVERIFY(!source.isNull());
         QTest::qWait(2000);
         const QImage live = m_widgets->screenshot(QStringLiteral("live-source"));
@@ -468,7 +478,8 @@ private slots:
         QVERIFY(m_widgets->keys({QStringLiteral("Return")}));
         QVERIFY(fillField(QStringLiteral("Project:"), QStringLiteral("Harbour")));
         QVERIFY(fillField(QStringLiteral("Scene:"), QStringLiteral("S1")));
-        const Testing::AccessibleObject record = waitForObject(QStringLiteral("push button"), exactly(QStringLiteral("REC")));
+        const Testing::AccessibleObject record
+            = waitForObject(QStringLiteral("push button"), exactly(QStringLiteral("REC")));
         QRect recordPlace = record.isNull() ? QRect() : tree().extents(record);
         if (recordPlace.isEmpty()) {
             // The REC button, the transport's widest, by its place.
@@ -483,8 +494,8 @@ private slots:
         QVERIFY(!strip.isNull());
         QVERIFY(m_widgets->click(recordPlace));
         QString firstIn;
-        QVERIFY(AppTest::waitFor([&] { return stripFrames(firstIn = m_widgets->stripTime(strip, QStringLiteral("In"))) > 0; },
-                                 30000));
+        QVERIFY(AppTest::waitFor(
+            [&] { return stripFrames(firstIn = m_widgets->stripTime(strip, QStringLiteral("In"))) > 0; }, 30000));
         QTest::qWait(6000);
 
         QVERIFY(m_widgets->click(recordPlace));
@@ -500,9 +511,10 @@ private slots:
         const QString duration = m_widgets->stripTime(strip, QStringLiteral("Duration"));
         m_widgets->screenshot(QStringLiteral("live-second-take"));
         // The duration is the second take's: a few seconds, not the whole recording's.
-        QVERIFY2(stripFrames(duration) >= 0 && stripFrames(duration) < stripFrames(secondIn) - stripFrames(firstIn),
-                 qPrintable(QStringLiteral("duration %1 of a take from %2 (the first from %3)")
-                                .arg(duration, secondIn, firstIn)));
+        QVERIFY2(
+            stripFrames(duration) >= 0 && stripFrames(duration) < stripFrames(secondIn) - stripFrames(firstIn),
+            qPrintable(
+                QStringLiteral("duration %1 of a take from %2 (the first from %3)").arg(duration, secondIn, firstIn)));
         QVERIFY(m_widgets->keys({QStringLiteral("Escape")}));
 
         QStringList takes;

@@ -8,10 +8,10 @@
 #include "testing/TestRegistry.h"
 
 #include <QtCore/QFile>
-#include <QtCore/QMutex>
 #include <QtCore/QFileInfo>
 #include <QtCore/QIODevice>
 #include <QtCore/QLatin1Char>
+#include <QtCore/QMutex>
 #include <QtCore/QMutexLocker>
 #include <QtCore/QSet>
 #include <QtCore/QThread>

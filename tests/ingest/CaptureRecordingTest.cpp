@@ -147,8 +147,7 @@ void recordInto(CaptureFixture& fixture, const QString& folder, std::unique_ptr<
 QStringList probedChunks(const QString& folder)
 {
     QStringList found;
-    for (const QFileInfo& file :
-         QDir(folder).entryInfoList({QStringLiteral("*.mov")}, QDir::Files, QDir::Name)) {
+    for (const QFileInfo& file : QDir(folder).entryInfoList({QStringLiteral("*.mov")}, QDir::Files, QDir::Name)) {
         QProcess probe;
         probe.start(QStringLiteral("ffprobe"),
                     {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-count_packets"),
@@ -156,19 +155,23 @@ QStringList probedChunks(const QString& folder)
                      QStringLiteral("stream=codec_type,nb_read_packets,duration:stream_tags=timecode"),
                      QStringLiteral("-of"), QStringLiteral("json"), file.filePath()});
         if (!probe.waitForFinished(60000) || probe.exitCode() != 0) {
-            found << QStringLiteral("%1: %2").arg(file.fileName(), QString::fromLocal8Bit(probe.readAllStandardError()));
+            found << QStringLiteral("%1: %2").arg(file.fileName(),
+                                                  QString::fromLocal8Bit(probe.readAllStandardError()));
             continue;
         }
-        const QJsonArray streams
-            = QJsonDocument::fromJson(probe.readAllStandardOutput()).object().value(QStringLiteral("streams")).toArray();
+        const QJsonArray streams = QJsonDocument::fromJson(probe.readAllStandardOutput())
+                                       .object()
+                                       .value(QStringLiteral("streams"))
+                                       .toArray();
         QString video;
         QString sound;
         for (const QJsonValue& stream : streams) {
             const QJsonObject s = stream.toObject();
             if (s.value(QStringLiteral("codec_type")).toString() == QLatin1String("video"))
-                video = QStringLiteral("%1 frames from %2")
-                            .arg(s.value(QStringLiteral("nb_read_packets")).toString(),
-                                 s.value(QStringLiteral("tags")).toObject().value(QStringLiteral("timecode")).toString());
+                video
+                    = QStringLiteral("%1 frames from %2")
+                          .arg(s.value(QStringLiteral("nb_read_packets")).toString(),
+                               s.value(QStringLiteral("tags")).toObject().value(QStringLiteral("timecode")).toString());
             else if (s.value(QStringLiteral("codec_type")).toString() == QLatin1String("audio"))
                 sound = QStringLiteral("%1 s of sound")
                             .arg(QString::number(s.value(QStringLiteral("duration")).toString().toDouble(), 'f', 1));
@@ -318,16 +321,16 @@ private slots:
         QTest::newRow("scene and take") << QList<StringToken>{StringToken::metadata(QStringLiteral("SCENE")), separator,
                                                               StringToken::metadata(QStringLiteral("TAKE"))}
                                         << QStringLiteral("S1_3");
-        QTest::newRow("project and a counter")
-            << QList<StringToken>{StringToken::metadata(QStringLiteral("PROJECT")), separator,
-                                  StringToken::autoIncrement(4, 3)}
-            << QStringLiteral("Harbour_004");
+        QTest::newRow("project and a counter") << QList<StringToken>{StringToken::metadata(QStringLiteral("PROJECT")),
+                                                                     separator, StringToken::autoIncrement(4, 3)}
+                                               << QStringLiteral("Harbour_004");
         QTest::newRow("custom field") << QList<StringToken>{StringToken::metadata(QStringLiteral("field_location")),
                                                             separator, StringToken::metadata(QStringLiteral("SCENE"))}
                                       << QStringLiteral("Quay_S1");
-        QTest::newRow("field left empty") << QList<StringToken>{StringToken::metadata(QStringLiteral("COMMENTS")),
-                                                                separator, StringToken::metadata(QStringLiteral("SCENE"))}
-                                          << QStringLiteral("_S1");
+        QTest::newRow("field left empty")
+            << QList<StringToken>{StringToken::metadata(QStringLiteral("COMMENTS")), separator,
+                                  StringToken::metadata(QStringLiteral("SCENE"))}
+            << QStringLiteral("_S1");
     }
     void metadataTokensTakeFilledFields()
     {

@@ -373,7 +373,8 @@ private slots:
                 count += call.method == 9 ? 1 : 0;
             return count;
         };
-        const int formatCalls = fixture.ingest.ingest.callCount(Testing::StandInIngestServer::MethodSuitableForFrameFormat);
+        const int formatCalls
+            = fixture.ingest.ingest.callCount(Testing::StandInIngestServer::MethodSuitableForFrameFormat);
         const int codecCalls = adminCodecCalls();
         for (int clip = 0; clip < 3; ++clip)
             QVERIFY(configuration.canCreateJobFromFile(describedClip(96 + clip, 1)));
@@ -492,8 +493,7 @@ private slots:
         const QStringList both{"mxf op1a:XDCAM HD 50", "quicktime:ProRes 422"};
         const QVariantMap proResListed{{"wrapper", "QuickTime"}, {"name", "ProRes 422"}};
         QTest::newRow("enabled") << both << QVariantList() << QStringList{"XDCAM HD 50", "ProRes 422"};
-        QTest::newRow("disabled") << QStringList{"quicktime:ProRes 422"} << QVariantList()
-                                  << QStringList{"ProRes 422"};
+        QTest::newRow("disabled") << QStringList{"quicktime:ProRes 422"} << QVariantList() << QStringList{"ProRes 422"};
         QTest::newRow("none enabled") << QStringList() << QVariantList() << QStringList();
         QTest::newRow("other-wrapper-only") << QStringList{"quicktime:XDCAM HD 50"} << QVariantList() << QStringList();
         QTest::newRow("enabled, not in template") << both << QVariantList{proResListed} << QStringList{"ProRes 422"};

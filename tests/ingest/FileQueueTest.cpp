@@ -220,7 +220,8 @@ private slots:
         Queue queue;
         QVERIFY(queue.start());
         const QList<QUuid> own = makeJobs(queue.fixture, 3, QStringLiteral("demo"));
-        QVariantMap channel = queue.fixture.service().job(own.first()).value(QStringLiteral("channels")).toList().value(0).toMap();
+        QVariantMap channel
+            = queue.fixture.service().job(own.first()).value(QStringLiteral("channels")).toList().value(0).toMap();
         QVariantList sources = channel.value(QStringLiteral("sources")).toList();
         QVariantMap source = sources.value(0).toMap();
         QVariantList outputs = source.value(QStringLiteral("outputs")).toList();
