@@ -4,6 +4,8 @@
 #include <QtCore/QFile>
 #include <QtCore/QIODevice>
 #include <QtCore/QLatin1Char>
+#include <QtCore/QRegularExpression>
+#include <QtCore/QRegularExpressionMatch>
 #include <QtTest/QTest>
 
 #include <algorithm>
@@ -102,8 +104,8 @@ void AccessibleProgram::keepFailure()
                 m_session.environment(), &stacks, 60000);
     else
         stacks = m_session.crashStacks();
-    stacks.prepend(QStringLiteral("%1: program %2\n")
-                       .arg(QLatin1String(QTest::currentTestFunction()), m_session.programEnd()));
+    stacks.prepend(
+        QStringLiteral("%1: program %2\n").arg(QLatin1String(QTest::currentTestFunction()), m_session.programEnd()));
     // Each failed test function adds its own; the first has the crash's stacks.
     QFile stackFile(m_session.filePath(QStringLiteral("stacks.txt")));
     if (stackFile.open(QIODevice::Append))
@@ -221,6 +223,44 @@ QString AccessibleProgram::stripTime(const Testing::AccessibleObject& strip, con
             return part.mid(prefix.size());
     }
     return QString();
+}
+
+Testing::AccessibleObject AccessibleProgram::waitForObject(const QString& role, const QRegularExpression& pattern,
+                                                           int timeoutMs) const
+{
+    Testing::AccessibleObject found;
+    waitFor(
+        [&] {
+            for (const Testing::AccessibleObject& object : m_tree->findAll(m_program, role)) {
+                if (m_tree->extents(object).isEmpty())
+                    continue;
+                if (pattern.match(m_tree->name(object)).hasMatch() || pattern.match(m_tree->text(object)).hasMatch()) {
+                    found = object;
+                    return true;
+                }
+            }
+            return false;
+        },
+        timeoutMs);
+    return found;
+}
+
+bool AccessibleProgram::fillField(const QString& label, const QString& text) const
+{
+    const Testing::AccessibleObject name
+        = waitForObject(QStringLiteral("label"),
+                        QRegularExpression(QLatin1Char('^') + QRegularExpression::escape(label) + QLatin1Char('$')));
+    if (name.isNull())
+        return false;
+    const QRect beside = m_tree->extents(name);
+    QRect field;
+    for (const Testing::AccessibleObject& each : m_tree->findAll(m_program, QStringLiteral("text"))) {
+        const QRect place = m_tree->extents(each);
+        if (!place.isEmpty() && place.left() > beside.right() && qAbs(place.center().y() - beside.center().y()) < 8
+            && (field.isEmpty() || place.left() < field.left()))
+            field = place;
+    }
+    return click(field) && type(text) && keys({QStringLiteral("Return")});
 }
 
 QList<QRect> AccessibleProgram::placesOf(const QString& role, const std::function<bool(const QRect&)>& accepted) const

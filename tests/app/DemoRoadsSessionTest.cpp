@@ -66,28 +66,6 @@ private:
 
     Testing::AccessibleTree& tree() const { return m_widgets->tree(); }
 
-    // The first showing object of the role whose name or text matches; null when none within the time.
-    Testing::AccessibleObject waitForObject(const QString& role, const QRegularExpression& pattern,
-                                            int timeoutMs = 20000) const
-    {
-        Testing::AccessibleObject found;
-        AppTest::waitFor(
-            [&] {
-                for (const Testing::AccessibleObject& object : tree().findAll(m_widgets->program(), role)) {
-                    if (tree().extents(object).isEmpty())
-                        continue;
-                    if (pattern.match(tree().name(object)).hasMatch()
-                        || pattern.match(tree().text(object)).hasMatch()) {
-                        found = object;
-                        return true;
-                    }
-                }
-                return false;
-            },
-            timeoutMs);
-        return found;
-    }
-
     // Where the button of the channel of the number shows: the channel bar's buttons are the wide
     // checkable buttons below the window's top bar, in channel order.
     QRect channelButton(int number) const
@@ -105,25 +83,6 @@ private:
         return AppTest::pixelsIn(screen, place, [](const QColor& colour) {
             return colour.red() > 170 && colour.green() < 90 && colour.blue() < 90;
         });
-    }
-
-    // Types the text into the field beside the label, as a user does: a click into it, the text, Return.
-    bool fillField(const QString& label, const QString& text) const
-    {
-        const Testing::AccessibleObject name = waitForObject(
-            QStringLiteral("label"),
-            QRegularExpression(QLatin1Char('^') + QRegularExpression::escape(label) + QLatin1Char('$')));
-        if (name.isNull())
-            return false;
-        const QRect beside = tree().extents(name);
-        QRect field;
-        for (const Testing::AccessibleObject& each : tree().findAll(m_widgets->program(), QStringLiteral("text"))) {
-            const QRect place = tree().extents(each);
-            if (!place.isEmpty() && place.left() > beside.right() && qAbs(place.center().y() - beside.center().y()) < 8
-                && (field.isEmpty() || place.left() < field.left()))
-                field = place;
-        }
-        return m_widgets->click(field) && m_widgets->type(text) && m_widgets->keys({QStringLiteral("Return")});
     }
 
     // The interchange documents in the program's temporary folder.
@@ -174,8 +133,10 @@ private slots:
         QVERIFY(m_widgets->click(m_widgets->waitForRow(QStringLiteral("GoPro HERO4 Silver - ") + card), 2));
         const QRect clip = m_widgets->waitForRow(QStringLiteral("GOPR0001"));
         QVERIFY(!clip.isEmpty());
-        QVERIFY(!waitForObject(QStringLiteral("label"), QRegularExpression(QStringLiteral("^2 result\\(s\\) found$")))
-                     .isNull());
+        QVERIFY(
+            !m_widgets
+                 ->waitForObject(QStringLiteral("label"), QRegularExpression(QStringLiteral("^2 result\\(s\\) found$")))
+                 .isNull());
         QVERIFY(m_widgets->click(clip, 2));
         const QString opened = QStringLiteral("Dozorod::setDeviceFile \"%1/DCIM/100GOPRO/GOPR0001.MP4\"").arg(card);
         QVERIFY2(
@@ -235,7 +196,7 @@ private slots:
         int rows = -1;
         const bool agreed = AppTest::waitFor(
             [&] {
-                const Testing::AccessibleObject label = waitForObject(QStringLiteral("label"), counted, 0);
+                const Testing::AccessibleObject label = m_widgets->waitForObject(QStringLiteral("label"), counted, 0);
                 count = label.isNull() ? -1 : counted.match(tree().name(label)).captured(1).toInt();
                 rows = -1;
                 for (const Testing::AccessibleObject& list :
@@ -304,11 +265,11 @@ private slots:
 
         QVERIFY(m_widgets->keys({QStringLiteral("g")}));
         const QRegularExpression asked(QStringLiteral("^Please fill in the required fields:$"));
-        QVERIFY(!waitForObject(QStringLiteral("label"), asked).isNull());
+        QVERIFY(!m_widgets->waitForObject(QStringLiteral("label"), asked).isNull());
         m_widgets->screenshot(QStringLiteral("record-asks"));
         QVERIFY(m_widgets->keys({QStringLiteral("Return")}));
-        QVERIFY(fillField(QStringLiteral("Project:"), QStringLiteral("Harbour")));
-        QVERIFY(fillField(QStringLiteral("Scene:"), QStringLiteral("Quay")));
+        QVERIFY(m_widgets->fillField(QStringLiteral("Project:"), QStringLiteral("Harbour")));
+        QVERIFY(m_widgets->fillField(QStringLiteral("Scene:"), QStringLiteral("Quay")));
         // With the focus in a field the key would be typed there: the REC button, the transport's
         // widest, starts the recording.
         const QList<QRect> record = m_widgets->placesOf(QStringLiteral("push button"), [&](const QRect& place) {

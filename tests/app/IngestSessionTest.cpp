@@ -85,48 +85,9 @@ private:
     // The queue's job ids are in its debug lines.
     bool startProgram() { return m_widgets->startProgram(QStringLiteral("ingest.queue.debug=true")); }
 
-    // The first showing object of the role whose name or text matches; null when none within the time.
-    Testing::AccessibleObject waitForObject(const QString& role, const QRegularExpression& pattern,
-                                            int timeoutMs = 20000) const
-    {
-        Testing::AccessibleObject found;
-        AppTest::waitFor(
-            [&] {
-                for (const Testing::AccessibleObject& object : tree().findAll(m_widgets->program(), role)) {
-                    if (tree().extents(object).isEmpty())
-                        continue;
-                    if (pattern.match(tree().name(object)).hasMatch()
-                        || pattern.match(tree().text(object)).hasMatch()) {
-                        found = object;
-                        return true;
-                    }
-                }
-                return false;
-            },
-            timeoutMs);
-        return found;
-    }
-
     static QRegularExpression exactly(const QString& text)
     {
         return QRegularExpression(QLatin1Char('^') + QRegularExpression::escape(text) + QLatin1Char('$'));
-    }
-
-    // Types the text into the field beside the label, as a user does: a click into it, the text, Return.
-    bool fillField(const QString& label, const QString& text) const
-    {
-        const Testing::AccessibleObject name = waitForObject(QStringLiteral("label"), exactly(label));
-        if (name.isNull())
-            return false;
-        const QRect beside = tree().extents(name);
-        QRect field;
-        for (const Testing::AccessibleObject& each : tree().findAll(m_widgets->program(), QStringLiteral("text"))) {
-            const QRect place = tree().extents(each);
-            if (!place.isEmpty() && place.left() > beside.right() && qAbs(place.center().y() - beside.center().y()) < 8
-                && (field.isEmpty() || place.left() < field.left()))
-                field = place;
-        }
-        return m_widgets->click(field) && m_widgets->type(text) && m_widgets->keys({QStringLiteral("Return")});
     }
 
     // Drags with the mouse, as a user does, in small steps.
@@ -215,7 +176,7 @@ private:
     bool pressRecordOnQueue() const
     {
         const Testing::AccessibleObject record
-            = waitForObject(QStringLiteral("push button"), exactly(QStringLiteral("Record")));
+            = m_widgets->waitForObject(QStringLiteral("push button"), exactly(QStringLiteral("Record")));
         return !record.isNull() && m_widgets->click(tree().extents(record));
     }
 
@@ -245,20 +206,12 @@ private:
         return code == 0 ? QJsonDocument::fromJson(body.toUtf8()).object() : QJsonObject();
     }
 
-    static QJsonObject firstOutput(const QJsonObject& job)
+    // The first entry of each list along the keys: ("channels", "sources") is a job's first source.
+    static QJsonObject firstAlong(QJsonObject record, const QStringList& keys)
     {
-        return job.value(QStringLiteral("channels"))
-            .toArray()
-            .at(0)
-            .toObject()
-            .value(QStringLiteral("sources"))
-            .toArray()
-            .at(0)
-            .toObject()
-            .value(QStringLiteral("outputs"))
-            .toArray()
-            .at(0)
-            .toObject();
+        for (const QString& key : keys)
+            record = record.value(key).toArray().at(0).toObject();
+        return record;
     }
 
     // The cluster's own database, where the program and the stand-ins keep the library's rows.
@@ -386,25 +339,26 @@ private slots:
 
         QVERIFY(m_widgets->choosePage(QStringLiteral("Settings")));
         const Testing::AccessibleObject codec
-            = waitForObject(QStringLiteral("combo box"), exactly(QStringLiteral("H.264 Proxy")));
+            = m_widgets->waitForObject(QStringLiteral("combo box"), exactly(QStringLiteral("H.264 Proxy")));
         const Testing::AccessibleObject space
-            = waitForObject(QStringLiteral("combo box"), exactly(QStringLiteral("Local media")));
+            = m_widgets->waitForObject(QStringLiteral("combo box"), exactly(QStringLiteral("Local media")));
         m_widgets->screenshot(QStringLiteral("card-settings"));
         QVERIFY(!codec.isNull());
         QVERIFY(!space.isNull());
 
         QVERIFY(m_widgets->choosePage(QStringLiteral("Queue")));
         QVERIFY(pressRecordOnQueue());
-        QVERIFY(!waitForObject(QStringLiteral("label"),
-                               exactly(clipName
-                                       + QStringLiteral(" is not recorded until its required fields are "
-                                                        "filled in: Project.")))
+        QVERIFY(!m_widgets
+                     ->waitForObject(QStringLiteral("label"),
+                                     exactly(clipName
+                                             + QStringLiteral(" is not recorded until its required fields are "
+                                                              "filled in: Project.")))
                      .isNull());
         m_widgets->screenshot(QStringLiteral("card-waits"));
         QCOMPARE(queueStatus(clipName), QStringLiteral("Configuration Incomplete"));
 
         QVERIFY(m_widgets->choosePage(QStringLiteral("Metadata")));
-        QVERIFY(fillField(QStringLiteral("Project:"), QStringLiteral("Harbour")));
+        QVERIFY(m_widgets->fillField(QStringLiteral("Project:"), QStringLiteral("Harbour")));
         QVERIFY(m_widgets->choosePage(QStringLiteral("Queue")));
         QVERIFY(pressRecordOnQueue());
         QString status;
@@ -427,19 +381,12 @@ private slots:
         QCOMPARE(jobs.size(), 1);
         const QJsonObject job = storedJob(jobs.first());
         QCOMPARE(job.value(QStringLiteral("state")).toString(), QStringLiteral("complete"));
-        const QJsonObject output = firstOutput(job);
+        const QJsonObject source = firstAlong(job, {QStringLiteral("channels"), QStringLiteral("sources")});
+        const QJsonObject output = firstAlong(source, {QStringLiteral("outputs")});
         QCOMPARE(output.value(QStringLiteral("clipname")).toString(), clipName);
         QCOMPARE(output.value(QStringLiteral("project")).toString(), QStringLiteral("Harbour"));
         QCOMPARE(output.value(QStringLiteral("scene")).toString(), QStringLiteral("AJ-PX270"));
         QVERIFY2(QJsonDocument(output).toJson().contains("G-0001DM"), QJsonDocument(output).toJson().constData());
-        const QJsonObject source = job.value(QStringLiteral("channels"))
-                                       .toArray()
-                                       .at(0)
-                                       .toObject()
-                                       .value(QStringLiteral("sources"))
-                                       .toArray()
-                                       .at(0)
-                                       .toObject();
         QCOMPARE(source.value(QStringLiteral("role")).toString(), QStringLiteral("file_ingest"));
 
         // The card's clip is one clip of the library, with the metadata its edits sent.
@@ -466,20 +413,22 @@ private slots:
         const QStringList before = QDir(media).entryList({QStringLiteral("*.mov")}, QDir::Files);
         QVERIFY(m_widgets->keys({QStringLiteral("alt+i"), QStringLiteral("ctrl+1")}));
         const Testing::AccessibleObject source
-            = waitForObject(QStringLiteral("combo box"), exactly(QStringLiteral("SDI 1")));
+            = m_widgets->waitForObject(QStringLiteral("combo box"), exactly(QStringLiteral("SDI 1")));
         QVERIFY(!source.isNull());
         QTest::qWait(2000);
         const QImage live = m_widgets->screenshot(QStringLiteral("live-source"));
         QCOMPARE(warningPixels(live, tree().extents(source)), 0);
 
         QVERIFY(m_widgets->keys({QStringLiteral("g")}));
-        QVERIFY(!waitForObject(QStringLiteral("label"), exactly(QStringLiteral("Please fill in the required fields:")))
+        QVERIFY(!m_widgets
+                     ->waitForObject(QStringLiteral("label"),
+                                     exactly(QStringLiteral("Please fill in the required fields:")))
                      .isNull());
         QVERIFY(m_widgets->keys({QStringLiteral("Return")}));
-        QVERIFY(fillField(QStringLiteral("Project:"), QStringLiteral("Harbour")));
-        QVERIFY(fillField(QStringLiteral("Scene:"), QStringLiteral("S1")));
+        QVERIFY(m_widgets->fillField(QStringLiteral("Project:"), QStringLiteral("Harbour")));
+        QVERIFY(m_widgets->fillField(QStringLiteral("Scene:"), QStringLiteral("S1")));
         const Testing::AccessibleObject record
-            = waitForObject(QStringLiteral("push button"), exactly(QStringLiteral("REC")));
+            = m_widgets->waitForObject(QStringLiteral("push button"), exactly(QStringLiteral("REC")));
         QRect recordPlace = record.isNull() ? QRect() : tree().extents(record);
         if (recordPlace.isEmpty()) {
             // The REC button, the transport's widest, by its place.
