@@ -12,15 +12,18 @@
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
 #include <QtCore/QLatin1Char>
+#include <QtCore/QMap>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QRegularExpressionMatch>
 #include <QtCore/QSettings>
+#include <QtCore/QStringList>
 #include <QtGui/QColor>
 #include <QtGui/QImage>
 #include <QtSql/QSqlQuery>
 #include <QtSql/QSqlRecord>
 #include <QtTest/QTest>
 
+#include <algorithm>
 #include <memory>
 
 namespace IngestSessionTesting {
@@ -48,10 +51,10 @@ QByteArray fileBytes(const QString& path)
 }
 
 // The files below the folder, by name, with their paths.
-QMap<QString, QString> filesBelow(const QString& folder, const QStringList& filters = {})
+QMap<QString, QString> filesBelow(const QString& folder)
 {
     QMap<QString, QString> files;
-    QDirIterator it(folder, filters, QDir::Files, QDirIterator::Subdirectories);
+    QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();
         files.insert(QFileInfo(path).fileName(), path);
