@@ -26,11 +26,13 @@
 
 #include <QtCore/QDataStream>
 #include <QtCore/QElapsedTimer>
+#include <QtCore/QEventLoop>
 #include <QtCore/QFile>
 #include <QtCore/QLoggingCategory>
 #include <QtCore/QMimeData>
 #include <QtCore/QProcess>
 #include <QtCore/QTemporaryDir>
+#include <QtCore/QTimer>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
@@ -38,6 +40,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 
 namespace {
 
@@ -49,6 +52,27 @@ int failBench(const char* what)
 {
     std::fprintf(stderr, "queuedrop_bench: %s\n", what);
     return 1;
+}
+
+// Runs the event loop as the program's own runs it, until the condition holds (looked at every
+// millisecond) or the time is up. QTest::qWaitFor sleeps 10 ms between its rounds of events, which the
+// queue's 10 ms steps would wait through once more each.
+bool runEventsUntil(const std::function<bool()>& condition, int timeoutMs)
+{
+    QEventLoop loop;
+    QTimer look;
+    look.setTimerType(Qt::PreciseTimer);
+    look.setInterval(1);
+    QObject::connect(&look, &QTimer::timeout, &loop, [&] {
+        if (condition())
+            loop.quit();
+    });
+    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+    if (condition())
+        return true;
+    look.start();
+    loop.exec();
+    return condition();
 }
 
 } // namespace
@@ -156,7 +180,7 @@ int main(int argc, char** argv)
     timer.restart();
     if (!table->model()->dropMimeData(&mime, Qt::CopyAction, -1, -1, QModelIndex()))
         return failBench("the drop was refused");
-    if (!QTest::qWaitFor([&] { return ingest.service()->jobIds().size() >= droppedClips; }, benchWaitMs))
+    if (!runEventsUntil([&] { return ingest.service()->jobCount() >= droppedClips; }, benchWaitMs))
         return failBench("not every clip became a job");
     const qint64 dropMs = timer.elapsed();
     const qint64 spacingMs = qint64(droppedClips) * queueStepMs;

@@ -54,6 +54,35 @@ template <typename Essence> bool createLocalFiles(QList<Essence>& essences, QMap
     return true;
 }
 
+// Makes the record the stored clip of that id: its clip, asset and metadata ids and the clip id of every
+// essence, as a clip read from the library has them. What the record says of the clip stays, marked as
+// it was, so that edits made before it was found are sent to the stored clip. False when the clip's row
+// cannot be read.
+bool takeStoredClip(Quarn::ClipData& clip, int clipID)
+{
+    const QList<QVariant> row = executeMultiColumnSelectQuery(
+        QStringLiteral("SELECT c.asset_id, c.clip_meta_id, m.clip_meta_data_uuid FROM corvanel.clips AS c "
+                       "LEFT JOIN corvanel.clip_meta_data AS m ON m.clip_meta_id = c.clip_meta_id WHERE c.clip_id = ?"),
+        connectionName, 3, {clipID});
+    if (row.size() != 3 || !isPositiveID(row.at(0).toInt()))
+        return false;
+    qCDebug(Database::lcRows) << "SQL::Clip::createClipFromLocal: the library has the clip already:" << clipID;
+    clip.setClipID(clipID);
+    clip.assetData().setAssetID(row.at(0).toInt());
+    clip.assetData().setAsClip(clipID);
+    if (isPositiveID(row.at(1).toInt())) {
+        clip.metadata().setMetadataID(row.at(1).toInt());
+        clip.metadata().setUuid(QUuid(row.at(2).toString()));
+    }
+    for (Quarn::VideoEssenceData& essence : clip.videoEssences())
+        essence.setClipID(clipID);
+    for (Quarn::AudioEssenceData& essence : clip.audioEssences())
+        essence.setClipID(clipID);
+    for (Quarn::DataEssenceData& essence : clip.dataEssences())
+        essence.setClipID(clipID);
+    return true;
+}
+
 // Takes over the asset of the clip's file, carrying over what the clip's own asset says.
 Quarn::AssetData fileAssetForClip(const Quarn::ClipData& clip)
 {
@@ -235,8 +264,15 @@ bool createClipFromLocal(Quarn::ClipData& clip)
                                     << clip.metadata().clipName() << "is stored";
         return fail();
     }
-    if (!createClip(clip, false))
+    // A clip of these files is in the library already (the card was ingested before): it is that clip,
+    // not a second one.
+    const int storedClip = isPositiveID(clip.fileID()) ? SQL::Clip::clipIDForFile(clip.fileID()) : -1;
+    if (isPositiveID(storedClip)) {
+        if (!Database::ClipRowsInternal::takeStoredClip(clip, storedClip))
+            return fail();
+    } else if (!createClip(clip, false)) {
         return fail();
+    }
     if (transaction.commit())
         return true;
     // The reply to the commit was lost: the clip is stored when its row is there.

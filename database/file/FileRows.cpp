@@ -23,6 +23,16 @@ QStringList columnNames()
     return columns;
 }
 
+// The row of a file by its content hash as stored; -1 when there is none.
+int fileIdWithStoredHash(const QByteArray& hash)
+{
+    if (hash.isEmpty())
+        return -1;
+    const int id = executeSingleIntResultQuery(QStringLiteral("SELECT file_id FROM corvanel.files WHERE hash = ?"),
+                                               connectionName, {hash});
+    return id > 0 ? id : -1;
+}
+
 } // namespace Database::FileRowsInternal
 
 namespace SQL::FileData {
@@ -132,14 +142,19 @@ bool createFileData(FileData& file, bool createAsset)
     QList<QVariant> values;
     for (int field = 0; field < fieldCount; ++field)
         values.append(toDBValue(field, file));
+    // A file the library knows already (the same content, copied or on a card seen before) keeps its row:
+    // it is looked up before the insert, which would only fail on the row's unique hash.
+    int existing = file.isPlaceholder() ? -1 : fileIdWithStoredHash(file.hash());
     int id = -1;
-    if (executeInsertQuery(Database::RowStatements::insertStatement(QStringLiteral("corvanel.files"), columnNames()),
-                           connectionName, values, &id)) {
+    if (!isPositiveID(existing)
+        && executeInsertQuery(Database::RowStatements::insertStatement(QStringLiteral("corvanel.files"), columnNames()),
+                              connectionName, values, &id)) {
         file.setFileID(id);
         file.assetData().setAsFile(id);
     } else {
-        // The usual cause is a file with the same hash: take its row over.
-        const int existing = fileIDForHash(Quarn::Hash::fromVersionedString(file.hash()));
+        // Another client may have stored the same file since the look-up.
+        if (!isPositiveID(existing))
+            existing = fileIDForHash(Quarn::Hash::fromVersionedString(file.hash()));
         if (!isPositiveID(existing)) {
             qCWarning(Database::lcRows) << "SQL::FileData::createFileData - insert query failed!";
             return false;

@@ -78,7 +78,8 @@ public:
     // Asks the ingest service to close the current chunk at that time; false when not recording or
     // when the request failed.
     bool chunkNow(const Media::Timecode& at);
-    // While recording, the recording job's actual start; otherwise null.
+    // While recording, where the take recording now began: the start the server reported for the file
+    // it writes, after a chunk the chunk's; before any, the recording job's actual start. Otherwise null.
     Media::Timecode recordingStartTimecode() const;
     // The job description of the channel as configured now: one channel, one source per source of the
     // channel, one output per output with a container.

@@ -12,6 +12,33 @@
 
 namespace Ingest {
 
+namespace {
+
+// The value a live recording's metadata token takes: the capture field it names as the user filled it
+// in for the recording (a file channel reads the field from its clip; a recording has no clip yet).
+// Fields the capture does not fill keep the token's own value.
+QString filledCaptureField(const JobOutputData& output, const StringToken& token)
+{
+    switch (fieldFromString(token.format(), false)) {
+    case Search::PROJECT:
+        return output.project;
+    case Search::SCENE:
+        return output.scene;
+    case Search::TAKE:
+        return output.take;
+    case Search::TAPE:
+        return output.tape;
+    case Search::COMMENTS:
+        return output.comment;
+    case Search::NO_FIELD:
+        return token.isCustomMetadata() ? output.customValue(token.format()).toString() : token.value();
+    default:
+        return token.value();
+    }
+}
+
+} // namespace
+
 void CaptureConfigurationPrivate::stopRecordingJob()
 {
     qCDebug(lcConfig) << "Ingest::Configuration::stopRecording";
@@ -104,6 +131,10 @@ JobRecord CaptureConfiguration::captureJobRecord()
                 output.chunkLengthSeconds = 0;
             if (!output.clipNameTokens.isEmpty()) {
                 output.clipNameTokens = clipNameTokens(output.clipNameTokens, source.name(), channelName);
+                for (StringToken& token : output.clipNameTokens) {
+                    if (token.type() == StringToken::Metadata)
+                        token.setValue(filledCaptureField(output, token));
+                }
                 output.clipName = clipNameFromTokens(output.clipNameTokens);
             }
             entry.addOutput(output);
@@ -200,7 +231,15 @@ bool CaptureConfiguration::chunkNow(const Media::Timecode& at)
 
 Media::Timecode CaptureConfiguration::recordingStartTimecode() const
 {
-    return isRecording() ? capturePart()->recordingJob->actualStartTimecode() : Media::Timecode();
+    if (!isRecording())
+        return Media::Timecode();
+    // The take recording now: a chunk (a second press of REC) starts a new file, and its start is what
+    // the player's In shows.
+    const Media::Timecode start = capturePart()->recordingJob->actualStartTimecode();
+    const Media::Timecode take = capturePart()->takeStart;
+    if (take.isNull() || (!start.isNull() && take.frameRate() == start.frameRate() && take < start))
+        return start;
+    return take;
 }
 
 void CaptureConfigurationPrivate::releaseSources()

@@ -24,6 +24,10 @@ Wrapper enabledCodecWrapper(const iadmin::Codec& codec)
 
 QList<OutputFormat> channelAllowedFormats(const QList<OutputFormat>& formats, int channelId)
 {
+    // Nothing to keep: the admin server is not asked (a channel it enables nothing on would be asked
+    // again at every question, its empty answer not being kept).
+    if (formats.isEmpty())
+        return {};
     const QList<iadmin::Codec> enabled = ConfigurationPrivate::adminServer().outputFormats(channelId);
     qCDebug(lcConfig) << "enabled on:" << channelId << ":" << enabled.size();
     const Quarn::CustomConfiguration* current = currentTemplate();

@@ -450,6 +450,7 @@ void ConfigurationPrivate::onOutputRecordingStarted(QString filepath, Media::Tim
         return;
     }
     qCDebug(lcConfig).noquote() << "\n\n >>> Record started:" << filepath << startTime;
+    takeStart = startTime;
     notifyChanged(Channel::Configuration::CONTROL_STATE);
     qCDebug(lcConfig).noquote() << "\n\n <<< Record started\n";
 }
@@ -465,6 +466,7 @@ void ConfigurationPrivate::onOutputRecordingTerminated(QString)
     qCDebug(lcConfig).noquote() << "\n\n >>> Record terminated";
     qCDebug(lcConfig) << "All recording is finished";
     recordingJob->reset();
+    takeStart = Media::Timecode();
     qCWarning(lcConfig) << "TODO restore clipname bump";
     notifyChanged(Channel::Configuration::CONTROL_STATE);
     if (!active) {

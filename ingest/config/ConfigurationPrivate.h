@@ -96,6 +96,9 @@ public:
     QPointer<Server> server;
     // No parent: it lives and dies with this object.
     std::unique_ptr<Job> recordingJob;
+    // Where the file the recording writes now began, as the server reported its start: a chunk starts
+    // a new take. Null while nothing records.
+    Media::Timecode takeStart;
     QList<JobPtr> jobs;
     std::vector<std::unique_ptr<OutputEntry>> outputs;
     Key settingsGroup;

@@ -149,11 +149,19 @@ bool FileConfiguration::canCreateJobFromFile(const Quarn::ClipPtr& clip)
         qCWarning(lcConfig) << "FileConfiguration::canCreateJobFromFile: server is NULL";
         return false;
     }
-    const QList<OutputFormat> offered = bound->outputFormats(clipFrameFormat(clip));
+    // The server is asked once an output has a format to look up: a channel with none takes any clip,
+    // and a server that offers nothing for the clip's format (an answer its proxy does not keep) would be
+    // asked again for every clip of a drop.
+    QList<OutputFormat> offered;
+    bool asked = false;
     for (int i = 0; i < outputCount(); ++i) {
         const OutputFormat wanted = outputFormat(i);
         if (!wanted.isValid())
             continue;
+        if (!asked) {
+            offered = bound->outputFormats(clipFrameFormat(clip));
+            asked = true;
+        }
         const bool found = std::any_of(offered.cbegin(), offered.cend(),
                                        [&](const OutputFormat& f) { return sameIdentity(f, wanted); })
             || std::any_of(offered.cbegin(), offered.cend(), [&](const OutputFormat& f) {

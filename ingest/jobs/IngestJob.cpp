@@ -510,13 +510,19 @@ QString Job::errorMessages() const
 
 bool Job::hasRequiredFields(const QList<RequiredField>& fields) const
 {
+    return missingRequiredFields(fields).isEmpty();
+}
+
+QStringList Job::missingRequiredFields(const QList<RequiredField>& fields) const
+{
     const JobOutputData& first = outputData(0);
+    QStringList missing;
     for (const RequiredField& field : fields) {
         const QString value = field.custom ? first.customValue(field.key).toString() : captureText(first, field.key);
         if (value.isEmpty())
-            return false;
+            missing.append(field.name);
     }
-    return true;
+    return missing;
 }
 
 Server* Job::server() const
@@ -739,13 +745,11 @@ void Job::reset()
 
 void Job::setServer(Server* server)
 {
-    if (d->server)
-        disconnect(d->server, nullptr, d.get(), nullptr);
+    disconnect(d->serverConnection);
     d->server = server;
-    if (server) {
-        disconnect(server, nullptr, d.get(), nullptr);
-        connect(server, &ManagedServer::connectionChanged, d.get(), &JobPrivate::onServerConnectionChanged);
-    }
+    if (server)
+        d->serverConnection
+            = connect(server, &ManagedServer::connectionChanged, d.get(), &JobPrivate::onServerConnectionChanged);
 }
 
 } // namespace Ingest

@@ -77,6 +77,8 @@ public:
     // The descriptions of the error events, joined by ", ".
     QString errorMessages() const;
     bool hasRequiredFields(const QList<RequiredField>& fields) const;
+    // The names of the fields that are required and empty in the job's first output, in order.
+    QStringList missingRequiredFields(const QList<RequiredField>& fields) const;
     Server* server() const;
     // Fetched from the metadata service once; null when there is none.
     QImage thumbnail() const;

@@ -3,6 +3,7 @@
 #include "ingest/jobs/IngestJob.h"
 #include "rpc/ingest/CaptureJob.h"
 
+#include <QtCore/QMetaObject>
 #include <QtCore/QPointer>
 
 namespace Ingest {
@@ -35,6 +36,9 @@ public:
     bool linked = false;
     iingest::CaptureJob captureJob;
     QPointer<Server> server;
+    // The job's one connection to its server, dropped by its handle: disconnecting by receiver walks
+    // every connection the server has, one for each job of a long queue.
+    QMetaObject::Connection serverConnection;
     mutable QImage thumbnail;
     JobRecord record;
 

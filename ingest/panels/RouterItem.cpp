@@ -39,6 +39,8 @@ RouterItem::RouterItem(QWidget* parent)
     d->form.button_current->setProperty("hoverImage", QPixmap());
     d->model = new GangedDeviceInputModel(d);
     d->warning = new WarningIcon(d->form.combo_source);
+    // At the combo's end, over its arrow: the router input's name stays readable beside the warning.
+    d->warning->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     d->form.combo_source->setModel(d->model);
     connect(d->form.combo_source, QOverload<int>::of(&QComboBox::currentIndexChanged), d,
             &RouterItemPrivate::onCurrentDeviceInputChanged);

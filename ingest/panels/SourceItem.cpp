@@ -59,6 +59,8 @@ SourceItem::SourceItem(QWidget* parent)
     d->form.setupUi(this);
     d->model = new GangedSourceModel(d);
     d->warning = new WarningIcon(d->form.combo_source);
+    // At the combo's end, over its arrow: the source's name stays readable beside the warning.
+    d->warning->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     d->form.combo_source->setModel(d->model);
     connect(d->form.button_add, &QAbstractButton::clicked, this, &SourceItem::addClicked);
     connect(d->form.button_remove, &QAbstractButton::clicked, this, &SourceItem::removeClicked);

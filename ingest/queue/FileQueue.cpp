@@ -895,9 +895,24 @@ void FileQueue::FileQueuePrivate::onTransfer()
     if (!jobModel)
         return;
     QList<QUuid> ready;
+    QList<JobPtr> incomplete;
     for (const JobPtr& job : jobModel->jobs()) {
-        if (isOwnJob(job) && job->isConfiguring() && job->hasRequiredFields(requiredFields))
+        if (!isOwnJob(job) || !job->isConfiguring())
+            continue;
+        if (job->hasRequiredFields(requiredFields))
             ready.append(job->id());
+        else
+            incomplete.append(job);
+    }
+    // Jobs left waiting are named, so that Record never seems to do nothing.
+    if (!incomplete.isEmpty()) {
+        QString text = FileQueue::tr("%1 is not recorded until its required fields are filled in: %2.")
+                           .arg(incomplete.first()->clipName(),
+                                incomplete.first()->missingRequiredFields(requiredFields).join(QStringLiteral(", ")));
+        if (incomplete.size() > 1)
+            text += QLatin1Char(' ')
+                + FileQueue::tr("%n more clip(s) wait for their required fields.", nullptr, incomplete.size() - 1);
+        showError(text);
     }
     startBatch(idsToTransfer, ready, &FileQueuePrivate::onTransferNextJob);
 }

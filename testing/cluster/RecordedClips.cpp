@@ -2,6 +2,7 @@
 
 #include "media/audio/AudioEncoding.h"
 #include "media/format/FrameSize.h"
+#include "records/base/ResourceLocation.h"
 #include "records/file/FileLocationData.h"
 #include "records/file/LocationData.h"
 #include "testing/cluster/DemoRowsConnection.h"
@@ -9,6 +10,7 @@
 #include <QtCore/QDateTime>
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
+#include <QtCore/QProcess>
 #include <QtCore/QUuid>
 
 namespace Testing::RecordedClips {
@@ -20,6 +22,7 @@ constexpr int recordedWidth = 1920;
 constexpr int recordedHeight = 1080;
 constexpr int recordedChannels = 2;
 constexpr int recordedSampleRate = 48000;
+constexpr int thumbnailWaitMs = 60000;
 
 // Rows are written together or not at all, so that a failed file leaves nothing a search would find.
 class RecordedRows
@@ -68,8 +71,31 @@ int installSpace(const PeerAddress& database, const Quarn::MediaSpaceData& space
     return id;
 }
 
+QString thumbnail(const QString& recordedFile, const QString& filesFolder, QString* error)
+{
+    const QString name = QUuid::createUuid().toString(QUuid::Id128) + QStringLiteral(".jpg");
+    const QString path = QDir(filesFolder).filePath(ResourceLocation::filePath(ResourceLocation::Images, name));
+    QDir().mkpath(QFileInfo(path).path());
+    QProcess ffmpeg;
+    ffmpeg.setProcessChannelMode(QProcess::MergedChannels);
+    ffmpeg.start(QStringLiteral("ffmpeg"),
+                 {QStringLiteral("-hide_banner"), QStringLiteral("-loglevel"), QStringLiteral("error"),
+                  QStringLiteral("-nostdin"), QStringLiteral("-y"), QStringLiteral("-i"), recordedFile,
+                  QStringLiteral("-frames:v"), QStringLiteral("1"), QStringLiteral("-vf"),
+                  QStringLiteral("scale=320:-2"), QStringLiteral("-q:v"), QStringLiteral("4"), path});
+    if (!ffmpeg.waitForFinished(thumbnailWaitMs) || ffmpeg.exitStatus() != QProcess::NormalExit
+        || ffmpeg.exitCode() != 0 || !QFileInfo(path).isFile()) {
+        ffmpeg.kill();
+        if (error)
+            *error = QStringLiteral("ffmpeg made no thumbnail of %1: %2 %3")
+                         .arg(recordedFile, ffmpeg.errorString(), QString::fromLocal8Bit(ffmpeg.readAll()));
+        return QString();
+    }
+    return name;
+}
+
 Quarn::ClipData add(const PeerAddress& database, int spaceRowId, const Quarn::MediaSpaceData& space,
-                    const StandInIngestServer::RecordedFile& file, QString* error)
+                    const StandInIngestServer::RecordedFile& file, const QString& thumbnail, QString* error)
 {
     const QFileInfo info(file.path);
     const Media::FrameRate rate = file.start.frameRate();
@@ -109,8 +135,9 @@ Quarn::ClipData add(const PeerAddress& database, int spaceRowId, const Quarn::Me
                {chain, group});
     }
     const int asset = db.run(
-        QStringLiteral("INSERT INTO corvanel.assets (asset_type, comments, uuid, last_modified) VALUES (0, ?, ?, ?)"),
-        {recordedText(comment), QUuid::createUuid().toString(QUuid::WithoutBraces), now});
+        QStringLiteral("INSERT INTO corvanel.assets (asset_type, comments, thumbnail, uuid, "
+                       "last_modified) VALUES (0, ?, ?, ?, ?)"),
+        {recordedText(comment), recordedText(thumbnail), QUuid::createUuid().toString(QUuid::WithoutBraces), now});
     // The content hash a recorded file is kept under: a text of its own, never a real hash's.
     const QByteArray hash
         = QByteArray("stand-in-recording:") + recording.toLatin1() + '_' + QByteArray::number(file.number);
@@ -159,6 +186,7 @@ Quarn::ClipData add(const PeerAddress& database, int spaceRowId, const Quarn::Me
     record.setClipID(clip);
     record.assetData().setAssetID(asset);
     record.assetData().setComment(comment);
+    record.assetData().setThumbnail(thumbnail);
     record.metadata().setClipName(clipName);
     record.metadata().setScene(scene);
     record.metadata().setTake(take);

@@ -20,10 +20,16 @@ namespace RecordedClips {
 int installSpace(const PeerAddress& database, const Quarn::MediaSpaceData& space, QString* error);
 
 // The rows of one recorded file in the space (whose row is `spaceRowId`, its files under
-// space.localPath()), and its clip record as the metadata service serves it. An invalid record, with
-// the reason in `error`, when a row cannot be written.
+// space.localPath()), and its clip record as the metadata service serves it; `thumbnail` names its
+// picture (thumbnail() below), empty for none. An invalid record, with the reason in `error`, when a
+// row cannot be written.
 Quarn::ClipData add(const PeerAddress& database, int spaceRowId, const Quarn::MediaSpaceData& space,
-                    const StandInIngestServer::RecordedFile& file, QString* error);
+                    const StandInIngestServer::RecordedFile& file, const QString& thumbnail, QString* error);
+
+// The picture of a recorded file, as a server makes one for every clip it registers: a frame of its
+// first second, 320 pixels wide, written by ffmpeg where the files service serves the images of
+// `filesFolder`. Its name, or empty with the reason in `error`.
+QString thumbnail(const QString& recordedFile, const QString& filesFolder, QString* error);
 
 } // namespace RecordedClips
 

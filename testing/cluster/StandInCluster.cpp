@@ -2,6 +2,9 @@
 
 #include "core/files/DiskInfo.h"
 #include "database/settings/SettingData.h"
+#include "media/encoding/Encoding.h"
+#include "media/format/FrameFormat.h"
+#include "media/picture/Geometry.h"
 #include "media/time/FrameRate.h"
 #include "media/time/Timecode.h"
 #include "records/mediaspace/MediaSpaceData.h"
@@ -15,6 +18,7 @@
 #include "testing/cluster/DemoProjectRecords.h"
 #include "testing/cluster/DemoRowsConnection.h"
 #include "testing/cluster/RecordedClips.h"
+#include "testing/cluster/StoredClipMetadata.h"
 #include "testing/devicecontrol/StandInDeviceControl.h"
 #include "testing/discovery/StandInConsul.h"
 #include "testing/ingest/StandInIngestServer.h"
@@ -59,7 +63,8 @@ StandInConsul::Registration localRegistration(const QString& service, int port)
     return registration;
 }
 
-// The demo ingest server's four SDI inputs, fed by router outputs 1 to 4.
+// The demo ingest server's four SDI inputs, fed by router outputs 1 to 4. Each has a signal, the live test
+// pattern's 1080i25 pictures, as a server reports an input that has one.
 QList<Ingest::Source> demoIngestSources()
 {
     QList<Ingest::Source> sources;
@@ -67,24 +72,40 @@ QList<Ingest::Source> demoIngestSources()
         Ingest::Source source(QUuid(QStringLiteral("{5a17d0c1-7e57-4c1a-9d3e-00000000b00%1}").arg(number)),
                               QStringLiteral("SDI"), QStringLiteral("Input %1").arg(number), number);
         source.setRouterOutput(number);
+        source.setFormat(Media::FrameFormat::standardFormat(2));
         sources.append(source);
     }
     return sources;
 }
 
-// The formats it records them in.
+// The formats it records them in and transcodes files to: each makes pictures of its own size at 25 fps,
+// as a server's transcoding presets do, so that a file of any size can be ingested to them (a format
+// that follows its source's size would take only sources of its own encoding).
 QList<Ingest::OutputFormat> demoIngestFormats()
 {
+    struct DemoFormat
+    {
+        QString name;
+        Wrapper wrapper;
+        Media::Encoding encoding;
+    };
+    Media::Encoding prores = Media::Encoding::proresVanilla();
+    prores.setGeometry(Media::Geometry(1920, 1080));
+    Media::Encoding proxy = Media::Encoding::h264();
+    proxy.setGeometry(Media::Geometry(960, 540));
+    const QList<DemoFormat> demo{
+        {QStringLiteral("XDCAM HD 50"), Wrapper::MXFOp1a, Media::Encoding::xdcamHd422Cbr1080i()},
+        {QStringLiteral("ProRes 422"), Wrapper::QuickTime, prores},
+        {QStringLiteral("H.264 Proxy"), Wrapper::MP4, proxy}};
     QList<Ingest::OutputFormat> formats;
-    const QList<QPair<QString, Wrapper>> names{{QStringLiteral("XDCAM HD 50"), Wrapper::MXFOp1a},
-                                               {QStringLiteral("ProRes 422"), Wrapper::QuickTime},
-                                               {QStringLiteral("H.264 Proxy"), Wrapper::MP4}};
-    for (const auto& name : names) {
+    for (const DemoFormat& each : demo) {
         Ingest::OutputFormat format;
-        format.setName(name.first);
-        format.setIdentifier(name.first.toLower().remove(QLatin1Char(' ')));
-        format.setDisplayName(name.first);
-        format.setWrapper(name.second);
+        format.setName(each.name);
+        format.setIdentifier(each.name.toLower().remove(QLatin1Char(' ')));
+        format.setDisplayName(each.name);
+        format.setWrapper(each.wrapper);
+        format.setVideoEncoding(each.encoding);
+        format.setFrameRate(Media::FrameRate(25, 1, false));
         formats.append(format);
     }
     return formats;
@@ -318,8 +339,15 @@ bool StandInCluster::start(const QString& folder)
         StandInClusterPrivate* state = d.get();
         d->ingest.setRecordedFileHandler([state, spaceRow, space](const StandInIngestServer::RecordedFile& file) {
             QString failure;
-            const Quarn::ClipData clip
-                = RecordedClips::add(StandInSearchService::databaseFromEnvironment(), spaceRow, space, file, &failure);
+            // Its picture, where the files service serves the library's; a clip without one still counts.
+            const QString thumbnail = state->filesFolder.isEmpty()
+                ? QString()
+                : RecordedClips::thumbnail(file.path, state->filesFolder, &failure);
+            if (!failure.isEmpty())
+                qWarning().noquote() << "StandInCluster: recorded file without a thumbnail:" << failure;
+            failure.clear();
+            const Quarn::ClipData clip = RecordedClips::add(StandInSearchService::databaseFromEnvironment(), spaceRow,
+                                                            space, file, thumbnail, &failure);
             if (!clip.isValid()) {
                 qWarning().noquote() << "StandInCluster: recorded file not registered:" << failure;
                 return;
@@ -350,6 +378,11 @@ bool StandInCluster::start(const QString& folder)
     // Log entries of the demo clips, their changes announced likewise.
     d->logStore.installDemo();
     d->logStore.setPoster(d->templatePoster.get());
+    // Uploaded thumbnails are served back by the files service, as the cluster's are.
+    if (!d->filesFolder.isEmpty())
+        d->logStore.setFilesFolder(d->filesFolder);
+    // Edits of clip metadata reach the database rows, of the demo library's clips and the program's own.
+    StoredClipMetadata::serve(d->metadata, StandInSearchService::databaseFromEnvironment());
     d->projectStore.setPoster(d->templatePoster.get());
     if (!folder.isEmpty())
         d->projectStore.installDemo(folder);

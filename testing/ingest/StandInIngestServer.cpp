@@ -636,7 +636,10 @@ void StandInIngestServer::onServiceJobEvent(const QUuid& job, const QByteArray& 
             }
         }
         startedFile = d->filePath(job, qMax(1, number));
-        recording = d->recordingJobsArguments();
+        // Only a start and a delete change what records: the list walks every stored job, which a create
+        // (a thousand dropped files) must not pay for.
+        if (event == "start" || event == "delete")
+            recording = d->recordingJobsArguments();
     }
     if (event == "start" && scheduleRun(job)) {
         QByteArray waiting;

@@ -286,6 +286,12 @@ QList<QUuid> StandInIngestService::jobIds() const
     return d->jobs.keys();
 }
 
+int StandInIngestService::jobCount() const
+{
+    QMutexLocker lock(&d->mutex);
+    return d->jobs.size();
+}
+
 QList<StandInIngestService::Request> StandInIngestService::requests() const
 {
     QMutexLocker lock(&d->mutex);

@@ -54,6 +54,7 @@ public:
     // The job as the service keeps it; empty when there is none.
     QVariantMap job(const QUuid& id) const;
     QList<QUuid> jobIds() const;
+    int jobCount() const;
     // Every request so far, in order of arrival.
     QList<Request> requests() const;
     int requestCount() const;

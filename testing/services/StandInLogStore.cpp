@@ -1,9 +1,13 @@
 #include "testing/services/StandInLogStore.h"
 
+#include "records/base/ResourceLocation.h"
 #include "services/messages/SystemMessage.h"
 #include "services/messages/SystemMessageHandler.h"
 
 #include <QtCore/QDateTime>
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
 #include <QtCore/QMap>
@@ -81,6 +85,7 @@ public:
                   {},
                   1};
     int nextThumbnail = 1;
+    QString filesFolder;
     QPointer<SystemMessageHandler> poster;
 
     // Stores a new record under its own id or the next; returns the id.
@@ -265,16 +270,30 @@ StandInLogStore::StandInLogStore(StandInMetadataService& service)
         const QString name
             = QStringLiteral("%1-%2-%3.png").arg(QString::fromLatin1(parts.at(2))).arg(id).arg(state->nextThumbnail++);
         State::Table* table = parts.at(2) == "log_entry" ? &state->logs
-            : parts.at(2) == "sequencemarker"           ? &state->markers
-                                                        : nullptr;
+            : parts.at(2) == "sequencemarker"            ? &state->markers
+                                                         : nullptr;
         if (table && table->rows.contains(id))
             table->rows[id].insert(QStringLiteral("thumbnail"), name);
+        if (!state->filesFolder.isEmpty()) {
+            const QString path
+                = state->filesFolder + QLatin1Char('/') + ResourceLocation::filePath(ResourceLocation::Images, name);
+            QDir().mkpath(QFileInfo(path).path());
+            QFile picture(path);
+            if (!picture.open(QIODevice::WriteOnly) || picture.write(request.body) != request.body.size())
+                return logStoreError(500, "the thumbnail cannot be kept");
+        }
         return StandInReply{200, StandInMetadataService::encode(name, StandInMetadataService::Body::Json),
                             "application/json"};
     });
 }
 
 StandInLogStore::~StandInLogStore() = default;
+
+void StandInLogStore::setFilesFolder(const QString& folder)
+{
+    QMutexLocker locker(&m_state->lock);
+    m_state->filesFolder = folder;
+}
 
 void StandInLogStore::setPoster(SystemMessageHandler* poster)
 {

@@ -30,6 +30,10 @@ public:
 
     // The dispatcher that posts the change messages on the broker; none (the default) posts nothing.
     void setPoster(SystemMessageHandler* poster);
+    // Thumbnails uploaded from now on ("/thumbnail/<kind>/<id>", of log entries, markers and assets alike)
+    // are also kept as pictures below the folder, where a files service serves them under the name the
+    // upload answered; without one (the default) only their names are kept.
+    void setFilesFolder(const QString& folder);
 
     // A log entry or marker in the service's JSON form, from a time in the rate form and frames.
     static QVariantMap logEntry(int captureId, const QString& name, const QString& in, const QString& out,

@@ -4,6 +4,8 @@
 #include <QtCore/QFile>
 #include <QtCore/QIODevice>
 #include <QtCore/QLatin1Char>
+#include <QtCore/QRegularExpression>
+#include <QtCore/QRegularExpressionMatch>
 #include <QtTest/QTest>
 
 #include <algorithm>
@@ -321,6 +323,32 @@ QString AccessibleProgram::stripTime(const Testing::AccessibleObject& strip, con
             return part.mid(prefix.size());
     }
     return QString();
+}
+
+Testing::AccessibleObject AccessibleProgram::waitForObject(const QString& role, const QRegularExpression& pattern,
+                                                           int timeoutMs) const
+{
+    Testing::AccessibleObject found;
+    waitFor(
+        [&] {
+            for (const Testing::AccessibleObject& object : m_tree->findAll(m_program, role)) {
+                if (m_tree->extents(object).isEmpty())
+                    continue;
+                if (pattern.match(m_tree->name(object)).hasMatch() || pattern.match(m_tree->text(object)).hasMatch()) {
+                    found = object;
+                    return true;
+                }
+            }
+            return false;
+        },
+        timeoutMs);
+    return found;
+}
+
+bool AccessibleProgram::fillField(const QString& label, const QString& text) const
+{
+    // A field takes its name from the label that is its buddy, as a screen reader reads it.
+    return click(waitForControl(QStringLiteral("text"), label)) && type(text) && keys({QStringLiteral("Return")});
 }
 
 QList<QRect> AccessibleProgram::placesOf(const QString& role, const std::function<bool(const QRect&)>& accepted) const

@@ -6,6 +6,7 @@
 #include <QtCore/QProcess>
 #include <QtCore/QProcessEnvironment>
 #include <QtCore/QRect>
+#include <QtCore/QRegularExpression>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 #include <QtGui/QImage>
@@ -101,6 +102,13 @@ public:
     // One time of the strip as it reads now, by its label ("In", "Duration", "Out", "Current"); empty
     // when the strip has none.
     QString stripTime(const Testing::AccessibleObject& strip, const QString& label) const;
+    // The first showing object of the role whose name or text matches; null when none shows within the
+    // time.
+    Testing::AccessibleObject waitForObject(const QString& role, const QRegularExpression& pattern,
+                                            int timeoutMs = 20000) const;
+    // Types the text into the field that its label names (the label's whole text, "Scene:"), as a user
+    // does: a click into it, the text, Return. False when there is no such field.
+    bool fillField(const QString& label, const QString& text) const;
 
 private:
     ProgramSession& m_session;

@@ -64,40 +64,10 @@ private:
 
     Testing::AccessibleTree& tree() const { return m_widgets->tree(); }
 
-    // The first showing object of the role whose name or text matches; null when none within the time.
-    Testing::AccessibleObject waitForObject(const QString& role, const QRegularExpression& pattern,
-                                            int timeoutMs = 20000) const
-    {
-        Testing::AccessibleObject found;
-        AppTest::waitFor(
-            [&] {
-                for (const Testing::AccessibleObject& object : tree().findAll(m_widgets->program(), role)) {
-                    if (tree().extents(object).isEmpty())
-                        continue;
-                    if (pattern.match(tree().name(object)).hasMatch()
-                        || pattern.match(tree().text(object)).hasMatch()) {
-                        found = object;
-                        return true;
-                    }
-                }
-                return false;
-            },
-            timeoutMs);
-        return found;
-    }
-
     // The list of the asset pane, as a screen reader finds it; null when it does not show.
     Testing::AccessibleObject assetList() const
     {
         return m_widgets->waitForControl(QStringLiteral("list"), QStringLiteral("Assets"));
-    }
-
-    // Types the text into the field that its label names, as a user does: a click into it, the text,
-    // Return.
-    bool fillField(const QString& label, const QString& text) const
-    {
-        return m_widgets->click(m_widgets->waitForControl(QStringLiteral("text"), label)) && m_widgets->type(text)
-            && m_widgets->keys({QStringLiteral("Return")});
     }
 
     // The interchange documents in the program's temporary folder.
@@ -148,8 +118,10 @@ private slots:
         QVERIFY(m_widgets->click(m_widgets->waitForRow(QStringLiteral("GoPro HERO4 Silver - ") + card), 2));
         const QRect clip = m_widgets->waitForRow(QStringLiteral("GOPR0001"));
         QVERIFY(!clip.isEmpty());
-        QVERIFY(!waitForObject(QStringLiteral("label"), QRegularExpression(QStringLiteral("^2 result\\(s\\) found$")))
-                     .isNull());
+        QVERIFY(
+            !m_widgets
+                 ->waitForObject(QStringLiteral("label"), QRegularExpression(QStringLiteral("^2 result\\(s\\) found$")))
+                 .isNull());
         QVERIFY(m_widgets->click(clip, 2));
         const QString opened = QStringLiteral("Dozorod::setDeviceFile \"%1/DCIM/100GOPRO/GOPR0001.MP4\"").arg(card);
         QVERIFY2(
@@ -194,7 +166,7 @@ private slots:
         int rows = -1;
         const bool agreed = AppTest::waitFor(
             [&] {
-                const Testing::AccessibleObject label = waitForObject(QStringLiteral("label"), counted, 0);
+                const Testing::AccessibleObject label = m_widgets->waitForObject(QStringLiteral("label"), counted, 0);
                 count = label.isNull() ? -1 : counted.match(tree().name(label)).captured(1).toInt();
                 const Testing::AccessibleObject list = assetList();
                 rows = list.isNull() ? -1 : tree().rowCount(list);
@@ -260,11 +232,11 @@ private slots:
 
         QVERIFY(m_widgets->keys({QStringLiteral("g")}));
         const QRegularExpression asked(QStringLiteral("^Please fill in the required fields:$"));
-        QVERIFY(!waitForObject(QStringLiteral("label"), asked).isNull());
+        QVERIFY(!m_widgets->waitForObject(QStringLiteral("label"), asked).isNull());
         m_widgets->screenshot(QStringLiteral("record-asks"));
         QVERIFY(m_widgets->keys({QStringLiteral("Return")}));
-        QVERIFY(fillField(QStringLiteral("Project:"), QStringLiteral("Harbour")));
-        QVERIFY(fillField(QStringLiteral("Scene:"), QStringLiteral("Quay")));
+        QVERIFY(m_widgets->fillField(QStringLiteral("Project:"), QStringLiteral("Harbour")));
+        QVERIFY(m_widgets->fillField(QStringLiteral("Scene:"), QStringLiteral("Quay")));
         // With the focus in a field the key would be typed there: the transport's Record button starts
         // the recording.
         const Testing::AccessibleObject record

@@ -8,10 +8,10 @@
 #include "testing/TestRegistry.h"
 
 #include <QtCore/QFile>
-#include <QtCore/QMutex>
 #include <QtCore/QFileInfo>
 #include <QtCore/QIODevice>
 #include <QtCore/QLatin1Char>
+#include <QtCore/QMutex>
 #include <QtCore/QMutexLocker>
 #include <QtCore/QSet>
 #include <QtCore/QThread>
@@ -285,6 +285,72 @@ private slots:
         QCOMPARE(
             log.count(QtWarningMsg, "SQL::Clip::createClipFromLocalFile: file info for video essence does not exist"),
             1);
+    }
+
+    // A camera card's clip as the program makes it each time it reads the card: its picture file and two
+    // sound files whose bytes are the same (two silent channels). The second sound file is known by its
+    // content, and the clip made again from the same files is the stored one; nothing is inserted twice
+    // and no statement fails on the way.
+    void knownFilesAndClipsAreNotStoredTwice()
+    {
+        Testing::TemporaryFolder folder;
+        QVERIFY(folder.isValid());
+        const QString name = RowTest::unique(QStringLiteral("card"));
+        auto makeFile = [&folder](const QString& file, const QByteArray& bytes) {
+            const QString path = folder.filePath(file);
+            QFile media(path);
+            if (media.open(QIODevice::WriteOnly))
+                media.write(bytes);
+            return path;
+        };
+        const QString picture = makeFile(QStringLiteral("0001DM.MXF"), "the picture");
+        const QStringList sounds{makeFile(QStringLiteral("0001DM00.MXF"), "silence"),
+                                 makeFile(QStringLiteral("0001DM01.MXF"), "silence")};
+        const Quarn::FileData pictureFile = RowTest::fileRecord();
+        const Quarn::FileData soundFile = RowTest::fileRecord();
+        auto cardClip = [&] {
+            Quarn::ClipData clip;
+            clip.metadata().setClipName(name);
+            Quarn::FileLocationData pictureLocation(pictureFile);
+            pictureLocation.setFileInfo(QFileInfo(picture));
+            Quarn::VideoEssenceData video;
+            video.setFileLocation(pictureLocation);
+            video.setSize(Media::FrameSize(256, 144));
+            video.setFrameRate(Media::FrameRate(25, 1, false));
+            clip.addVideoEssence(video);
+            QList<Quarn::AudioEssenceData> audio;
+            for (int channel = 0; channel < sounds.size(); ++channel) {
+                Quarn::FileLocationData soundLocation(soundFile);
+                soundLocation.setFileInfo(QFileInfo(sounds.at(channel)));
+                Quarn::AudioEssenceData essence(1, channel + 1, 24, 48000, QStringLiteral("pcm"));
+                essence.setFileLocation(soundLocation);
+                audio.append(essence);
+            }
+            clip.setAudioEssences(audio);
+            return clip;
+        };
+
+        DatabaseTest::LogCapture log;
+        Quarn::ClipData first = cardClip();
+        QVERIFY(SQL::Clip::createClipFromLocal(first));
+        QVERIFY(isPositiveID(first.clipID()));
+        QCOMPARE(count("SELECT COUNT(*) FROM corvanel.files WHERE hash = ?", {soundFile.hash()}), 1);
+        QCOMPARE(first.audioEssences().at(1).fileID(), first.audioEssences().at(0).fileID());
+
+        Quarn::ClipData again = cardClip();
+        again.metadata().setScene(QStringLiteral("read from the card again"));
+        QVERIFY(SQL::Clip::createClipFromLocal(again));
+        QCOMPARE(again.clipID(), first.clipID());
+        QCOMPARE(again.assetData().assetID(), first.assetData().assetID());
+        QCOMPARE(again.metadata().metadataID(), first.metadata().metadataID());
+        QCOMPARE(again.metadata().uuid(), first.metadata().uuid());
+        QVERIFY(!again.metadata().uuid().isNull());
+        QCOMPARE(again.audioEssences().at(1).clipID(), first.clipID());
+        QCOMPARE(SQL::Clip::clipIDsForName(name), QList<int>{first.clipID()});
+        QCOMPARE(count("SELECT COUNT(*) FROM corvanel.files WHERE hash = ?", {pictureFile.hash()}), 1);
+        // What the card said the second time is an edit of the stored clip, still to be sent.
+        QVERIFY(again.metadata().hasSetFields());
+        QVERIFY2(log.warnings().isEmpty(), qPrintable(log.warnings().join(QLatin1Char('\n'))));
     }
 
     // A file row that cannot be stored stops the clip: nothing of it stays (not the other file's

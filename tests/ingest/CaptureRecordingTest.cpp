@@ -1,5 +1,6 @@
 #include "CaptureFixture.h"
 #include "core/settings/Settings.h"
+#include "ingest/config/ClipNameTokens.h"
 #include "ingest/jobs/JobService.h"
 #include "testing/TestRegistry.h"
 
@@ -146,8 +147,7 @@ void recordInto(CaptureFixture& fixture, const QString& folder, std::unique_ptr<
 QStringList probedChunks(const QString& folder)
 {
     QStringList found;
-    for (const QFileInfo& file :
-         QDir(folder).entryInfoList({QStringLiteral("*.mov")}, QDir::Files, QDir::Name)) {
+    for (const QFileInfo& file : QDir(folder).entryInfoList({QStringLiteral("*.mov")}, QDir::Files, QDir::Name)) {
         QProcess probe;
         probe.start(QStringLiteral("ffprobe"),
                     {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-count_packets"),
@@ -155,19 +155,23 @@ QStringList probedChunks(const QString& folder)
                      QStringLiteral("stream=codec_type,nb_read_packets,duration:stream_tags=timecode"),
                      QStringLiteral("-of"), QStringLiteral("json"), file.filePath()});
         if (!probe.waitForFinished(60000) || probe.exitCode() != 0) {
-            found << QStringLiteral("%1: %2").arg(file.fileName(), QString::fromLocal8Bit(probe.readAllStandardError()));
+            found << QStringLiteral("%1: %2").arg(file.fileName(),
+                                                  QString::fromLocal8Bit(probe.readAllStandardError()));
             continue;
         }
-        const QJsonArray streams
-            = QJsonDocument::fromJson(probe.readAllStandardOutput()).object().value(QStringLiteral("streams")).toArray();
+        const QJsonArray streams = QJsonDocument::fromJson(probe.readAllStandardOutput())
+                                       .object()
+                                       .value(QStringLiteral("streams"))
+                                       .toArray();
         QString video;
         QString sound;
         for (const QJsonValue& stream : streams) {
             const QJsonObject s = stream.toObject();
             if (s.value(QStringLiteral("codec_type")).toString() == QLatin1String("video"))
-                video = QStringLiteral("%1 frames from %2")
-                            .arg(s.value(QStringLiteral("nb_read_packets")).toString(),
-                                 s.value(QStringLiteral("tags")).toObject().value(QStringLiteral("timecode")).toString());
+                video
+                    = QStringLiteral("%1 frames from %2")
+                          .arg(s.value(QStringLiteral("nb_read_packets")).toString(),
+                               s.value(QStringLiteral("tags")).toObject().value(QStringLiteral("timecode")).toString());
             else if (s.value(QStringLiteral("codec_type")).toString() == QLatin1String("audio"))
                 sound = QStringLiteral("%1 s of sound")
                             .arg(QString::number(s.value(QStringLiteral("duration")).toString().toDouble(), 'f', 1));
@@ -307,6 +311,50 @@ private slots:
         channel->shutdown();
     }
 
+    // A recording's name takes the fields its metadata tokens name as the user filled them in: the
+    // scene and take typed for it, a custom field's value; fields a capture does not fill keep the token.
+    void metadataTokensTakeFilledFields_data()
+    {
+        QTest::addColumn<QList<StringToken>>("tokens");
+        QTest::addColumn<QString>("name");
+        const StringToken separator = StringToken::fixedText(QStringLiteral("_"));
+        QTest::newRow("scene and take") << QList<StringToken>{StringToken::metadata(QStringLiteral("SCENE")), separator,
+                                                              StringToken::metadata(QStringLiteral("TAKE"))}
+                                        << QStringLiteral("S1_3");
+        QTest::newRow("project and a counter") << QList<StringToken>{StringToken::metadata(QStringLiteral("PROJECT")),
+                                                                     separator, StringToken::autoIncrement(4, 3)}
+                                               << QStringLiteral("Harbour_004");
+        QTest::newRow("custom field") << QList<StringToken>{StringToken::metadata(QStringLiteral("field_location")),
+                                                            separator, StringToken::metadata(QStringLiteral("SCENE"))}
+                                      << QStringLiteral("Quay_S1");
+        QTest::newRow("field left empty")
+            << QList<StringToken>{StringToken::metadata(QStringLiteral("COMMENTS")), separator,
+                                  StringToken::metadata(QStringLiteral("SCENE"))}
+            << QStringLiteral("_S1");
+    }
+    void metadataTokensTakeFilledFields()
+    {
+        QFETCH(QList<StringToken>, tokens);
+        QFETCH(QString, name);
+        CaptureFixture fixture;
+        QVERIFY(startRecordingCluster(fixture));
+        auto channel = preparedChannel(fixture);
+        QVERIFY(channel);
+        channel->setClipName(QString(), tokens);
+        channel->setOutputMetaData(QStringLiteral("project"), QStringLiteral("Harbour"), false);
+        channel->setOutputMetaData(QStringLiteral("scene"), QStringLiteral("S1"), false);
+        channel->setOutputMetaData(QStringLiteral("take"), QStringLiteral("3"), false);
+        channel->setOutputMetaData(QStringLiteral("field_location"), QStringLiteral("Quay"), true);
+        const Ingest::JobRecord record = channel->captureJobRecord();
+        const QList<Ingest::ChannelSourceRecord> sources = record.channels().first().sources();
+        QVERIFY(!sources.isEmpty());
+        for (const Ingest::JobOutputData& output : sources.first().outputs()) {
+            QCOMPARE(output.clipName, name);
+            QCOMPARE(clipNameFromTokens(output.clipNameTokens), name);
+        }
+        channel->shutdown();
+    }
+
     // The clip name follows the channel's first source and number, and stays while recording.
     void clipNameFollowsSources()
     {
@@ -416,8 +464,13 @@ private slots:
         channel->startRecording();
         QCOMPARE(fixture.channel.ingest.service().jobIds().size(), 1);
 
+        QSignalSpy takes(channel.get(), &Channel::Configuration::configurationChanged);
         QVERIFY(channel->chunkNow(Media::Timecode(10, 0, 30, 0, recordRate)));
         QCOMPARE(fixture.channel.ingest.service().job(job).value(QStringLiteral("chunks")).toList().size(), 1);
+        // The chunk is a new take: its start is the recording's start from now on, and is announced.
+        QTRY_COMPARE_WITH_TIMEOUT(channel->recordingStartTimecode(), Media::Timecode(10, 0, 30, 0, recordRate),
+                                  recordWaitMs);
+        QVERIFY(changedFields(takes).contains(Channel::Configuration::CONTROL_STATE));
         // The service's refusal is the answer.
         fixture.channel.ingest.service().failNext(1, 409, "job is not recording");
         QVERIFY(!channel->chunkNow(Media::Timecode(10, 0, 40, 0, recordRate)));

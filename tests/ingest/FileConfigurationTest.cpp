@@ -356,6 +356,34 @@ private slots:
         configuration.shutdown();
     }
 
+    // A channel with no format chosen takes any clip without asking its servers, also when they offer
+    // nothing for it (an answer the proxies do not keep): a drop of many clips asks nothing per clip.
+    void nothingToMatchAsksNoServer()
+    {
+        ChannelFixture fixture;
+        QVERIFY(fixture.start());
+        QVERIFY(fixture.boundServer());
+        fixture.ingest.ingest.setSuitableFormatsForFrameFormats({});
+        Ingest::FileConfiguration configuration(1, 1);
+        emit fixture.servers->serversChanged();
+        QVERIFY(configuration.server());
+        const auto adminCodecCalls = [&] {
+            int count = 0;
+            for (const Testing::StandInRpcCall& call : fixture.admin.rpc()->calls())
+                count += call.method == 9 ? 1 : 0;
+            return count;
+        };
+        const int formatCalls
+            = fixture.ingest.ingest.callCount(Testing::StandInIngestServer::MethodSuitableForFrameFormat);
+        const int codecCalls = adminCodecCalls();
+        for (int clip = 0; clip < 3; ++clip)
+            QVERIFY(configuration.canCreateJobFromFile(describedClip(96 + clip, 1)));
+        QCOMPARE(fixture.ingest.ingest.callCount(Testing::StandInIngestServer::MethodSuitableForFrameFormat),
+                 formatCalls);
+        QCOMPARE(adminCodecCalls(), codecCalls);
+        configuration.shutdown();
+    }
+
     // The template's clip-name format names each job from its clip (fixed text, a metadata field, a
     // counter); the counter moves on after each job the server took, never after one it refused.
     void clipNameTokensInJobs()
@@ -465,8 +493,7 @@ private slots:
         const QStringList both{"mxf op1a:XDCAM HD 50", "quicktime:ProRes 422"};
         const QVariantMap proResListed{{"wrapper", "QuickTime"}, {"name", "ProRes 422"}};
         QTest::newRow("enabled") << both << QVariantList() << QStringList{"XDCAM HD 50", "ProRes 422"};
-        QTest::newRow("disabled") << QStringList{"quicktime:ProRes 422"} << QVariantList()
-                                  << QStringList{"ProRes 422"};
+        QTest::newRow("disabled") << QStringList{"quicktime:ProRes 422"} << QVariantList() << QStringList{"ProRes 422"};
         QTest::newRow("none enabled") << QStringList() << QVariantList() << QStringList();
         QTest::newRow("other-wrapper-only") << QStringList{"quicktime:XDCAM HD 50"} << QVariantList() << QStringList();
         QTest::newRow("enabled, not in template") << both << QVariantList{proResListed} << QStringList{"ProRes 422"};

@@ -11,6 +11,7 @@
 #include "testing/TestRegistry.h"
 
 #include <QtCore/QMimeData>
+#include <QtCore/QRegularExpression>
 #include <QtCore/QTimer>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
@@ -208,6 +209,45 @@ private slots:
         queue.widget.setConfiguration(nullptr);
         QCOMPARE(queue.rows(), 0);
         QCOMPARE(queue.fixture.service().jobIds().size(), 6);
+    }
+
+    // Record leaves the jobs whose required fields are empty and says which clip waits for which
+    // field; the others start.
+    void recordNamesJobsWaitingForFields()
+    {
+        m_templates->useTemplate(
+            {{QStringLiteral("required_fields"), QStringList{QStringLiteral("PROJECT"), QStringLiteral("SCENE")}}});
+        Queue queue;
+        QVERIFY(queue.start());
+        const QList<QUuid> own = makeJobs(queue.fixture, 3, QStringLiteral("demo"));
+        QVariantMap channel
+            = queue.fixture.service().job(own.first()).value(QStringLiteral("channels")).toList().value(0).toMap();
+        QVariantList sources = channel.value(QStringLiteral("sources")).toList();
+        QVariantMap source = sources.value(0).toMap();
+        QVariantList outputs = source.value(QStringLiteral("outputs")).toList();
+        QVariantMap output = outputs.value(0).toMap();
+        output.insert(QStringLiteral("project"), QStringLiteral("Harbour"));
+        output.insert(QStringLiteral("scene"), QStringLiteral("S1"));
+        outputs.replace(0, output);
+        source.insert(QStringLiteral("outputs"), outputs);
+        sources.replace(0, source);
+        channel.insert(QStringLiteral("sources"), sources);
+        queue.fixture.service().setJobValue(own.first(), QStringLiteral("channels"), QVariantList{channel});
+
+        queue.widget.setConfiguration(queue.configuration.get());
+        QTRY_COMPARE(queue.rows(), 3);
+        QTRY_VERIFY(queue.transfer->isEnabled());
+        QVERIFY(queue.message->isHidden());
+        QTest::mouseClick(queue.transfer, Qt::LeftButton);
+        QTRY_COMPARE(storedState(queue.fixture, own.first()), QStringLiteral("in progress"));
+        QCOMPARE(storedState(queue.fixture, own.at(1)), QStringLiteral("configuring"));
+        QVERIFY(queue.message->isVisible());
+        // The jobs come in the server's order.
+        const QRegularExpression waiting(QStringLiteral("^demo [12] is not recorded until its required fields are "
+                                                        "filled in: Project, Scene\\. 1 more clip\\(s\\) wait "
+                                                        "for their required fields\\.$"));
+        QVERIFY2(waiting.match(queue.message->text()).hasMatch(), qPrintable(queue.message->text()));
+        m_templates->useTemplate({});
     }
 
     // Jobs the server announces after the first listing are mirrored from their own records, in the

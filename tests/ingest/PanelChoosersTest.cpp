@@ -14,6 +14,7 @@
 #include "testing/TestRegistry.h"
 
 #include <QtCore/QTimer>
+#include <QtGui/QImage>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 #include <QtWidgets/QAbstractButton>
@@ -174,6 +175,38 @@ private slots:
         QCOMPARE(reference.warningText(), QString());
         QVERIFY(other.warningText().startsWith(QStringLiteral("Source is incompatible.  Ganged capture")));
         QVERIFY(reference.combo()->toolTip().startsWith(QStringLiteral("<qt>HD, ")));
+    }
+
+    // An input without a signal says "Not connected" with its warning icon at the combo's end: the
+    // source's name, at the start, is drawn as it is without the warning.
+    void noSignalWarningLeavesTheNameReadable()
+    {
+        Ingest::SourceItem item;
+        Ingest::Source silent = IngestTesting::captureSource(chooserSourceA, QStringLiteral("SDI"), 1);
+        item.setSources({silent});
+        item.setSource(silent);
+        item.resize(260, 30);
+        item.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&item));
+        QCOMPARE(item.warningText(), QStringLiteral("Not connected"));
+        QComboBox* combo = item.combo();
+        const QImage warned = combo->grab().toImage();
+        Ingest::Source signalled = sizedSource(1920, 1080, Media::FrameRate(25, 1, false));
+        item.setSources({signalled});
+        item.setSource(signalled);
+        QCOMPARE(item.warningText(), QString());
+        const QImage plain = combo->grab().toImage();
+        QCOMPARE(warned.size(), plain.size());
+        int changedLeft = 0;
+        int changedRight = 0;
+        for (int y = 0; y < plain.height(); ++y) {
+            for (int x = 0; x < plain.width(); ++x) {
+                if (warned.pixel(x, y) != plain.pixel(x, y))
+                    ++(x < plain.width() / 2 ? changedLeft : changedRight);
+            }
+        }
+        QCOMPARE(changedLeft, 0);
+        QVERIFY(changedRight > 0);
     }
 
     // The router column: the first usable input is chosen and stored, a click sets the crosspoint on

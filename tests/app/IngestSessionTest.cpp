@@ -1,0 +1,539 @@
+#include "AccessibleProgram.h"
+#include "ProgramSession.h"
+#include "testing/TestRegistry.h"
+#include "testing/peers/PeerDatabase.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QDirIterator>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QIODevice>
+#include <QtCore/QJsonArray>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QJsonObject>
+#include <QtCore/QLatin1Char>
+#include <QtCore/QMap>
+#include <QtCore/QRegularExpression>
+#include <QtCore/QRegularExpressionMatch>
+#include <QtCore/QSettings>
+#include <QtCore/QStringList>
+#include <QtGui/QColor>
+#include <QtGui/QImage>
+#include <QtSql/QSqlQuery>
+#include <QtSql/QSqlRecord>
+#include <QtTest/QTest>
+
+#include <algorithm>
+#include <memory>
+
+namespace IngestSessionTesting {
+
+// Warnings the Parts give these roads on purpose: the audio-channel allowance that always allows, and a
+// card clip clicked while the queue's new job is selected (the selection's job keeps the channel).
+const QStringList specifiedWarnings{QStringLiteral("TODO restore max audio channel checks if needed"),
+                                    QStringLiteral("can't change device file whilst jobs are selected")};
+
+QStringList unexpectedWarnings(const QStringList& lines)
+{
+    QStringList unexpected;
+    for (const QString& line : AppTest::ProgramSession::warningLines(lines)) {
+        if (std::none_of(specifiedWarnings.cbegin(), specifiedWarnings.cend(),
+                         [&](const QString& warning) { return line.contains(warning); }))
+            unexpected.append(line);
+    }
+    return unexpected;
+}
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The files below the folder, by name, with their paths.
+QMap<QString, QString> filesBelow(const QString& folder)
+{
+    QMap<QString, QString> files;
+    QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        files.insert(QFileInfo(path).fileName(), path);
+    }
+    return files;
+}
+
+} // namespace IngestSessionTesting
+
+using namespace IngestSessionTesting;
+
+// Ingest as a user does it in the demo, on the real program against the local stand-in cluster as
+// scripts/run starts it (its demo cards named on the command line, the demo user logged in): a P2 card's
+// clip dropped on the file-ingest queue becomes a job with the card's sidecar metadata that the stand-in
+// ingest server copies into the demo media space; the live channel records takes named by the fields
+// filled in, the player showing the take that records, each take a clip of the library with its picture.
+class IngestSessionTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<AppTest::ProgramSession> m_session;
+    std::unique_ptr<AppTest::AccessibleProgram> m_widgets;
+    // The log's length when the last drag onto the queue began.
+    int m_dropLine = 0;
+    static constexpr int ingestWaitMs = 60000;
+    static constexpr int quietMs = 20000;
+
+    Testing::AccessibleTree& tree() const { return m_widgets->tree(); }
+
+    // The queue's job ids are in its debug lines.
+    bool startProgram() { return m_widgets->startProgram(QStringLiteral("ingest.queue.debug=true")); }
+
+    static QRegularExpression exactly(const QString& text)
+    {
+        return QRegularExpression(QLatin1Char('^') + QRegularExpression::escape(text) + QLatin1Char('$'));
+    }
+
+    // Drags with the mouse, as a user does, in small steps.
+    bool drag(const QPoint& from, const QPoint& to) const
+    {
+        auto move = [&](const QPoint& at) {
+            return m_session->xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(at.x()),
+                                       QString::number(at.y())})
+                == 0;
+        };
+        if (!move(from) || m_session->xdotool({QStringLiteral("mousedown"), QStringLiteral("1")}) != 0)
+            return false;
+        // The press selects what is under it first, which the window may take a moment to show.
+        QTest::qWait(500);
+        for (int step = 1; step <= 12; ++step) {
+            move(from + (to - from) * step / 12);
+            QTest::qWait(100);
+        }
+        QTest::qWait(300);
+        return m_session->xdotool({QStringLiteral("mouseup"), QStringLiteral("1")}) == 0;
+    }
+
+    // Opens P2 card 1 on the Devices page and drags its clip 0001DM onto the Queue page's table.
+    bool dropCardClip()
+    {
+        const auto failed = [](const char* step) {
+            qWarning() << "dropping the card's clip:" << step;
+            return false;
+        };
+        if (!m_widgets->keys({QStringLiteral("alt+f")}) || !m_widgets->choosePage(QStringLiteral("Devices")))
+            return failed("no Devices page");
+        const QString card = m_session->filePath(QStringLiteral("cluster/cards/demo-p2a"));
+        if (!m_widgets->click(m_widgets->waitForRow(QStringLiteral("P2 - %1 [1 of 2] ").arg(card)), 2))
+            return failed("no row of the card");
+        if (m_widgets->waitForRow(QStringLiteral("0001DM")).isEmpty())
+            return failed("no row of the clip");
+        // The card's pictures come in after its rows, and the rows settle where they show.
+        QTest::qWait(3000);
+        const QRect clip = m_widgets->waitForRow(QStringLiteral("0001DM"));
+        if (clip.isEmpty() || !m_widgets->choosePage(QStringLiteral("Queue")))
+            return failed("no Queue page");
+        const QList<Testing::AccessibleObject> tabs
+            = tree().findAll(m_widgets->program(), QStringLiteral("page tab"), QStringLiteral("Queue"));
+        if (tabs.isEmpty())
+            return failed("no Queue tab");
+        const QRect tab = tree().extents(tabs.constFirst());
+        m_dropLine = m_session->logLines().size();
+        return drag(clip.center(), QPoint(tab.center().x(), tab.bottom() + 200)) || failed("no drag");
+    }
+
+    // The queue's table once it shows rows; its headers are padded to their columns' widths.
+    Testing::AccessibleObject queueTable() const
+    {
+        const QStringList headers{QStringLiteral("Status"), QStringLiteral("Thumbnail"), QStringLiteral("Device"),
+                                  QStringLiteral("Clip Name")};
+        for (const Testing::AccessibleObject& table : tree().findAll(m_widgets->program(), QStringLiteral("table"))) {
+            QStringList shown = tree().columnHeaders(table).mid(0, headers.size());
+            for (QString& header : shown)
+                header = header.trimmed();
+            if (!tree().extents(table).isEmpty() && tree().rowCount(table) > 0 && shown == headers)
+                return table;
+        }
+        return Testing::AccessibleObject();
+    }
+
+    // The status of the queue's row whose clip name is the text; empty when no row shows within the time.
+    QString queueStatus(const QString& clipName, int timeoutMs = 20000) const
+    {
+        QString status;
+        AppTest::waitFor(
+            [&] {
+                const Testing::AccessibleObject table = queueTable();
+                for (int row = 0; !table.isNull() && row < tree().rowCount(table); ++row) {
+                    const QStringList texts = tree().rowTexts(table, row);
+                    if (texts.value(3) == clipName) {
+                        status = texts.value(0);
+                        return true;
+                    }
+                }
+                return false;
+            },
+            timeoutMs);
+        return status;
+    }
+
+    bool pressRecordOnQueue() const
+    {
+        const Testing::AccessibleObject record
+            = m_widgets->waitForObject(QStringLiteral("push button"), exactly(QStringLiteral("Record")));
+        return !record.isNull() && m_widgets->click(tree().extents(record));
+    }
+
+    // The ids of the file-ingest jobs the queue mirrored, from its debug lines, in order.
+    QStringList mirroredJobIds() const
+    {
+        static const QRegularExpression built(QStringLiteral("Building job for model: QUuid\\(\"?\\{?([0-9a-f-]{36})"));
+        QStringList ids;
+        for (const QString& line : m_session->logLines()) {
+            const QRegularExpressionMatch match = built.match(line);
+            if (match.hasMatch() && !ids.contains(match.captured(1)))
+                ids.append(match.captured(1));
+        }
+        return ids;
+    }
+
+    // A job as the stand-in ingest service keeps it, read as any client of it reads it.
+    QJsonObject storedJob(const QString& id) const
+    {
+        const QString settings = m_session->environment().value(QStringLiteral("XDG_CONFIG_HOME"))
+            + QStringLiteral("/Corvanel/Rizive.ini");
+        const QString host = QSettings(settings, QSettings::IniFormat).value(QStringLiteral("ingest-host")).toString();
+        QString body;
+        const int code = AppTest::runTool(QStringLiteral("curl"),
+                                          {QStringLiteral("-sf"), host + QStringLiteral("/ingest/jobs/") + id},
+                                          m_session->environment(), &body, 10000);
+        return code == 0 ? QJsonDocument::fromJson(body.toUtf8()).object() : QJsonObject();
+    }
+
+    // The first entry of each list along the keys: ("channels", "sources") is a job's first source.
+    static QJsonObject firstAlong(QJsonObject record, const QStringList& keys)
+    {
+        for (const QString& key : keys)
+            record = record.value(key).toArray().at(0).toObject();
+        return record;
+    }
+
+    // The cluster's own database, where the program and the stand-ins keep the library's rows.
+    Testing::PeerAddress clusterDatabase() const
+    {
+        Testing::PeerAddress address;
+        QFile env(m_session->filePath(QStringLiteral("cluster/peers/env")));
+        if (!env.open(QIODevice::ReadOnly))
+            return address;
+        static const QRegularExpression line(QStringLiteral("^(?:export )?([A-Z_]+)='?([^']*)'?$"));
+        for (const QString& text : QString::fromUtf8(env.readAll()).split(QLatin1Char('\n'))) {
+            const QRegularExpressionMatch match = line.match(text.trimmed());
+            if (!match.hasMatch())
+                continue;
+            const QString key = match.captured(1);
+            if (key == QLatin1String("RIZIVE_TEST_MYSQL_HOST"))
+                address.host = match.captured(2);
+            else if (key == QLatin1String("RIZIVE_TEST_MYSQL_PORT"))
+                address.port = quint16(match.captured(2).toInt());
+            else if (key == QLatin1String("RIZIVE_TEST_MYSQL_USER"))
+                address.user = match.captured(2);
+            else if (key == QLatin1String("RIZIVE_TEST_MYSQL_PASSWORD"))
+                address.password = match.captured(2);
+        }
+        return address;
+    }
+
+    // The rows of a query, each its columns as text.
+    QList<QStringList> rows(const QString& sql, const QVariantList& values = {}) const
+    {
+        Testing::PeerDatabase database(clusterDatabase());
+        QList<QStringList> result;
+        if (!database.error().isEmpty()) {
+            qWarning().noquote() << "the cluster's database:" << database.error();
+            return result;
+        }
+        QSqlQuery query(database.db());
+        query.prepare(sql);
+        for (const QVariant& value : values)
+            query.addBindValue(value);
+        if (!query.exec())
+            return result;
+        while (query.next()) {
+            QStringList columns;
+            for (int column = 0; column < query.record().count(); ++column)
+                columns.append(query.value(column).toString());
+            result.append(columns);
+        }
+        return result;
+    }
+
+    // The clips of the library whose picture file is the card's (an OP-Atom file of its size).
+    QList<QStringList> cardClipRows() const
+    {
+        return rows(QStringLiteral("SELECT DISTINCT c.clip_id, m.clipname, m.scene FROM corvanel.clips AS c "
+                                   "JOIN corvanel.video_essence AS v ON v.clip_id = c.clip_id "
+                                   "JOIN corvanel.files AS f ON f.file_id = v.file_id "
+                                   "LEFT JOIN corvanel.clip_meta_data AS m ON m.clip_meta_id = c.clip_meta_id "
+                                   "WHERE f.filesize = ? AND f.type = 'mxfopatom'"),
+                    {QFileInfo(cardFile(QStringLiteral("VIDEO/0001DM.MXF"))).size()});
+    }
+
+    QString cardFile(const QString& path) const
+    {
+        return m_session->filePath(QStringLiteral("cluster/cards/demo-p2a/CONTENTS/") + path);
+    }
+
+    // The pixels of the place in the warning icon's amber.
+    static int warningPixels(const QImage& screen, const QRect& place)
+    {
+        return AppTest::pixelsIn(screen, place, [](const QColor& colour) {
+            return colour.red() > 200 && colour.green() > 120 && colour.green() < 200 && colour.blue() < 60;
+        });
+    }
+
+    // The frames of a time the strip shows at the demo's 25 fps; -1 for an empty one ("--:--:--:--").
+    static qint64 stripFrames(const QString& text)
+    {
+        static const QRegularExpression time(QStringLiteral("^(\\d\\d):(\\d\\d):(\\d\\d)[:;](\\d\\d)$"));
+        const QRegularExpressionMatch match = time.match(text);
+        if (!match.hasMatch())
+            return -1;
+        return ((match.captured(1).toLongLong() * 60 + match.captured(2).toLongLong()) * 60
+                + match.captured(3).toLongLong())
+            * 25
+            + match.captured(4).toLongLong();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_session = std::make_unique<AppTest::ProgramSession>();
+        QVERIFY(m_session->start());
+        const QString cards = m_session->filePath(QStringLiteral("cluster/cards"));
+        m_session->setProgramArguments({QStringLiteral("--fakedevices"), cards + QStringLiteral("/demo"),
+                                        QStringLiteral("--fakedevices"), cards + QStringLiteral("/demo-p2a"),
+                                        QStringLiteral("--fakedevices"), cards + QStringLiteral("/demo-p2b")});
+        m_widgets = std::make_unique<AppTest::AccessibleProgram>(*m_session);
+        QVERIFY(m_widgets->startBus());
+        QVERIFY(startProgram());
+    }
+
+    void cleanupTestCase()
+    {
+        m_widgets.reset();
+        m_session.reset();
+    }
+
+    void cleanup()
+    {
+        if (QTest::currentTestFailed() && m_widgets)
+            m_widgets->keepFailure();
+    }
+
+    // Clip 0001DM of P2 card 1, dropped on the queue, becomes a job on the demo's file channel with a
+    // codec and the demo media space on offer; Record says what the job still lacks, and once the
+    // project is filled in it ingests: the stand-in ingest server copies the clip's picture and sound
+    // files into the media space, and its job carries the card's sidecar metadata. Nothing on the way is
+    // refused and retried, and the program stays quiet after.
+    void cardClipIngestsWithItsSidecar()
+    {
+        QVERIFY(dropCardClip());
+        const QString clipName = QStringLiteral("AJ-PX270_001");
+        QCOMPARE(queueStatus(clipName), QStringLiteral("Configuration Incomplete"));
+
+        QVERIFY(m_widgets->choosePage(QStringLiteral("Settings")));
+        const Testing::AccessibleObject codec
+            = m_widgets->waitForObject(QStringLiteral("combo box"), exactly(QStringLiteral("H.264 Proxy")));
+        const Testing::AccessibleObject space
+            = m_widgets->waitForObject(QStringLiteral("combo box"), exactly(QStringLiteral("Local media")));
+        m_widgets->screenshot(QStringLiteral("card-settings"));
+        QVERIFY(!codec.isNull());
+        QVERIFY(!space.isNull());
+
+        QVERIFY(m_widgets->choosePage(QStringLiteral("Queue")));
+        QVERIFY(pressRecordOnQueue());
+        QVERIFY(!m_widgets
+                     ->waitForObject(QStringLiteral("label"),
+                                     exactly(clipName
+                                             + QStringLiteral(" is not recorded until its required fields are "
+                                                              "filled in: Project.")))
+                     .isNull());
+        m_widgets->screenshot(QStringLiteral("card-waits"));
+        QCOMPARE(queueStatus(clipName), QStringLiteral("Configuration Incomplete"));
+
+        QVERIFY(m_widgets->choosePage(QStringLiteral("Metadata")));
+        QVERIFY(m_widgets->fillField(QStringLiteral("Project:"), QStringLiteral("Harbour")));
+        QVERIFY(m_widgets->choosePage(QStringLiteral("Queue")));
+        QVERIFY(pressRecordOnQueue());
+        QString status;
+        QVERIFY(AppTest::waitFor([&] { return (status = queueStatus(clipName, 0)) == QLatin1String("Complete"); },
+                                 ingestWaitMs));
+        m_widgets->screenshot(QStringLiteral("card-complete"));
+
+        // The clip's own files, whole, in the demo media space.
+        const QMap<QString, QString> copies = filesBelow(m_session->filePath(QStringLiteral("cluster/media")));
+        for (const QString& file : {QStringLiteral("VIDEO/0001DM.MXF"), QStringLiteral("AUDIO/0001DM00.MXF"),
+                                    QStringLiteral("AUDIO/0001DM01.MXF")}) {
+            const QString name = QFileInfo(file).fileName();
+            QVERIFY2(copies.contains(name), qPrintable(QStringList(copies.keys()).join(QLatin1Char(' '))));
+            QVERIFY(fileBytes(copies.value(name)) == fileBytes(cardFile(file)));
+        }
+
+        // The job as the stand-in stored it: the clip's name from the template, the project typed, the
+        // scene and location from the card's clip XML.
+        const QStringList jobs = mirroredJobIds();
+        QCOMPARE(jobs.size(), 1);
+        const QJsonObject job = storedJob(jobs.first());
+        QCOMPARE(job.value(QStringLiteral("state")).toString(), QStringLiteral("complete"));
+        const QJsonObject source = firstAlong(job, {QStringLiteral("channels"), QStringLiteral("sources")});
+        const QJsonObject output = firstAlong(source, {QStringLiteral("outputs")});
+        QCOMPARE(output.value(QStringLiteral("clipname")).toString(), clipName);
+        QCOMPARE(output.value(QStringLiteral("project")).toString(), QStringLiteral("Harbour"));
+        QCOMPARE(output.value(QStringLiteral("scene")).toString(), QStringLiteral("AJ-PX270"));
+        QVERIFY2(QJsonDocument(output).toJson().contains("G-0001DM"), QJsonDocument(output).toJson().constData());
+        QCOMPARE(source.value(QStringLiteral("role")).toString(), QStringLiteral("file_ingest"));
+
+        // The card's clip is one clip of the library, with the metadata its edits sent.
+        const QList<QStringList> clips = cardClipRows();
+        QCOMPARE(clips.size(), 1);
+        QCOMPARE(clips.first().value(2), QStringLiteral("AJ-PX270"));
+
+        // Nothing went wrong on the way, and nothing is sent again and again after.
+        const QStringList unexpected = unexpectedWarnings(m_session->logLines().mid(m_dropLine));
+        QVERIFY2(unexpected.isEmpty(), qPrintable(unexpected.join(QLatin1Char('\n'))));
+        const int settled = m_session->logLines().size();
+        QTest::qWait(quietMs);
+        const QStringList after = AppTest::ProgramSession::warningLines(m_session->logLines().mid(settled));
+        QVERIFY2(after.isEmpty(), qPrintable(after.join(QLatin1Char('\n'))));
+        QVERIFY(m_widgets->keys({QStringLiteral("alt+b")}));
+    }
+
+    // The live channel's source shows its signal with no warning over it. A recording is named by the
+    // template from the scene filled in; a second press of REC starts a new take, and the player's In
+    // and duration follow that take; each take is a clip of the media space with its picture.
+    void liveTakesAreNamedAndShown()
+    {
+        const QString media = m_session->filePath(QStringLiteral("cluster/media"));
+        const QStringList before = QDir(media).entryList({QStringLiteral("*.mov")}, QDir::Files);
+        QVERIFY(m_widgets->keys({QStringLiteral("alt+i"), QStringLiteral("ctrl+1")}));
+        const Testing::AccessibleObject source
+            = m_widgets->waitForObject(QStringLiteral("combo box"), exactly(QStringLiteral("SDI 1")));
+        QVERIFY(!source.isNull());
+        QTest::qWait(2000);
+        const QImage live = m_widgets->screenshot(QStringLiteral("live-source"));
+        QCOMPARE(warningPixels(live, tree().extents(source)), 0);
+
+        QVERIFY(m_widgets->keys({QStringLiteral("g")}));
+        QVERIFY(!m_widgets
+                     ->waitForObject(QStringLiteral("label"),
+                                     exactly(QStringLiteral("Please fill in the required fields:")))
+                     .isNull());
+        QVERIFY(m_widgets->keys({QStringLiteral("Return")}));
+        QVERIFY(m_widgets->fillField(QStringLiteral("Project:"), QStringLiteral("Harbour")));
+        QVERIFY(m_widgets->fillField(QStringLiteral("Scene:"), QStringLiteral("S1")));
+        const Testing::AccessibleObject record
+            = m_widgets->waitForObject(QStringLiteral("push button"), exactly(QStringLiteral("REC")));
+        QRect recordPlace = record.isNull() ? QRect() : tree().extents(record);
+        if (recordPlace.isEmpty()) {
+            // The REC button, the transport's widest, by its place.
+            const QList<QRect> wide = m_widgets->placesOf(QStringLiteral("push button"), [](const QRect& place) {
+                return place.top() > 600 && place.width() >= 100 && place.width() <= 160 && place.height() >= 28
+                    && place.height() <= 48;
+            });
+            QVERIFY(!wide.isEmpty());
+            recordPlace = wide.constLast();
+        }
+        const Testing::AccessibleObject strip = m_widgets->waitForTimeStrip();
+        QVERIFY(!strip.isNull());
+        QVERIFY(m_widgets->click(recordPlace));
+        QString firstIn;
+        QVERIFY(AppTest::waitFor(
+            [&] { return stripFrames(firstIn = m_widgets->stripTime(strip, QStringLiteral("In"))) > 0; }, 30000));
+        QTest::qWait(6000);
+
+        QVERIFY(m_widgets->click(recordPlace));
+        QString secondIn;
+        QVERIFY2(AppTest::waitFor(
+                     [&] {
+                         secondIn = m_widgets->stripTime(strip, QStringLiteral("In"));
+                         return stripFrames(secondIn) > stripFrames(firstIn);
+                     },
+                     30000),
+                 qPrintable(QStringLiteral("In %1 before the second press, %2 after").arg(firstIn, secondIn)));
+        QTest::qWait(2000);
+        const QString duration = m_widgets->stripTime(strip, QStringLiteral("Duration"));
+        m_widgets->screenshot(QStringLiteral("live-second-take"));
+        // The duration is the second take's: a few seconds, not the whole recording's.
+        QVERIFY2(
+            stripFrames(duration) >= 0 && stripFrames(duration) < stripFrames(secondIn) - stripFrames(firstIn),
+            qPrintable(
+                QStringLiteral("duration %1 of a take from %2 (the first from %3)").arg(duration, secondIn, firstIn)));
+        QVERIFY(m_widgets->keys({QStringLiteral("Escape")}));
+
+        QStringList takes;
+        QVERIFY(AppTest::waitFor(
+            [&] {
+                takes = QDir(media).entryList({QStringLiteral("*.mov")}, QDir::Files, QDir::Name);
+                for (const QString& old : before)
+                    takes.removeAll(old);
+                return takes.size() == 2;
+            },
+            ingestWaitMs));
+        // The second file is the take the player showed.
+        QString probed;
+        QCOMPARE(AppTest::runTool(QStringLiteral("ffprobe"),
+                                  {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-select_streams"),
+                                   QStringLiteral("v:0"), QStringLiteral("-show_entries"),
+                                   QStringLiteral("stream_tags=timecode"), QStringLiteral("-of"),
+                                   QStringLiteral("default=nw=1:nk=1"), QDir(media).filePath(takes.at(1))},
+                                  m_session->environment(), &probed),
+                 0);
+        QCOMPARE(probed.trimmed(), secondIn);
+
+        // Each take a clip of the media space named by the template from the scene, with its picture where
+        // the files service serves the library's.
+        for (const QString& take : qAsConst(takes)) {
+            QList<QStringList> clips;
+            QVERIFY(AppTest::waitFor(
+                [&] {
+                    clips = rows(QStringLiteral("SELECT m.clipname, a.thumbnail FROM corvanel.clips AS c "
+                                                "JOIN corvanel.assets AS a ON a.asset_id = c.asset_id "
+                                                "JOIN corvanel.clip_meta_data AS m ON m.clip_meta_id = c.clip_meta_id "
+                                                "JOIN corvanel.video_essence AS v ON v.clip_id = c.clip_id "
+                                                "JOIN corvanel.files_in_media_spaces AS s ON s.file_id = v.file_id "
+                                                "JOIN corvanel.media_space_locations AS l "
+                                                "ON l.media_space_location_id = s.media_space_location_id "
+                                                "WHERE l.path = ?"),
+                                 {take});
+                    return clips.size() == 1;
+                },
+                30000));
+            const QStringList clip = clips.first();
+            const QMap<QString, QString> pictures
+                = filesBelow(m_session->filePath(QStringLiteral("cluster/library/files/images")));
+            // The counter is the template's, which an ingest before may have moved on.
+            QVERIFY2(QRegularExpression(QStringLiteral("^S1_\\d{3}$")).match(clip.value(0)).hasMatch(),
+                     qPrintable(clip.value(0)));
+            QVERIFY2(pictures.contains(clip.value(1)), qPrintable(clip.join(QLatin1Char(' '))));
+            QVERIFY(!QImage(pictures.value(clip.value(1))).isNull());
+        }
+
+        // The library shows them with their pictures.
+        QVERIFY(m_widgets->keys({QStringLiteral("alt+b")}));
+        QVERIFY(m_widgets->choosePage(QStringLiteral("Media Spaces")));
+        const QRect local = m_widgets->waitForRow(QStringLiteral("Local Directory Mediaspace"));
+        QVERIFY(m_widgets->click(QRect(local.left() - 10, local.top(), 8, local.height())));
+        QVERIFY(m_widgets->click(m_widgets->waitForRow(QStringLiteral("Local media")), 2));
+        QVERIFY(!m_widgets->waitForRow(QStringLiteral("S1_001"), 30000).isEmpty());
+        QTest::qWait(3000);
+        m_widgets->screenshot(QStringLiteral("live-takes-in-library"));
+        const QStringList missing = m_session->logLines().filter(QStringLiteral("get resource"));
+        QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QLatin1Char('\n'))));
+    }
+
+    // The program ends as a desktop session's logout asks.
+    void quitsNormally() { QVERIFY(m_session->stopProgram()); }
+};
+
+RIZIVE_TEST(IngestSessionTest)
+RIZIVE_TEST_OWN_NETWORK(IngestSessionTest)
+#include "IngestSessionTest.moc"
