@@ -96,39 +96,12 @@ private:
         return m_program->startProgram(QStringLiteral("browser.shell.window.debug=true"));
     }
 
-    // The first showing object of the role and name; null when none shows within the time.
-    Testing::AccessibleObject waitForShowing(const QString& role, const QString& name, int timeoutMs = 20000) const
-    {
-        Testing::AccessibleObject found;
-        AppTest::waitFor(
-            [&] {
-                for (const Testing::AccessibleObject& object : tree().findAll(m_program->program(), role, name)) {
-                    if (!tree().extents(object).isEmpty()) {
-                        found = object;
-                        return true;
-                    }
-                }
-                return false;
-            },
-            timeoutMs);
-        return found;
-    }
-
     // Opens the demo project's stored sequence of the name from the Projects page.
     bool openDemoSequence(const QString& name)
     {
-        if (!m_program->choosePage(QStringLiteral("Projects")))
-            return false;
-        QRect sequence = m_program->waitForRow(name, 2000);
-        if (sequence.isEmpty()) {
-            const QRect edits = m_program->waitForRow(QStringLiteral("Edits"));
-            if (edits.isEmpty() || !m_program->click(QRect(edits.left() - 10, edits.top(), 8, edits.height())))
-                return false;
-            sequence = m_program->waitForRow(name);
-        }
         const QString opened = QStringLiteral("Dozorod::setPlaybackSequence true");
         const int before = m_session->logLines().size();
-        return m_program->click(sequence) && m_program->keys({QStringLiteral("Return")})
+        return m_program->openDemoSequence(name)
             && AppTest::waitFor(
                    [&] { return m_session->logLines().mid(before).join(QLatin1Char('\n')).contains(opened); }, 20000);
     }
@@ -141,8 +114,7 @@ private:
             return false;
         QRect space = m_program->waitForRow(QStringLiteral("Demo media"), 2000);
         if (space.isEmpty()) {
-            const QRect local = m_program->waitForRow(QStringLiteral("Local Directory Mediaspace"));
-            if (local.isEmpty() || !m_program->click(QRect(local.left() - 10, local.top(), 8, local.height())))
+            if (!m_program->expandRow(QStringLiteral("Local Directory Mediaspace")))
                 return false;
             space = m_program->waitForRow(QStringLiteral("Demo media"));
         }
@@ -212,11 +184,11 @@ private slots:
     {
         QVERIFY(startProgram());
         const Testing::AccessibleObject button
-            = waitForShowing(QStringLiteral("push button"), QStringLiteral("Demo User"));
+            = m_program->waitForControl(QStringLiteral("push button"), QStringLiteral("Demo User"));
         QVERIFY2(!button.isNull(), qPrintable(m_program->describe(m_program->program())));
         QVERIFY(m_program->click(tree().extents(button)));
         const Testing::AccessibleObject dialog
-            = waitForShowing(QStringLiteral("dialog"), QStringLiteral("User Details"), 10000);
+            = m_program->waitForControl(QStringLiteral("dialog"), QStringLiteral("User Details"), 10000);
         m_program->screenshot(QStringLiteral("user-details"));
         QVERIFY(!dialog.isNull());
         QVERIFY(m_program->keys({QStringLiteral("Escape")}));
@@ -227,12 +199,12 @@ private slots:
     {
         QVERIFY(startProgram());
         const Testing::AccessibleObject settings
-            = waitForShowing(QStringLiteral("push button"), QStringLiteral("Settings"));
+            = m_program->waitForControl(QStringLiteral("push button"), QStringLiteral("Settings"));
         QVERIFY(!settings.isNull());
         QVERIFY(m_program->click(tree().extents(settings)));
         QVERIFY(m_program->choosePage(QStringLiteral("Options")));
         const Testing::AccessibleObject open
-            = waitForShowing(QStringLiteral("push button"), QStringLiteral("Open Logs"));
+            = m_program->waitForControl(QStringLiteral("push button"), QStringLiteral("Open Logs"));
         QVERIFY(!open.isNull());
         QVERIFY(m_program->click(tree().extents(open)));
         Testing::AccessibleObject said;
@@ -240,7 +212,7 @@ private slots:
             [&] {
                 for (const QString& role :
                      {QStringLiteral("alert message"), QStringLiteral("alert"), QStringLiteral("dialog")}) {
-                    said = waitForShowing(role, QStringLiteral("Rizive Logs"), 0);
+                    said = m_program->waitForControl(role, QStringLiteral("Rizive Logs"), 0);
                     if (!said.isNull())
                         return true;
                 }
@@ -268,7 +240,7 @@ private slots:
         const QString end = settledStripTime(strip, QStringLiteral("Current"), 60000);
         QCOMPARE(end, m_program->stripTime(strip, QStringLiteral("Out")));
         // The name above the sound is the entry that played last, not the one chosen in the list.
-        QVERIFY(!waitForShowing(QStringLiteral("label"), QStringLiteral("demo-clip-01"), 5000).isNull());
+        QVERIFY(!m_program->waitForControl(QStringLiteral("label"), QStringLiteral("demo-clip-01"), 5000).isNull());
         const QImage played = m_program->screenshot(QStringLiteral("sequence-played"));
         QVERIFY(m_program->keys({QStringLiteral("Left")}));
         QTest::qWait(1500);
@@ -330,7 +302,7 @@ private slots:
 
         QVERIFY(showDemoMedia());
         const Testing::AccessibleObject details
-            = waitForShowing(QStringLiteral("radio button"), QStringLiteral("Details"));
+            = m_program->waitForControl(QStringLiteral("radio button"), QStringLiteral("Details view"));
         QVERIFY2(!details.isNull(), qPrintable(m_program->describe(m_program->program())));
         QVERIFY(m_program->click(tree().extents(details)));
         QVERIFY(!m_program->waitForTable(browserColumns).isNull());
@@ -417,7 +389,7 @@ private slots:
         QVERIFY(startProgram());
         QVERIFY(showDemoMedia());
         const Testing::AccessibleObject details
-            = waitForShowing(QStringLiteral("radio button"), QStringLiteral("Details"));
+            = m_program->waitForControl(QStringLiteral("radio button"), QStringLiteral("Details view"));
         QVERIFY(!details.isNull());
         QVERIFY(m_program->click(tree().extents(details)));
         const Testing::AccessibleObject table = m_program->waitForTable(browserColumns);
@@ -431,7 +403,7 @@ private slots:
         QVERIFY2(!row.value(modified).isEmpty(), qPrintable(row.join(QStringLiteral(" | "))));
 
         const Testing::AccessibleObject captures
-            = waitForShowing(QStringLiteral("radio button"), QStringLiteral("Captures"));
+            = m_program->waitForControl(QStringLiteral("radio button"), QStringLiteral("Captures"));
         QVERIFY(!captures.isNull());
         QVERIFY(m_program->click(tree().extents(captures)));
         // The captures are a tree of cells in reading order under their column headers.
