@@ -403,7 +403,7 @@ private slots:
         QVERIFY2(!row.value(modified).isEmpty(), qPrintable(row.join(QStringLiteral(" | "))));
 
         const Testing::AccessibleObject captures
-            = m_program->waitForControl(QStringLiteral("radio button"), QStringLiteral("Captures"));
+            = m_program->waitForControl(QStringLiteral("radio button"), QStringLiteral("Captures view"));
         QVERIFY(!captures.isNull());
         QVERIFY(m_program->click(tree().extents(captures)));
         // The captures are a tree of cells in reading order under their column headers.
