@@ -21,8 +21,8 @@
 QJsonDocument QJsonDocument::fromJson(const QByteArray& json, QJsonParseError* error)
 {
     using Parse = QJsonDocument (*)(const QByteArray&, QJsonParseError*);
-    static const Parse qtParse = reinterpret_cast<Parse>(
-        dlsym(RTLD_NEXT, "_ZN13QJsonDocument8fromJsonERK10QByteArrayP15QJsonParseError"));
+    static const Parse qtParse
+        = reinterpret_cast<Parse>(dlsym(RTLD_NEXT, "_ZN13QJsonDocument8fromJsonERK10QByteArrayP15QJsonParseError"));
     if (!qtParse)
         qFatal("fuzz: Qt's QJsonDocument::fromJson is not found");
     __lsan::ScopedDisabler leaksOff;

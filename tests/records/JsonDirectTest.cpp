@@ -114,9 +114,8 @@ void compareRead(const QByteArray& text)
     if (!modelOk)
         return;
     QVariant lenient;
-    const bool modelOwn = text.contains('\0') || QRegularExpression(QStringLiteral("\\\\[\\x80-\\xff]"))
-                                                                  .match(QString::fromLatin1(text))
-                                                                  .hasMatch();
+    const bool modelOwn = text.contains('\0')
+        || QRegularExpression(QStringLiteral("\\\\[\\x80-\\xff]")).match(QString::fromLatin1(text)).hasMatch();
     QVERIFY2(modelOwn || Records::JsonDirect::read(text, lenient, Records::JsonDirect::Syntax::Lenient),
              qPrintable(QStringLiteral("the lenient reader refused what the model takes: ") + shown));
     QString where;
@@ -320,8 +319,7 @@ private slots:
         QTest::newRow("513 levels") << QByteArray(513, '[') + QByteArray(513, ']');
         QTest::newRow("1024 levels") << QByteArray(1024, '[') + QByteArray(1024, ']');
         QTest::newRow("1025 levels") << QByteArray(1025, '[') + QByteArray(1025, ']');
-        QTest::newRow("1024 levels of objects")
-            << QByteArray(1022, '[') + "{\"a\":{}}" + QByteArray(1022, ']');
+        QTest::newRow("1024 levels of objects") << QByteArray(1022, '[') + "{\"a\":{}}" + QByteArray(1022, ']');
         QTest::newRow("unclosed levels") << QByteArray(100, '[');
     }
     void readsAsTheModelReads()
@@ -347,16 +345,14 @@ private slots:
             }
         }
         const QByteArray seventeen = repeatedKeyText(0, 17, false);
-        QTest::newRow("after white space") << QByteArray(" \n") + seventeen
-                                           << QVariant(repeatedKeyMap(0, 17, false)) << true;
-        QTest::newRow("600 levels deep") << QByteArray(599, '[') + seventeen + QByteArray(599, ']')
-                                         << [&] {
-                                                QVariant value = repeatedKeyMap(0, 17, false);
-                                                for (int i = 0; i < 599; ++i)
-                                                    value = QVariantList{value};
-                                                return value;
-                                            }()
-                                         << true;
+        QTest::newRow("after white space")
+            << QByteArray(" \n") + seventeen << QVariant(repeatedKeyMap(0, 17, false)) << true;
+        QTest::newRow("600 levels deep") << QByteArray(599, '[') + seventeen + QByteArray(599, ']') << [&] {
+            QVariant value = repeatedKeyMap(0, 17, false);
+            for (int i = 0; i < 599; ++i)
+                value = QVariantList{value};
+            return value;
+        }() << true;
         QVariantMap nested;
         nested.insert(QStringLiteral("a"), QVariantMap{{QStringLiteral("b"), qlonglong(2)}});
         for (int i = 0; i < 20; ++i)
