@@ -6,12 +6,13 @@
 // is still found, as the object or container of ours that held it.
 #include <QtCore/QJsonDocument>
 
-#if defined(__has_feature)
+// gcc says so by a macro; clang by a feature (Qt defines __has_feature as 0 for other compilers).
+#if defined(__SANITIZE_ADDRESS__)
+#define RIZIVE_FUZZ_QT_JSON_LEAK
+#elif defined(__has_feature)
 #if __has_feature(address_sanitizer)
 #define RIZIVE_FUZZ_QT_JSON_LEAK
 #endif
-#elif defined(__SANITIZE_ADDRESS__)
-#define RIZIVE_FUZZ_QT_JSON_LEAK
 #endif
 
 #ifdef RIZIVE_FUZZ_QT_JSON_LEAK
