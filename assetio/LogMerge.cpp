@@ -5,11 +5,51 @@
 
 #include <QtCore/QDebug>
 
-#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <functional>
+#include <unordered_set>
 
 namespace AssetIO {
 
 namespace {
+
+// What Media::Timecode's equality compares, of one time or of an in and out pair: the existing times
+// are looked up in a hash, so that a merge costs as much as its entries, not their product.
+using MergedTimesKey = std::array<qint32, 14>;
+
+void putTimecodeKey(const Media::Timecode& time, MergedTimesKey& key, std::size_t at)
+{
+    const Media::FrameRate& rate = time.frameRate();
+    key[at] = rate.numerator();
+    key[at + 1] = rate.denominator();
+    key[at + 2] = rate.dropFrame() ? 1 : 0;
+    key[at + 3] = time.hours();
+    key[at + 4] = time.minutes();
+    key[at + 5] = time.seconds();
+    key[at + 6] = time.frames();
+}
+
+MergedTimesKey mergedTimesKey(const Media::Timecode& in, const Media::Timecode& out = Media::Timecode())
+{
+    MergedTimesKey key{};
+    putTimecodeKey(in, key, 0);
+    putTimecodeKey(out, key, 7);
+    return key;
+}
+
+struct MergedTimesHash
+{
+    std::size_t operator()(const MergedTimesKey& key) const
+    {
+        std::size_t hash = 0;
+        for (const qint32 part : key)
+            hash = hash * 1000003u ^ std::hash<qint32>()(part);
+        return hash;
+    }
+};
+
+using MergedTimes = std::unordered_set<MergedTimesKey, MergedTimesHash>;
 
 // The in (or marker) time on the clip's time line; false when it cannot be placed there.
 bool placeMergedTime(Media::Timecode& time, const LogImportOptions& options, const Media::TimecodePeriod& period,
@@ -36,6 +76,12 @@ QList<Quarn::LogEntryData> mergeLogEntries(const QList<Quarn::LogEntryData>& imp
                                            const QList<Quarn::LogEntryData>& existing, const LogImportOptions& options,
                                            const Media::TimecodePeriod& period)
 {
+    MergedTimes existingTimes;
+    if (!options.replaceExisting) {
+        existingTimes.reserve(size_t(existing.size()));
+        for (const Quarn::LogEntryData& other : existing)
+            existingTimes.insert(mergedTimesKey(other.inTime(), other.outTime()));
+    }
     QList<Quarn::LogEntryData> result;
     for (const Quarn::LogEntryData& entry : imported) {
         Quarn::LogEntryData copy = entry;
@@ -55,10 +101,7 @@ QList<Quarn::LogEntryData> mergeLogEntries(const QList<Quarn::LogEntryData>& imp
             continue;
         }
         if (!options.replaceExisting) {
-            const bool matched = std::any_of(existing.cbegin(), existing.cend(), [&](const Quarn::LogEntryData& other) {
-                return other.inTime() == in && other.outTime() == out;
-            });
-            if (matched) {
+            if (existingTimes.count(mergedTimesKey(in, out)) != 0) {
                 qCDebug(lcImport) << "skipping entry at" << in.toString() << "as it is matched an existing entry time";
                 continue;
             }
@@ -73,6 +116,12 @@ QList<Quarn::OldCaptureMarker> mergeMarkers(const QList<Quarn::OldCaptureMarker>
                                             const QList<Quarn::OldCaptureMarker>& existing,
                                             const LogImportOptions& options, const Media::TimecodePeriod& period)
 {
+    MergedTimes existingTimes;
+    if (!options.replaceExisting) {
+        existingTimes.reserve(size_t(existing.size()));
+        for (const Quarn::OldCaptureMarker& other : existing)
+            existingTimes.insert(mergedTimesKey(other.time()));
+    }
     QList<Quarn::OldCaptureMarker> result;
     for (const Quarn::OldCaptureMarker& marker : imported) {
         Quarn::OldCaptureMarker copy = marker;
@@ -88,10 +137,7 @@ QList<Quarn::OldCaptureMarker> mergeMarkers(const QList<Quarn::OldCaptureMarker>
             continue;
         }
         if (!options.replaceExisting) {
-            const bool matched
-                = std::any_of(existing.cbegin(), existing.cend(),
-                              [&](const Quarn::OldCaptureMarker& other) { return other.time() == time; });
-            if (matched) {
+            if (existingTimes.count(mergedTimesKey(time)) != 0) {
                 qCDebug(lcImport) << "skipping marker at" << time.toString()
                                   << "as it is matched an existing marker time";
                 continue;

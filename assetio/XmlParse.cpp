@@ -15,9 +15,13 @@ namespace {
 // Deeper documents are refused before the DOM parser sees them: building and freeing a tree that
 // deep recurses once per level and ends the program on its stack.
 constexpr int deepestXmlNesting = 1024;
-// A tree and the records made from it take about a kilobyte per element: more elements (a file of a
-// million clips) would take gigabytes before anything could be refused.
-constexpr int mostXmlElements = 1000000;
+// A tree and the records made from it take about a kilobyte per element, so the elements a document
+// may hold are bounded before the tree is built: a million, and beyond that one for every 20 bytes.
+// The program's own exports, indented four blanks a level, spend about 40 bytes on an element (log
+// entries of empty fields 39.6), so every one of them reads back whatever its size; a document of
+// elements twice as dense is what none of its exporters writes.
+constexpr qint64 leastXmlElements = 1000000;
+constexpr qint64 bytesPerXmlElement = 20;
 
 bool refuseXml(XmlParseError& error, const QString& message, qint64 line, qint64 column)
 {
@@ -103,7 +107,8 @@ bool xmlFits(const QByteArray& bytes, XmlParseError& error)
     QXmlStreamReader reader(bytes);
     bool inRoot = false;
     int depth = 0;
-    int elements = 0;
+    qint64 elements = 0;
+    const qint64 mostElements = qMax(leastXmlElements, bytes.size() / bytesPerXmlElement);
     while (!reader.atEnd()) {
         const QXmlStreamReader::TokenType token = reader.readNext();
         if (xmlDeclaresEntities(reader))
@@ -113,9 +118,9 @@ bool xmlFits(const QByteArray& bytes, XmlParseError& error)
             if (++depth > deepestXmlNesting)
                 return refuseXml(error, QStringLiteral("elements nested deeper than %1 levels").arg(deepestXmlNesting),
                                  reader.lineNumber(), reader.columnNumber());
-            if (++elements > mostXmlElements)
-                return refuseXml(error, QStringLiteral("more than %1 elements").arg(mostXmlElements),
-                                 reader.lineNumber(), reader.columnNumber());
+            if (++elements > mostElements)
+                return refuseXml(error, QStringLiteral("more than %1 elements").arg(mostElements), reader.lineNumber(),
+                                 reader.columnNumber());
         }
         if (token == QXmlStreamReader::EndElement)
             --depth;

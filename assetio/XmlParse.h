@@ -17,8 +17,9 @@ struct XmlParseError
 };
 
 // Whether the readers accept the document: every character one XML allows (no NUL, no bytes that are
-// not of its encoding), no entity declarations, elements nested no deeper and no more than the
-// readers take. The fault and its place in error.
+// not of its encoding), no entity declarations, elements nested no deeper than 1024 levels and no more
+// than a million or one for every 20 bytes of the document, which every export of the program stays
+// within. The fault and its place in error.
 bool xmlReadable(const QByteArray& bytes, XmlParseError* error = nullptr);
 
 // Parses bytes that xmlReadable accepts into document without namespace processing; on failure warns "readXMLFile:"

@@ -1,6 +1,7 @@
 // The AAF parser's reply as the import reads it: the parse records, the summary tree without
 // relinking over a fixed list of custom fields, then the entries' periods, marker windows and
 // placements of every sequence, all without a service.
+#include "FuzzSupport.h"
 #include "browser/aafimport/AafImportPlan.h"
 #include "browser/aafimport/AafSummary.h"
 

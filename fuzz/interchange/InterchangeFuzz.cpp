@@ -38,8 +38,14 @@ Media::FrameRate fuzzRate(Fuzz::Input& input)
         return Media::FrameRate(0, 1, false);
     case 6:
         return Media::FrameRate();
-    default:
-        return Media::FrameRate(input.byte() * 256 + input.byte(), input.byte() + 1, input.flag());
+    default: {
+        // One read a statement: the order of a call's arguments is the compiler's, and a seed must
+        // read the same in the replay, which another compiler builds.
+        const int high = input.byte();
+        const int numerator = high * 256 + input.byte();
+        const int denominator = input.byte() + 1;
+        return Media::FrameRate(numerator, denominator, input.flag());
+    }
     }
 }
 
@@ -47,7 +53,9 @@ Media::Timecode fuzzTimecode(Fuzz::Input& input, const Media::FrameRate& rate)
 {
     if (input.choice(8) == 0)
         return {};
-    const qint64 frames = (qint64(input.byte()) << 16 | qint64(input.byte()) << 8 | input.byte()) - (1 << 20);
+    const qint64 high = input.byte();
+    const qint64 middle = input.byte();
+    const qint64 frames = (high << 16 | middle << 8 | input.byte()) - (1 << 20);
     return Media::Timecode::fromFrameCount(frames, rate);
 }
 
@@ -56,8 +64,13 @@ FCPMarkerData fuzzMarker(Fuzz::Input& input, const Media::FrameRate& rate)
     FCPMarkerData marker;
     marker.in = fuzzTimecode(input, rate);
     marker.out = fuzzTimecode(input, rate);
-    marker.color
-        = input.flag() ? QColor(Qt::GlobalColor(input.choice(20))) : QColor(input.byte(), input.byte(), input.byte());
+    if (input.flag()) {
+        marker.color = QColor(Qt::GlobalColor(input.choice(20)));
+    } else {
+        const int red = input.byte();
+        const int green = input.byte();
+        marker.color = QColor(red, green, input.byte());
+    }
     marker.name = fuzzText(input);
     marker.comment = fuzzText(input);
     return marker;
@@ -73,9 +86,17 @@ FCPClipData fuzzClip(Fuzz::Input& input)
     const char code[5] = {char(input.byte()), char(input.byte()), char(input.byte()), char(input.byte()), 0};
     clip.fourcc = FourCC(code);
     const Media::FrameRate rate = fuzzRate(input);
-    clip.frameFormat = Media::FrameFormat(Media::Dominance(input.choice(6)), 0, rate, input.byte() * 16 - 8,
-                                          input.byte() * 16 - 8, Media::AspectRatio(), Media::PixelPacking::invalid);
-    clip.audioInfo.setChannelMask(input.flag() ? 0 : (quint32(input.byte()) << 24 | input.byte()));
+    const auto dominance = Media::Dominance(input.choice(6));
+    const int width = input.byte() * 16 - 8;
+    const int height = input.byte() * 16 - 8;
+    clip.frameFormat
+        = Media::FrameFormat(dominance, 0, rate, width, height, Media::AspectRatio(), Media::PixelPacking::invalid);
+    if (!input.flag()) {
+        const quint32 high = input.byte();
+        clip.audioInfo.setChannelMask(high << 24 | input.byte());
+    } else {
+        clip.audioInfo.setChannelMask(0);
+    }
     clip.audioInfo.setFrequency(input.byte() * 1000);
     clip.audioInfo.setBitDepth(input.byte());
     for (int i = input.choice(9); i > 0; --i)
@@ -109,7 +130,8 @@ FCPClipData fuzzClip(Fuzz::Input& input)
                                    QVariant(QVariantList{1})};
         clip.customMetadata.append({key, values[input.choice(6)]});
     }
-    clip.clipId = qint32(quint32(input.byte()) << 24 | quint32(input.byte()));
+    const quint32 idHigh = input.byte();
+    clip.clipId = qint32(idHigh << 24 | quint32(input.byte()));
     return clip;
 }
 
@@ -160,8 +182,13 @@ FCPFolderData fuzzFolder(Fuzz::Input& input, int depth)
     return folder;
 }
 
-void mustRead(const QByteArray& document)
+// A document is written whole or refused with a reason.
+void mustRead(const QByteArray& document, const NLE::FCP::IInterchangeFormat& writer)
 {
+    if (!document.isEmpty() && !writer.errorString().isEmpty()) {
+        qWarning("interchange fuzz: a document written with a refusal: %s", qPrintable(writer.errorString()));
+        std::abort();
+    }
     if (document.isEmpty())
         return;
     QXmlStreamReader reader(document);
@@ -198,12 +225,12 @@ FUZZ_TARGET(interchange)(const uint8_t* data, size_t size)
     NLE::FCP::InterchangeFormatX fcpxml;
     for (NLE::FCP::IInterchangeFormat* writer :
          std::initializer_list<NLE::FCP::IInterchangeFormat*>{&fcp, &premiere, &fcpxml}) {
-        mustRead(writer->clipDocument(clip));
+        mustRead(writer->clipDocument(clip), *writer);
         if (!multiClip.angles.isEmpty())
-            mustRead(writer->multiClipDocument(multiClip));
-        mustRead(writer->sequenceDocument(sequence));
-        mustRead(writer->projectDocument(folder));
-        mustRead(writer->multiClipSequenceDocument(multiClipSequence));
+            mustRead(writer->multiClipDocument(multiClip), *writer);
+        mustRead(writer->sequenceDocument(sequence), *writer);
+        mustRead(writer->projectDocument(folder), *writer);
+        mustRead(writer->multiClipSequenceDocument(multiClipSequence), *writer);
     }
     return 0;
 }

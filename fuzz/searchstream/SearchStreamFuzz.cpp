@@ -7,7 +7,8 @@ FUZZ_TARGET(searchstream)(const uint8_t* data, size_t size)
 {
     Fuzz::Input input(data, size);
     const int kind = input.choice(3);
-    QDataStream stream(input.rest());
+    const QByteArray rest = input.rest();
+    QDataStream stream(rest);
     switch (kind) {
     case 0: {
         Search::Description description;
@@ -24,13 +25,17 @@ FUZZ_TARGET(searchstream)(const uint8_t* data, size_t size)
         break;
     }
     default: {
-        // As a settings value: a variant naming the type.
-        QVariant value;
-        try {
-            stream >> value;
-        } catch (const std::bad_alloc&) {
+        // As a settings store hands one over: a variant naming the description's type, read by Qt,
+        // which calls the description's own reader. A variant of any other type is no stored search.
+        QDataStream head(rest);
+        quint32 type = 0;
+        qint8 isNull = 0;
+        QByteArray name;
+        head >> type >> isNull >> name;
+        if (type != QMetaType::User || name != QByteArrayLiteral("Search::Description\0"))
             break;
-        }
+        QVariant value;
+        stream >> value;
         if (value.canConvert<Search::Description>())
             value.value<Search::Description>().root.toJSON(0);
         break;

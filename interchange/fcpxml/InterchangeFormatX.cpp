@@ -31,6 +31,18 @@ struct InterchangeFormatX::Build
     QHash<QString, QDomElement> libraryClipsById;
     QList<QDomElement> clips;
     QSet<QString> keywordValues;
+    // Why the document cannot be written, naming the first time that does not fit.
+    QString refusal;
+
+    // A time value as written; one beyond 64 bits is written as "0s" and refuses the document.
+    QString time(const QString& value, const QString& what)
+    {
+        if (!value.isEmpty())
+            return value;
+        if (refusal.isEmpty())
+            refusal = QStringLiteral("its %1 is beyond what a time value holds").arg(what);
+        return QStringLiteral("0s");
+    }
 };
 
 namespace FcpxmlText {
@@ -40,14 +52,18 @@ QString clipIdText(const QString& kind, qint32 clipId)
     return QStringLiteral("%1-clip-%2").arg(kind).arg(clipId);
 }
 
+// Empty when frames times the frame duration's numerator is beyond 64 bits.
 QString rationalSeconds(qint64 frames, const Media::FrameRate& rate)
 {
     if (rate.isNull()) {
         qCWarning(Interchange::lcFcpxml) << "InterchangeFormatX: no frame rate for a time value; writing 0s";
         return QStringLiteral("0s");
     }
-    // Frames of a day times a 32-bit denominator stay far inside 64 bits.
-    const qint64 numerator = frames * rate.denominator();
+    // Frames of a day times a 32-bit denominator stay far inside 64 bits; a timecode far outside a day
+    // need not.
+    qint64 numerator = 0;
+    if (__builtin_mul_overflow(frames, qint64(rate.denominator()), &numerator))
+        return QString();
     const qint64 denominator = rate.numerator();
     if (numerator == 0)
         return QStringLiteral("0s");
@@ -94,8 +110,9 @@ QString mediaTimeValue(const Media::Timecode& point, const FCPClipData& clip)
     if (!throughMidnight || point.isNull() || point.frameRate() != start.frameRate()
         || point.toFrameCount() >= start.toFrameCount())
         return rationalSeconds(point.toFrameCount(), point.frameRate());
-    return rationalSeconds(start.toFrameCount() + Media::TimecodePeriod::framesBetween(start, point),
-                           point.frameRate());
+    return rationalSeconds(
+        XmemlBuilders::framesSum(start.toFrameCount(), Media::TimecodePeriod::framesBetween(start, point)),
+        point.frameRate());
 }
 
 // A keyword value is a comma-separated list: a comma inside one name would split it in two, so it
@@ -189,8 +206,9 @@ QMap<int, int> InterchangeFormatX::audioSourceChannelCounts(const FCPClipData& c
     return counts;
 }
 
-QByteArray InterchangeFormatX::writeDocument(const std::function<void(Build&)>& fill)
+QByteArray InterchangeFormatX::writeDocument(const QString& what, const std::function<void(Build&)>& fill)
 {
+    m_errorString.clear();
     Build b;
     b.doc = QDomDocument(QStringLiteral("fcpxml"));
     QDomElement root = appendXmlElement(b.doc, b.doc, QStringLiteral("fcpxml"));
@@ -203,20 +221,31 @@ QByteArray InterchangeFormatX::writeDocument(const std::function<void(Build&)>& 
     QDomElement library = appendXmlElement(b.doc, root, QStringLiteral("library"));
     b.event = appendXmlElement(b.doc, library, QStringLiteral("event"));
     fill(b);
+    if (!b.refusal.isEmpty()) {
+        m_errorString = QStringLiteral("%1 cannot be written for an editing application: %2").arg(what, b.refusal);
+        qCWarning(Interchange::lcFcpxml).noquote() << "InterchangeFormatX:" << m_errorString;
+        return {};
+    }
     // The ids only tie sub-clips and sequences to clip elements while the document is built.
     for (QDomElement& clip : b.clips)
         clip.removeAttribute(QStringLiteral("id"));
     return xmlDocumentBytes(b.doc, XmlDocumentType::Keep);
 }
 
+QString InterchangeFormatX::errorString() const
+{
+    return m_errorString;
+}
+
 QByteArray InterchangeFormatX::clipDocument(const FCPClipData& clip)
 {
-    return writeDocument([&](Build& b) { createClip(b, b.event, clip, QString()); });
+    return writeDocument(QStringLiteral("the clip \"%1\"").arg(clip.name),
+                         [&](Build& b) { createClip(b, b.event, clip, QString()); });
 }
 
 QByteArray InterchangeFormatX::multiClipDocument(const FCPMultiClipData& multiClip)
 {
-    return writeDocument([&](Build& b) {
+    return writeDocument(QStringLiteral("the multiclip \"%1\"").arg(multiClip.name), [&](Build& b) {
         if (!multiClip.angles.isEmpty())
             createMultiClip(b, b.event, multiClip);
     });
@@ -224,7 +253,7 @@ QByteArray InterchangeFormatX::multiClipDocument(const FCPMultiClipData& multiCl
 
 QByteArray InterchangeFormatX::sequenceDocument(const FCPSequenceData& sequence)
 {
-    return writeDocument([&](Build& b) {
+    return writeDocument(QStringLiteral("the sequence \"%1\"").arg(sequence.name), [&](Build& b) {
         QDomElement project = appendXmlElement(b.doc, b.event, QStringLiteral("project"));
         if (!sequence.name.isEmpty())
             setXmlAttribute(project, QStringLiteral("name"), sequence.name);
@@ -234,11 +263,13 @@ QByteArray InterchangeFormatX::sequenceDocument(const FCPSequenceData& sequence)
 
 QByteArray InterchangeFormatX::projectDocument(const FCPFolderData& folder)
 {
-    return writeDocument([&](Build& b) { writeFolder(b, folder, QString()); });
+    return writeDocument(QStringLiteral("the project \"%1\"").arg(folder.name),
+                         [&](Build& b) { writeFolder(b, folder, QString()); });
 }
 
 QByteArray InterchangeFormatX::multiClipSequenceDocument(const FCPMultiClipSequenceData&)
 {
+    m_errorString.clear();
     return {};
 }
 
@@ -290,8 +321,9 @@ QDomElement InterchangeFormatX::createAsset(Build& b, const QDomElement& format,
     const Media::FrameSize size = clip.frameFormat.frameSize();
     asset.setAttribute(QStringLiteral("hasVideo"),
                        size.width() > 0 && size.height() > 0 ? QStringLiteral("1") : QStringLiteral("0"));
-    asset.setAttribute(QStringLiteral("start"), timeValue(clip.mediaStart));
-    asset.setAttribute(QStringLiteral("duration"), timeValue(mediaLength(clip)));
+    asset.setAttribute(QStringLiteral("start"), b.time(timeValue(clip.mediaStart), QStringLiteral("media start")));
+    asset.setAttribute(QStringLiteral("duration"),
+                       b.time(timeValue(mediaLength(clip)), QStringLiteral("media duration")));
     setXmlAttribute(asset, QStringLiteral("src"), XmemlBuilders::pathUrl(clip));
     setXmlAttribute(asset, QStringLiteral("name"), clip.masterClipName);
     const bool hasAudio = clip.audioInfo.channelMask() != 0;
@@ -325,8 +357,12 @@ QDomElement InterchangeFormatX::createClip(Build& b, QDomElement& parent, const 
     if (element.isNull()) {
         element = appendXmlElement(b.doc, parent, QStringLiteral("clip"));
         b.clips.append(element);
-        element.setAttribute(QStringLiteral("start"), mediaTimeValue(inSpine ? clip.start() : clip.mediaStart, clip));
-        element.setAttribute(QStringLiteral("duration"), timeValue(inSpine ? rangeLength(clip) : mediaLength(clip)));
+        element.setAttribute(
+            QStringLiteral("start"),
+            b.time(mediaTimeValue(inSpine ? clip.start() : clip.mediaStart, clip), QStringLiteral("start")));
+        element.setAttribute(
+            QStringLiteral("duration"),
+            b.time(timeValue(inSpine ? rangeLength(clip) : mediaLength(clip)), QStringLiteral("duration")));
         element.setAttribute(QStringLiteral("tcFormat"),
                              clip.frameFormat.frameRate().dropFrame() ? QStringLiteral("DF") : QStringLiteral("NDF"));
         setXmlAttribute(element, QStringLiteral("name"),
@@ -365,7 +401,7 @@ void InterchangeFormatX::createMarker(Build& b, QDomElement& parent, const FCPMa
                                       const FCPClipData& clip)
 {
     QDomElement element = appendXmlElement(b.doc, parent, QStringLiteral("marker"));
-    element.setAttribute(QStringLiteral("start"), mediaTimeValue(marker.in, clip));
+    element.setAttribute(QStringLiteral("start"), b.time(mediaTimeValue(marker.in, clip), QStringLiteral("marker")));
     setXmlAttribute(element, QStringLiteral("value"), marker.name);
     // A marker lasts one frame of its own rate, so that it stays on the frame grid.
     const Media::FrameRate& rate = marker.in.isNull() ? clip.frameFormat.frameRate() : marker.in.frameRate();
@@ -375,8 +411,8 @@ void InterchangeFormatX::createMarker(Build& b, QDomElement& parent, const FCPMa
 void InterchangeFormatX::createVideo(Build& b, QDomElement& clipElement, const FCPClipData& clip)
 {
     QDomElement video = appendXmlElement(b.doc, clipElement, QStringLiteral("video"));
-    const QString start = timeValue(clip.mediaStart);
-    const QString duration = timeValue(mediaLength(clip));
+    const QString start = b.time(timeValue(clip.mediaStart), QStringLiteral("media start"));
+    const QString duration = b.time(timeValue(mediaLength(clip)), QStringLiteral("media duration"));
     const QString ref = clipIdText(QStringLiteral("asset"), clip.clipId);
     video.setAttribute(QStringLiteral("start"), start);
     video.setAttribute(QStringLiteral("duration"), duration);
@@ -408,8 +444,8 @@ void InterchangeFormatX::createKeyword(Build& b, QDomElement& clipElement, const
     else
         clipElement.insertBefore(keyword, metadata);
     const QString text = value.isEmpty() ? uniqueKeywordValue(b, clipElement) : value;
-    keyword.setAttribute(QStringLiteral("start"), mediaTimeValue(clip.start(), clip));
-    keyword.setAttribute(QStringLiteral("duration"), timeValue(rangeLength(clip)));
+    keyword.setAttribute(QStringLiteral("start"), b.time(mediaTimeValue(clip.start(), clip), QStringLiteral("in")));
+    keyword.setAttribute(QStringLiteral("duration"), b.time(timeValue(rangeLength(clip)), QStringLiteral("duration")));
     setXmlAttribute(keyword, QStringLiteral("value"), text);
     if (!clip.logNote.isEmpty())
         setXmlAttribute(keyword, QStringLiteral("note"), clip.logNote);
@@ -485,8 +521,10 @@ QDomElement InterchangeFormatX::createMultiClip(Build& b, QDomElement& parent, c
 {
     const QDomElement media = createMedia(b, multiClip);
     QDomElement mcClip = appendXmlElement(b.doc, parent, QStringLiteral("mc-clip"));
-    mcClip.setAttribute(QStringLiteral("start"), mediaTimeValue(multiClip.start(), multiClip.angles.first()));
-    mcClip.setAttribute(QStringLiteral("duration"), timeValue(FcpxmlText::longestAngleLength(multiClip)));
+    mcClip.setAttribute(QStringLiteral("start"),
+                        b.time(mediaTimeValue(multiClip.start(), multiClip.angles.first()), QStringLiteral("start")));
+    mcClip.setAttribute(QStringLiteral("duration"),
+                        b.time(timeValue(FcpxmlText::longestAngleLength(multiClip)), QStringLiteral("duration")));
     mcClip.setAttribute(QStringLiteral("ref"), media.attribute(QStringLiteral("id")));
     mcClip.setAttribute(QStringLiteral("name"), media.attribute(QStringLiteral("name")));
     QDomElement source = appendXmlElement(b.doc, mcClip, QStringLiteral("mc-source"));
@@ -551,16 +589,18 @@ QDomElement InterchangeFormatX::createSequence(Build& b, QDomElement& parent, co
             position = position.convertedTo(entryStart.frameRate());
         const Media::Timecode slotStart = position;
         const Media::Timecode slotEnd = Media::Timecode::fromFrameCount(
-            slotStart.toFrameCount() + rangeLength(e).toFrameCount(), slotStart.frameRate());
+            XmemlBuilders::framesSum(slotStart.toFrameCount(), rangeLength(e).toFrameCount()), slotStart.frameRate());
         e.markers.clear();
         const Media::TimecodePeriod slot(slotStart, slotEnd);
         for (const FCPMarkerData& marker : sequence.markers) {
             if (!slot.contains(marker.in))
                 continue;
             FCPMarkerData moved = marker;
-            moved.in = Media::Timecode::fromFrameCount(entryStart.toFrameCount()
-                                                           + (marker.in.toFrameCount() - slotStart.toFrameCount()),
-                                                       entryStart.frameRate());
+            moved.in = Media::Timecode::fromFrameCount(
+                XmemlBuilders::framesSum(
+                    entryStart.toFrameCount(),
+                    XmemlBuilders::framesDifference(marker.in.toFrameCount(), slotStart.toFrameCount())),
+                entryStart.frameRate());
             e.markers.append(moved);
         }
         QDomElement written;
@@ -575,10 +615,10 @@ QDomElement InterchangeFormatX::createSequence(Build& b, QDomElement& parent, co
             continue;
         if (!firstWritten)
             firstWritten = &entry;
-        written.setAttribute(QStringLiteral("offset"), timeValue(slotStart));
+        written.setAttribute(QStringLiteral("offset"), b.time(timeValue(slotStart), QStringLiteral("offset")));
         position = slotEnd;
     }
-    element.setAttribute(QStringLiteral("duration"), timeValue(position));
+    element.setAttribute(QStringLiteral("duration"), b.time(timeValue(position), QStringLiteral("duration")));
     element.setAttribute(QStringLiteral("tcStart"), QStringLiteral("0s"));
     // The sequence takes the format of its first written entry; every sequence needs one.
     QDomElement first;

@@ -25,9 +25,11 @@ public:
     QByteArray projectDocument(const FCPFolderData& folder) override;
     // Multiclip sequences have no fcpxml form: always empty.
     QByteArray multiClipSequenceDocument(const FCPMultiClipSequenceData& sequence) override;
+    QString errorString() const override;
 
     // The rational-seconds text of a timecode: its frame count (drop-frame aware) times the frame
-    // duration, reduced; "0s" (with a warning) for a timecode without a usable rate.
+    // duration, reduced; "0s" (with a warning) for a timecode without a usable rate, empty for one whose
+    // count times the frame duration's numerator is beyond 64 bits.
     static QString timeValue(const Media::Timecode& timecode);
     // One frame of the rate as a time value.
     static QString frameTimeValue(const Media::FrameRate& rate);
@@ -38,7 +40,9 @@ public:
 
 private:
     struct Build;
-    QByteArray writeDocument(const std::function<void(Build&)>& fill);
+    // The document of what fill builds; empty, with the reason in errorString(), when a time in it
+    // cannot be written. `what` names the record for that reason.
+    QByteArray writeDocument(const QString& what, const std::function<void(Build&)>& fill);
     QDomElement createFormat(Build& b, const FCPClipData& clip);
     QDomElement createAsset(Build& b, const QDomElement& format, const FCPClipData& clip);
     QDomElement createClip(Build& b, QDomElement& parent, const FCPClipData& clip, const QString& keyword);
@@ -54,6 +58,8 @@ private:
     void createMultiCam(Build& b, QDomElement& media, const FCPMultiClipData& multiClip);
     QDomElement createSequence(Build& b, QDomElement& parent, const FCPSequenceData& sequence);
     void writeFolder(Build& b, const FCPFolderData& folder, const QString& keywords);
+
+    QString m_errorString;
 };
 
 } // namespace NLE::FCP

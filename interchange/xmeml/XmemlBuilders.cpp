@@ -18,15 +18,9 @@ QString boolText(bool value)
     return value ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
 }
 
-int clampedFrames(qint64 frames)
-{
-    return int(qBound<qint64>(std::numeric_limits<int>::min(), frames, std::numeric_limits<int>::max()));
-}
-
 } // namespace XmemlBuilderText
 
 using XmemlBuilderText::boolText;
-using XmemlBuilderText::clampedFrames;
 
 QDomElement XmemlBuilders::createDocumentFrame(QDomDocument& doc)
 {
@@ -410,17 +404,17 @@ quint32 XmemlBuilders::convertToPremiereColor(const QColor& colour)
 }
 
 QDomElement XmemlBuilders::createMarkerElement(QDomDocument& doc, QDomElement& parent, const FCPMarkerData& marker,
-                                               bool premiereStyle)
+                                               bool premiereStyle) const
 {
     QDomElement element = appendXmlElement(doc, parent, QStringLiteral("marker"));
     appendXmlTextElement(doc, element, QStringLiteral("name"), marker.name);
     appendXmlTextElement(doc, element, QStringLiteral("comment"), marker.comment);
     if (::FCP::xmemlVersion() > 4 && !premiereStyle)
         createColorElement(doc, element, marker.color);
-    const int in = clampedFrames(marker.in.toFrameCount());
-    appendXmlNumberElement(doc, element, QStringLiteral("in"), in);
-    const int out = marker.out.isNull() ? (premiereStyle ? in : -1) : clampedFrames(marker.out.toFrameCount());
-    appendXmlNumberElement(doc, element, QStringLiteral("out"), out);
+    const qint64 in = marker.in.toFrameCount();
+    appendFrames(doc, element, QStringLiteral("in"), in);
+    const qint64 out = marker.out.isNull() ? (premiereStyle ? in : -1) : marker.out.toFrameCount();
+    appendFrames(doc, element, QStringLiteral("out"), out);
     if (premiereStyle && marker.color.isValid()) {
         const quint32 number = convertToPremiereColor(marker.color);
         if (number != 0)
@@ -444,28 +438,57 @@ void XmemlBuilders::createFullFileContent(QDomDocument& doc, QDomElement& file, 
     appendXmlTextElement(doc, file, QStringLiteral("pathurl"), pathUrl(clip));
     if (withRate)
         createRateElement(doc, file, clip.frameFormat);
-    appendXmlNumberElement(doc, file, QStringLiteral("duration"), mediaDurationFrames(clip));
+    appendFrames(doc, file, QStringLiteral("duration"), mediaDurationFrames(clip));
     if (!clip.reel.isEmpty())
         createTimecodeElement(doc, file, clip.reel);
     QDomElement media = appendXmlElement(doc, file, QStringLiteral("media"));
     setDiscreteStreamsAttribute(media, clip);
     QDomElement video = appendXmlElement(doc, media, QStringLiteral("video"));
     if (m_flavour.fileVideoHasDuration())
-        appendXmlNumberElement(doc, video, QStringLiteral("duration"), mediaDurationFrames(clip));
+        appendFrames(doc, video, QStringLiteral("duration"), mediaDurationFrames(clip));
     createVideoSampleCharacteristicsElement(doc, video, clip.frameFormat, clip);
     createFileAudioElements(doc, media, clip);
 }
 
-int XmemlBuilders::mediaDurationFrames(const FCPClipData& clip)
+QDomElement XmemlBuilders::appendFrames(QDomDocument& doc, QDomElement& parent, const QString& tag, qint64 frames) const
 {
-    return clampedFrames(Media::TimecodePeriod::framesBetween(clip.mediaStart, clip.mediaEnd) + 1);
+    if (frames >= std::numeric_limits<qint32>::min() && frames <= std::numeric_limits<qint32>::max())
+        return appendXmlNumberElement(doc, parent, tag, int(frames));
+    if (m_refusal.isEmpty()) {
+        m_refusal = QStringLiteral("its %1 of %2 frames is beyond the %3 that editing applications read")
+                        .arg(tag)
+                        .arg(frames)
+                        .arg(std::numeric_limits<qint32>::max());
+    }
+    return appendXmlNumberElement(doc, parent, tag, 0);
 }
 
-int XmemlBuilders::clipDurationFrames(const FCPClipData& clip)
+qint64 XmemlBuilders::framesSum(qint64 a, qint64 b)
+{
+    qint64 sum = 0;
+    if (!__builtin_add_overflow(a, b, &sum))
+        return sum;
+    return b > 0 ? std::numeric_limits<qint64>::max() : std::numeric_limits<qint64>::min();
+}
+
+qint64 XmemlBuilders::framesDifference(qint64 a, qint64 b)
+{
+    qint64 difference = 0;
+    if (!__builtin_sub_overflow(a, b, &difference))
+        return difference;
+    return b < 0 ? std::numeric_limits<qint64>::max() : std::numeric_limits<qint64>::min();
+}
+
+qint64 XmemlBuilders::mediaDurationFrames(const FCPClipData& clip)
+{
+    return framesSum(Media::TimecodePeriod::framesBetween(clip.mediaStart, clip.mediaEnd), 1);
+}
+
+qint64 XmemlBuilders::clipDurationFrames(const FCPClipData& clip)
 {
     if (clip.isMasterClip)
         return mediaDurationFrames(clip);
-    return clampedFrames(Media::TimecodePeriod::framesBetween(clip.inPoint, clip.outPoint) + 1);
+    return framesSum(Media::TimecodePeriod::framesBetween(clip.inPoint, clip.outPoint), 1);
 }
 
 FCPMarkerData XmemlBuilders::movedMarker(const FCPMarkerData& marker, const Media::Timecode& mediaStart)

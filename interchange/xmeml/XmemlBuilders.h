@@ -80,8 +80,8 @@ public:
     static QColor convertToFCPColor(const QColor& colour);
     static QDomElement createColorElement(QDomDocument& doc, QDomElement& parent, const QColor& colour);
     static quint32 convertToPremiereColor(const QColor& colour);
-    static QDomElement createMarkerElement(QDomDocument& doc, QDomElement& parent, const FCPMarkerData& marker,
-                                           bool premiereStyle);
+    QDomElement createMarkerElement(QDomDocument& doc, QDomElement& parent, const FCPMarkerData& marker,
+                                    bool premiereStyle) const;
     static QDomElement createMultiClipReferenceElement(QDomDocument& doc, QDomElement& parent, const QString& id);
 
     // The file of a clip element or a multiclip angle written in full: path, durations, timecode, media.
@@ -89,15 +89,28 @@ public:
     void createFullFileContent(QDomDocument& doc, QDomElement& file, const FCPClipData& clip,
                                const std::optional<QString>& name, bool withRate) const;
 
+    // A frame count or time as an element. The applications that read xmeml take 32-bit numbers: a value
+    // beyond them is written as 0 and refuses the document being built (refusal()).
+    QDomElement appendFrames(QDomDocument& doc, QDomElement& parent, const QString& tag, qint64 frames) const;
+    // Why the document being built cannot be read as it is meant, naming the first value that does not
+    // fit; empty while all fit. beginDocument() empties it.
+    const QString& refusal() const { return m_refusal; }
+    void beginDocument() const { m_refusal.clear(); }
+
     // Frame counts of a clip record.
-    static int mediaDurationFrames(const FCPClipData& clip);
+    static qint64 mediaDurationFrames(const FCPClipData& clip);
     // The inclusive in-to-out count; the media duration for a master clip, which stands for the whole media.
-    static int clipDurationFrames(const FCPClipData& clip);
+    static qint64 clipDurationFrames(const FCPClipData& clip);
+    // a + b, held at the limits of 64 bits: far beyond what appendFrames takes, so refused all the same.
+    static qint64 framesSum(qint64 a, qint64 b);
+    // a - b, held the same way.
+    static qint64 framesDifference(qint64 a, qint64 b);
     // A marker with its times made relative to the clip's media start.
     static FCPMarkerData movedMarker(const FCPMarkerData& marker, const Media::Timecode& mediaStart);
 
 private:
     XmemlFlavour m_flavour;
+    mutable QString m_refusal;
 };
 
 } // namespace NLE::FCP

@@ -21,38 +21,42 @@ QString xmemlBool(bool value)
     return value ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
 }
 
-int framesFromMediaStart(const Media::Timecode& mediaStart, const Media::Timecode& timecode)
-{
-    return int(Media::TimecodePeriod::framesBetween(mediaStart, timecode));
-}
-
 // In (exclusive) and out (inclusive) offsets from the media start; a master clip spans its media.
-std::pair<int, int> sequenceInOut(const FCPClipData& clip)
+std::pair<qint64, qint64> sequenceInOut(const FCPClipData& clip)
 {
     if (clip.isMasterClip)
         return {0, XmemlBuilders::mediaDurationFrames(clip)};
-    return {framesFromMediaStart(clip.mediaStart, clip.inPoint),
-            framesFromMediaStart(clip.mediaStart, clip.outPoint) + 1};
+    return {Media::TimecodePeriod::framesBetween(clip.mediaStart, clip.inPoint),
+            XmemlBuilders::framesSum(Media::TimecodePeriod::framesBetween(clip.mediaStart, clip.outPoint), 1)};
 }
 
 } // namespace XmemlDocumentText
 
 using XmemlDocumentText::xmemlBool;
 
-namespace XmemlDocumentText {
+namespace XmemlDocumentText {} // namespace XmemlDocumentText
 
-// The document frame around what fill appends to the root, serialised.
-QByteArray xmemlDocument(const std::function<void(QDomDocument&, QDomElement&)>& fill)
+QByteArray XmemlInterchangeFormat::xmemlDocument(const QString& what,
+                                                 const std::function<void(QDomDocument&, QDomElement&)>& fill)
 {
+    m_errorString.clear();
+    m_builders.beginDocument();
     QDomDocument doc;
     QDomElement root = XmemlBuilders::createDocumentFrame(doc);
     fill(doc, root);
+    if (!m_builders.refusal().isEmpty()) {
+        m_errorString
+            = QStringLiteral("%1 cannot be written for an editing application: %2").arg(what, m_builders.refusal());
+        qCWarning(Interchange::lcXmeml).noquote() << "XmemlInterchangeFormat:" << m_errorString;
+        return {};
+    }
     return XmemlBuilders::documentBytes(doc);
 }
 
-} // namespace XmemlDocumentText
-
-using XmemlDocumentText::xmemlDocument;
+QString XmemlInterchangeFormat::errorString() const
+{
+    return m_errorString;
+}
 
 std::unique_ptr<IInterchangeFormat> InterchangeFormat5to7::create(int version)
 {
@@ -75,45 +79,53 @@ struct XmemlInterchangeFormat::SequenceEntry
 
 QByteArray XmemlInterchangeFormat::clipDocument(const FCPClipData& clip)
 {
-    return xmemlDocument([&](QDomDocument& doc, QDomElement& root) { createClipElement(doc, root, clip); });
+    return xmemlDocument(QStringLiteral("the clip \"%1\"").arg(clip.name),
+                         [&](QDomDocument& doc, QDomElement& root) { createClipElement(doc, root, clip); });
 }
 
 QByteArray XmemlInterchangeFormat::multiClipDocument(const FCPMultiClipData& multiClip)
 {
+    m_errorString.clear();
     if (multiClip.angles.isEmpty())
         return {};
-    return xmemlDocument([&](QDomDocument& doc, QDomElement& root) {
-        MultiClipContext context;
-        context.name = multiClip.name;
-        createMultiClipClipElement(doc, root, multiClip.angles.first(), multiClip.angles, context);
-    });
+    return xmemlDocument(QStringLiteral("the multiclip \"%1\"").arg(multiClip.name),
+                         [&](QDomDocument& doc, QDomElement& root) {
+                             MultiClipContext context;
+                             context.name = multiClip.name;
+                             createMultiClipClipElement(doc, root, multiClip.angles.first(), multiClip.angles, context);
+                         });
 }
 
 QByteArray XmemlInterchangeFormat::sequenceDocument(const FCPSequenceData& sequence)
 {
+    m_errorString.clear();
     if (sequence.clips.isEmpty())
         return {};
-    return xmemlDocument([&](QDomDocument& doc, QDomElement& root) { createXMLSequenceData(doc, root, sequence); });
+    return xmemlDocument(QStringLiteral("the sequence \"%1\"").arg(sequence.name),
+                         [&](QDomDocument& doc, QDomElement& root) { createXMLSequenceData(doc, root, sequence); });
 }
 
 QByteArray XmemlInterchangeFormat::projectDocument(const FCPFolderData& folder)
 {
-    return xmemlDocument([&](QDomDocument& doc, QDomElement& root) {
-        createFolderElement(doc, root, folder, QStringLiteral("project"));
-    });
+    return xmemlDocument(QStringLiteral("the project \"%1\"").arg(folder.name),
+                         [&](QDomDocument& doc, QDomElement& root) {
+                             createFolderElement(doc, root, folder, QStringLiteral("project"));
+                         });
 }
 
 QByteArray XmemlInterchangeFormat::multiClipSequenceDocument(const FCPMultiClipSequenceData& sequence)
 {
+    m_errorString.clear();
     if (sequence.multiClips.isEmpty())
         return {};
-    return xmemlDocument([&](QDomDocument& doc, QDomElement& root) { createXMLSequenceData(doc, root, sequence); });
+    return xmemlDocument(QStringLiteral("the sequence \"%1\"").arg(sequence.name),
+                         [&](QDomDocument& doc, QDomElement& root) { createXMLSequenceData(doc, root, sequence); });
 }
 
 void XmemlInterchangeFormat::createClipElement(QDomDocument& doc, QDomElement& parent, const FCPClipData& clip) const
 {
     const bool premiere = m_builders.flavour().isPremiere();
-    const int d = XmemlBuilders::clipDurationFrames(clip);
+    const qint64 d = XmemlBuilders::clipDurationFrames(clip);
     QDomElement element = appendXmlElement(doc, parent, QStringLiteral("clip"));
     if (premiere && clip.premiereStyle) {
         setXmlAttribute(element, QStringLiteral("id"), clip.name);
@@ -123,12 +135,12 @@ void XmemlInterchangeFormat::createClipElement(QDomDocument& doc, QDomElement& p
     if (premiere) {
         appendXmlTextElement(doc, element, QStringLiteral("masterclipid"), clip.masterClipId());
         appendXmlTextElement(doc, element, QStringLiteral("ismasterclip"), xmemlBool(clip.isMasterClip));
-        appendXmlNumberElement(doc, element, QStringLiteral("duration"), d);
+        m_builders.appendFrames(doc, element, QStringLiteral("duration"), d);
         m_builders.createRateElement(doc, element, clip.frameFormat);
         appendXmlTextElement(doc, element, QStringLiteral("name"), clip.name);
     } else {
         appendXmlTextElement(doc, element, QStringLiteral("name"), clip.name);
-        appendXmlNumberElement(doc, element, QStringLiteral("duration"), d);
+        m_builders.appendFrames(doc, element, QStringLiteral("duration"), d);
         m_builders.createRateElement(doc, element, clip.frameFormat);
         appendXmlTextElement(doc, element, QStringLiteral("masterclipid"), clip.masterClipId());
         appendXmlTextElement(doc, element, QStringLiteral("ismasterclip"), xmemlBool(clip.isMasterClip));
@@ -149,22 +161,22 @@ void XmemlInterchangeFormat::createClipElement(QDomDocument& doc, QDomElement& p
                              XmemlBuilders::pixelAspectRatioName(clip.frameFormat));
         appendXmlTextElement(doc, item, QStringLiteral("anamorphic"), xmemlBool(clip.anamorphic));
     } else {
-        appendXmlNumberElement(doc, item, QStringLiteral("duration"), d);
+        m_builders.appendFrames(doc, item, QStringLiteral("duration"), d);
         if (clip.anamorphic)
             appendXmlTextElement(doc, item, QStringLiteral("anamorphic"), QStringLiteral("TRUE"));
     }
     if (!clip.isMasterClip) {
-        const int startOffset = int(Media::TimecodePeriod::framesBetween(clip.mediaStart, clip.inPoint));
-        const int endOffset = int(Media::TimecodePeriod::framesBetween(clip.outPoint, clip.mediaEnd)) - 1;
+        const qint64 startOffset = Media::TimecodePeriod::framesBetween(clip.mediaStart, clip.inPoint);
+        // The frames left out after the last one of the range: start offset, duration and end offset
+        // make up the media, as readers of the file take them; Premiere's soft offset counts one less.
+        const qint64 endOffset = Media::TimecodePeriod::framesBetween(clip.outPoint, clip.mediaEnd);
         if (clip.premiereStyle) {
-            appendXmlNumberElement(doc, item, QStringLiteral("pproSoftStartOffset"), startOffset);
-            appendXmlNumberElement(doc, item, QStringLiteral("pproSoftEndOffset"), endOffset);
+            m_builders.appendFrames(doc, item, QStringLiteral("pproSoftStartOffset"), startOffset);
+            m_builders.appendFrames(doc, item, QStringLiteral("pproSoftEndOffset"), endOffset - 1);
         } else {
-            // The frames left out after the last one of the range: start offset, duration and end
-            // offset make up the media, as readers of the file take them.
             QDomElement info = appendXmlElement(doc, item, QStringLiteral("subclipinfo"));
-            appendXmlNumberElement(doc, info, QStringLiteral("startoffset"), startOffset);
-            appendXmlNumberElement(doc, info, QStringLiteral("endoffset"), endOffset + 1);
+            m_builders.appendFrames(doc, info, QStringLiteral("startoffset"), startOffset);
+            m_builders.appendFrames(doc, info, QStringLiteral("endoffset"), endOffset);
         }
     }
     QDomElement file = appendXmlElement(doc, item, QStringLiteral("file"));
@@ -202,20 +214,20 @@ void XmemlInterchangeFormat::createClipElement(QDomDocument& doc, QDomElement& p
         }
     }
     for (const FCPMarkerData& marker : clip.markers)
-        XmemlBuilders::createMarkerElement(doc, element, XmemlBuilders::movedMarker(marker, clip.mediaStart),
-                                           clip.premiereStyle);
+        m_builders.createMarkerElement(doc, element, XmemlBuilders::movedMarker(marker, clip.mediaStart),
+                                       clip.premiereStyle);
 }
 
 void XmemlInterchangeFormat::createMultiClipClipElement(QDomDocument& doc, QDomElement& parent, const FCPClipData& clip,
                                                         const QList<FCPClipData>& angles,
                                                         MultiClipContext& context) const
 {
-    const int mediaDuration = XmemlBuilders::mediaDurationFrames(clip);
+    const qint64 mediaDuration = XmemlBuilders::mediaDurationFrames(clip);
     QDomElement element = appendXmlElement(doc, parent, QStringLiteral("clip"));
     setXmlAttribute(element, QStringLiteral("id"), angles.isEmpty() ? clip.name + QLatin1Char('1') : clip.name);
     XmemlBuilders::createLoggingInfoElements(doc, element, clip);
     appendXmlTextElement(doc, element, QStringLiteral("name"), clip.name);
-    appendXmlNumberElement(doc, element, QStringLiteral("duration"), mediaDuration);
+    m_builders.appendFrames(doc, element, QStringLiteral("duration"), mediaDuration);
     m_builders.createRateElement(doc, element, clip.frameFormat);
     appendXmlTextElement(doc, element, QStringLiteral("masterclipid"), clip.masterClipId());
     appendXmlTextElement(doc, element, QStringLiteral("ismasterclip"), xmemlBool(clip.isMasterClip));
@@ -277,8 +289,8 @@ void XmemlInterchangeFormat::createMultiClipClipElement(QDomDocument& doc, QDomE
         }
     }
     for (const FCPMarkerData& marker : clip.markers)
-        XmemlBuilders::createMarkerElement(doc, element, XmemlBuilders::movedMarker(marker, clip.mediaStart),
-                                           clip.premiereStyle);
+        m_builders.createMarkerElement(doc, element, XmemlBuilders::movedMarker(marker, clip.mediaStart),
+                                       clip.premiereStyle);
 }
 
 QDomElement XmemlInterchangeFormat::createSequenceHead(QDomDocument& doc, QDomElement& parent, const QString& name,
@@ -307,12 +319,12 @@ void XmemlInterchangeFormat::createXMLSequenceData(QDomDocument& doc, QDomElemen
         return;
     }
     QList<SequenceEntry> entries;
-    int duration = 0;
+    qint64 duration = 0;
     int channels = 0;
     for (int i = 0; i < timed.clips.size(); ++i) {
         const FCPClipData& clip = timed.clips.at(i);
         entries.append({clip, i, nullptr});
-        duration += XmemlBuilders::clipDurationFrames(clip);
+        duration = XmemlBuilders::framesSum(duration, XmemlBuilders::clipDurationFrames(clip));
         channels = qMax(channels, clip.audioInfo.channelCount());
     }
     createSequenceBody(doc, element, entries, timed.clips.first(), channels, false, sequence.premiereStyle, duration,
@@ -347,7 +359,7 @@ void XmemlInterchangeFormat::createXMLSequenceData(QDomDocument& doc, QDomElemen
     for (const FCPClipData& angle : sequence.multiClips.first().angles)
         channels = qMax(channels, angle.audioInfo.channelCount());
     const Media::Timecode total = sequence.duration();
-    const int duration = total.isNull() ? 0 : int(total.toFrameCount());
+    const qint64 duration = total.isNull() ? 0 : total.toFrameCount();
     createSequenceBody(doc, element, entries, sequence.multiClips.first().angles.first(), channels, true,
                        sequence.premiereStyle, duration, sequence.markers, sequence.flatten());
 }
@@ -355,10 +367,10 @@ void XmemlInterchangeFormat::createXMLSequenceData(QDomDocument& doc, QDomElemen
 void XmemlInterchangeFormat::createSequenceBody(QDomDocument& doc, QDomElement& element,
                                                 const QList<SequenceEntry>& entries, const FCPClipData& reference,
                                                 int audioTrackCount, bool multiClips, bool premiereStyle,
-                                                int durationFrames, const QList<FCPMarkerData>& markers,
+                                                qint64 durationFrames, const QList<FCPMarkerData>& markers,
                                                 const FCPSequenceData& formatSource) const
 {
-    appendXmlNumberElement(doc, element, QStringLiteral("duration"), durationFrames);
+    m_builders.appendFrames(doc, element, QStringLiteral("duration"), durationFrames);
     m_builders.createRateElement(doc, element, reference.frameFormat);
     QDomElement timecode = appendXmlElement(doc, element, QStringLiteral("timecode"));
     m_builders.createRateElement(doc, timecode, reference.frameFormat);
@@ -367,13 +379,13 @@ void XmemlInterchangeFormat::createSequenceBody(QDomDocument& doc, QDomElement& 
     QDomElement video = appendXmlElement(doc, media, QStringLiteral("video"));
     m_builders.createSequenceFormatElement(doc, video, formatSource);
     QDomElement videoTrack = appendXmlElement(doc, video, QStringLiteral("track"));
-    int position = 0;
+    qint64 position = 0;
     for (const SequenceEntry& entry : entries) {
         QDomElement item
             = createVideoClipItem(doc, videoTrack, entry.clip, entry.index, position, multiClips, premiereStyle);
         if (entry.multiClip)
             createMultiClipElement(doc, item, *entry.multiClip, entry.index);
-        position += XmemlBuilders::clipDurationFrames(entry.clip);
+        position = XmemlBuilders::framesSum(position, XmemlBuilders::clipDurationFrames(entry.clip));
     }
 
     if (audioTrackCount > 0) {
@@ -382,36 +394,36 @@ void XmemlInterchangeFormat::createSequenceBody(QDomDocument& doc, QDomElement& 
         for (int t = 0; t < audioTrackCount; ++t) {
             QDomElement track = appendXmlElement(doc, audio, QStringLiteral("track"));
             appendXmlTextElement(doc, track, QStringLiteral("enabled"), QStringLiteral("TRUE"));
-            int audioPosition = 0;
+            qint64 audioPosition = 0;
             for (const SequenceEntry& entry : entries) {
                 if (t < entry.clip.audioInfo.channelCount())
                     createAudioClipItem(doc, track, entry.clip, entry.index, t, audioPosition, multiClips,
                                         premiereStyle);
-                audioPosition += XmemlBuilders::clipDurationFrames(entry.clip);
+                audioPosition = XmemlBuilders::framesSum(audioPosition, XmemlBuilders::clipDurationFrames(entry.clip));
             }
         }
     }
     for (const FCPMarkerData& marker : markers)
-        XmemlBuilders::createMarkerElement(doc, element, marker, premiereStyle);
+        m_builders.createMarkerElement(doc, element, marker, premiereStyle);
     appendXmlTextElement(doc, element, QStringLiteral("ismasterclip"), QStringLiteral("FALSE"));
 }
 
 QDomElement XmemlInterchangeFormat::createVideoClipItem(QDomDocument& doc, QDomElement& track, const FCPClipData& clip,
-                                                        int clipIndex, int position, bool multiClips,
+                                                        int clipIndex, qint64 position, bool multiClips,
                                                         bool premiereStyle) const
 {
-    const int clipDuration = XmemlBuilders::clipDurationFrames(clip);
+    const qint64 clipDuration = XmemlBuilders::clipDurationFrames(clip);
     QDomElement item = XmemlBuilders::createClipItemElement(doc, track, clip.name, clipIndex, 0);
     appendXmlTextElement(doc, item, QStringLiteral("name"), clip.name);
-    appendXmlNumberElement(doc, item, QStringLiteral("duration"), XmemlBuilders::mediaDurationFrames(clip));
+    m_builders.appendFrames(doc, item, QStringLiteral("duration"), XmemlBuilders::mediaDurationFrames(clip));
     m_builders.createRateElement(doc, item, clip.frameFormat);
     if (!multiClips || !premiereStyle) {
         const auto [in, out] = XmemlDocumentText::sequenceInOut(clip);
-        appendXmlNumberElement(doc, item, QStringLiteral("in"), in);
-        appendXmlNumberElement(doc, item, QStringLiteral("out"), out);
+        m_builders.appendFrames(doc, item, QStringLiteral("in"), in);
+        m_builders.appendFrames(doc, item, QStringLiteral("out"), out);
     }
-    appendXmlNumberElement(doc, item, QStringLiteral("start"), position);
-    appendXmlNumberElement(doc, item, QStringLiteral("end"), position + clipDuration);
+    m_builders.appendFrames(doc, item, QStringLiteral("start"), position);
+    m_builders.appendFrames(doc, item, QStringLiteral("end"), XmemlBuilders::framesSum(position, clipDuration));
     if (clip.anamorphic)
         appendXmlTextElement(doc, item, QStringLiteral("anamorphic"), QStringLiteral("TRUE"));
     appendXmlTextElement(doc, item, QStringLiteral("masterclipid"), clip.masterClipId());
@@ -430,20 +442,21 @@ QDomElement XmemlInterchangeFormat::createVideoClipItem(QDomDocument& doc, QDomE
 }
 
 void XmemlInterchangeFormat::createAudioClipItem(QDomDocument& doc, QDomElement& track, const FCPClipData& clip,
-                                                 int clipIndex, int audioTrack, int position, bool multiClips,
+                                                 int clipIndex, int audioTrack, qint64 position, bool multiClips,
                                                  bool premiereStyle) const
 {
     QDomElement item = XmemlBuilders::createClipItemElement(doc, track, clip.name, clipIndex, audioTrack + 1);
     appendXmlTextElement(doc, item, QStringLiteral("name"), clip.name);
-    appendXmlNumberElement(doc, item, QStringLiteral("duration"), XmemlBuilders::mediaDurationFrames(clip));
+    m_builders.appendFrames(doc, item, QStringLiteral("duration"), XmemlBuilders::mediaDurationFrames(clip));
     m_builders.createRateElement(doc, item, clip.frameFormat);
     if (!multiClips || !premiereStyle) {
         const auto [in, out] = XmemlDocumentText::sequenceInOut(clip);
-        appendXmlNumberElement(doc, item, QStringLiteral("in"), in);
-        appendXmlNumberElement(doc, item, QStringLiteral("out"), out);
+        m_builders.appendFrames(doc, item, QStringLiteral("in"), in);
+        m_builders.appendFrames(doc, item, QStringLiteral("out"), out);
     }
-    appendXmlNumberElement(doc, item, QStringLiteral("start"), position);
-    appendXmlNumberElement(doc, item, QStringLiteral("end"), position + XmemlBuilders::clipDurationFrames(clip));
+    m_builders.appendFrames(doc, item, QStringLiteral("start"), position);
+    m_builders.appendFrames(doc, item, QStringLiteral("end"),
+                            XmemlBuilders::framesSum(position, XmemlBuilders::clipDurationFrames(clip)));
     if (clip.anamorphic)
         appendXmlTextElement(doc, item, QStringLiteral("anamorphic"), QStringLiteral("TRUE"));
     appendXmlTextElement(doc, item, QStringLiteral("masterclipid"), clip.masterClipId());

@@ -3,6 +3,8 @@
 #include "interchange/IInterchangeFormat.h"
 #include "interchange/xmeml/XmemlBuilders.h"
 
+#include <functional>
+
 namespace NLE::FCP {
 
 // The xmeml documents of both flavours, written by one set of builders under the flavour's policy.
@@ -18,6 +20,7 @@ public:
     QByteArray sequenceDocument(const FCPSequenceData& sequence) override;
     QByteArray projectDocument(const FCPFolderData& folder) override;
     QByteArray multiClipSequenceDocument(const FCPMultiClipSequenceData& sequence) override;
+    QString errorString() const override;
 
     void createClipElement(QDomDocument& doc, QDomElement& parent, const FCPClipData& clip) const;
     void createMultiClipClipElement(QDomDocument& doc, QDomElement& parent, const FCPClipData& clip,
@@ -29,20 +32,24 @@ public:
 
 private:
     struct SequenceEntry;
+    // The document frame around what fill appends to the root, serialised; empty, with the reason in
+    // errorString(), when a value in it is beyond what the format's readers take.
+    QByteArray xmemlDocument(const QString& what, const std::function<void(QDomDocument&, QDomElement&)>& fill);
     QDomElement createSequenceHead(QDomDocument& doc, QDomElement& parent, const QString& name,
                                    bool premiereStyle) const;
     void createSequenceBody(QDomDocument& doc, QDomElement& sequenceElement, const QList<SequenceEntry>& entries,
                             const FCPClipData& reference, int audioTrackCount, bool multiClips, bool premiereStyle,
-                            int durationFrames, const QList<FCPMarkerData>& markers,
+                            qint64 durationFrames, const QList<FCPMarkerData>& markers,
                             const FCPSequenceData& formatSource) const;
     QDomElement createVideoClipItem(QDomDocument& doc, QDomElement& track, const FCPClipData& clip, int clipIndex,
-                                    int position, bool multiClips, bool premiereStyle) const;
+                                    qint64 position, bool multiClips, bool premiereStyle) const;
     void createAudioClipItem(QDomDocument& doc, QDomElement& track, const FCPClipData& clip, int clipIndex,
-                             int audioTrack, int position, bool multiClips, bool premiereStyle) const;
+                             int audioTrack, qint64 position, bool multiClips, bool premiereStyle) const;
     void createMultiClipElement(QDomDocument& doc, QDomElement& parent, const FCPMultiClipData& multiClip,
                                 int index) const;
 
     XmemlBuilders m_builders;
+    QString m_errorString;
 };
 
 } // namespace NLE::FCP

@@ -19,8 +19,8 @@ namespace Records::JsonDirect {
 
 namespace {
 
-// Deeper text goes to the document model, which takes up to 1024 levels and refuses more.
-constexpr int MaxDirectDepth = 512;
+// As deep as the document model goes: deeper text is refused by both.
+constexpr int MaxDirectDepth = 1024;
 // Integers up to this size are carried exactly by a double; the document model writes larger ones
 // through its own double formatting.
 constexpr double MaxExactInteger = 9007199254740992.0;
@@ -55,7 +55,8 @@ KeyCache& keyCache()
     return cache;
 }
 
-class DirectReader
+// Lenient is a parameter of the type, so that the strict reading, the common one, pays for no test of it.
+template <bool Lenient> class DirectReader
 {
 public:
     DirectReader(const char* begin, const char* end)
@@ -145,8 +146,8 @@ private:
                     return false;
                 ++m_p;
                 // Keys mostly come in order (every writer of maps writes them so): then the new
-                // node goes at the end without a search. A repeated key keeps its last value, as
-                // the document model does.
+                // node goes at the end without a search. A repeated key keeps its last value,
+                // whatever the count, as most readers take it.
                 QVariant* member = nullptr;
                 if (!lastKey || *lastKey < *key) {
                     const auto node = map.insert(map.cend(), *key, QVariant());
@@ -235,6 +236,10 @@ private:
         return 0;
     }
 
+    // A raw NUL the model takes too, but it compares keys only up to one, so that "a\0b" and "a\0c" are
+    // one key to it: such text stays the model's.
+    static bool rawControlTaken(unsigned char c) { return Lenient && c != 0; }
+
     static int hexDigit(char c)
     {
         if (c >= '0' && c <= '9')
@@ -279,7 +284,7 @@ private:
             }
             if (c == '\\')
                 break;
-            if (c < 0x20)
+            if (c < 0x20 && !rawControlTaken(c))
                 return false;
             if (c < 0x80) {
                 ++m_p;
@@ -302,13 +307,13 @@ private:
                 ++m_p;
                 return true;
             }
-            if (c < 0x20)
+            if (c < 0x20 && !rawControlTaken(c))
                 return false;
             if (c != '\\') {
                 const char* run = m_p;
                 while (m_p < m_end && *m_p != '"' && *m_p != '\\') {
                     const auto b = static_cast<unsigned char>(*m_p);
-                    if (b < 0x20)
+                    if (b < 0x20 && !rawControlTaken(b))
                         return false;
                     if (b < 0x80) {
                         ++m_p;
@@ -368,7 +373,11 @@ private:
                 break;
             }
             default:
-                return false;
+                // The model takes the character itself; after a non-ASCII byte it reads garbage.
+                if (!Lenient || static_cast<unsigned char>(escape) >= 0x80)
+                    return false;
+                text += QLatin1Char(escape);
+                break;
             }
         }
         return false;
@@ -380,9 +389,11 @@ private:
         const char* p = m_p;
         if (p < m_end && *p == '-')
             ++p;
-        if (p >= m_end || *p < '0' || *p > '9')
+        // Leniently a number may lack the digits before or after its point, not both: the parse of
+        // its text below refuses "." and "-" as the model does.
+        if ((p >= m_end || *p < '0' || *p > '9') && !Lenient)
             return false;
-        if (*p == '0') {
+        if (p < m_end && *p == '0') {
             ++p;
         } else {
             while (p < m_end && *p >= '0' && *p <= '9')
@@ -395,7 +406,7 @@ private:
             const char* digits = p;
             while (p < m_end && *p >= '0' && *p <= '9')
                 ++p;
-            if (p == digits)
+            if (p == digits && !Lenient)
                 return false;
         }
         if (p < m_end && (*p == 'e' || *p == 'E')) {
@@ -657,12 +668,17 @@ bool writeValue(const QVariant& value, TextOut& text)
 
 } // namespace
 
-bool read(const QByteArray& text, QVariant& value)
+bool read(const QByteArray& text, QVariant& value, Syntax syntax)
 {
-    if (text.isEmpty() || (text.at(0) != '{' && text.at(0) != '['))
+    const char* begin = text.constData();
+    const char* const end = begin + text.size();
+    while (begin < end && (*begin == ' ' || *begin == '\n' || *begin == '\r' || *begin == '\t'))
+        ++begin;
+    if (begin == end || (*begin != '{' && *begin != '['))
         return false;
-    DirectReader reader(text.constData(), text.constData() + text.size());
-    return reader.document(value);
+    if (syntax == Syntax::Lenient)
+        return DirectReader<true>(begin, end).document(value);
+    return DirectReader<false>(begin, end).document(value);
 }
 
 bool write(const QVariant& value, QByteArray& text)

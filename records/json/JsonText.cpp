@@ -31,8 +31,11 @@ QByteArray printed(const QVariant& value, QJsonDocument::JsonFormat format)
 
 QVariant jsonToVariant(const QByteArray& json)
 {
+    // The lenient reading only after the strict one failed: it costs nothing on the common road, and
+    // keeps text that only the document model takes to the same rule for repeated keys.
     QVariant direct;
-    if (Records::JsonDirect::read(json, direct))
+    if (Records::JsonDirect::read(json, direct)
+        || Records::JsonDirect::read(json, direct, Records::JsonDirect::Syntax::Lenient))
         return direct;
     QJsonParseError error{};
     if (json.startsWith('[') || json.startsWith('{')) {

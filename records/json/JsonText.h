@@ -9,8 +9,9 @@
 // from bytes. Stateless and safe to call from any thread.
 
 // A map, a list or a scalar. Text that does not start with "[" or "{" is read as one bare value, so
-// a string, a number, true, false or null is accepted (of several values the first). A parse error
-// logs a warning and gives an invalid QVariant; empty input gives one silently.
+// a string, a number, true, false or null is accepted (of several values the first). A key repeated
+// in an object keeps its last value. A parse error logs a warning and gives an invalid QVariant; empty
+// input gives one silently.
 QVariant jsonToVariant(const QByteArray& json);
 QVariant jsonToVariant(const QString& json);
 

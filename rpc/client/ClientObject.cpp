@@ -8,11 +8,13 @@
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QHash>
 #include <QtCore/QMutexLocker>
+#include <QtCore/QPointer>
 #include <QtCore/QSet>
 #include <QtCore/QTimer>
 #include <QtNetwork/QTcpSocket>
 
 #include <climits>
+#include <utility>
 
 namespace QRPC {
 
@@ -23,6 +25,11 @@ constexpr int unlimitedWaitStepMs = 30000;
 constexpr int writeWaitMs = 200;
 // Payloads below one Ethernet frame's worth are pushed out at once.
 constexpr int pushedPayloadBytes = 1480;
+// Signal packets are held for the event loop up to this many bytes, more dropped, so that a server
+// flooding notices while a call waits cannot fill the client's memory. Between calls the event loop
+// hands them on before the socket reads more, which it does a read buffer at a time.
+constexpr qint64 maxQueuedSignalBytes = 16 * 1024 * 1024;
+constexpr qint64 socketReadBufferBytes = 4 * 1024 * 1024;
 
 QAtomicInt lastPacketID;
 
@@ -50,6 +57,9 @@ public:
     FrameReader reader;
     QHash<int, QByteArray> replies;
     QList<QByteArray> signalQueue;
+    qint64 queuedSignalBytes = 0;
+    // Signal packets dropped since the queue was last handed on.
+    qint64 droppedSignals = 0;
     // Ids sent on this connection and not yet answered: only their replies are kept.
     QSet<int> outstandingIDs;
     QSet<int> abandonedIDs;
@@ -71,6 +81,26 @@ public:
         abandonedIDs.clear();
         QMutexLocker locker(&queueLock);
         signalQueue.clear();
+        queuedSignalBytes = 0;
+        droppedSignals = 0;
+    }
+    // Takes every queued signal packet out; says how many were dropped since the last time.
+    QList<QByteArray> takeQueuedSignals(const ClientObject* q)
+    {
+        QList<QByteArray> packets;
+        qint64 dropped = 0;
+        {
+            QMutexLocker locker(&queueLock);
+            packets.swap(signalQueue);
+            queuedSignalBytes = 0;
+            std::swap(dropped, droppedSignals);
+        }
+        if (dropped > 0)
+            qCWarning(lcRpcClient).noquote()
+                << "ClientObject: dropped" << dropped << "signal packets from"
+                << (socket ? peerText(socket) : QStringLiteral("a closed connection")) << "for" << q->interfaceName()
+                << "that came before they could be handed on";
+        return packets;
     }
 };
 
@@ -101,6 +131,7 @@ void ClientObject::connectToServer(const QString& host, quint16 port)
         disconnect(d->socket, &QIODevice::readyRead, nullptr, nullptr);
     } else {
         d->socket = new QTcpSocket(this);
+        d->socket->setReadBufferSize(socketReadBufferBytes);
         connect(d->socket, &QAbstractSocket::stateChanged, this, &ClientObject::stateChanged);
         connect(d->socket, &QAbstractSocket::errorOccurred, this, &ClientObject::error);
     }
@@ -299,13 +330,14 @@ ExceptionFactory ClientObject::exceptionFactory() const
 
 void ClientObject::slotHandleSignalPacket()
 {
-    QList<QByteArray> packets;
-    {
-        QMutexLocker locker(&d->queueLock);
-        packets.swap(d->signalQueue);
-    }
-    for (const QByteArray& payload : qAsConst(packets))
+    const QPointer<ClientObject> alive(this);
+    const QList<QByteArray> packets = d->takeQueuedSignals(this);
+    for (const QByteArray& payload : packets) {
         handleSignalPacket(payload);
+        // A receiver may have deleted the object.
+        if (!alive)
+            return;
+    }
 }
 
 void ClientObject::dataReady()
@@ -338,13 +370,26 @@ void ClientObject::dataReady()
             }
             continue;
         }
-        // One queued call drains every packet waiting: a burst of notices costs one posted event.
+        // Held for the event loop, which hands them on before it reads more (a burst costs one posted
+        // event); while a call waits nothing is handed on, so a queue that grows past its bound drops.
         bool first = false;
+        bool dropped = false;
         {
             QMutexLocker locker(&d->queueLock);
-            first = d->signalQueue.isEmpty();
-            d->signalQueue.append(frame.payload);
+            // One packet always fits: only a queue already holding some is full.
+            if (!d->signalQueue.isEmpty() && d->queuedSignalBytes + frame.payload.size() > maxQueuedSignalBytes) {
+                dropped = d->droppedSignals++ == 0;
+            } else {
+                first = d->signalQueue.isEmpty();
+                d->signalQueue.append(frame.payload);
+                d->queuedSignalBytes += frame.payload.size();
+            }
         }
+        if (dropped)
+            qCWarning(lcRpcClient).noquote()
+                << "ClientObject::dataReady: more than" << maxQueuedSignalBytes << "bytes of signal packets from"
+                << peerText(d->socket) << "for" << interfaceName()
+                << "came before they could be handed on; dropping signal packets until they are";
         if (first)
             QMetaObject::invokeMethod(this, "slotHandleSignalPacket", Qt::QueuedConnection);
     }

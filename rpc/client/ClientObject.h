@@ -15,7 +15,9 @@ namespace QRPC {
 // The client end of one binary RPC connection to one remote object: the handshake by interface name,
 // request and reply frames matched by packet id, the server's signal packets turned into Qt signals,
 // and pings both ways. Calls block the calling thread without running an event loop; signals are
-// emitted later from the event loop of the object's thread. Nothing here reconnects: the owner does.
+// emitted later from the event loop of the object's thread. Up to 16 MiB of signal packets wait for
+// it; more are dropped with a warning, so that a server flooding notices while a call waits cannot fill
+// the client's memory. Nothing here reconnects: the owner does.
 //
 // An interface derives from it, returns its name from interfaceName(), declares pingClient() as its
 // first signal and decodes its signal packets in handleSignalPacket(); its methods are stubs over

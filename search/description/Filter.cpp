@@ -1,13 +1,13 @@
 #include "search/description/Filter.h"
 
+#include "records/stream/JsonStream.h"
+
 #include <QtCore/QDataStream>
 #include <QtCore/QDate>
 #include <QtCore/QDateTime>
 #include <QtCore/QDebug>
 #include <QtCore/QTime>
 #include <QtGui/QColor>
-
-#include <new>
 
 namespace Search {
 
@@ -84,13 +84,9 @@ QDataStream& operator>>(QDataStream& stream, Search::Filter& filter)
     qint32 match = 0;
     stream >> filter.field >> match;
     filter.match = Search::Match(match);
-    try {
-        stream >> filter.value;
-    } catch (const std::bad_alloc&) {
-        // Qt reserves room for whatever count a list in the value claims.
-        filter.value = QVariant();
-        stream.setStatus(QDataStream::ReadCorruptData);
-    }
+    // Not Qt's general reader: a stored search is outside input, and that one takes any type the bytes
+    // name (pictures among them) and reserves room for whatever count they give.
+    Records::readStoredVariant(stream, filter.value, "Search::Filter >>");
     return stream;
 }
 

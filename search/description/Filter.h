@@ -46,7 +46,9 @@ QVariant searchValueForJSON(const QVariant& value, int valueType);
 
 Q_DECLARE_METATYPE(Search::Filter)
 
-// The search field's group, field id and custom key, the operator, the value.
+// The search field's group, field id and custom key, the operator, the value. The value is read as a
+// stored value (Records::readStoredVariant): a type no filter holds, or a count beyond what the stream
+// still holds, fails the stream.
 QDataStream& operator<<(QDataStream& stream, const Search::Filter& filter);
 QDataStream& operator>>(QDataStream& stream, Search::Filter& filter);
 QDebug operator<<(QDebug debug, const Search::Filter& filter);

@@ -9,6 +9,7 @@
 
 #include <QtCore/QLatin1Char>
 #include <QtCore/QRegularExpression>
+#include <QtCore/QXmlStreamReader>
 #include <QtTest/QTest>
 
 using OutsideTools::at25;
@@ -134,6 +135,54 @@ private slots:
         noCapture.first().setCaptureID(0);
         noCapture.last().setCaptureID(9);
         QVERIFY(!AssetIO::logEntriesToXMLData(noCapture, logOptions()).contains("<capture>"));
+    }
+
+    // The export of 100 000 log entries (twelve elements each, a custom field of several values among
+    // them) reads back whole: the reader's bound on elements grows with the bytes, and what the exporter
+    // writes stays within it however many entries there are, also entries of empty fields.
+    void largeExportsReadBack_data()
+    {
+        QTest::addColumn<bool>("empty");
+        QTest::newRow("100 000 entries") << false;
+        QTest::newRow("100 000 entries of empty fields") << true;
+    }
+    void largeExportsReadBack()
+    {
+        QFETCH(bool, empty);
+        constexpr int count = 100000;
+        QList<Quarn::LogEntryData> entries;
+        entries.reserve(count);
+        for (int i = 0; i < count; ++i) {
+            const Media::Timecode in = Media::Timecode::fromFrameCount(90000 + i * 10, OutsideTools::rate25());
+            Quarn::LogEntryData logged = empty
+                ? OutsideTools::entry(in, Media::Timecode(), QString(), QString())
+                : OutsideTools::entry(in, in.addFrames(5), QStringLiteral("Goal %1").arg(i),
+                                      QStringLiteral("shot, left"), QColor(Qt::red));
+            logged.setCustomValue(QStringLiteral("k1"),
+                                  empty ? QStringList{QString(), QString(), QString()}
+                                        : QStringList{QStringLiteral("a"), QStringLiteral("b")});
+            entries.append(logged);
+        }
+        AssetIO::ExportOptions options = logOptions();
+        options.includeCustomMetadata = true;
+        const QByteArray bytes = AssetIO::logEntriesToXMLData(entries, options);
+        QXmlStreamReader counter(bytes);
+        qint64 elements = 0;
+        while (!counter.atEnd())
+            elements += counter.readNext() == QXmlStreamReader::StartElement ? 1 : 0;
+        QVERIFY2(elements > 1000000 && bytes.size() >= 30 * elements,
+                 qPrintable(QStringLiteral("%1 elements in %2 bytes").arg(elements).arg(bytes.size())));
+        AssetIO::XmlParseError error;
+        const QList<Quarn::LogEntryData> back = AssetIO::logEntriesFromXMLData(bytes, &error);
+        QVERIFY2(error.isNull(), qPrintable(error.message));
+        QCOMPARE(int(back.size()), count);
+        QCOMPARE(back.last().inTime(), entries.last().inTime());
+        QCOMPARE(back.last().name(), entries.last().name());
+        // Custom values come back under the field's name.
+        QVERIFY(back.last().custom().contains(QStringLiteral("Players")));
+        if (!empty)
+            QCOMPARE(back.last().custom().value(QStringLiteral("Players")).toStringList(),
+                     (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
     }
 
     // Names and comments are text in the page: markup in them is shown, never obeyed.

@@ -155,6 +155,55 @@ private slots:
         QCOMPARE(merged.at(1).inTime(), at25(10, 0, 1, 0));
         QCOMPARE(merged.at(2).inTime(), at25(10, 0, 5, 0));
     }
+
+    // A re-import into a clip that holds most of the file already: every entry whose in and out times
+    // match an existing one's is dropped, the others kept in order; times only match in the same rate,
+    // and an entry of the same in time but another out time is no match.
+    void reimportDropsExactlyTheMatches()
+    {
+        const Media::TimecodePeriod hour(at25(10, 0, 0, 0), at25(11, 0, 0, 0));
+        const Media::FrameRate rate50(50, 1, false);
+        QList<Quarn::LogEntryData> existing;
+        QList<Quarn::LogEntryData> imported;
+        QList<Media::Timecode> keptIns;
+        for (int i = 0; i < 6000; ++i) {
+            const Media::Timecode in = at25(10, 0, 0, 0).addFrames(i * 10);
+            const Media::Timecode out = in.addFrames(5);
+            imported.append(OutsideTools::entry(in, out, QStringLiteral("e"), QString()));
+            switch (i % 3) {
+            case 0:
+                existing.append(OutsideTools::entry(in, out, QStringLiteral("old"), QString()));
+                break;
+            case 1:
+                existing.append(OutsideTools::entry(in, out.addFrames(1), QStringLiteral("old"), QString()));
+                keptIns.append(in);
+                break;
+            default:
+                existing.append(OutsideTools::entry(in.convertedTo(rate50), out.convertedTo(rate50),
+                                                    QStringLiteral("old"), QString()));
+                keptIns.append(in);
+                break;
+            }
+        }
+        const QList<Quarn::LogEntryData> merged
+            = AssetIO::mergeLogEntries(imported, existing, LogImportOptions(), hour);
+        QCOMPARE(merged.size(), keptIns.size());
+        for (int i = 0; i < merged.size(); ++i)
+            QCOMPARE(merged.at(i).inTime(), keptIns.at(i));
+
+        QList<Quarn::OldCaptureMarker> existingMarkers;
+        QList<Quarn::OldCaptureMarker> importedMarkers;
+        for (int i = 0; i < 6000; ++i) {
+            const Media::Timecode time = at25(10, 0, 0, 0).addFrames(i * 10);
+            importedMarkers.append(Quarn::OldCaptureMarker(time, QStringLiteral("new"), QColor()));
+            if (i % 2 == 0)
+                existingMarkers.append(Quarn::OldCaptureMarker(time, QStringLiteral("old"), QColor()));
+        }
+        const QList<Quarn::OldCaptureMarker> mergedMarkers
+            = AssetIO::mergeMarkers(importedMarkers, existingMarkers, LogImportOptions(), hour);
+        QCOMPARE(mergedMarkers.size(), 3000);
+        QCOMPARE(mergedMarkers.first().time(), at25(10, 0, 0, 10));
+    }
 };
 
 RIZIVE_TEST(LogMergeTest)

@@ -1,21 +1,25 @@
 #include "browser/assets/MediaMetaDataSortModel.h"
 
 #include "AssetModelsFixture.h"
+#include "assets/asset/Field.h"
+#include "assets/clip/Clip.h"
 #include "assets/entry/AssetEntry.h"
 #include "browser/assets/MediaMetaDataAssetModel.h"
 #include "records/clip/ClipData.h"
 #include "testing/TestRegistry.h"
 
-#include <QtTest/QAbstractItemModelTester>
 #include <QtCore/QDate>
 #include <QtCore/QDateTime>
 #include <QtCore/QLatin1Char>
 #include <QtCore/QModelIndex>
 #include <QtCore/QPair>
+#include <QtCore/QThread>
 #include <QtCore/QTime>
+#include <QtTest/QAbstractItemModelTester>
 #include <QtTest/QTest>
 
 #include <functional>
+#include <memory>
 
 using AssetModelsTest::ListStore;
 using AssetModelsTest::makeClip;
@@ -258,6 +262,52 @@ private slots:
         store.addEntry(new AssetEntry(makeClip(10, QStringLiteral("alpha"))));
         QCOMPARE(proxy.index(0, 0).data().toString().section(QLatin1Char('\n'), 0, 0), QStringLiteral("alpha"));
         QCOMPARE(proxy.rowCount(), shown.size() + (storeHides ? 1 : 2));
+    }
+
+    // A clip renamed on its loading thread says so through a queued signal: until the news arrives a
+    // sort compares the name the row had, so that a sort in between meets fixed keys; then the row
+    // moves to its new place. In every mode, with the sort on the name or on a column that ties.
+    void renamesOnTheLoadingThreadWaitForTheirNews_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<int>("column");
+        QTest::newRow("list, by name") << int(MediaMetaDataModel::ListMode) << 0;
+        QTest::newRow("details, by status, then name") << int(MediaMetaDataModel::DetailsMode) << 14;
+        QTest::newRow("captures, by status, then name") << int(MediaMetaDataModel::CapturesMode) << 8;
+    }
+    void renamesOnTheLoadingThreadWaitForTheirNews()
+    {
+        QFETCH(int, mode);
+        QFETCH(int, column);
+        AssetModelsTest::Fixture f;
+        ListStore store;
+        const Quarn::ClipPtr bravo = makeClip(1, QStringLiteral("bravo"));
+        store.addEntry(new AssetEntry(bravo));
+        store.addEntry(new AssetEntry(makeClip(2, QStringLiteral("alpha"))));
+        store.addEntry(new AssetEntry(makeClip(3, QStringLiteral("charlie"))));
+        MediaMetaDataAssetModel model;
+        model.setMode(mode);
+        model.setStore(&store);
+        MediaMetaDataSortModel proxy;
+        proxy.setSourceModel(&model);
+        proxy.sort(column, Qt::AscendingOrder);
+        const auto order = [&] {
+            QList<int> ids;
+            for (int row = 0; row < proxy.rowCount(); ++row)
+                ids.append(model.entry(proxy.mapToSource(proxy.index(row, 0))).clip->clipId());
+            return ids;
+        };
+        QCOMPARE(order(), (QList<int>{2, 1, 3}));
+
+        std::unique_ptr<QThread> loader(
+            QThread::create([&] { bravo->setClipName(QStringLiteral("zulu"), Quarn::SourceServer); }));
+        loader->start();
+        QVERIFY(loader->wait(20000));
+        // A sort before the news: the row keeps its place.
+        proxy.invalidate();
+        QCOMPARE(order(), (QList<int>{2, 1, 3}));
+
+        QTRY_COMPARE(order(), (QList<int>{2, 3, 1}));
     }
 };
 

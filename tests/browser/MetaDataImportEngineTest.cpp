@@ -12,9 +12,9 @@
 #include "testing/services/StandInMetadataService.h"
 
 #include <QtCore/QFile>
-#include <QtCore/QTemporaryDir>
 #include <QtCore/QIODevice>
 #include <QtCore/QLatin1Char>
+#include <QtCore/QTemporaryDir>
 #include <QtTest/QTest>
 
 namespace {
@@ -132,11 +132,12 @@ private slots:
         QTest::addColumn<QString>("summary");
         QTest::newRow("broken file") << QByteArray("<CATALOG><CLIPS><CLIP><NAME>A") << "The file could not be read:";
         QTest::newRow("unknown format") << QByteArray("plain text") << "Unsupported metadata format";
+        // Denser than one element for every 20 bytes: more elements than the reader takes for its size.
         QByteArray million = "<CATALOG><CLIPS>";
         for (int i = 1; i <= 1000000; ++i)
-            million += "<CLIP INDEX=\"1\"><NAME>A.mov</NAME></CLIP>";
+            million += "<CLIP><NAME>A</NAME></CLIP>";
         QTest::newRow("a million clips") << million + "</CLIPS></CATALOG>"
-                                         << "The file could not be read: more than 1000000 elements";
+                                         << "The file could not be read: more than 1350001 elements";
     }
     void failedImportWritesNothing()
     {

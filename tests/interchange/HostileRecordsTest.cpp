@@ -6,6 +6,7 @@
 #include "testing/TestRegistry.h"
 
 #include <QtCore/QLatin1Char>
+#include <QtCore/QRegularExpression>
 #include <QtTest/QTest>
 
 #include <functional>
@@ -97,6 +98,39 @@ private slots:
             QVERIFY(name.size() == 4 && name.startsWith(QLatin1Char('s')) && name.at(2) == QLatin1Char('t'));
         else
             QCOMPARE(name, keptName);
+    }
+
+    // A sequence longer than the 32-bit frame counts of xmeml (1 200 entries of nearly a day at 60 fps
+    // pass 2^31 frames) is refused with the reason, where its positions ran past the largest int and
+    // were written wrapped or held at it; fcpxml, whose times are rational seconds, writes it.
+    void sequenceBeyond32BitFramesIsRefused()
+    {
+        WriterScope scope(2, 7);
+        const Media::FrameRate rate60(60, 1, false);
+        const FCPClipData day
+            = masterClip(QStringLiteral("Day"), 7, tc(0, 0, 0, 0, rate60), tc(23, 59, 59, 59, rate60));
+        FCPSequenceData sequence;
+        sequence.name = QStringLiteral("Long");
+        for (int i = 0; i < 1200; ++i)
+            sequence.clips.append(day);
+        NLE::FCP::InterchangeFormat5to7 fcp;
+        NLE::FCP::InterchangeFormatPremiere premiere;
+        for (NLE::FCP::IInterchangeFormat* writer : {static_cast<NLE::FCP::IInterchangeFormat*>(&fcp),
+                                                     static_cast<NLE::FCP::IInterchangeFormat*>(&premiere)}) {
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^XmemlInterchangeFormat: ")));
+            QVERIFY(writer->sequenceDocument(sequence).isEmpty());
+            QVERIFY2(writer->errorString().contains(QStringLiteral("the sequence \"Long\""))
+                         && writer->errorString().contains(QStringLiteral("2147483647")),
+                     qPrintable(writer->errorString()));
+            // The next document starts clean.
+            QVERIFY(!writer->clipDocument(day).isEmpty());
+            QVERIFY(writer->errorString().isEmpty());
+        }
+        sequence.clips = sequence.clips.mid(0, 20);
+        QVERIFY(!fcp.sequenceDocument(sequence).isEmpty());
+        NLE::FCP::InterchangeFormatX fcpxml;
+        QVERIFY(!fcpxml.sequenceDocument(sequence).isEmpty());
+        QVERIFY(fcpxml.errorString().isEmpty());
     }
 };
 

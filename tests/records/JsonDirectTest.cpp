@@ -13,6 +13,7 @@
 #include <QtCore/QJsonParseError>
 #include <QtCore/QLatin1Char>
 #include <QtCore/QRandomGenerator>
+#include <QtCore/QRegularExpression>
 #include <QtCore/QTime>
 #include <QtCore/QUuid>
 #include <QtTest/QTest>
@@ -94,25 +95,56 @@ bool sameTree(const QVariant& a, const QVariant& b, QString& where)
     }
 }
 
-// Reads the text both ways: the direct reader must take it exactly when it gives what the model
-// gives, and jsonToVariant must give the model's tree whichever reader took it.
+// Reads the text, which repeats no key, every way: each direct reading must take it only when it gives
+// what the model gives, the lenient one whenever the model takes it (but for raw NULs and escapes of
+// non-ASCII bytes), and jsonToVariant must give the model's tree whichever reader took it.
 void compareRead(const QByteArray& text)
 {
     bool modelOk = false;
     const QVariant expected = modelRead(text, &modelOk);
-    QVariant direct;
-    const bool directOk = Records::JsonDirect::read(text, direct);
-    QString where;
-    if (directOk) {
-        QVERIFY2(modelOk,
-                 qPrintable(QStringLiteral("the direct reader took what the model refuses: ")
-                            + QString::fromLatin1(text.toPercentEncoding(" {}[]:,\""))));
+    const QString shown = QString::fromLatin1(text.left(80).toPercentEncoding(" {}[]:,\""));
+    for (const auto syntax : {Records::JsonDirect::Syntax::Strict, Records::JsonDirect::Syntax::Lenient}) {
+        QVariant direct;
+        if (!Records::JsonDirect::read(text, direct, syntax))
+            continue;
+        QVERIFY2(modelOk, qPrintable(QStringLiteral("the direct reader took what the model refuses: ") + shown));
+        QString where;
         QVERIFY2(sameTree(direct, expected, where), qPrintable(where));
     }
-    if (modelOk) {
-        const QVariant read = jsonToVariant(text);
-        QVERIFY2(sameTree(read, expected, where), qPrintable(where));
-    }
+    if (!modelOk)
+        return;
+    QVariant lenient;
+    const bool modelOwn = text.contains('\0')
+        || QRegularExpression(QStringLiteral("\\\\[\\x80-\\xff]")).match(QString::fromLatin1(text)).hasMatch();
+    QVERIFY2(modelOwn || Records::JsonDirect::read(text, lenient, Records::JsonDirect::Syntax::Lenient),
+             qPrintable(QStringLiteral("the lenient reader refused what the model takes: ") + shown));
+    QString where;
+    QVERIFY2(sameTree(jsonToVariant(text), expected, where), qPrintable(where));
+}
+
+// count members "a":1 … "a":count after `before` other members, in text that needs the lenient
+// reader when `lenient` (an escape the model takes as the character itself).
+QByteArray repeatedKeyText(int before, int count, bool lenient)
+{
+    QByteArray text = "{";
+    for (int i = 0; i < before; ++i)
+        text += "\"k" + QByteArray::number(i) + "\":0,";
+    for (int i = 1; i <= count; ++i)
+        text += (i > 1 ? ",\"a\":" : "\"a\":") + QByteArray::number(i);
+    if (lenient)
+        text += ",\"z\":\"\\q\"";
+    return text + '}';
+}
+
+QVariantMap repeatedKeyMap(int before, int count, bool lenient)
+{
+    QVariantMap map;
+    for (int i = 0; i < before; ++i)
+        map.insert(QStringLiteral("k%1").arg(i), qlonglong(0));
+    map.insert(QStringLiteral("a"), qlonglong(count));
+    if (lenient)
+        map.insert(QStringLiteral("z"), QStringLiteral("q"));
+    return map;
 }
 
 void compareWrite(const QVariant& value)
@@ -277,15 +309,70 @@ private slots:
             QTest::newRow(text) << QByteArray(text);
         QTest::newRow("NUL after the value") << QByteArray("[1]\0", 4);
         QTest::newRow("NUL in a string") << QByteArray("[\"a\0b\"]", 7);
+        QTest::newRow("NUL in a key") << QByteArray("{\"a\0b\":1,\"a\0c\":2}", 17);
+        QTest::newRow("control characters") << QByteArray("{\"\x01\":\"\x1f\t\n\",\"\\\x02\":1}");
+        QTest::newRow("escaped non-ASCII byte") << QByteArray("[\"\\\xab\"]");
+        QTest::newRow("lenient numbers") << QByteArray("[-.5,.0,1.,-1.,0.,1.e5,.5e1,-0.]");
+        QTest::newRow("lenient numbers refused") << QByteArray("[.]");
+        QTest::newRow("lenient exponent refused") << QByteArray("[1.e]");
         QTest::newRow("512 levels") << QByteArray(512, '[') + QByteArray(512, ']');
         QTest::newRow("513 levels") << QByteArray(513, '[') + QByteArray(513, ']');
+        QTest::newRow("1024 levels") << QByteArray(1024, '[') + QByteArray(1024, ']');
         QTest::newRow("1025 levels") << QByteArray(1025, '[') + QByteArray(1025, ']');
+        QTest::newRow("1024 levels of objects") << QByteArray(1022, '[') + "{\"a\":{}}" + QByteArray(1022, ']');
         QTest::newRow("unclosed levels") << QByteArray(100, '[');
     }
     void readsAsTheModelReads()
     {
         QFETCH(QByteArray, text);
         compareRead(text);
+    }
+
+    // A repeated key keeps its last value on every road into a tree, whatever the count, where the
+    // model keeps the last of up to 16 members and an arbitrary one beyond.
+    void repeatedKeysKeepTheLastValue_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QVariant>("expected");
+        QTest::addColumn<bool>("strict");
+        for (const bool lenient : {false, true}) {
+            const char* const kind = lenient ? " in lenient text" : "";
+            static const int members[][2] = {{0, 2}, {0, 16}, {0, 17}, {0, 40}, {20, 2}, {20, 17}};
+            for (const auto& [before, count] : members) {
+                QTest::addRow("%d of a key after %d members%s", count, before, kind)
+                    << repeatedKeyText(before, count, lenient) << QVariant(repeatedKeyMap(before, count, lenient))
+                    << !lenient;
+            }
+        }
+        const QByteArray seventeen = repeatedKeyText(0, 17, false);
+        QTest::newRow("after white space")
+            << QByteArray(" \n") + seventeen << QVariant(repeatedKeyMap(0, 17, false)) << true;
+        QTest::newRow("600 levels deep") << QByteArray(599, '[') + seventeen + QByteArray(599, ']') << [&] {
+            QVariant value = repeatedKeyMap(0, 17, false);
+            for (int i = 0; i < 599; ++i)
+                value = QVariantList{value};
+            return value;
+        }() << true;
+        QVariantMap nested;
+        nested.insert(QStringLiteral("a"), QVariantMap{{QStringLiteral("b"), qlonglong(2)}});
+        for (int i = 0; i < 20; ++i)
+            nested.insert(QStringLiteral("k%1").arg(i), qlonglong(0));
+        QByteArray nestedText = "{\"a\":{\"b\":1},";
+        for (int i = 0; i < 20; ++i)
+            nestedText += "\"k" + QByteArray::number(i) + "\":0,";
+        QTest::newRow("objects as values") << nestedText + "\"a\":{\"b\":2}}" << QVariant(nested) << true;
+    }
+    void repeatedKeysKeepTheLastValue()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(QVariant, expected);
+        QFETCH(bool, strict);
+        QString where;
+        QVERIFY2(sameTree(jsonToVariant(text), expected, where), qPrintable(where));
+        QVariant direct;
+        QCOMPARE(Records::JsonDirect::read(text, direct), strict);
+        QVERIFY(Records::JsonDirect::read(text, direct, Records::JsonDirect::Syntax::Lenient));
+        QVERIFY2(sameTree(direct, expected, where), qPrintable(where));
     }
 
     void writesAsTheModelWrites_data()

@@ -1,14 +1,19 @@
 #include "records/mediaspace/MediaSpaceData.h"
 #include "search/description/Description.h"
+#include "testing/TemporaryFolder.h"
 #include "testing/TestRegistry.h"
 
 #include <QtCore/QDataStream>
-#include <QtGui/QColor>
 #include <QtCore/QDate>
 #include <QtCore/QDateTime>
+#include <QtCore/QDir>
+#include <QtCore/QFile>
 #include <QtCore/QIODevice>
+#include <QtCore/QRegularExpression>
 #include <QtCore/QTime>
+#include <QtCore/QTimeZone>
 #include <QtCore/QUuid>
+#include <QtGui/QColor>
 #include <QtTest/QTest>
 
 namespace SearchDescriptionTestData {
@@ -46,6 +51,29 @@ const char* const version3 = "00000003"
                              "00000001 00000001 00000001"
                              "00000001 0000000a ffffffff 00000002 0000000a 00 00000002 0078"
                              "00000000";
+
+// A version 3 description of one filter (CLIPNAME EQUAL_TO) whose streamed value is `value`: its type
+// id, null flag and bytes.
+QByteArray withFilterValue(const QByteArray& value)
+{
+    return hex("00000003 00000002 0073 00112233 4455 6677 8899aabbccddeeff 00000001 00000001 00000001"
+               "00000001 0000000a ffffffff 00000002")
+        + value + hex("00000000");
+}
+
+// A date-time value in the stream form of Qt 5.2 on: the date's day, noon, then the spec and what follows.
+QByteArray dateTimeValue(const QByteArray& specAndZone)
+{
+    return hex("00000010 00 0000000000258960 02932e00") + specAndZone;
+}
+
+QByteArray streamedText(const QString& text)
+{
+    QByteArray bytes;
+    QDataStream stream(&bytes, QIODevice::WriteOnly);
+    stream << text;
+    return bytes;
+}
 
 } // namespace SearchDescriptionTestData
 
@@ -151,6 +179,120 @@ private slots:
         QCOMPARE(status != QDataStream::Ok, failed);
         QCOMPARE(description.root.filters.size(), filters);
         QCOMPARE(description.root.children.size(), 0);
+    }
+
+    // The values a filter holds come back as written, from the stream versions of the old settings
+    // (Qt 4.6), of Qt 5.0 and of today.
+    void storedValuesRoundTrip_data()
+    {
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<int>("version");
+        const QDateTime noon(QDate(2024, 5, 1), QTime(12, 0, 30, 250));
+        const struct
+        {
+            const char* name;
+            QVariant value;
+            bool everyVersion;
+        } rows[] = {
+            {"text", QStringLiteral("Zoë"), true},
+            {"number", 42, true},
+            {"size", qulonglong(1) << 40, true},
+            {"flag", true, true},
+            {"texts", QStringList{QStringLiteral("a"), QString()}, true},
+            {"date", QDate(2024, 2, 29), true},
+            {"time", QTime(23, 59, 58, 999), true},
+            {"local date-time", noon, true},
+            {"UTC date-time", QDateTime(noon.date(), noon.time(), Qt::UTC), true},
+            {"date-time at an offset", QDateTime(noon.date(), noon.time(), Qt::OffsetFromUTC, 19800), false},
+            {"date-time in a zone", QDateTime(noon.date(), noon.time(), QTimeZone("Europe/Berlin")), false},
+            {"date-time in a custom zone",
+             QDateTime(noon.date(), noon.time(),
+                       QTimeZone("Custom/Zone", -9000, QStringLiteral("Custom"), QStringLiteral("CZ"),
+                                 QLocale::AnyCountry, QString())),
+             false},
+            {"colour", QColor(0x12, 0x34, 0x56, 0x78), true},
+            {"hsv colour", QColor::fromHsv(359, 10, 20), true},
+            {"invalid colour", QColor(), true},
+            {"list", QVariantList{QDate(2020, 1, 1), QVariantMap{{QStringLiteral("k"), QColor(Qt::red)}}}, true},
+        };
+        for (const auto& row : rows) {
+            QTest::addRow("%s", row.name) << row.value << int(QDataStream::Qt_DefaultCompiledVersion);
+            if (row.everyVersion) {
+                QTest::addRow("%s, Qt 4.6", row.name) << row.value << int(QDataStream::Qt_4_6);
+                QTest::addRow("%s, Qt 5.0", row.name) << row.value << int(QDataStream::Qt_5_0);
+            }
+        }
+    }
+    void storedValuesRoundTrip()
+    {
+        QFETCH(QVariant, value);
+        QFETCH(int, version);
+        Search::Description description(QStringLiteral("stored"));
+        description.root.filters.append(Search::Filter(Search::CREATED_TIME, Search::EQUAL_TO, value));
+        QByteArray bytes;
+        {
+            QDataStream out(&bytes, QIODevice::WriteOnly);
+            out.setVersion(version);
+            out << description;
+        }
+        QDataStream in(bytes);
+        in.setVersion(version);
+        Search::Description back;
+        in >> back;
+        QCOMPARE(in.status(), QDataStream::Ok);
+        QCOMPARE(back.root.filters.size(), 1);
+        const QVariant read = back.root.filters.at(0).value;
+        QCOMPARE(read.userType(), value.userType());
+        QCOMPARE(read, value);
+        if (value.userType() == QMetaType::QDateTime)
+            QCOMPARE(read.toDateTime().timeZone(), value.toDateTime().timeZone());
+    }
+
+    // A stored search is outside input: a filter value of a type no filter holds, a count beyond the
+    // bytes or a date-time Qt would keep broken fails the read, and the search is not taken.
+    void hostileFilterValues_data()
+    {
+        QTest::addColumn<QByteArray>("value");
+        QTest::addColumn<QString>("warning");
+        QTest::newRow("point list of 100 million points") << hex("00000056 00 05f5e100") << "type 86 .* not";
+        QTest::newRow("bitmap") << hex("00000049 00 00000001 00 89504e470d0a1a0a") << "type 73 .* not";
+        QTest::newRow("list of 2^32-1 values") << hex("00000009 00 ffffffff") << QString();
+        QTest::newRow("time zone unknown here")
+            << dateTimeValue(hex("03") + streamedText(QStringLiteral("Nowhere/Atlantis"))) << "time zone is unknown";
+        QTest::newRow("time spec 7") << dateTimeValue(hex("07")) << "time spec is unknown";
+        QTest::newRow("offset of 20 hours") << dateTimeValue(hex("02 00011940")) << "beyond 14 hours";
+        QTest::newRow("extended colour") << hex("00000043 00 05 ffff 3c00 3c00 3c00 0000") << "colour's spec";
+        QTest::newRow("hue of 400 degrees") << hex("00000043 00 02 ffff 9c40 ffff ffff 0000") << "hue";
+        QTest::newRow("truncated time zone") << dateTimeValue(hex("03 00000010 0045")) << "bytes left";
+    }
+    void hostileFilterValues()
+    {
+        QFETCH(QByteArray, value);
+        QFETCH(QString, warning);
+        if (!warning.isEmpty())
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(warning));
+        QDataStream::Status status = QDataStream::Ok;
+        const Search::Description description = readDescription(withFilterValue(value), &status);
+        QVERIFY(status != QDataStream::Ok);
+        QCOMPARE(description.root.filters.size(), 0);
+    }
+
+    // Qt opens a time zone's id as a file under the zone folder, "../" and all: a zone file copied
+    // elsewhere and named by a path that climbs out to it is no zone of this system.
+    void timeZonesOutsideTheZoneFolderAreRefused()
+    {
+        Testing::TemporaryFolder folder;
+        QVERIFY(folder.isValid());
+        QVERIFY(QFile::copy(QStringLiteral("/usr/share/zoneinfo/Europe/Berlin"),
+                            folder.filePath(QStringLiteral("Berlin"))));
+        const QString climbing
+            = QStringLiteral("../../..") + QDir(folder.path()).canonicalPath() + QStringLiteral("/Berlin");
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("time zone is unknown")));
+        QDataStream::Status status = QDataStream::Ok;
+        const Search::Description description
+            = readDescription(withFilterValue(dateTimeValue(hex("03") + streamedText(climbing))), &status);
+        QCOMPARE(status, QDataStream::ReadCorruptData);
+        QCOMPARE(description.root.filters.size(), 0);
     }
 
     void deepNestingIsRefused()

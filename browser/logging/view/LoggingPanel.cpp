@@ -19,6 +19,8 @@
 #include "playback/PreviewInterface.h"
 #include "widgets/splash/SplashScreen.h"
 
+#include <QtCore/QHash>
+#include <QtCore/QLatin1Char>
 #include <QtCore/QPersistentModelIndex>
 #include <QtCore/QPointer>
 #include <QtCore/QSet>
@@ -291,6 +293,23 @@ void Panel::PanelPrivate::importRecords(QList<Quarn::LogEntryData> records, cons
     const QList<Quarn::LogEntryData> toApply = AssetIO::mergeLogEntries(records, existing, options, period);
     if (toApply.isEmpty())
         return;
+    // The entry an imported one replaces: the first of the same in and out times, looked up by them, so
+    // that an import costs as much as its entries, not their product.
+    const auto timesKey = [](const Media::Timecode& in, const Media::Timecode& out) -> QString {
+        return in.toString(Media::Timecode::FormatWithRate) + QLatin1Char('|')
+            + out.toString(Media::Timecode::FormatWithRate);
+    };
+    QHash<QString, int> replacedIds;
+    if (options.replaceExisting) {
+        for (int row = 0; row < model->rowCount(); ++row) {
+            const LogListEntry* entry = model->entryAt(model->index(row, 0));
+            if (!entry)
+                continue;
+            const QString key = timesKey(entry->inTime(-1), entry->outTime(-1));
+            if (!replacedIds.contains(key))
+                replacedIds.insert(key, entry->id());
+        }
+    }
     busy = true;
     pendingRows.clear();
     QuarnUndoStack* stack = QuarnUndoStack::instance();
@@ -300,26 +319,16 @@ void Panel::PanelPrivate::importRecords(QList<Quarn::LogEntryData> records, cons
     for (Quarn::LogEntryData record : toApply) {
         if (markers && !record.color().isValid())
             record.setColor(Markers::defaultMarkerColour());
-        bool updated = false;
-        if (options.replaceExisting) {
-            for (const Quarn::LogEntryData& other : existing) {
-                if (other.inTime() != record.inTime() || other.outTime() != record.outTime())
-                    continue;
-                const QModelIndex at = model->indexForRange(record.inTime(), record.outTime());
-                const LogListEntry* match = at.isValid() ? model->entryAt(at) : nullptr;
-                if (!match)
-                    continue;
-                const int id = match->id();
-                stack->push(new QuarnCmdUpdateLog(id, record.name(), QString(), record.comment()));
-                stack->push(new QuarnCmdUpdateLog(id, record.rating(), record.color()));
-                const QVariantMap custom = record.custom();
-                for (auto it = custom.cbegin(); it != custom.cend(); ++it)
-                    stack->push(new QuarnCmdUpdateLog(id, it.key(), it.value()));
-                updated = true;
-            }
-        }
-        if (updated)
+        const int id
+            = options.replaceExisting ? replacedIds.value(timesKey(record.inTime(), record.outTime()), -1) : -1;
+        if (id != -1) {
+            stack->push(new QuarnCmdUpdateLog(id, record.name(), QString(), record.comment()));
+            stack->push(new QuarnCmdUpdateLog(id, record.rating(), record.color()));
+            const QVariantMap custom = record.custom();
+            for (auto it = custom.cbegin(); it != custom.cend(); ++it)
+                stack->push(new QuarnCmdUpdateLog(id, it.key(), it.value()));
             continue;
+        }
         record.setThumbnailName(pendingThumbnailName);
         stack->push(new QuarnCmdAddLog(LogListEntry(record)));
     }

@@ -17,6 +17,7 @@
 #include "records/log/LogEntryData.h"
 #include "widgets/splash/SplashScreen.h"
 
+#include <QtCore/QHash>
 #include <QtCore/QPointer>
 #include <QtCore/QUrl>
 #include <QtWidgets/QHeaderView>
@@ -537,6 +538,17 @@ void Panel::importMarkers(const QList<Quarn::OldCaptureMarker>& read, const LogI
     const QList<Quarn::OldCaptureMarker> toAdd = AssetIO::mergeMarkers(read, existing, options, period);
     if (toAdd.isEmpty())
         return;
+    // The marker an imported one replaces: the first at its time, looked up by it, so that an import
+    // costs as much as its markers, not their product.
+    QHash<QString, MarkerListEntry> replaced;
+    if (options.replaceExisting) {
+        for (int row = 0; row < d->model->rowCount(); ++row) {
+            const MarkerListEntry entry = d->model->entryAt(d->model->index(row, 0));
+            const QString key = entry.time.toString(Media::Timecode::FormatWithRate);
+            if (!replaced.contains(key))
+                replaced.insert(key, entry);
+        }
+    }
     d->importing = true;
     d->importIds.clear();
     QuarnUndoStack* stack = QuarnUndoStack::instance();
@@ -546,12 +558,8 @@ void Panel::importMarkers(const QList<Quarn::OldCaptureMarker>& read, const LogI
         MarkerListEntry imported(record);
         if (!imported.colour.isValid())
             imported.colour = defaultMarkerColour();
-        MarkerListEntry match;
-        if (options.replaceExisting) {
-            const QModelIndex at = d->model->indexOfTime(imported.time);
-            if (at.isValid())
-                match = d->model->entryAt(at);
-        }
+        const MarkerListEntry match
+            = replaced.value(imported.time.toString(Media::Timecode::FormatWithRate), MarkerListEntry());
         if (match.id >= 0) {
             // A marker at the same time takes the imported values, as one more undoable step.
             stack->push(new QuarnCmdUpdateSequenceMarker(match.id, imported.time, imported.colour, imported.comment));
