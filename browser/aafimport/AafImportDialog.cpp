@@ -1,8 +1,8 @@
 #include "browser/aafimport/AafImportDialog.h"
 
 #include "assets/user/CurrentUser.h"
+#include "browser/BrowserLogging.h"
 #include "browser/aafimport/AafImportDialogPrivate.h"
-#include "browser/aafimport/AafImportLogging.h"
 #include "browser/aafimport/AafImportPlan.h"
 #include "browser/aafimport/AafImportSettings.h"
 #include "browser/aafimport/AafImportThreadRemote.h"
