@@ -22,6 +22,8 @@
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QMessageBox>
 
+#include <memory>
+
 namespace {
 
 // The clipboard form of sequences: their database ids.
@@ -39,31 +41,26 @@ public:
         , view(owner)
     {}
 
-    ~ProjectViewPrivate() override
-    {
-        delete sortModel;
-        delete model;
-    }
-
     ProjectView* view;
-    ProjectModel* model = nullptr;
-    ProjectSortModel* sortModel = nullptr;
+    std::unique_ptr<ProjectModel> model;
+    // Goes before the model it sorts.
+    std::unique_ptr<ProjectSortModel> sortModel;
 
     void resetModel(const QList<Quarn::ProjectData>& projects)
     {
         // The view lets go of the models before they go.
         view->setModel(nullptr);
-        delete sortModel;
-        delete model;
-        model = new ProjectModel(projects);
-        connect(model, &ProjectModel::error, this, &ProjectViewPrivate::onModelError);
-        sortModel = new ProjectSortModel;
+        sortModel.reset();
+        model.reset();
+        model = std::make_unique<ProjectModel>(projects);
+        connect(model.get(), &ProjectModel::error, this, &ProjectViewPrivate::onModelError);
+        sortModel = std::make_unique<ProjectSortModel>();
         sortModel->setFilter(QString(), true, true, true);
-        sortModel->setSourceModel(model);
+        sortModel->setSourceModel(model.get());
         sortModel->setDynamicSortFilter(true);
         sortModel->setSortLocaleAware(true);
         sortModel->sort(0, Qt::AscendingOrder);
-        view->setModel(sortModel);
+        view->setModel(sortModel.get());
         layOutColumns();
     }
 
@@ -499,7 +496,7 @@ QList<AssetEntry> ProjectView::selectedEntries() const
 
 ProjectModel* ProjectView::projectModel() const
 {
-    return d->model;
+    return d->model.get();
 }
 
 ProjectMenuContext ProjectView::menuContext() const
