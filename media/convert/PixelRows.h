@@ -72,4 +72,10 @@ void planarRowToYuyv(const uchar* y, const uchar* cb, const uchar* cr, int width
 // and cut to its low 8 bits: 10- and 12-bit samples to 8.
 void planarRow16ToYuyv(const quint16* y, const quint16* cb, const quint16* cr, int width, int shift, uchar* out);
 
+// `count` 16-bit words into bytes, each shifted right by `shift` (0 to 15) and cut to its low 8 bits.
+void row16ToBytes(const quint16* in, int count, int shift, uchar* out);
+// `pairs` packed 4:2:2 pairs into 8-bit planes: Y0 Cb Y1 Cr (yuv422), or Cb Y0 Cr Y1 (uyvy422) when
+// `chromaFirst`; 2 pairs luma samples and pairs of each chroma.
+void packedRowToPlanar(const uchar* line, int pairs, bool chromaFirst, uchar* y, uchar* cb, uchar* cr);
+
 } // namespace Media

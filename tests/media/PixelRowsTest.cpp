@@ -270,7 +270,8 @@ private slots:
         QTest::addColumn<Media::RowKernelLevel>("level");
         QTest::addColumn<int>("limit");
         for (auto level : {Media::RowKernelLevel::Best, Media::RowKernelLevel::Sse2}) {
-            const QString kernels = level == Media::RowKernelLevel::Best ? QStringLiteral("best") : QStringLiteral("SSE2");
+            const QString kernels
+                = level == Media::RowKernelLevel::Best ? QStringLiteral("best") : QStringLiteral("SSE2");
             QTest::newRow(qPrintable(kernels + QStringLiteral(" random"))) << level << 256;
             QTest::newRow(qPrintable(kernels + QStringLiteral(" low values"))) << level << 8;
         }
@@ -299,7 +300,8 @@ private slots:
                     : k % 3 == 1         ? twoThirds(p[1]) + twoThirds(p[2])
                                          : third(p[2]) + p[3];
                 const int expected = k % 3 == 0 ? l / 2 + l / 4 : 3 * l / 4;
-                QVERIFY2(outY[size_t(8 * g + k)] == expected, qPrintable(QStringLiteral("group %1 output %2").arg(g).arg(k)));
+                QVERIFY2(outY[size_t(8 * g + k)] == expected,
+                         qPrintable(QStringLiteral("group %1 output %2").arg(g).arg(k)));
             }
             for (int n = 0; n < 4; ++n) {
                 QCOMPARE(outCb[size_t(4 * g + n)], cb[size_t(h + 2 * n)]);
@@ -410,6 +412,81 @@ private slots:
             QVERIFY2(std::equal(expected, expected + 4, out.begin() + 4 * p), qPrintable(QString::number(p)));
         }
         QVERIFY(guardsIntact(out, bytes));
+    }
+
+    // The reverse of the packers: packed Y0 Cb Y1 Cr and Cb Y0 Cr Y1 pairs into 8-bit planes, with the best
+    // kernels and with the SSE2 ones.
+    void packedRowsApart_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("chromaFirst");
+        QTest::addColumn<Media::RowKernelLevel>("level");
+        for (auto level : {Media::RowKernelLevel::Best, Media::RowKernelLevel::Sse2}) {
+            const QString kernels
+                = level == Media::RowKernelLevel::Best ? QStringLiteral("best") : QStringLiteral("SSE2");
+            for (const bool chromaFirst : {false, true}) {
+                for (int width : rowWidths)
+                    QTest::newRow(qPrintable(QStringLiteral("%1, width %2 %3")
+                                                 .arg(chromaFirst ? QStringLiteral("uyvy") : QStringLiteral("yuyv"))
+                                                 .arg(width)
+                                                 .arg(kernels)))
+                        << width << chromaFirst << level;
+            }
+        }
+    }
+    void packedRowsApart()
+    {
+        QFETCH(int, width);
+        QFETCH(bool, chromaFirst);
+        QFETCH(Media::RowKernelLevel, level);
+        const KernelLevelScope scope(level);
+        const int pairs = width / 2;
+        const auto line = randomRow<uchar>(size_t(4 * pairs), width + 3);
+        auto y = guardedRow<uchar>(size_t(2 * pairs));
+        auto cb = guardedRow<uchar>(size_t(pairs));
+        auto cr = guardedRow<uchar>(size_t(pairs));
+        Media::packedRowToPlanar(line.data(), pairs, chromaFirst, y.data(), cb.data(), cr.data());
+        const int luma = chromaFirst ? 1 : 0;
+        const int chroma = 1 - luma;
+        for (int p = 0; p < pairs; ++p) {
+            const uchar* pair = line.data() + 4 * p;
+            QVERIFY2(y[size_t(2 * p)] == pair[luma] && y[size_t(2 * p + 1)] == pair[luma + 2]
+                         && cb[size_t(p)] == pair[chroma] && cr[size_t(p)] == pair[chroma + 2],
+                     qPrintable(QStringLiteral("pair %1").arg(p)));
+        }
+        QVERIFY(guardsIntact(y, size_t(2 * pairs)) && guardsIntact(cb, size_t(pairs))
+                && guardsIntact(cr, size_t(pairs)));
+    }
+
+    // 16-bit words into bytes: shifted and cut to the low byte, whatever the bits past the samples' depth.
+    void wordRowsToBytes_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("shift");
+        QTest::addColumn<Media::RowKernelLevel>("level");
+        for (auto level : {Media::RowKernelLevel::Best, Media::RowKernelLevel::Sse2}) {
+            const QString kernels
+                = level == Media::RowKernelLevel::Best ? QStringLiteral("best") : QStringLiteral("SSE2");
+            for (int shift : {2, 4}) {
+                for (int width : rowWidths)
+                    QTest::newRow(
+                        qPrintable(QStringLiteral("shift %1, width %2 %3").arg(shift).arg(width).arg(kernels)))
+                        << width << shift << level;
+            }
+        }
+    }
+    void wordRowsToBytes()
+    {
+        QFETCH(int, width);
+        QFETCH(int, shift);
+        QFETCH(Media::RowKernelLevel, level);
+        const KernelLevelScope scope(level);
+        const auto words = randomRow<quint16>(size_t(width), width + 5, 65536);
+        auto out = guardedRow<uchar>(size_t(width));
+        Media::row16ToBytes(words.data(), width, shift, out.data());
+        for (int i = 0; i < width; ++i)
+            QVERIFY2(out[size_t(i)] == uchar(words[size_t(i)] >> shift), qPrintable(QString::number(i)));
+        QVERIFY(guardsIntact(out, size_t(width)));
     }
 
     // The one-pass route gives the two-step result (up to 4:4:4, then to RGB) byte for byte: odd sizes,
