@@ -145,6 +145,18 @@ void yuyvFrom16(const quint16* y, const quint16* cb, const quint16* cr, int shif
     }
 }
 
+void doubleWordsFrom(const quint16* in, int first, int outCount, quint16* out)
+{
+    for (int x = first; x < outCount; ++x)
+        out[x] = in[x / 2];
+}
+
+void evenWordsFrom(const quint16* in, int first, int outCount, quint16* out)
+{
+    for (int j = first; j < outCount; ++j)
+        out[j] = in[2 * j];
+}
+
 void row16ToBytesFrom(const quint16* in, int first, int count, int shift, uchar* out)
 {
     for (int i = first; i < count; ++i)
@@ -1002,6 +1014,67 @@ int yuyv16Sse2(const quint16* y, const quint16* cb, const quint16* cr, int shift
     return p;
 }
 
+// Sixteen words out of eight a step.
+int doubleWordsSse2(const quint16* in, int outCount, quint16* out)
+{
+    int x = 0;
+    for (; x + 16 <= outCount; x += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + x / 2));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm_unpacklo_epi16(v, v));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x + 8), _mm_unpackhi_epi16(v, v));
+    }
+    return x;
+}
+
+// Thirty-two out of sixteen: the in-lane unpacks hold words 0-3 | 8-11 and 4-7 | 12-15, which two lane
+// permutes put in order.
+__attribute__((target("avx2"))) int doubleWordsAvx2(const quint16* in, int outCount, quint16* out)
+{
+    int x = 0;
+    for (; x + 32 <= outCount; x += 32) {
+        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + x / 2));
+        const __m256i low = _mm256_unpacklo_epi16(v, v);
+        const __m256i high = _mm256_unpackhi_epi16(v, v);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x), _mm256_permute2x128_si256(low, high, 0x20));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x + 16), _mm256_permute2x128_si256(low, high, 0x31));
+    }
+    return x;
+}
+
+// The low word of each 32-bit pair, sign-extended so that the saturating pack keeps its bits.
+inline __m128i evenWordsOf8Sse2(const quint16* at)
+{
+    const auto low = [](__m128i v) { return _mm_srai_epi32(_mm_slli_epi32(v, 16), 16); };
+    return _mm_packs_epi32(low(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at))),
+                           low(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 8))));
+}
+
+// The odd word after the last even one may lie past the row: a step reads it only where another even
+// word follows.
+int evenWordsSse2(const quint16* in, int outCount, quint16* out)
+{
+    int j = 0;
+    for (; j + 9 <= outCount; j += 8)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + j), evenWordsOf8Sse2(in + 2 * j));
+    return j;
+}
+
+__attribute__((target("avx2"))) inline __m256i lowWordsAvx2(const quint16* at)
+{
+    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+    return _mm256_srai_epi32(_mm256_slli_epi32(v, 16), 16);
+}
+
+__attribute__((target("avx2"))) int evenWordsAvx2(const quint16* in, int outCount, quint16* out)
+{
+    int j = 0;
+    for (; j + 17 <= outCount; j += 16) {
+        const __m256i packed = _mm256_packs_epi32(lowWordsAvx2(in + 2 * j), lowWordsAvx2(in + 2 * j + 16));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + j), _mm256_permute4x64_epi64(packed, 0xD8));
+    }
+    return j;
+}
+
 // Sixteen words a step: shifted, their low bytes kept (the mask keeps packus from saturating).
 int row16ToBytesSse2(const quint16* in, int count, int shift, uchar* out)
 {
@@ -1208,6 +1281,28 @@ void planarRow16ToYuyv(const quint16* y, const quint16* cb, const quint16* cr, i
     done += yuyv16Sse2(y + 2 * done, cb + done, cr + done, shift, width / 2 - done, out + 4 * done);
 #endif
     yuyvFrom16(y, cb, cr, shift, done, width / 2, out);
+}
+
+void doubleWordsRow(const quint16* in, int outCount, quint16* out)
+{
+    using namespace PixelRowKernels;
+    int done = 0;
+#ifdef RIZIVE_PIXEL_ROWS_X86
+    done = haveAvx2() ? doubleWordsAvx2(in, outCount, out) : 0;
+    done += doubleWordsSse2(in + done / 2, outCount - done, out + done);
+#endif
+    doubleWordsFrom(in, done, outCount, out);
+}
+
+void evenWordsRow(const quint16* in, int outCount, quint16* out)
+{
+    using namespace PixelRowKernels;
+    int done = 0;
+#ifdef RIZIVE_PIXEL_ROWS_X86
+    done = haveAvx2() ? evenWordsAvx2(in, outCount, out) : 0;
+    done += evenWordsSse2(in + 2 * done, outCount - done, out + done);
+#endif
+    evenWordsFrom(in, done, outCount, out);
 }
 
 void row16ToBytes(const quint16* in, int count, int shift, uchar* out)

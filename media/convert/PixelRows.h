@@ -72,6 +72,12 @@ void planarRowToYuyv(const uchar* y, const uchar* cb, const uchar* cr, int width
 // and cut to its low 8 bits: 10- and 12-bit samples to 8.
 void planarRow16ToYuyv(const quint16* y, const quint16* cb, const quint16* cr, int width, int shift, uchar* out);
 
+// 4:2:2 chroma words over their pixel pairs: out[x] = in[x / 2] for x < outCount.
+void doubleWordsRow(const quint16* in, int outCount, quint16* out);
+// The chroma of each pair's even pixel out of a 4:4:4 row: out[j] = in[2 j] for j < outCount (no word
+// past in[2 outCount - 2] is read).
+void evenWordsRow(const quint16* in, int outCount, quint16* out);
+
 // `count` 16-bit words into bytes, each shifted right by `shift` (0 to 15) and cut to its low 8 bits.
 void row16ToBytes(const quint16* in, int count, int shift, uchar* out);
 // `pairs` packed 4:2:2 pairs into 8-bit planes: Y0 Cb Y1 Cr (yuv422), or Cb Y0 Cr Y1 (uyvy422) when

@@ -458,6 +458,41 @@ private slots:
                 && guardsIntact(cr, size_t(pairs)));
     }
 
+    // 4:2:2 chroma words spread over their pairs, and 4:4:4 ones taken from each pair's even pixel, for
+    // rows of every width: nothing read past the row's samples (the 4:4:4 row of an odd width ends on its
+    // even pixel) or written past the output.
+    void chromaWordRows_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<Media::RowKernelLevel>("level");
+        for (auto level : {Media::RowKernelLevel::Best, Media::RowKernelLevel::Sse2}) {
+            const QString kernels
+                = level == Media::RowKernelLevel::Best ? QStringLiteral("best") : QStringLiteral("SSE2");
+            for (int width : rowWidths)
+                QTest::newRow(qPrintable(QStringLiteral("width %1 %2").arg(width).arg(kernels))) << width << level;
+        }
+    }
+    void chromaWordRows()
+    {
+        QFETCH(int, width);
+        QFETCH(Media::RowKernelLevel, level);
+        const KernelLevelScope scope(level);
+        const int pairs = (width + 1) / 2;
+        // Each input exactly as long as the kernel may read, in a vector of its own.
+        const auto half = randomRow<quint16>(size_t(pairs), width + 7, 65536);
+        auto spread = guardedRow<quint16>(size_t(width));
+        Media::doubleWordsRow(half.data(), width, spread.data());
+        for (int x = 0; x < width; ++x)
+            QVERIFY2(spread[size_t(x)] == half[size_t(x / 2)], qPrintable(QString::number(x)));
+        QVERIFY(guardsIntact(spread, size_t(width)));
+        const auto full = randomRow<quint16>(size_t(2 * pairs - 1), width + 8, 65536);
+        auto even = guardedRow<quint16>(size_t(pairs));
+        Media::evenWordsRow(full.data(), pairs, even.data());
+        for (int j = 0; j < pairs; ++j)
+            QVERIFY2(even[size_t(j)] == full[size_t(2 * j)], qPrintable(QString::number(j)));
+        QVERIFY(guardsIntact(even, size_t(pairs)));
+    }
+
     // 16-bit words into bytes: shifted and cut to the low byte, whatever the bits past the samples' depth.
     void wordRowsToBytes_data()
     {

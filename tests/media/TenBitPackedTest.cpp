@@ -5,8 +5,8 @@
 #include "media/picture/OwnedPicture.h"
 #include "testing/TestRegistry.h"
 
-#include <QtCore/QtEndian>
 #include <QtCore/QVector>
+#include <QtCore/QtEndian>
 #include <QtTest/QTest>
 
 extern "C" {
@@ -140,6 +140,8 @@ private slots:
         // FFmpeg 5.1's decoder writes nothing for pictures under 4 lines (its slice count becomes 0).
         QTest::newRow("48x4") << 48 << 4;
         QTest::newRow("odd 13x5") << 13 << 5;
+        QTest::newRow("1 pixel wide") << 1 << 4;
+        QTest::newRow("70x4, no multiple of 6") << 70 << 4;
         QTest::newRow("1920x4") << 1920 << 4;
     }
     void readsLikeFfmpeg()
@@ -183,6 +185,8 @@ private slots:
         QTest::addColumn<int>("height");
         QTest::addColumn<bool>("eightBit");
         QTest::newRow("48x3 10-bit") << 48 << 3 << false;
+        QTest::newRow("70x3 10-bit, no multiple of 6") << 70 << 3 << false;
+        QTest::newRow("2x1 10-bit") << 2 << 1 << false;
         QTest::newRow("1920x2 10-bit") << 1920 << 2 << false;
         QTest::newRow("54x3 8-bit") << 54 << 3 << true;
         QTest::newRow("720x2 8-bit") << 720 << 2 << true;
