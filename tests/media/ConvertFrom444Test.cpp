@@ -136,6 +136,27 @@ QString pixelMismatch(int x, int line, const QByteArray& got, const QByteArray& 
         .arg(QString::fromLatin1(got.toHex(' ')), QString::fromLatin1(wanted.toHex(' ')));
 }
 
+// How the B G R A window rows of `dest` (`width` pixels from line 0, the window's lines of the frame
+// from windowTop) differ from the studio-range conversion of the Y, Cb, Cr that samples(row, column) gives
+// for each of its pixels (the window starting at `left`), or that a line's padding was written; empty
+// when they do not.
+template <typename Samples> QString bgraWindowMismatch(const Picture& dest, int left, int width, Samples&& samples)
+{
+    for (int line = 0; line < windowHeight; ++line) {
+        for (int x = 0; x < width; ++x) {
+            const QVector<int> ycbcr = samples(windowTop + line, left + x);
+            const QVector<int> rgb = expectedRgb(ycbcr[0], ycbcr[1], ycbcr[2]);
+            const QByteArray wanted = QByteArray() + char(rgb[2]) + char(rgb[1]) + char(rgb[0]) + char(255);
+            const QByteArray got = rowBytes(dest, 0, line, 4 * width).mid(4 * x, 4);
+            if (got != wanted)
+                return pixelMismatch(x, line, got, wanted);
+        }
+        if (rowBytes(dest, 0, line, 4 * width + 8).right(8) != QByteArray(8, '\x33'))
+            return QStringLiteral("the padding of line %1 was written").arg(line);
+    }
+    return {};
+}
+
 } // namespace
 
 class ConvertFrom444Test : public QObject
@@ -609,20 +630,12 @@ private slots:
         auto dest = makePicture(PixelPacking::bgra, width, windowHeight, 8, 1, 0x33);
         QVERIFY(Media::convertYuv42xToBgra(dest.picture, window));
         const int shiftY = from == PixelPacking::yuv420p ? 1 : 0;
-        for (int line = 0; line < windowHeight; ++line) {
-            const int row = windowTop + line;
-            for (int x = 0; x < width; ++x) {
-                const int column = left + x;
-                const QVector<int> rgb = expectedRgb(lineOf(source.picture, 0, row)[column],
-                                                     lineOf(source.picture, 1, row >> shiftY)[column / 2],
-                                                     lineOf(source.picture, 2, row >> shiftY)[column / 2]);
-                const QByteArray wanted = QByteArray() + char(rgb[2]) + char(rgb[1]) + char(rgb[0]) + char(255);
-                const QByteArray got = rowBytes(dest.picture, 0, line, 4 * width).mid(4 * x, 4);
-                if (got != wanted)
-                    QFAIL(qPrintable(pixelMismatch(x, line, got, wanted)));
-            }
-            QCOMPARE(rowBytes(dest.picture, 0, line, 4 * width + 8).right(8), QByteArray(8, '\x33'));
-        }
+        const QString mismatch = bgraWindowMismatch(dest.picture, left, width, [&](int row, int column) {
+            return QVector<int>{lineOf(source.picture, 0, row)[column],
+                                lineOf(source.picture, 1, row >> shiftY)[column / 2],
+                                lineOf(source.picture, 2, row >> shiftY)[column / 2]};
+        });
+        QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
     }
 
     // The 4:2:2 pictures decoders hand out (10-bit planes, packed pairs, v210) into B G R A: every pixel of
@@ -676,20 +689,11 @@ private slots:
                                                                     left + width, windowTop, windowTop + windowHeight));
         auto dest = makePicture(PixelPacking::bgra, width, windowHeight, 8, 1, 0x33);
         QVERIFY(Media::convertYuv42xToBgra(dest.picture, window));
-        for (int line = 0; line < windowHeight; ++line) {
-            const int row = windowTop + line;
-            for (int x = 0; x < width; ++x) {
-                const int column = left + x;
-                const QVector<int> rgb
-                    = expectedRgb(lineOf(planar.picture, 0, row)[column], lineOf(planar.picture, 1, row)[column],
-                                  lineOf(planar.picture, 2, row)[column]);
-                const QByteArray wanted = QByteArray() + char(rgb[2]) + char(rgb[1]) + char(rgb[0]) + char(255);
-                const QByteArray got = rowBytes(dest.picture, 0, line, 4 * width).mid(4 * x, 4);
-                if (got != wanted)
-                    QFAIL(qPrintable(pixelMismatch(x, line, got, wanted)));
-            }
-            QCOMPARE(rowBytes(dest.picture, 0, line, 4 * width + 8).right(8), QByteArray(8, '\x33'));
-        }
+        const QString mismatch = bgraWindowMismatch(dest.picture, left, width, [&](int row, int column) {
+            return QVector<int>{lineOf(planar.picture, 0, row)[column], lineOf(planar.picture, 1, row)[column],
+                                lineOf(planar.picture, 2, row)[column]};
+        });
+        QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
     }
 
     // Scaled, as the display converts pictures at the size it draws them: byte for byte what the 8-bit

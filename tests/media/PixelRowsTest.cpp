@@ -6,6 +6,8 @@
 #include "media/picture/OwnedPicture.h"
 #include "testing/TestRegistry.h"
 
+#include <QtCore/QList>
+#include <QtCore/QPair>
 #include <QtCore/QRect>
 #include <QtCore/QSize>
 #include <QtCore/QVector>
@@ -70,6 +72,24 @@ void addWidthRows()
     QTest::addColumn<int>("width");
     for (int width : rowWidths)
         QTest::newRow(qPrintable(QStringLiteral("width %1").arg(width))) << width;
+}
+
+// Columns "width", "variant" (a number each test reads its own way) and "level": a row for each named
+// variant at every width, with the best kernels and with the SSE2 ones that processors without AVX2 run.
+void addKernelRows(const QList<QPair<QString, int>>& variants = {{QString(), 0}})
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("variant");
+    QTest::addColumn<Media::RowKernelLevel>("level");
+    for (auto level : {Media::RowKernelLevel::Best, Media::RowKernelLevel::Sse2}) {
+        const QString kernels = level == Media::RowKernelLevel::Best ? QStringLiteral("best") : QStringLiteral("SSE2");
+        for (const auto& variant : variants) {
+            const QString name = variant.first.isEmpty() ? QString() : variant.first + QStringLiteral(", ");
+            for (int width : rowWidths)
+                QTest::newRow(qPrintable(QStringLiteral("%1width %2 %3").arg(name).arg(width).arg(kernels)))
+                    << width << variant.second << level;
+        }
+    }
 }
 
 } // namespace
@@ -347,17 +367,7 @@ private slots:
     }
 
     // Packed Y0 Cb Y1 Cr from 8-bit planes, with the best kernels and with the SSE2 ones.
-    void yuyvRows_data()
-    {
-        QTest::addColumn<int>("width");
-        QTest::addColumn<Media::RowKernelLevel>("level");
-        for (auto level : {Media::RowKernelLevel::Best, Media::RowKernelLevel::Sse2}) {
-            const QString kernels
-                = level == Media::RowKernelLevel::Best ? QStringLiteral("best") : QStringLiteral("SSE2");
-            for (int width : rowWidths)
-                QTest::newRow(qPrintable(QStringLiteral("width %1 %2").arg(width).arg(kernels))) << width << level;
-        }
-    }
+    void yuyvRows_data() { addKernelRows(); }
     void yuyvRows()
     {
         QFETCH(int, width);
@@ -378,26 +388,12 @@ private slots:
 
     // 10- and 12-bit planes cut to 8 bits. The samples use all 16 bits, past their depth: the kernel keeps
     // each shifted sample's low byte, as the plain definition does, where a saturating pack would not.
-    void yuyvRows16_data()
-    {
-        QTest::addColumn<int>("width");
-        QTest::addColumn<int>("shift");
-        QTest::addColumn<Media::RowKernelLevel>("level");
-        for (auto level : {Media::RowKernelLevel::Best, Media::RowKernelLevel::Sse2}) {
-            const QString kernels
-                = level == Media::RowKernelLevel::Best ? QStringLiteral("best") : QStringLiteral("SSE2");
-            for (int shift : {2, 4}) {
-                for (int width : rowWidths)
-                    QTest::newRow(
-                        qPrintable(QStringLiteral("%1 bits, width %2 %3").arg(8 + shift).arg(width).arg(kernels)))
-                        << width << shift << level;
-            }
-        }
-    }
+    void yuyvRows16_data() { addKernelRows({{QStringLiteral("10 bits"), 2}, {QStringLiteral("12 bits"), 4}}); }
     void yuyvRows16()
     {
         QFETCH(int, width);
-        QFETCH(int, shift);
+        QFETCH(int, variant);
+        const int shift = variant;
         QFETCH(Media::RowKernelLevel, level);
         const KernelLevelScope scope(level);
         const auto y = randomRow<quint16>(size_t(width), width, 65536);
@@ -416,28 +412,12 @@ private slots:
 
     // The reverse of the packers: packed Y0 Cb Y1 Cr and Cb Y0 Cr Y1 pairs into 8-bit planes, with the best
     // kernels and with the SSE2 ones.
-    void packedRowsApart_data()
-    {
-        QTest::addColumn<int>("width");
-        QTest::addColumn<bool>("chromaFirst");
-        QTest::addColumn<Media::RowKernelLevel>("level");
-        for (auto level : {Media::RowKernelLevel::Best, Media::RowKernelLevel::Sse2}) {
-            const QString kernels
-                = level == Media::RowKernelLevel::Best ? QStringLiteral("best") : QStringLiteral("SSE2");
-            for (const bool chromaFirst : {false, true}) {
-                for (int width : rowWidths)
-                    QTest::newRow(qPrintable(QStringLiteral("%1, width %2 %3")
-                                                 .arg(chromaFirst ? QStringLiteral("uyvy") : QStringLiteral("yuyv"))
-                                                 .arg(width)
-                                                 .arg(kernels)))
-                        << width << chromaFirst << level;
-            }
-        }
-    }
+    void packedRowsApart_data() { addKernelRows({{QStringLiteral("yuyv"), 0}, {QStringLiteral("uyvy"), 1}}); }
     void packedRowsApart()
     {
         QFETCH(int, width);
-        QFETCH(bool, chromaFirst);
+        QFETCH(int, variant);
+        const bool chromaFirst = variant != 0;
         QFETCH(Media::RowKernelLevel, level);
         const KernelLevelScope scope(level);
         const int pairs = width / 2;
@@ -461,17 +441,7 @@ private slots:
     // 4:2:2 chroma words spread over their pairs, and 4:4:4 ones taken from each pair's even pixel, for
     // rows of every width: nothing read past the row's samples (the 4:4:4 row of an odd width ends on its
     // even pixel) or written past the output.
-    void chromaWordRows_data()
-    {
-        QTest::addColumn<int>("width");
-        QTest::addColumn<Media::RowKernelLevel>("level");
-        for (auto level : {Media::RowKernelLevel::Best, Media::RowKernelLevel::Sse2}) {
-            const QString kernels
-                = level == Media::RowKernelLevel::Best ? QStringLiteral("best") : QStringLiteral("SSE2");
-            for (int width : rowWidths)
-                QTest::newRow(qPrintable(QStringLiteral("width %1 %2").arg(width).arg(kernels))) << width << level;
-        }
-    }
+    void chromaWordRows_data() { addKernelRows(); }
     void chromaWordRows()
     {
         QFETCH(int, width);
@@ -494,26 +464,12 @@ private slots:
     }
 
     // 16-bit words into bytes: shifted and cut to the low byte, whatever the bits past the samples' depth.
-    void wordRowsToBytes_data()
-    {
-        QTest::addColumn<int>("width");
-        QTest::addColumn<int>("shift");
-        QTest::addColumn<Media::RowKernelLevel>("level");
-        for (auto level : {Media::RowKernelLevel::Best, Media::RowKernelLevel::Sse2}) {
-            const QString kernels
-                = level == Media::RowKernelLevel::Best ? QStringLiteral("best") : QStringLiteral("SSE2");
-            for (int shift : {2, 4}) {
-                for (int width : rowWidths)
-                    QTest::newRow(
-                        qPrintable(QStringLiteral("shift %1, width %2 %3").arg(shift).arg(width).arg(kernels)))
-                        << width << shift << level;
-            }
-        }
-    }
+    void wordRowsToBytes_data() { addKernelRows({{QStringLiteral("shift 2"), 2}, {QStringLiteral("shift 4"), 4}}); }
     void wordRowsToBytes()
     {
         QFETCH(int, width);
-        QFETCH(int, shift);
+        QFETCH(int, variant);
+        const int shift = variant;
         QFETCH(Media::RowKernelLevel, level);
         const KernelLevelScope scope(level);
         const auto words = randomRow<quint16>(size_t(width), width + 5, 65536);
