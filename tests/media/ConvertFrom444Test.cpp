@@ -136,6 +136,28 @@ QString pixelMismatch(int x, int line, const QByteArray& got, const QByteArray& 
         .arg(QString::fromLatin1(got.toHex(' ')), QString::fromLatin1(wanted.toHex(' ')));
 }
 
+// Windows of a 4:2:x frame converted to B G R A at a smaller size, as the displays convert pictures for
+// the size they draw them at.
+struct ScaledCase
+{
+    const char* name;
+    QRect window;
+    QSize destination;
+};
+const ScaledCase scaledCases[] = {
+    {"exactly half as wide", QRect(0, 0, 64, 24), QSize(32, 24)},
+    {"the field of 1080 lines at 960 x 540", QRect(0, 0, 1920, 540), QSize(960, 540)},
+    {"the field of 1080 lines inside a border", QRect(0, 0, 1920, 540), QSize(956, 536)},
+    {"half as wide, fewer lines", QRect(0, 0, 64, 24), QSize(32, 13)},
+    {"under half, odd sizes", QRect(0, 0, 66, 26), QSize(31, 11)},
+    {"a window from an even column", QRect(2, 1, 60, 20), QSize(29, 19)},
+    {"a window from an odd column", QRect(1, 1, 62, 20), QSize(31, 10)},
+    {"more than half as wide", QRect(0, 0, 64, 24), QSize(50, 20)},
+    {"fewer lines only", QRect(0, 0, 64, 24), QSize(64, 17)},
+    {"its own size", QRect(0, 0, 64, 24), QSize(64, 24)},
+    {"one pixel", QRect(0, 0, 64, 24), QSize(1, 1)},
+};
+
 // How the B G R A window rows of `dest` (`width` pixels from line 0, the window's lines of the frame
 // from windowTop) differ from the studio-range conversion of the Y, Cb, Cr that samples(row, column) gives
 // for each of its pixels (the window starting at `left`), or that a line's padding was written; empty
@@ -703,23 +725,9 @@ private slots:
         QTest::addColumn<PixelPacking>("from");
         QTest::addColumn<QRect>("window");
         QTest::addColumn<QSize>("destination");
-        struct Case
-        {
-            const char* name;
-            QRect window;
-            QSize destination;
-        };
-        const Case cases[] = {
-            {"exactly half as wide", QRect(0, 0, 64, 24), QSize(32, 24)},
-            {"under half, odd sizes", QRect(0, 0, 66, 26), QSize(31, 11)},
-            {"a window from an odd column", QRect(1, 1, 62, 20), QSize(31, 10)},
-            {"more than half as wide", QRect(0, 0, 64, 24), QSize(50, 20)},
-            {"the field of 1080 lines inside a border", QRect(0, 0, 1920, 540), QSize(956, 536)},
-            {"one pixel", QRect(0, 0, 64, 24), QSize(1, 1)},
-        };
         for (const PixelPacking packing :
              {PixelPacking::yuv422p10, PixelPacking::yuv422, PixelPacking::uyvy422, PixelPacking::uyvy10}) {
-            for (const Case& c : cases)
+            for (const ScaledCase& c : scaledCases)
                 QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(Media::pixelPackingName(packing), c.name)))
                     << packing << c.window << c.destination;
         }
@@ -796,28 +804,9 @@ private slots:
         QTest::addColumn<Media::YcbcrRange>("range");
         QTest::addColumn<QRect>("window");
         QTest::addColumn<QSize>("destination");
-        struct Case
-        {
-            const char* name;
-            QRect window;
-            QSize destination;
-        };
-        const Case cases[] = {
-            {"exactly half as wide", QRect(0, 0, 64, 24), QSize(32, 24)},
-            {"the field of 1080 lines at 960 x 540", QRect(0, 0, 1920, 540), QSize(960, 540)},
-            {"the field of 1080 lines inside a border", QRect(0, 0, 1920, 540), QSize(956, 536)},
-            {"half as wide, fewer lines", QRect(0, 0, 64, 24), QSize(32, 13)},
-            {"under half, odd sizes", QRect(0, 0, 66, 26), QSize(31, 11)},
-            {"a window from an even column", QRect(2, 1, 60, 20), QSize(29, 19)},
-            {"a window from an odd column", QRect(1, 1, 62, 20), QSize(31, 10)},
-            {"more than half as wide", QRect(0, 0, 64, 24), QSize(50, 20)},
-            {"fewer lines only", QRect(0, 0, 64, 24), QSize(64, 17)},
-            {"its own size", QRect(0, 0, 64, 24), QSize(64, 24)},
-            {"one pixel", QRect(0, 0, 64, 24), QSize(1, 1)},
-        };
         for (const PixelPacking packing : {PixelPacking::yuv420p, PixelPacking::yuv422p}) {
             for (const Media::YcbcrRange range : {Media::YcbcrRange::Studio, Media::YcbcrRange::Full}) {
-                for (const Case& c : cases) {
+                for (const ScaledCase& c : scaledCases) {
                     QTest::newRow(qPrintable(QStringLiteral("%1 %2, %3")
                                                  .arg(Media::pixelPackingName(packing),
                                                       range == Media::YcbcrRange::Full ? QStringLiteral("full range")
