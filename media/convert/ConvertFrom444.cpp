@@ -439,10 +439,13 @@ void convertFromYuv444p10(Picture& destination, const Picture& source, int decim
             std::vector<quint16> chroma(2 * (size_t(width) / 2 + 1));
             quint16* cb = chroma.data();
             quint16* cr = cb + width / 2 + 1;
+            std::vector<quint16> scratch;
+            const int pairs = (width + 1) / 2;
             for (int r = band.firstRow; r < band.firstRow + band.rows; ++r) {
-                evenWordsRow(planeRow<quint16>(src, 1, r), (width + 1) / 2, cb);
-                evenWordsRow(planeRow<quint16>(src, 2, r), (width + 1) / 2, cr);
-                planarRowToV210(planeRow<quint16>(src, 0, r), cb, cr, width, out + qint64(r) * stride);
+                evenWordsRow(alignedWords(planeRow<uchar>(src, 1, r), 2 * pairs - 1, scratch), pairs, cb);
+                evenWordsRow(alignedWords(planeRow<uchar>(src, 2, r), 2 * pairs - 1, scratch), pairs, cr);
+                planarRowToV210(alignedWords(planeRow<uchar>(src, 0, r), width, scratch), cb, cr, width,
+                                out + qint64(r) * stride);
             }
         });
         break;

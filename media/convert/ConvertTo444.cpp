@@ -469,11 +469,16 @@ bool convertRowsTo444P_10(Picture& destination, const Picture& source, const Sou
             std::vector<quint16> chroma(2 * (size_t(job.width) / 2 + 1));
             quint16* cb = chroma.data();
             quint16* cr = cb + job.width / 2 + 1;
+            std::vector<quint16> scratch;
             for (int i = 0; i < job.height; ++i) {
-                v210RowToPlanar(job.sourceLine(0, job.top + i), job.width,
-                                reinterpret_cast<quint16*>(job.destLine(0, i)), cb, cr);
-                doubleWordsRow(cb, job.width, reinterpret_cast<quint16*>(job.destLine(1, i)));
-                doubleWordsRow(cr, job.width, reinterpret_cast<quint16*>(job.destLine(2, i)));
+                quint16* y = wordsFor(job.destLine(0, i), job.width, scratch);
+                v210RowToPlanar(job.sourceLine(0, job.top + i), job.width, y, cb, cr);
+                storeWords(job.destLine(0, i), y, job.width);
+                for (int p = 1; p < 3; ++p) {
+                    quint16* out = wordsFor(job.destLine(p, i), job.width, scratch);
+                    doubleWordsRow(p == 1 ? cb : cr, job.width, out);
+                    storeWords(job.destLine(p, i), out, job.width);
+                }
             }
         }
         if (swapAsked)

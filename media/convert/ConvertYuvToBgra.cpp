@@ -160,11 +160,11 @@ private:
         case PixelPacking::yuv422p10: {
             const int chroma = (columns + 1) / 2;
             const int stored = qMin(chroma, frameChroma);
-            row16ToBytes(reinterpret_cast<const quint16*>(first), columns, 2, unpackedY.data());
+            row16ToBytes(alignedWords(first, columns, words), columns, 2, unpackedY.data());
             if (stored > 0) {
-                row16ToBytes(reinterpret_cast<const quint16*>(planes[1].constData() + line * strides[1]), stored, 2,
+                row16ToBytes(alignedWords(planes[1].constData() + line * strides[1], stored, words), stored, 2,
                              unpackedCb.data());
-                row16ToBytes(reinterpret_cast<const quint16*>(planes[2].constData() + line * strides[2]), stored, 2,
+                row16ToBytes(alignedWords(planes[2].constData() + line * strides[2], stored, words), stored, 2,
                              unpackedCr.data());
             }
             repeatLastChroma(stored, chroma);
@@ -227,7 +227,8 @@ private:
     // The chroma samples a line of the frame's chroma planes holds.
     int frameChroma = 0;
     YcbcrRange range = YcbcrRange::Studio;
-    // A row unpacked to 8-bit planes, and the 10-bit samples of a v210 row on the way.
+    // A row unpacked to 8-bit planes, and the 10-bit samples on the way (of a v210 row, or a copy of a
+    // plane's line that does not start on a word).
     std::vector<uchar> unpackedY;
     std::vector<uchar> unpackedCb;
     std::vector<uchar> unpackedCr;
