@@ -347,7 +347,9 @@ void runAll(int threads)
             "v210 -> 10-bit 4:4:4", ours,
             [&] {
                 decoder.run();
-                sws_scale(sws.context, decoder.frame->data, decoder.frame->linesize, 0, H, sws.out, sws.outStrides);
+                // With frame threads the first calls give no picture yet.
+                if (decoder.frame->data[0])
+                    sws_scale(sws.context, decoder.frame->data, decoder.frame->linesize, 0, H, sws.out, sws.outStrides);
             },
             "libavcodec v210 + libswscale");
     }
