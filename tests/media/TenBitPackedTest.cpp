@@ -132,7 +132,8 @@ private slots:
     }
 
     // uyvy10 read into 4:4:4 against FFmpeg's v210 decoder on the same bytes: luma equal, each
-    // chroma sample repeated over its pair, 10-bit exactly and 8-bit as its top bits.
+    // chroma sample repeated over its pair, 10-bit exactly and 8-bit as its top bits, whatever the
+    // destination's line stride.
     void readsLikeFfmpeg_data()
     {
         QTest::addColumn<int>("width");
@@ -157,8 +158,9 @@ private slots:
         const Planes422 reference = decodeWithFfmpeg(planeBytes(source.picture), width, height);
         QCOMPARE(reference.width, width);
 
-        OwnedPicture ten(PixelPacking::yuv444p10, Dominance::Progressive, 0, Geometry(width, height), ColorTable());
-        Picture tenPicture = ten.picture();
+        // Lines an odd number of bytes apart, as a picture's may be.
+        auto ten = makePicture(PixelPacking::yuv444p10, width, height, 3);
+        Picture& tenPicture = ten.picture;
         tenPicture.convertFrom(source.picture);
         OwnedPicture eight(PixelPacking::yuv444p, Dominance::Progressive, 0, Geometry(width, height), ColorTable());
         Picture eightPicture = eight.picture();
@@ -196,7 +198,8 @@ private slots:
         QFETCH(int, width);
         QFETCH(int, height);
         QFETCH(bool, eightBit);
-        auto source = makePicture(eightBit ? PixelPacking::yuv444p : PixelPacking::yuv444p10, width, height, 6, 4);
+        // Lines an odd number of bytes apart, as a picture's may be.
+        auto source = makePicture(eightBit ? PixelPacking::yuv444p : PixelPacking::yuv444p10, width, height, 5, 4);
         for (int p = 0; p < 3; ++p) {
             for (int r = 0; r < height; ++r) {
                 uchar* line = PictureFixture::writableLineOf(source.picture, p, r);
