@@ -1,3 +1,4 @@
+#include "DecoderTestSupport.h"
 #include "core/filetype/FileType.h"
 #include "media/reader/Reader.h"
 #include "media/reader/output/PictureStream.h"
@@ -8,6 +9,29 @@
 #include <QtTest/QTest>
 
 namespace MxfDecodeTests {
+
+std::unique_ptr<Media::Reader> openMxf(const QString& path)
+{
+    MediaFileSet set;
+    set.setPrimary(path);
+    set.setContainerType(FileType::forFile(QFileInfo(path)));
+    std::unique_ptr<Media::Reader> reader = Media::Reader::create(set);
+    if (!reader || !reader->initialize() || !reader->pictureStream())
+        return nullptr;
+    return reader;
+}
+
+// Every frame once, in an order that jumps forwards and backwards across groups (7 and the frame
+// count have no common divisor unless the count is a multiple of 7), and last the final frames in order.
+QList<int> seekOrder(int frames)
+{
+    QList<int> order;
+    for (int i = 0; i < frames; ++i)
+        order.append(i * 7 % frames);
+    for (int frame = qMax(0, frames - 3); frame < frames; ++frame)
+        order.append(frame);
+    return order;
+}
 
 // The luma lines of a picture, without the padding of its stride.
 QByteArray lumaOf(const Media::Picture& picture, int width, int height)
@@ -77,24 +101,88 @@ private slots:
         QVERIFY2(!expected.isEmpty(), qPrintable(error));
         const int frames = expected.size() / frameBytes;
 
-        MediaFileSet set;
-        set.setPrimary(path);
-        set.setContainerType(FileType::forFile(QFileInfo(path)));
-        const std::unique_ptr<Media::Reader> reader = Media::Reader::create(set);
-        QVERIFY(reader && reader->initialize() && reader->pictureStream());
+        const std::unique_ptr<Media::Reader> reader = MxfDecodeTests::openMxf(path);
+        QVERIFY(reader);
         Media::PictureStream* pictures = reader->pictureStream();
         QCOMPARE(pictures->frameCount(), frames);
-        // Every frame once, in an order that jumps forwards and backwards across groups (7 and the
-        // frame count have no common divisor), and last the final frames in order.
-        QList<int> order;
-        for (int i = 0; i < frames; ++i)
-            order.append(i * 7 % frames);
-        order << frames - 3 << frames - 2 << frames - 1;
-        for (int frame : order) {
+        for (int frame : MxfDecodeTests::seekOrder(frames)) {
             QVERIFY(pictures->seek(frame));
             const QByteArray luma = MxfDecodeTests::lumaOf(pictures->getPicture(), width, height);
             QVERIFY2(luma == expected.mid(frame * frameBytes, width * height),
                      qPrintable(QStringLiteral("frame %1").arg(frame)));
+        }
+    }
+
+    void avcLabelsDecodeLikeFfmpeg_data()
+    {
+        QTest::addColumn<QString>("name");
+        // ffmpeg's own sampling of the file: 8-bit pictures compare by their luma, 10-bit ones whole.
+        QTest::addColumn<QString>("pixelFormat");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        // ffmpeg labels H.264 by its profile: long groups with B pictures, each to the H.264 decoder
+        // (the High and High 4:2:2 labels name the catalogue's long-GOP XAVC encodings).
+        QTest::newRow("ffmpeg, Baseline") << "h264-baseline.mxf"
+                                          << "yuv420p" << 64 << 48;
+        QTest::newRow("ffmpeg, Main") << "h264-main.mxf"
+                                      << "yuv420p" << 64 << 48;
+        QTest::newRow("ffmpeg, High") << "h264.mxf"
+                                      << "yuv420p" << 64 << 48;
+        QTest::newRow("ffmpeg, High 10") << "h264-high10.mxf"
+                                         << "yuv420p10le" << 64 << 48;
+        QTest::newRow("ffmpeg, High 4:2:2") << "h264-high422.mxf"
+                                            << "yuv422p" << 64 << 48;
+        QTest::newRow("ffmpeg, High 4:4:4") << "h264-high444.mxf"
+                                            << "yuv444p" << 64 << 48;
+        // Intra-only profiles: the AVC-Intra labels stay with the AVC-Intra decoder.
+        QTest::newRow("ffmpeg, High 10 Intra") << "h264-high10-intra.mxf"
+                                               << "yuv420p10le" << 320 << 240;
+        QTest::newRow("ffmpeg, High 4:2:2 Intra") << "h264-high422-intra.mxf"
+                                                  << "yuv422p" << 320 << 240;
+        QTest::newRow("ffmpeg, High 4:4:4 Intra") << "h264-high444-intra.mxf"
+                                                  << "yuv444p" << 320 << 240;
+        QTest::newRow("ffmpeg, AVC-Intra 50") << "avci50.mxf"
+                                              << "yuv420p10le" << 1440 << 1080;
+        QTest::newRow("ffmpeg, AVC-Intra 100") << "avci100.mxf"
+                                               << "yuv422p10le" << 1920 << 1080;
+        // mxfmux gives every profile the one generic H.264 label.
+        QTest::newRow("mxfmux, High 4:2:2 10-bit") << "mxfmux-h264-422-10bit.mxf"
+                                                   << "yuv422p10le" << 64 << 48;
+    }
+    // H.264 in MXF under each coding label its writers give it: every frame, each reached by a seek,
+    // is the one ffmpeg decodes.
+    void avcLabelsDecodeLikeFfmpeg()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, pixelFormat);
+        QFETCH(int, width);
+        QFETCH(int, height);
+        const bool tenBit = pixelFormat.endsWith(QLatin1String("10le"));
+        const int samples = pixelFormat.startsWith(QLatin1String("yuv420p")) ? 3
+            : pixelFormat.startsWith(QLatin1String("yuv422p"))                ? 4
+                                                                              : 6;
+        const int frameBytes = width * height * samples / 2 * (tenBit ? 2 : 1);
+        const QString path = Testing::MediaFixtures::path(name);
+        QString error;
+        const QList<QByteArray> expected = DecoderTestSupport::ffmpegFrames(path, pixelFormat, frameBytes, &error);
+        QVERIFY2(!expected.isEmpty(), qPrintable(error));
+
+        const std::unique_ptr<Media::Reader> reader = MxfDecodeTests::openMxf(path);
+        QVERIFY(reader);
+        Media::PictureStream* pictures = reader->pictureStream();
+        QCOMPARE(pictures->frameCount(), expected.size());
+        for (int frame : MxfDecodeTests::seekOrder(expected.size())) {
+            const QString where = QStringLiteral("frame %1").arg(frame);
+            QVERIFY2(pictures->seek(frame), qPrintable(where));
+            const Media::Picture picture = pictures->getPicture();
+            if (tenBit) {
+                const QString difference = DecoderTestSupport::comparePicture(
+                    picture, expected.at(frame), width, height, 10, pixelFormat.startsWith(QLatin1String("yuv420p")));
+                QVERIFY2(difference.isEmpty(), qPrintable(where + QStringLiteral(": ") + difference));
+            } else {
+                QVERIFY2(MxfDecodeTests::lumaOf(picture, width, height) == expected.at(frame).left(width * height),
+                         qPrintable(where));
+            }
         }
     }
 };
