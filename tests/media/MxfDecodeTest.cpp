@@ -5,7 +5,10 @@
 #include "testing/TestRegistry.h"
 #include "testing/media/MediaFixtures.h"
 
+#include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QTemporaryDir>
+#include <QtCore/QtEndian>
 #include <QtTest/QTest>
 
 namespace MxfDecodeTests {
@@ -31,6 +34,42 @@ QList<int> seekOrder(int frames)
     for (int frame = qMax(0, frames - 3); frame < frames; ++frame)
         order.append(frame);
     return order;
+}
+
+// An index that lies: every entry of every index table segment made a key frame (key-frame offset 0,
+// random access), as a writer that marks each edit unit so would leave it. False when the file
+// holds no index entries.
+bool markEveryEntryKey(QByteArray& file)
+{
+    const QByteArray segmentKey = QByteArray::fromHex("060e2b34025301010d01020101100100");
+    bool marked = false;
+    for (int at = file.indexOf(segmentKey); at >= 0; at = file.indexOf(segmentKey, at + 16)) {
+        int length = quint8(file.at(at + 16));
+        int value = at + 17;
+        if (length & 0x80) {
+            const int bytes = length & 0x7F;
+            length = 0;
+            for (int i = 0; i < bytes; ++i)
+                length = length << 8 | quint8(file.at(at + 17 + i));
+            value += bytes;
+        }
+        for (int item = value; item + 4 <= value + length && item + 4 <= file.size();) {
+            const quint16 tag = qFromBigEndian<quint16>(file.constData() + item);
+            const quint16 size = qFromBigEndian<quint16>(file.constData() + item + 2);
+            if (tag == 0x3F0A && size >= 8) {
+                const quint32 count = qFromBigEndian<quint32>(file.constData() + item + 4);
+                const quint32 entryBytes = qFromBigEndian<quint32>(file.constData() + item + 8);
+                for (quint32 e = 0; entryBytes >= 3 && 8 + (e + 1) * entryBytes <= size && e < count; ++e) {
+                    const int entry = item + 12 + int(e * entryBytes);
+                    file[entry + 1] = 0;
+                    file[entry + 2] = char(quint8(file.at(entry + 2)) | 0x80);
+                    marked = true;
+                }
+            }
+            item += 4 + size;
+        }
+    }
+    return marked;
 }
 
 // The luma lines of a picture, without the padding of its stride.
@@ -84,6 +123,10 @@ private slots:
                                                                    << "yuv420p" << 64 << 48;
         QTest::newRow("H.264 with B pictures in mxfmux") << "mxfmux-h264.mxf"
                                                          << "yuv420p" << 64 << 48;
+        // Open groups whose leading B pictures are stored after the I picture they show before:
+        // decoding from a later group's key frame leaves them out (the decoder drops them).
+        QTest::newRow("H.264 with open groups in mxfmux") << "mxfmux-h264-open-gop.mxf"
+                                                          << "yuv420p" << 64 << 48;
     }
     void seekedPicturesMatchFfmpeg()
     {
@@ -95,8 +138,9 @@ private slots:
         const QString path = Testing::MediaFixtures::path(name);
         QString error;
         const QByteArray expected = Testing::MediaFixtures::ffmpegOutput(
-            {QStringLiteral("-i"), path, QStringLiteral("-map"), QStringLiteral("0:v"), QStringLiteral("-f"),
-             QStringLiteral("rawvideo"), QStringLiteral("-pix_fmt"), pixelFormat},
+            {QStringLiteral("-i"), path, QStringLiteral("-map"), QStringLiteral("0:v"), QStringLiteral("-fps_mode"),
+             QStringLiteral("passthrough"), QStringLiteral("-f"), QStringLiteral("rawvideo"),
+             QStringLiteral("-pix_fmt"), pixelFormat},
             &error);
         QVERIFY2(!expected.isEmpty(), qPrintable(error));
         const int frames = expected.size() / frameBytes;
@@ -109,6 +153,54 @@ private slots:
             QVERIFY(pictures->seek(frame));
             const QByteArray luma = MxfDecodeTests::lumaOf(pictures->getPicture(), width, height);
             QVERIFY2(luma == expected.mid(frame * frameBytes, width * height),
+                     qPrintable(QStringLiteral("frame %1").arg(frame)));
+        }
+    }
+
+    // mxfmux's MPEG-2 with B pictures, its index giving every temporal offset as 0, and the same
+    // file with an index that calls every picture a key frame: every frame after a seek is the
+    // one ffmpeg's decoder gives and GStreamer's decode of the file agrees with; the lying index
+    // sends decoding to the pictures whose own headers say intra.
+    void mpeg2IndexQuirksSeekLikeFfmpeg_data()
+    {
+        QTest::addColumn<bool>("lyingIndex");
+        QTest::newRow("mxfmux's index") << false;
+        QTest::newRow("every picture a key frame") << true;
+    }
+    void mpeg2IndexQuirksSeekLikeFfmpeg()
+    {
+        QFETCH(bool, lyingIndex);
+        const int width = 720;
+        const int height = 576;
+        const int frameBytes = width * height * 3 / 2;
+        const QString path = Testing::MediaFixtures::path(QStringLiteral("mxfmux-mpeg2-420.mxf"));
+        QString error;
+        const QList<QByteArray> expected
+            = DecoderTestSupport::ffmpegFrames(path, QStringLiteral("yuv420p"), frameBytes, &error);
+        QVERIFY2(!expected.isEmpty(), qPrintable(error));
+        QFile gstreamer(Testing::MediaFixtures::path(QStringLiteral("mxfmux-mpeg2-420.yuv")));
+        QVERIFY(gstreamer.open(QIODevice::ReadOnly));
+        QCOMPARE(gstreamer.readAll(), expected.join());
+
+        QString read = path;
+        QTemporaryDir folder;
+        if (lyingIndex) {
+            QFile original(path);
+            QVERIFY(folder.isValid() && original.open(QIODevice::ReadOnly));
+            QByteArray bytes = original.readAll();
+            QVERIFY(MxfDecodeTests::markEveryEntryKey(bytes));
+            read = folder.filePath(QStringLiteral("every-frame-key.mxf"));
+            QFile lying(read);
+            QVERIFY(lying.open(QIODevice::WriteOnly) && lying.write(bytes) == bytes.size());
+        }
+        const std::unique_ptr<Media::Reader> reader = MxfDecodeTests::openMxf(read);
+        QVERIFY(reader);
+        Media::PictureStream* pictures = reader->pictureStream();
+        QCOMPARE(pictures->frameCount(), expected.size());
+        for (int frame : MxfDecodeTests::seekOrder(expected.size())) {
+            QVERIFY(pictures->seek(frame));
+            QVERIFY2(MxfDecodeTests::lumaOf(pictures->getPicture(), width, height)
+                         == expected.at(frame).left(width * height),
                      qPrintable(QStringLiteral("frame %1").arg(frame)));
         }
     }

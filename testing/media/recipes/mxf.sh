@@ -63,8 +63,13 @@ recipes+=(
   "mxfmux-jpeg2000.mxf|gst|$mxfmuxPicture,format=I420,width=64,height=48 ! openjpegenc ! mxfmux"
   "mxfmux-uyvy.mxf|gst|$mxfmuxPicture,format=UYVY,width=64,height=48 ! mxfmux"
   "mxfmux-h264.mxf|gst|$mxfmuxPicture,format=I420,width=64,height=48 ! x264enc ! h264parse ! mxfmux"
+  "mxfmux-h264-open-gop.mxf|gst|videotestsrc num-buffers=50 ! video/x-raw,framerate=25/1,format=I420,width=64,height=48 ! x264enc key-int-max=12 bframes=2 b-pyramid=false option-string=open-gop=1 ! h264parse ! mxfmux"
   "mxfmux-h264-422-10bit.mxf|gst|$mxfmuxPicture,format=I422_10LE,width=64,height=48 ! x264enc key-int-max=5 bframes=2 ! h264parse ! mxfmux"
 )
+# GStreamer's own decode of mxfmux's MPEG-2 with B pictures, whose index gives every temporal offset
+# as 0: ffmpeg's timing of the file follows the index and repeats and drops pictures, so its frames
+# are taken as they leave its decoder and checked against these.
+recipes+=("mxfmux-mpeg2-420.yuv|gst|filesrc location=$out/mxfmux-mpeg2-420.mxf ! mxfdemux ! avdec_mpeg2video ! video/x-raw,format=I420")
 # The same pictures as mxfmux-uyvy.mxf, raw: what GStreamer muxed, to judge the reader by where
 # ffmpeg reads no uncompressed picture without a coding label.
 recipes+=("mxfmux-uyvy.raw|gst|$mxfmuxPicture,format=UYVY,width=64,height=48")
