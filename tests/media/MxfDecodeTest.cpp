@@ -251,8 +251,8 @@ private slots:
         QFETCH(int, height);
         const bool tenBit = pixelFormat.endsWith(QLatin1String("10le"));
         const int samples = pixelFormat.startsWith(QLatin1String("yuv420p")) ? 3
-            : pixelFormat.startsWith(QLatin1String("yuv422p"))                ? 4
-                                                                              : 6;
+            : pixelFormat.startsWith(QLatin1String("yuv422p"))               ? 4
+                                                                             : 6;
         const int frameBytes = width * height * samples / 2 * (tenBit ? 2 : 1);
         const QString path = Testing::MediaFixtures::path(name);
         QString error;

@@ -1,17 +1,12 @@
 #include "media/reader/mxf/EssencePicture.h"
 
 #include "core/mem/Block.h"
+#include "media/reader/decoding/Mpeg2SequenceHeader.h"
 #include "media/reader/decoding/mainconcept/H264NalReader.h"
 
 namespace Mxf::EssencePicture {
 
 namespace {
-
-constexpr uchar mpegPictureCode = 0x00;
-constexpr uchar mpegSequenceCode = 0xB3;
-constexpr uchar mpegGroupCode = 0xB8;
-constexpr uchar mpegExtensionCode = 0xB5;
-constexpr uchar mpegUserDataCode = 0xB2;
 
 // MPEG-1 and MPEG-2: the headers before the picture's first slice, up to its picture header.
 Kind mpegKind(const uchar* data, int size)
@@ -20,7 +15,7 @@ Kind mpegKind(const uchar* data, int size)
         if (data[at] != 0 || data[at + 1] != 0 || data[at + 2] != 1)
             continue;
         const uchar code = data[at + 3];
-        if (code == mpegPictureCode) {
+        if (code == Mpeg2::pictureStartCode) {
             switch ((data[at + 5] >> 3) & 7) {
             case 1:
                 return Kind::Intra;
@@ -31,7 +26,8 @@ Kind mpegKind(const uchar* data, int size)
                 return Kind::Unknown;
             }
         }
-        if (code != mpegSequenceCode && code != mpegGroupCode && code != mpegExtensionCode && code != mpegUserDataCode)
+        if (code != Mpeg2::sequenceHeaderStartCode && code != Mpeg2::groupStartCode && code != Mpeg2::extensionStartCode
+            && code != Mpeg2::userDataStartCode)
             return Kind::Unknown;
         at += 3;
     }
@@ -80,7 +76,9 @@ Kind kindOf(const QByteArray& start)
     // MPEG video opens with a sequence, group or picture header; H.264 with a NAL unit header, whose
     // forbidden bit is clear and whose type is never one of those codes' low bits but 0.
     const uchar first = data[code];
-    if (code == 3 && (first == mpegSequenceCode || first == mpegGroupCode || first == mpegPictureCode))
+    if (code == 3
+        && (first == Mpeg2::sequenceHeaderStartCode || first == Mpeg2::groupStartCode
+            || first == Mpeg2::pictureStartCode))
         return mpegKind(data, size);
     if ((first & 0x80) == 0 && (first & 0x1F) != 0)
         return avcKind(start);
