@@ -2,7 +2,8 @@
 // same run, with one thread (band threads off on both sides) and with all cores. Prints frames per
 // second and the ratio ours / theirs with the peer's name. Where ours has no single conversion for a
 // pair it runs its own chain (through planar 4:4:4), as the program does. The v210 rows do the work
-// of libavcodec's v210 codec on both sides: one frame between v210 and 10-bit 4:2:2 planes.
+// of libavcodec's v210 codec on both sides: one frame between v210 and 10-bit 4:2:2 planes; the program's
+// own conversions between v210 and 10-bit 4:4:4 run against that codec and libswscale together.
 // Pin the run for steady figures: `taskset -c 2,3 pixels_bench`.
 // The benchmark sets the program's allocator policy first (Core::applyAllocatorPolicy), as the
 // program's main does, so that it measures the program as it runs; in-process peers share it.
@@ -332,6 +333,43 @@ void runAll(int threads)
         V210Codec encoder(true, threads);
         report(
             "10-bit 4:2:2 planar -> v210", ours, [&] { encoder.run(); }, "libavcodec v210 encoder");
+    }
+    {
+        // v210 into 10-bit 4:4:4 as the program converts it, against libavcodec's v210 decoder and
+        // libswscale taking its 4:2:2 planes to 4:4:4: the same work.
+        const OwnedPicture source = picture(PixelPacking::uyvy10);
+        OwnedPicture out = picture(PixelPacking::yuv444p10);
+        Picture o = out.picture();
+        const std::function<void()> ours = [&] { o.convertFrom(source.picture()); };
+        V210Codec decoder(false, threads);
+        Sws sws(AV_PIX_FMT_YUV422P10LE, W, H, AV_PIX_FMT_YUV444P10LE, W, H, SWS_POINT, threads);
+        report(
+            "v210 -> 10-bit 4:4:4", ours,
+            [&] {
+                decoder.run();
+                // With frame threads the first calls give no picture yet.
+                if (decoder.frame->data[0])
+                    sws_scale(sws.context, decoder.frame->data, decoder.frame->linesize, 0, H, sws.out, sws.outStrides);
+            },
+            "libavcodec v210 + libswscale");
+    }
+    {
+        // 10-bit 4:4:4 into v210, against libswscale taking it to 4:2:2 planes and libavcodec's v210
+        // encoder packing them.
+        const OwnedPicture source = picture(PixelPacking::yuv444p10);
+        OwnedPicture out = picture(PixelPacking::uyvy10);
+        Picture o = out.picture();
+        std::unique_ptr<Media::PictureConverter> slot;
+        const std::function<void()> ours = [&] { Media::scaleAndConvert(o, source.picture(), slot); };
+        V210Codec encoder(true, threads);
+        Sws sws(AV_PIX_FMT_YUV444P10LE, W, H, AV_PIX_FMT_YUV422P10LE, W, H, SWS_POINT, threads);
+        report(
+            "10-bit 4:4:4 -> v210", ours,
+            [&] {
+                sws_scale(sws.context, sws.in, sws.inStrides, 0, H, encoder.frame->data, encoder.frame->linesize);
+                encoder.run();
+            },
+            "libswscale + libavcodec v210");
     }
     for (int code : {1, 2}) {
         const OwnedPicture source = picture(PixelPacking::yuv444p);

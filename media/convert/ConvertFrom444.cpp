@@ -1,6 +1,7 @@
 // Conversions out of planar 4:4:4.
 
 #include "media/MediaLogging.h"
+#include "media/convert/Bands.h"
 #include "media/convert/ConversionFormats.h"
 #include "media/convert/MainConceptPictureConverter.h"
 #include "media/convert/PictureConversion.h"
@@ -15,6 +16,7 @@
 #include <QtCore/QtEndian>
 
 #include <cstring>
+#include <vector>
 
 namespace Media {
 
@@ -430,8 +432,21 @@ void convertFromYuv444p10(Picture& destination, const Picture& source, int decim
             scalePlanar16(src, scratch);
             src = scaled;
         }
-        packV210Rows(out, stride, destSize.width(), destSize.height(), [&src](int r, int x, int p) {
-            return quint32(qFromLittleEndian<quint16>(planeRow<uchar>(src, p, r) + 2 * x) & 0x3FF);
+        // Each pair's chroma from its even pixel, then the row packer, in bands of rows.
+        const int width = destSize.width();
+        const QVector<Band> bands = splitBands(bandCount(BandRule::B, width), destSize.height(), false);
+        runBands(bands, [&](const Band& band) {
+            std::vector<quint16> chroma(2 * (size_t(width) / 2 + 1));
+            quint16* cb = chroma.data();
+            quint16* cr = cb + width / 2 + 1;
+            std::vector<quint16> scratch;
+            const int pairs = (width + 1) / 2;
+            for (int r = band.firstRow; r < band.firstRow + band.rows; ++r) {
+                evenWordsRow(alignedWords(planeRow<uchar>(src, 1, r), 2 * pairs - 1, scratch), pairs, cb);
+                evenWordsRow(alignedWords(planeRow<uchar>(src, 2, r), 2 * pairs - 1, scratch), pairs, cr);
+                planarRowToV210(alignedWords(planeRow<uchar>(src, 0, r), width, scratch), cb, cr, width,
+                                out + qint64(r) * stride);
+            }
         });
         break;
     }

@@ -13,6 +13,7 @@
 
 #include <climits>
 #include <cstring>
+#include <vector>
 
 namespace Media {
 
@@ -464,16 +465,20 @@ bool convertRowsTo444P_10(Picture& destination, const Picture& source, const Sou
         const int divisors[3] = {1, 1, 1};
         const bool converted = prepare(job, source, destination, region, 2, bytes, divisors);
         if (converted) {
+            // Luma straight into its plane, each chroma sample then repeated over its pair.
+            std::vector<quint16> chroma(2 * (size_t(job.width) / 2 + 1));
+            quint16* cb = chroma.data();
+            quint16* cr = cb + job.width / 2 + 1;
+            std::vector<quint16> scratch;
             for (int i = 0; i < job.height; ++i) {
-                auto* y = reinterpret_cast<uchar*>(job.destLine(0, i));
-                auto* cb = reinterpret_cast<uchar*>(job.destLine(1, i));
-                auto* cr = reinterpret_cast<uchar*>(job.destLine(2, i));
-                unpackV210Line(job.sourceLine(0, job.top + i), job.width,
-                               [&](int x, quint16 ys, quint16 cbs, quint16 crs) {
-                                   qToLittleEndian<quint16>(ys, y + 2 * x);
-                                   qToLittleEndian<quint16>(cbs, cb + 2 * x);
-                                   qToLittleEndian<quint16>(crs, cr + 2 * x);
-                               });
+                quint16* y = wordsFor(job.destLine(0, i), job.width, scratch);
+                v210RowToPlanar(job.sourceLine(0, job.top + i), job.width, y, cb, cr);
+                storeWords(job.destLine(0, i), y, job.width);
+                for (int p = 1; p < 3; ++p) {
+                    quint16* out = wordsFor(job.destLine(p, i), job.width, scratch);
+                    doubleWordsRow(p == 1 ? cb : cr, job.width, out);
+                    storeWords(job.destLine(p, i), out, job.width);
+                }
             }
         }
         if (swapAsked)

@@ -2,6 +2,7 @@
 
 #include "media/convert/PictureConverter.h"
 #include "media/format/FrameSize.h"
+#include "media/format/PixelPacking.h"
 #include "media/format/YcbcrRange.h"
 
 #include <QtCore/QtGlobal>
@@ -37,11 +38,15 @@ void convertFromYuv444p10(Picture& destination, const Picture& source, int decim
 // convertFromYuv444p; display sizes that differ, or a line swap, go through a 4:4:4 picture.
 void convertYuv42xToRgb(Picture& destination, const Picture& source);
 
-// The display window of a yuv422p or yuv420p picture into the whole of a bgra picture of its size
-// (B G R A bytes, A 255; BT.601 YCbCr of the source's range to full-range RGB as studioYcbcrToRgb or
-// fullYcbcrToRgb convert it), each chroma
-// sample repeated over the pixels it covers. False, with a warning, for other packings, a destination
-// of another size, or planes too small for the window.
+// The packings convertYuv42xToBgra takes: yuv422p and yuv420p, and the 4:2:2 pictures decoders hand
+// out, yuv422p10, yuv422, uyvy422 and uyvy10 (v210).
+bool convertsToBgra(PixelPacking packing);
+// The display window of such a picture into the whole of a bgra picture of its size (B G R A bytes, A
+// 255; BT.601 YCbCr of the source's range to full-range RGB as studioYcbcrToRgb or fullYcbcrToRgb
+// convert it), each chroma sample repeated over the pixels it covers. 10-bit samples are cut to 8 bits
+// and an odd last pixel of a frame takes the chroma of its pair as the 4:4:4 conversions take them, so
+// that each pixel is the conversion of its 4:4:4 samples. False, with a warning, for other packings, a
+// destination of another size, or planes too small for the window.
 bool convertYuv42xToBgra(Picture& destination, const Picture& source);
 // The same window scaled into the whole of a bgra picture no side of which is larger than the window's,
 // as the picture convertYuv42xToBgra gives would show drawn at that size through a texture's linear

@@ -145,6 +145,37 @@ void yuyvFrom16(const quint16* y, const quint16* cb, const quint16* cr, int shif
     }
 }
 
+void doubleWordsFrom(const quint16* in, int first, int outCount, quint16* out)
+{
+    for (int x = first; x < outCount; ++x)
+        out[x] = in[x / 2];
+}
+
+void evenWordsFrom(const quint16* in, int first, int outCount, quint16* out)
+{
+    for (int j = first; j < outCount; ++j)
+        out[j] = in[2 * j];
+}
+
+void row16ToBytesFrom(const quint16* in, int first, int count, int shift, uchar* out)
+{
+    for (int i = first; i < count; ++i)
+        out[i] = uchar(in[i] >> shift);
+}
+
+void packedToPlanarFrom(const uchar* line, int firstPair, int pairs, bool chromaFirst, uchar* y, uchar* cb, uchar* cr)
+{
+    const int luma = chromaFirst ? 1 : 0;
+    const int chroma = 1 - luma;
+    for (int p = firstPair; p < pairs; ++p) {
+        const uchar* pair = line + 4 * p;
+        y[2 * p] = pair[luma];
+        y[2 * p + 1] = pair[luma + 2];
+        cb[p] = pair[chroma];
+        cr[p] = pair[chroma + 2];
+    }
+}
+
 // The first luma sample of the 4:3 area kernel's group g.
 int areaGroupStart(int g)
 {
@@ -490,14 +521,14 @@ __attribute__((target("avx2"), always_inline)) inline void areaChromaAvx2(const 
 // Two groups of area1920To1440Row a step, one to a lane, while a group's 16-byte load stays inside the
 // row; the groups done. The three kinds of output k (k mod 3 within the group's eight) are summed
 // from samples a and b as the plain rule gives: a + b/3, 2a/3 + 2b/3, a/3 + b.
-__attribute__((target("avx2"))) int area1920To1440Avx2(const uchar* y, const uchar* cb, const uchar* cr,
-                                                        uchar* outY, uchar* outCb, uchar* outCr)
+__attribute__((target("avx2"))) int area1920To1440Avx2(const uchar* y, const uchar* cb, const uchar* cr, uchar* outY,
+                                                       uchar* outCb, uchar* outCr)
 {
     // The samples a and b of the eight outputs, zero-extended to 16 bits.
     const __m256i pickA = _mm256_setr_epi8(0, -1, 1, -1, 2, -1, 4, -1, 5, -1, 6, -1, 8, -1, 9, -1, 0, -1, 1, -1, 2, -1,
                                            4, -1, 5, -1, 6, -1, 8, -1, 9, -1);
-    const __m256i pickB = _mm256_setr_epi8(1, -1, 2, -1, 3, -1, 5, -1, 6, -1, 7, -1, 9, -1, 10, -1, 1, -1, 2, -1, 3,
-                                           -1, 5, -1, 6, -1, 7, -1, 9, -1, 10, -1);
+    const __m256i pickB = _mm256_setr_epi8(1, -1, 2, -1, 3, -1, 5, -1, 6, -1, 7, -1, 9, -1, 10, -1, 1, -1, 2, -1, 3, -1,
+                                           5, -1, 6, -1, 7, -1, 9, -1, 10, -1);
     const __m256i kind0 = _mm256_setr_epi16(-1, 0, 0, -1, 0, 0, -1, 0, -1, 0, 0, -1, 0, 0, -1, 0);
     const __m256i kind1 = _mm256_setr_epi16(0, -1, 0, 0, -1, 0, 0, -1, 0, -1, 0, 0, -1, 0, 0, -1);
     const __m256i kind2 = _mm256_setr_epi16(0, 0, -1, 0, 0, -1, 0, 0, 0, 0, -1, 0, 0, -1, 0, 0);
@@ -518,14 +549,12 @@ __attribute__((target("avx2"))) int area1920To1440Avx2(const uchar* y, const uch
         // 256 / 3 of each: 21 v + v / 4.
         const __m256i thirdsA = _mm256_add_epi16(_mm256_mullo_epi16(a, k21), _mm256_srli_epi16(a, 2));
         const __m256i thirdsB = _mm256_add_epi16(_mm256_mullo_epi16(b, k21), _mm256_srli_epi16(b, 2));
-        const __m256i termA = _mm256_or_si256(
-            _mm256_and_si256(a, kind0),
-            _mm256_or_si256(_mm256_and_si256(_mm256_srli_epi16(thirdsA, 5), kind1),
-                            _mm256_and_si256(_mm256_srli_epi16(thirdsA, 6), kind2)));
-        const __m256i termB = _mm256_or_si256(
-            _mm256_and_si256(b, kind2),
-            _mm256_or_si256(_mm256_and_si256(_mm256_srli_epi16(thirdsB, 5), kind1),
-                            _mm256_and_si256(_mm256_srli_epi16(thirdsB, 6), kind0)));
+        const __m256i termA = _mm256_or_si256(_mm256_and_si256(a, kind0),
+                                              _mm256_or_si256(_mm256_and_si256(_mm256_srli_epi16(thirdsA, 5), kind1),
+                                                              _mm256_and_si256(_mm256_srli_epi16(thirdsA, 6), kind2)));
+        const __m256i termB = _mm256_or_si256(_mm256_and_si256(b, kind2),
+                                              _mm256_or_si256(_mm256_and_si256(_mm256_srli_epi16(thirdsB, 5), kind1),
+                                                              _mm256_and_si256(_mm256_srli_epi16(thirdsB, 6), kind0)));
         const __m256i l = _mm256_add_epi16(termA, termB);
         const __m256i halfAndQuarter = _mm256_add_epi16(_mm256_srli_epi16(l, 1), _mm256_srli_epi16(l, 2));
         const __m256i threeQuarters = _mm256_srli_epi16(_mm256_add_epi16(l, _mm256_add_epi16(l, l)), 2);
@@ -985,6 +1014,138 @@ int yuyv16Sse2(const quint16* y, const quint16* cb, const quint16* cr, int shift
     return p;
 }
 
+// Sixteen words out of eight a step.
+int doubleWordsSse2(const quint16* in, int outCount, quint16* out)
+{
+    int x = 0;
+    for (; x + 16 <= outCount; x += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + x / 2));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm_unpacklo_epi16(v, v));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x + 8), _mm_unpackhi_epi16(v, v));
+    }
+    return x;
+}
+
+// Thirty-two out of sixteen: the in-lane unpacks hold words 0-3 | 8-11 and 4-7 | 12-15, which two lane
+// permutes put in order.
+__attribute__((target("avx2"))) int doubleWordsAvx2(const quint16* in, int outCount, quint16* out)
+{
+    int x = 0;
+    for (; x + 32 <= outCount; x += 32) {
+        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + x / 2));
+        const __m256i low = _mm256_unpacklo_epi16(v, v);
+        const __m256i high = _mm256_unpackhi_epi16(v, v);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x), _mm256_permute2x128_si256(low, high, 0x20));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x + 16), _mm256_permute2x128_si256(low, high, 0x31));
+    }
+    return x;
+}
+
+// The low word of each 32-bit pair, sign-extended so that the saturating pack keeps its bits.
+inline __m128i evenWordsOf8Sse2(const quint16* at)
+{
+    const auto low = [](__m128i v) { return _mm_srai_epi32(_mm_slli_epi32(v, 16), 16); };
+    return _mm_packs_epi32(low(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at))),
+                           low(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 8))));
+}
+
+// The odd word after the last even one may lie past the row: a step reads it only where another even
+// word follows.
+int evenWordsSse2(const quint16* in, int outCount, quint16* out)
+{
+    int j = 0;
+    for (; j + 9 <= outCount; j += 8)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + j), evenWordsOf8Sse2(in + 2 * j));
+    return j;
+}
+
+__attribute__((target("avx2"))) inline __m256i lowWordsAvx2(const quint16* at)
+{
+    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+    return _mm256_srai_epi32(_mm256_slli_epi32(v, 16), 16);
+}
+
+__attribute__((target("avx2"))) int evenWordsAvx2(const quint16* in, int outCount, quint16* out)
+{
+    int j = 0;
+    for (; j + 17 <= outCount; j += 16) {
+        const __m256i packed = _mm256_packs_epi32(lowWordsAvx2(in + 2 * j), lowWordsAvx2(in + 2 * j + 16));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + j), _mm256_permute4x64_epi64(packed, 0xD8));
+    }
+    return j;
+}
+
+// Sixteen words a step: shifted, their low bytes kept (the mask keeps packus from saturating).
+int row16ToBytesSse2(const quint16* in, int count, int shift, uchar* out)
+{
+    const __m128i bits = _mm_cvtsi32_si128(shift);
+    const __m128i lowByte = _mm_set1_epi16(0xFF);
+    const auto low = [&](const quint16* at) {
+        return _mm_and_si128(_mm_srl_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at)), bits), lowByte);
+    };
+    int i = 0;
+    for (; i + 16 <= count; i += 16)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(low(in + i), low(in + i + 8)));
+    return i;
+}
+
+__attribute__((target("avx2"))) int row16ToBytesAvx2(const quint16* in, int count, int shift, uchar* out)
+{
+    const __m128i bits = _mm_cvtsi32_si128(shift);
+    const __m256i lowByte = _mm256_set1_epi16(0xFF);
+    int i = 0;
+    for (; i + 32 <= count; i += 32) {
+        const __m256i packed
+            = _mm256_packus_epi16(lowBytesAvx2(in + i, bits, lowByte), lowBytesAvx2(in + i + 16, bits, lowByte));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), _mm256_permute4x64_epi64(packed, 0xD8));
+    }
+    return i;
+}
+
+// Eight pairs a step: the even and the odd bytes apart, then the odd ones (Cb Cr, or Y0 Y1 of
+// chroma-first pairs) apart again.
+int packedToPlanarSse2(const uchar* line, int pairs, bool chromaFirst, uchar* y, uchar* cb, uchar* cr)
+{
+    const __m128i lowByte = _mm_set1_epi16(0xFF);
+    const __m128i zero = _mm_setzero_si128();
+    int p = 0;
+    for (; p + 8 <= pairs; p += 8) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line + 4 * p));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line + 4 * p + 16));
+        const __m128i even = _mm_packus_epi16(_mm_and_si128(a, lowByte), _mm_and_si128(b, lowByte));
+        const __m128i odd = _mm_packus_epi16(_mm_srli_epi16(a, 8), _mm_srli_epi16(b, 8));
+        const __m128i chroma = chromaFirst ? even : odd;
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(y + 2 * p), chromaFirst ? odd : even);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(cb + p), _mm_packus_epi16(_mm_and_si128(chroma, lowByte), zero));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(cr + p), _mm_packus_epi16(_mm_srli_epi16(chroma, 8), zero));
+    }
+    return p;
+}
+
+// Sixteen pairs a step, as the SSE2 kernel; the in-lane packs are put in order by one permute each.
+__attribute__((target("avx2"))) int packedToPlanarAvx2(const uchar* line, int pairs, bool chromaFirst, uchar* y,
+                                                       uchar* cb, uchar* cr)
+{
+    const __m256i lowByte = _mm256_set1_epi16(0xFF);
+    int p = 0;
+    for (; p + 16 <= pairs; p += 16) {
+        const __m256i a = load256(line + 4 * p);
+        const __m256i b = load256(line + 4 * p + 32);
+        const __m256i even = _mm256_permute4x64_epi64(
+            _mm256_packus_epi16(_mm256_and_si256(a, lowByte), _mm256_and_si256(b, lowByte)), 0xD8);
+        const __m256i odd
+            = _mm256_permute4x64_epi64(_mm256_packus_epi16(_mm256_srli_epi16(a, 8), _mm256_srli_epi16(b, 8)), 0xD8);
+        const __m256i chroma = chromaFirst ? even : odd;
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(y + 2 * p), chromaFirst ? odd : even);
+        // Cb 0-7, Cr 0-7 | Cb 8-15, Cr 8-15, then Cb 0-15 | Cr 0-15.
+        const __m256i apart = _mm256_permute4x64_epi64(
+            _mm256_packus_epi16(_mm256_and_si256(chroma, lowByte), _mm256_srli_epi16(chroma, 8)), 0xD8);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(cb + p), _mm256_castsi256_si128(apart));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(cr + p), _mm256_extracti128_si256(apart, 1));
+    }
+    return p;
+}
+
 #endif
 
 template <class Pixels>
@@ -1120,6 +1281,50 @@ void planarRow16ToYuyv(const quint16* y, const quint16* cb, const quint16* cr, i
     done += yuyv16Sse2(y + 2 * done, cb + done, cr + done, shift, width / 2 - done, out + 4 * done);
 #endif
     yuyvFrom16(y, cb, cr, shift, done, width / 2, out);
+}
+
+void doubleWordsRow(const quint16* in, int outCount, quint16* out)
+{
+    using namespace PixelRowKernels;
+    int done = 0;
+#ifdef RIZIVE_PIXEL_ROWS_X86
+    done = haveAvx2() ? doubleWordsAvx2(in, outCount, out) : 0;
+    done += doubleWordsSse2(in + done / 2, outCount - done, out + done);
+#endif
+    doubleWordsFrom(in, done, outCount, out);
+}
+
+void evenWordsRow(const quint16* in, int outCount, quint16* out)
+{
+    using namespace PixelRowKernels;
+    int done = 0;
+#ifdef RIZIVE_PIXEL_ROWS_X86
+    done = haveAvx2() ? evenWordsAvx2(in, outCount, out) : 0;
+    done += evenWordsSse2(in + 2 * done, outCount - done, out + done);
+#endif
+    evenWordsFrom(in, done, outCount, out);
+}
+
+void row16ToBytes(const quint16* in, int count, int shift, uchar* out)
+{
+    using namespace PixelRowKernels;
+    int done = 0;
+#ifdef RIZIVE_PIXEL_ROWS_X86
+    done = haveAvx2() ? row16ToBytesAvx2(in, count, shift, out) : 0;
+    done += row16ToBytesSse2(in + done, count - done, shift, out + done);
+#endif
+    row16ToBytesFrom(in, done, count, shift, out);
+}
+
+void packedRowToPlanar(const uchar* line, int pairs, bool chromaFirst, uchar* y, uchar* cb, uchar* cr)
+{
+    using namespace PixelRowKernels;
+    int done = 0;
+#ifdef RIZIVE_PIXEL_ROWS_X86
+    done = haveAvx2() ? packedToPlanarAvx2(line, pairs, chromaFirst, y, cb, cr) : 0;
+    done += packedToPlanarSse2(line + 4 * done, pairs - done, chromaFirst, y + 2 * done, cb + done, cr + done);
+#endif
+    packedToPlanarFrom(line, done, pairs, chromaFirst, y, cb, cr);
 }
 
 } // namespace Media

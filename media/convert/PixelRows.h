@@ -4,6 +4,9 @@
 
 #include <QtCore/QtGlobal>
 
+#include <cstring>
+#include <vector>
+
 namespace Media {
 
 // Row kernels of the pixel conversions. Each gives exactly the result of its plain definition below;
@@ -71,5 +74,43 @@ void planarRowToYuyv(const uchar* y, const uchar* cb, const uchar* cr, int width
 // 4:2:2 planes of 16-bit words into the same row, each sample shifted right by `shift` (0 to 15)
 // and cut to its low 8 bits: 10- and 12-bit samples to 8.
 void planarRow16ToYuyv(const quint16* y, const quint16* cb, const quint16* cr, int width, int shift, uchar* out);
+
+// The kernels take 16-bit words where such words may lie; the lines of a picture's 16-bit planes may start
+// at any byte (any line stride will do). The `count` words at `at` as the kernels take them: `at` itself
+// where it is aligned, else a copy of them in `scratch`.
+inline const quint16* alignedWords(const uchar* at, int count, std::vector<quint16>& scratch)
+{
+    if (reinterpret_cast<quintptr>(at) % alignof(quint16) == 0)
+        return reinterpret_cast<const quint16*>(at);
+    scratch.resize(size_t(count));
+    std::memcpy(scratch.data(), at, 2 * size_t(count));
+    return scratch.data();
+}
+// Where a kernel writes `count` words for `at`: `at` itself where it is aligned, else `scratch`, which
+// storeWords then copies to `at`.
+inline quint16* wordsFor(uchar* at, int count, std::vector<quint16>& scratch)
+{
+    if (reinterpret_cast<quintptr>(at) % alignof(quint16) == 0)
+        return reinterpret_cast<quint16*>(at);
+    scratch.resize(size_t(count));
+    return scratch.data();
+}
+inline void storeWords(uchar* at, const quint16* words, int count)
+{
+    if (reinterpret_cast<const uchar*>(words) != at)
+        std::memcpy(at, words, 2 * size_t(count));
+}
+
+// 4:2:2 chroma words over their pixel pairs: out[x] = in[x / 2] for x < outCount.
+void doubleWordsRow(const quint16* in, int outCount, quint16* out);
+// The chroma of each pair's even pixel out of a 4:4:4 row: out[j] = in[2 j] for j < outCount (no word
+// past in[2 outCount - 2] is read).
+void evenWordsRow(const quint16* in, int outCount, quint16* out);
+
+// `count` 16-bit words into bytes, each shifted right by `shift` (0 to 15) and cut to its low 8 bits.
+void row16ToBytes(const quint16* in, int count, int shift, uchar* out);
+// `pairs` packed 4:2:2 pairs into 8-bit planes: Y0 Cb Y1 Cr (yuv422), or Cb Y0 Cr Y1 (uyvy422) when
+// `chromaFirst`; 2 pairs luma samples and pairs of each chroma.
+void packedRowToPlanar(const uchar* line, int pairs, bool chromaFirst, uchar* y, uchar* cb, uchar* cr);
 
 } // namespace Media

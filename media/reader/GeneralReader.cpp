@@ -85,6 +85,8 @@ public:
     int framesToDiscard = 0;
     // The frame a seek's decoding starts at: frames from it to `position` are decoded and dropped.
     int runUpStart = 0;
+    // The frame the run-up's first packet shows, where the stream knows it.
+    std::optional<qint64> runUpFirstShows;
     // The stream's next data begins a packet: the decoder left nothing of the last one.
     bool atPacketStart = true;
     int duplicatesPending = 0;
@@ -117,14 +119,23 @@ bool GeneralReader::GeneralReaderPrivate::feed(const Mem::Section& data, int& sk
 
 // On a seek's way to its frame, a picture shown before the frame that no other picture is decoded
 // from is never decoded: its packet is left out and counted as a picture dropped, so that the
-// count of pictures to discard still ends on the frame. The container must know exactly which
-// frame the packet shows; playing on after the frame feeds every packet.
+// count of pictures to discard still ends on the frame. So is a picture shown before the run-up's
+// first one, where the run-up starts at an open group's key frame stored before the frames its
+// group's leading pictures show (MXF counts frames in stored order): those pictures lack their
+// earlier reference, and an H.264 decoder drops them unannounced or fails on them. The container
+// must know exactly which frame the packet shows; playing on after the frame feeds every packet.
 bool GeneralReader::GeneralReaderPrivate::leaveOut(const Mem::Section& data, int& skipped)
 {
     if (framesToDiscard - skipped < 1 || !atPacketStart)
         return false;
     const std::optional<qint64> shows = videoStream()->displayFrameOfCurrentPacket();
-    if (!shows || *shows < runUpStart || *shows >= position || !decoder->isDisposable(data))
+    if (!shows || *shows < runUpStart || *shows >= position)
+        return false;
+    if (!runUpFirstShows) {
+        runUpFirstShows = shows;
+        return false;
+    }
+    if (*shows >= *runUpFirstShows && !decoder->isDisposable(data))
         return false;
     videoStream()->consume(data.length());
     ++skipped;
@@ -280,6 +291,7 @@ bool GeneralReader::GeneralReaderPrivate::seekTo(int frame)
     position = frame;
     framesToDiscard = discard;
     runUpStart = target;
+    runUpFirstShows.reset();
     atPacketStart = true;
     duplicatesPending = duplicates;
     heldPicture = Picture();

@@ -119,10 +119,11 @@ QSize glPlayerDrawnSize(const QSize& shown, const QSize& area, bool bordered)
     return {w, h};
 }
 
-// A 4:2:x picture as the bgra picture the display draws with one texture fetch a pixel: converted once
-// where it arrives rather than copied there and converted again at the paint, and drawn where llvmpipe
-// runs no shader per pixel. Its first field alone when it is taller than 479 lines, as upload() shows
-// such a picture (`field` then true). `layout` is the size it is laid out as, that of the picture
+// A 4:2:x picture (8-bit planes, or the 10-bit and packed 4:2:2 the professional decoders hand out) as
+// the bgra picture the display draws with one texture fetch a pixel: converted once where it arrives
+// rather than copied there and converted again at the paint, and drawn where llvmpipe runs no shader per
+// pixel. Its first field alone when it is taller than 479 lines, as upload() shows such a picture
+// (`field` then true). `layout` is the size it is laid out as, that of the picture
 // handed over. Where `drawnSizeFor` gives a size to be drawn at for that layout smaller than the
 // picture or field, scaled down to it: the display then draws it one texel a pixel, and neither
 // converts nor uploads pixels it would filter away. Null for any other picture and for a width that is
@@ -133,9 +134,7 @@ Media::OwnedPicture glPlayerBgraPicture(const Media::Picture& picture, const Dra
                                         QSize& layout)
 {
     field = false;
-    const Media::PixelPacking packing = picture.pixelPacking();
-    if ((packing != Media::PixelPacking::yuv420p && packing != Media::PixelPacking::yuv422p)
-        || picture.planeCount() != 3 || picture.displaySize().width() % 4 != 0)
+    if (!Media::convertsToBgra(picture.pixelPacking()) || picture.displaySize().width() % 4 != 0)
         return {};
     const bool tall = picture.displaySize().height() > 479;
     const Media::Picture firstField = tall ? glPlayerFirstFieldView(picture) : Media::Picture();

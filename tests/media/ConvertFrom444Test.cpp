@@ -136,6 +136,49 @@ QString pixelMismatch(int x, int line, const QByteArray& got, const QByteArray& 
         .arg(QString::fromLatin1(got.toHex(' ')), QString::fromLatin1(wanted.toHex(' ')));
 }
 
+// Windows of a 4:2:x frame converted to B G R A at a smaller size, as the displays convert pictures for
+// the size they draw them at.
+struct ScaledCase
+{
+    const char* name;
+    QRect window;
+    QSize destination;
+};
+const ScaledCase scaledCases[] = {
+    {"exactly half as wide", QRect(0, 0, 64, 24), QSize(32, 24)},
+    {"the field of 1080 lines at 960 x 540", QRect(0, 0, 1920, 540), QSize(960, 540)},
+    {"the field of 1080 lines inside a border", QRect(0, 0, 1920, 540), QSize(956, 536)},
+    {"half as wide, fewer lines", QRect(0, 0, 64, 24), QSize(32, 13)},
+    {"under half, odd sizes", QRect(0, 0, 66, 26), QSize(31, 11)},
+    {"a window from an even column", QRect(2, 1, 60, 20), QSize(29, 19)},
+    {"a window from an odd column", QRect(1, 1, 62, 20), QSize(31, 10)},
+    {"more than half as wide", QRect(0, 0, 64, 24), QSize(50, 20)},
+    {"fewer lines only", QRect(0, 0, 64, 24), QSize(64, 17)},
+    {"its own size", QRect(0, 0, 64, 24), QSize(64, 24)},
+    {"one pixel", QRect(0, 0, 64, 24), QSize(1, 1)},
+};
+
+// How the B G R A window rows of `dest` (`width` pixels from line 0, the window's lines of the frame
+// from windowTop) differ from the studio-range conversion of the Y, Cb, Cr that samples(row, column) gives
+// for each of its pixels (the window starting at `left`), or that a line's padding was written; empty
+// when they do not.
+template <typename Samples> QString bgraWindowMismatch(const Picture& dest, int left, int width, Samples&& samples)
+{
+    for (int line = 0; line < windowHeight; ++line) {
+        for (int x = 0; x < width; ++x) {
+            const QVector<int> ycbcr = samples(windowTop + line, left + x);
+            const QVector<int> rgb = expectedRgb(ycbcr[0], ycbcr[1], ycbcr[2]);
+            const QByteArray wanted = QByteArray() + char(rgb[2]) + char(rgb[1]) + char(rgb[0]) + char(255);
+            const QByteArray got = rowBytes(dest, 0, line, 4 * width).mid(4 * x, 4);
+            if (got != wanted)
+                return pixelMismatch(x, line, got, wanted);
+        }
+        if (rowBytes(dest, 0, line, 4 * width + 8).right(8) != QByteArray(8, '\x33'))
+            return QStringLiteral("the padding of line %1 was written").arg(line);
+    }
+    return {};
+}
+
 } // namespace
 
 class ConvertFrom444Test : public QObject
@@ -609,20 +652,115 @@ private slots:
         auto dest = makePicture(PixelPacking::bgra, width, windowHeight, 8, 1, 0x33);
         QVERIFY(Media::convertYuv42xToBgra(dest.picture, window));
         const int shiftY = from == PixelPacking::yuv420p ? 1 : 0;
-        for (int line = 0; line < windowHeight; ++line) {
-            const int row = windowTop + line;
-            for (int x = 0; x < width; ++x) {
-                const int column = left + x;
-                const QVector<int> rgb = expectedRgb(lineOf(source.picture, 0, row)[column],
-                                                     lineOf(source.picture, 1, row >> shiftY)[column / 2],
-                                                     lineOf(source.picture, 2, row >> shiftY)[column / 2]);
-                const QByteArray wanted = QByteArray() + char(rgb[2]) + char(rgb[1]) + char(rgb[0]) + char(255);
-                const QByteArray got = rowBytes(dest.picture, 0, line, 4 * width).mid(4 * x, 4);
-                if (got != wanted)
-                    QFAIL(qPrintable(pixelMismatch(x, line, got, wanted)));
+        const QString mismatch = bgraWindowMismatch(dest.picture, left, width, [&](int row, int column) {
+            return QVector<int>{lineOf(source.picture, 0, row)[column],
+                                lineOf(source.picture, 1, row >> shiftY)[column / 2],
+                                lineOf(source.picture, 2, row >> shiftY)[column / 2]};
+        });
+        QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
+    }
+
+    // The 4:2:2 pictures decoders hand out (10-bit planes, packed pairs, v210) into B G R A: every pixel of
+    // any window, in frames of odd widths, widths that are no multiple of 6, one pixel, is the conversion of
+    // its own samples as the 4:4:4 conversion of the whole frame gives them (10 bits cut to 8, an odd last
+    // pixel with the chroma of its pair); nothing past the window is written.
+    void bgraFromDecoderPackings_data()
+    {
+        QTest::addColumn<PixelPacking>("from");
+        QTest::addColumn<int>("frameWidth");
+        QTest::addColumn<int>("left");
+        QTest::addColumn<int>("width");
+        for (const PixelPacking packing :
+             {PixelPacking::yuv422p10, PixelPacking::yuv422, PixelPacking::uyvy422, PixelPacking::uyvy10}) {
+            const auto add = [packing](int frameWidth, int left, int width) {
+                QTest::newRow(qPrintable(QStringLiteral("%1, %2 wide frame, from %3, %4 wide")
+                                             .arg(Media::pixelPackingName(packing))
+                                             .arg(frameWidth)
+                                             .arg(left)
+                                             .arg(width)))
+                    << packing << frameWidth << left << width;
+            };
+            for (int left = 0; left < 4; ++left) {
+                for (int width : {13, 14, 16, windowFrameWidth - left})
+                    add(windowFrameWidth, left, width);
             }
-            QCOMPARE(rowBytes(dest.picture, 0, line, 4 * width + 8).right(8), QByteArray(8, '\x33'));
+            for (int frameWidth : {1, 2, 7, 38})
+                add(frameWidth, 0, frameWidth);
         }
+    }
+    void bgraFromDecoderPackings()
+    {
+        QFETCH(PixelPacking, from);
+        QFETCH(int, frameWidth);
+        QFETCH(int, left);
+        QFETCH(int, width);
+        const auto source = makePicture(from, frameWidth, windowFrameHeight, 5, 67 + frameWidth);
+        auto planar = makePicture(PixelPacking::yuv444p, frameWidth, windowFrameHeight, 0);
+        if (from == PixelPacking::yuv422p10 && frameWidth == 1) {
+            // Planes of one pixel hold no chroma sample, which the 4:4:4 conversion refuses: neutral chroma.
+            for (int row = 0; row < windowFrameHeight; ++row) {
+                PictureFixture::writableLineOf(planar.picture, 0, row)[0]
+                    = uchar(wordAt(lineOf(source.picture, 0, row)) >> 2);
+                PictureFixture::writableLineOf(planar.picture, 1, row)[0] = 128;
+                PictureFixture::writableLineOf(planar.picture, 2, row)[0] = 128;
+            }
+        } else {
+            Media::convertTo444P(planar.picture, source.picture, true);
+        }
+        const Picture window = source.picture.withGeometry(Geometry(FrameSize(frameWidth, windowFrameHeight), left,
+                                                                    left + width, windowTop, windowTop + windowHeight));
+        auto dest = makePicture(PixelPacking::bgra, width, windowHeight, 8, 1, 0x33);
+        QVERIFY(Media::convertYuv42xToBgra(dest.picture, window));
+        const QString mismatch = bgraWindowMismatch(dest.picture, left, width, [&](int row, int column) {
+            return QVector<int>{lineOf(planar.picture, 0, row)[column], lineOf(planar.picture, 1, row)[column],
+                                lineOf(planar.picture, 2, row)[column]};
+        });
+        QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
+    }
+
+    // Scaled, as the display converts pictures at the size it draws them: byte for byte what the 8-bit
+    // planes holding the same samples give, halved or not, from windows on even and odd columns.
+    void bgraScaledFromDecoderPackings_data()
+    {
+        QTest::addColumn<PixelPacking>("from");
+        QTest::addColumn<QRect>("window");
+        QTest::addColumn<QSize>("destination");
+        for (const PixelPacking packing :
+             {PixelPacking::yuv422p10, PixelPacking::yuv422, PixelPacking::uyvy422, PixelPacking::uyvy10}) {
+            for (const ScaledCase& c : scaledCases)
+                QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(Media::pixelPackingName(packing), c.name)))
+                    << packing << c.window << c.destination;
+        }
+    }
+    void bgraScaledFromDecoderPackings()
+    {
+        QFETCH(PixelPacking, from);
+        QFETCH(QRect, window);
+        QFETCH(QSize, destination);
+        const int frameWidth = window.right() + 3;
+        const int frameHeight = window.bottom() + 2;
+        const auto source = makePicture(from, frameWidth, frameHeight, 5, 71);
+        // The same samples as 8-bit 4:2:2 planes: the 4:4:4 conversion's chroma of each pair's first pixel.
+        auto planar = makePicture(PixelPacking::yuv444p, frameWidth, frameHeight, 0);
+        Media::convertTo444P(planar.picture, source.picture, true);
+        auto eightBit = makePicture(PixelPacking::yuv422p, frameWidth, frameHeight, 3);
+        for (int line = 0; line < frameHeight; ++line) {
+            std::memcpy(PictureFixture::writableLineOf(eightBit.picture, 0, line), lineOf(planar.picture, 0, line),
+                        size_t(frameWidth));
+            for (int p = 1; p < 3; ++p) {
+                for (int j = 0; j < frameWidth / 2; ++j)
+                    PictureFixture::writableLineOf(eightBit.picture, p, line)[j]
+                        = lineOf(planar.picture, p, line)[2 * j];
+            }
+        }
+        const Geometry geometry(FrameSize(frameWidth, frameHeight), window.left(), window.right() + 1, window.top(),
+                                window.bottom() + 1);
+        auto wanted = makePicture(PixelPacking::bgra, destination.width(), destination.height(), 8, 1, 0x33);
+        auto got = makePicture(PixelPacking::bgra, destination.width(), destination.height(), 8, 1, 0x33);
+        Media::BgraBilinearScaler scaler;
+        QVERIFY(Media::convertYuv42xToBgraScaled(wanted.picture, eightBit.picture.withGeometry(geometry), scaler));
+        QVERIFY(Media::convertYuv42xToBgraScaled(got.picture, source.picture.withGeometry(geometry), scaler));
+        QCOMPARE(planeBytes(got.picture), planeBytes(wanted.picture));
     }
 
     // What the BGRA conversion cannot do it refuses, with a warning, writing nothing.
@@ -666,28 +804,9 @@ private slots:
         QTest::addColumn<Media::YcbcrRange>("range");
         QTest::addColumn<QRect>("window");
         QTest::addColumn<QSize>("destination");
-        struct Case
-        {
-            const char* name;
-            QRect window;
-            QSize destination;
-        };
-        const Case cases[] = {
-            {"exactly half as wide", QRect(0, 0, 64, 24), QSize(32, 24)},
-            {"the field of 1080 lines at 960 x 540", QRect(0, 0, 1920, 540), QSize(960, 540)},
-            {"the field of 1080 lines inside a border", QRect(0, 0, 1920, 540), QSize(956, 536)},
-            {"half as wide, fewer lines", QRect(0, 0, 64, 24), QSize(32, 13)},
-            {"under half, odd sizes", QRect(0, 0, 66, 26), QSize(31, 11)},
-            {"a window from an even column", QRect(2, 1, 60, 20), QSize(29, 19)},
-            {"a window from an odd column", QRect(1, 1, 62, 20), QSize(31, 10)},
-            {"more than half as wide", QRect(0, 0, 64, 24), QSize(50, 20)},
-            {"fewer lines only", QRect(0, 0, 64, 24), QSize(64, 17)},
-            {"its own size", QRect(0, 0, 64, 24), QSize(64, 24)},
-            {"one pixel", QRect(0, 0, 64, 24), QSize(1, 1)},
-        };
         for (const PixelPacking packing : {PixelPacking::yuv420p, PixelPacking::yuv422p}) {
             for (const Media::YcbcrRange range : {Media::YcbcrRange::Studio, Media::YcbcrRange::Full}) {
-                for (const Case& c : cases) {
+                for (const ScaledCase& c : scaledCases) {
                     QTest::newRow(qPrintable(QStringLiteral("%1 %2, %3")
                                                  .arg(Media::pixelPackingName(packing),
                                                       range == Media::YcbcrRange::Full ? QStringLiteral("full range")

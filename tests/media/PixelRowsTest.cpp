@@ -6,6 +6,8 @@
 #include "media/picture/OwnedPicture.h"
 #include "testing/TestRegistry.h"
 
+#include <QtCore/QList>
+#include <QtCore/QPair>
 #include <QtCore/QRect>
 #include <QtCore/QSize>
 #include <QtCore/QVector>
@@ -70,6 +72,24 @@ void addWidthRows()
     QTest::addColumn<int>("width");
     for (int width : rowWidths)
         QTest::newRow(qPrintable(QStringLiteral("width %1").arg(width))) << width;
+}
+
+// Columns "width", "variant" (a number each test reads its own way) and "level": a row for each named
+// variant at every width, with the best kernels and with the SSE2 ones that processors without AVX2 run.
+void addKernelRows(const QList<QPair<QString, int>>& variants = {{QString(), 0}})
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("variant");
+    QTest::addColumn<Media::RowKernelLevel>("level");
+    for (auto level : {Media::RowKernelLevel::Best, Media::RowKernelLevel::Sse2}) {
+        const QString kernels = level == Media::RowKernelLevel::Best ? QStringLiteral("best") : QStringLiteral("SSE2");
+        for (const auto& variant : variants) {
+            const QString name = variant.first.isEmpty() ? QString() : variant.first + QStringLiteral(", ");
+            for (int width : rowWidths)
+                QTest::newRow(qPrintable(QStringLiteral("%1width %2 %3").arg(name).arg(width).arg(kernels)))
+                    << width << variant.second << level;
+        }
+    }
 }
 
 } // namespace
@@ -270,7 +290,8 @@ private slots:
         QTest::addColumn<Media::RowKernelLevel>("level");
         QTest::addColumn<int>("limit");
         for (auto level : {Media::RowKernelLevel::Best, Media::RowKernelLevel::Sse2}) {
-            const QString kernels = level == Media::RowKernelLevel::Best ? QStringLiteral("best") : QStringLiteral("SSE2");
+            const QString kernels
+                = level == Media::RowKernelLevel::Best ? QStringLiteral("best") : QStringLiteral("SSE2");
             QTest::newRow(qPrintable(kernels + QStringLiteral(" random"))) << level << 256;
             QTest::newRow(qPrintable(kernels + QStringLiteral(" low values"))) << level << 8;
         }
@@ -299,7 +320,8 @@ private slots:
                     : k % 3 == 1         ? twoThirds(p[1]) + twoThirds(p[2])
                                          : third(p[2]) + p[3];
                 const int expected = k % 3 == 0 ? l / 2 + l / 4 : 3 * l / 4;
-                QVERIFY2(outY[size_t(8 * g + k)] == expected, qPrintable(QStringLiteral("group %1 output %2").arg(g).arg(k)));
+                QVERIFY2(outY[size_t(8 * g + k)] == expected,
+                         qPrintable(QStringLiteral("group %1 output %2").arg(g).arg(k)));
             }
             for (int n = 0; n < 4; ++n) {
                 QCOMPARE(outCb[size_t(4 * g + n)], cb[size_t(h + 2 * n)]);
@@ -345,17 +367,7 @@ private slots:
     }
 
     // Packed Y0 Cb Y1 Cr from 8-bit planes, with the best kernels and with the SSE2 ones.
-    void yuyvRows_data()
-    {
-        QTest::addColumn<int>("width");
-        QTest::addColumn<Media::RowKernelLevel>("level");
-        for (auto level : {Media::RowKernelLevel::Best, Media::RowKernelLevel::Sse2}) {
-            const QString kernels
-                = level == Media::RowKernelLevel::Best ? QStringLiteral("best") : QStringLiteral("SSE2");
-            for (int width : rowWidths)
-                QTest::newRow(qPrintable(QStringLiteral("width %1 %2").arg(width).arg(kernels))) << width << level;
-        }
-    }
+    void yuyvRows_data() { addKernelRows(); }
     void yuyvRows()
     {
         QFETCH(int, width);
@@ -376,26 +388,12 @@ private slots:
 
     // 10- and 12-bit planes cut to 8 bits. The samples use all 16 bits, past their depth: the kernel keeps
     // each shifted sample's low byte, as the plain definition does, where a saturating pack would not.
-    void yuyvRows16_data()
-    {
-        QTest::addColumn<int>("width");
-        QTest::addColumn<int>("shift");
-        QTest::addColumn<Media::RowKernelLevel>("level");
-        for (auto level : {Media::RowKernelLevel::Best, Media::RowKernelLevel::Sse2}) {
-            const QString kernels
-                = level == Media::RowKernelLevel::Best ? QStringLiteral("best") : QStringLiteral("SSE2");
-            for (int shift : {2, 4}) {
-                for (int width : rowWidths)
-                    QTest::newRow(
-                        qPrintable(QStringLiteral("%1 bits, width %2 %3").arg(8 + shift).arg(width).arg(kernels)))
-                        << width << shift << level;
-            }
-        }
-    }
+    void yuyvRows16_data() { addKernelRows({{QStringLiteral("10 bits"), 2}, {QStringLiteral("12 bits"), 4}}); }
     void yuyvRows16()
     {
         QFETCH(int, width);
-        QFETCH(int, shift);
+        QFETCH(int, variant);
+        const int shift = variant;
         QFETCH(Media::RowKernelLevel, level);
         const KernelLevelScope scope(level);
         const auto y = randomRow<quint16>(size_t(width), width, 65536);
@@ -410,6 +408,76 @@ private slots:
             QVERIFY2(std::equal(expected, expected + 4, out.begin() + 4 * p), qPrintable(QString::number(p)));
         }
         QVERIFY(guardsIntact(out, bytes));
+    }
+
+    // The reverse of the packers: packed Y0 Cb Y1 Cr and Cb Y0 Cr Y1 pairs into 8-bit planes, with the best
+    // kernels and with the SSE2 ones.
+    void packedRowsApart_data() { addKernelRows({{QStringLiteral("yuyv"), 0}, {QStringLiteral("uyvy"), 1}}); }
+    void packedRowsApart()
+    {
+        QFETCH(int, width);
+        QFETCH(int, variant);
+        const bool chromaFirst = variant != 0;
+        QFETCH(Media::RowKernelLevel, level);
+        const KernelLevelScope scope(level);
+        const int pairs = width / 2;
+        const auto line = randomRow<uchar>(size_t(4 * pairs), width + 3);
+        auto y = guardedRow<uchar>(size_t(2 * pairs));
+        auto cb = guardedRow<uchar>(size_t(pairs));
+        auto cr = guardedRow<uchar>(size_t(pairs));
+        Media::packedRowToPlanar(line.data(), pairs, chromaFirst, y.data(), cb.data(), cr.data());
+        const int luma = chromaFirst ? 1 : 0;
+        const int chroma = 1 - luma;
+        for (int p = 0; p < pairs; ++p) {
+            const uchar* pair = line.data() + 4 * p;
+            QVERIFY2(y[size_t(2 * p)] == pair[luma] && y[size_t(2 * p + 1)] == pair[luma + 2]
+                         && cb[size_t(p)] == pair[chroma] && cr[size_t(p)] == pair[chroma + 2],
+                     qPrintable(QStringLiteral("pair %1").arg(p)));
+        }
+        QVERIFY(guardsIntact(y, size_t(2 * pairs)) && guardsIntact(cb, size_t(pairs))
+                && guardsIntact(cr, size_t(pairs)));
+    }
+
+    // 4:2:2 chroma words spread over their pairs, and 4:4:4 ones taken from each pair's even pixel, for
+    // rows of every width: nothing read past the row's samples (the 4:4:4 row of an odd width ends on its
+    // even pixel) or written past the output.
+    void chromaWordRows_data() { addKernelRows(); }
+    void chromaWordRows()
+    {
+        QFETCH(int, width);
+        QFETCH(Media::RowKernelLevel, level);
+        const KernelLevelScope scope(level);
+        const int pairs = (width + 1) / 2;
+        // Each input exactly as long as the kernel may read, in a vector of its own.
+        const auto half = randomRow<quint16>(size_t(pairs), width + 7, 65536);
+        auto spread = guardedRow<quint16>(size_t(width));
+        Media::doubleWordsRow(half.data(), width, spread.data());
+        for (int x = 0; x < width; ++x)
+            QVERIFY2(spread[size_t(x)] == half[size_t(x / 2)], qPrintable(QString::number(x)));
+        QVERIFY(guardsIntact(spread, size_t(width)));
+        const auto full = randomRow<quint16>(size_t(2 * pairs - 1), width + 8, 65536);
+        auto even = guardedRow<quint16>(size_t(pairs));
+        Media::evenWordsRow(full.data(), pairs, even.data());
+        for (int j = 0; j < pairs; ++j)
+            QVERIFY2(even[size_t(j)] == full[size_t(2 * j)], qPrintable(QString::number(j)));
+        QVERIFY(guardsIntact(even, size_t(pairs)));
+    }
+
+    // 16-bit words into bytes: shifted and cut to the low byte, whatever the bits past the samples' depth.
+    void wordRowsToBytes_data() { addKernelRows({{QStringLiteral("shift 2"), 2}, {QStringLiteral("shift 4"), 4}}); }
+    void wordRowsToBytes()
+    {
+        QFETCH(int, width);
+        QFETCH(int, variant);
+        const int shift = variant;
+        QFETCH(Media::RowKernelLevel, level);
+        const KernelLevelScope scope(level);
+        const auto words = randomRow<quint16>(size_t(width), width + 5, 65536);
+        auto out = guardedRow<uchar>(size_t(width));
+        Media::row16ToBytes(words.data(), width, shift, out.data());
+        for (int i = 0; i < width; ++i)
+            QVERIFY2(out[size_t(i)] == uchar(words[size_t(i)] >> shift), qPrintable(QString::number(i)));
+        QVERIFY(guardsIntact(out, size_t(width)));
     }
 
     // The one-pass route gives the two-step result (up to 4:4:4, then to RGB) byte for byte: odd sizes,

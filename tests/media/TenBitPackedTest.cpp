@@ -5,8 +5,8 @@
 #include "media/picture/OwnedPicture.h"
 #include "testing/TestRegistry.h"
 
-#include <QtCore/QtEndian>
 #include <QtCore/QVector>
+#include <QtCore/QtEndian>
 #include <QtTest/QTest>
 
 extern "C" {
@@ -132,7 +132,8 @@ private slots:
     }
 
     // uyvy10 read into 4:4:4 against FFmpeg's v210 decoder on the same bytes: luma equal, each
-    // chroma sample repeated over its pair, 10-bit exactly and 8-bit as its top bits.
+    // chroma sample repeated over its pair, 10-bit exactly and 8-bit as its top bits, whatever the
+    // destination's line stride.
     void readsLikeFfmpeg_data()
     {
         QTest::addColumn<int>("width");
@@ -140,6 +141,8 @@ private slots:
         // FFmpeg 5.1's decoder writes nothing for pictures under 4 lines (its slice count becomes 0).
         QTest::newRow("48x4") << 48 << 4;
         QTest::newRow("odd 13x5") << 13 << 5;
+        QTest::newRow("1 pixel wide") << 1 << 4;
+        QTest::newRow("70x4, no multiple of 6") << 70 << 4;
         QTest::newRow("1920x4") << 1920 << 4;
     }
     void readsLikeFfmpeg()
@@ -155,8 +158,9 @@ private slots:
         const Planes422 reference = decodeWithFfmpeg(planeBytes(source.picture), width, height);
         QCOMPARE(reference.width, width);
 
-        OwnedPicture ten(PixelPacking::yuv444p10, Dominance::Progressive, 0, Geometry(width, height), ColorTable());
-        Picture tenPicture = ten.picture();
+        // Lines an odd number of bytes apart, as a picture's may be.
+        auto ten = makePicture(PixelPacking::yuv444p10, width, height, 3);
+        Picture& tenPicture = ten.picture;
         tenPicture.convertFrom(source.picture);
         OwnedPicture eight(PixelPacking::yuv444p, Dominance::Progressive, 0, Geometry(width, height), ColorTable());
         Picture eightPicture = eight.picture();
@@ -183,6 +187,8 @@ private slots:
         QTest::addColumn<int>("height");
         QTest::addColumn<bool>("eightBit");
         QTest::newRow("48x3 10-bit") << 48 << 3 << false;
+        QTest::newRow("70x3 10-bit, no multiple of 6") << 70 << 3 << false;
+        QTest::newRow("2x1 10-bit") << 2 << 1 << false;
         QTest::newRow("1920x2 10-bit") << 1920 << 2 << false;
         QTest::newRow("54x3 8-bit") << 54 << 3 << true;
         QTest::newRow("720x2 8-bit") << 720 << 2 << true;
@@ -192,7 +198,8 @@ private slots:
         QFETCH(int, width);
         QFETCH(int, height);
         QFETCH(bool, eightBit);
-        auto source = makePicture(eightBit ? PixelPacking::yuv444p : PixelPacking::yuv444p10, width, height, 6, 4);
+        // Lines an odd number of bytes apart, as a picture's may be.
+        auto source = makePicture(eightBit ? PixelPacking::yuv444p : PixelPacking::yuv444p10, width, height, 5, 4);
         for (int p = 0; p < 3; ++p) {
             for (int r = 0; r < height; ++r) {
                 uchar* line = PictureFixture::writableLineOf(source.picture, p, r);

@@ -107,7 +107,8 @@ void setRunSetting(Key key, const QVariant& value)
 }
 
 // The first picture of a fixture as the file players read it (valid while `input` lives), and ffmpeg's
-// rgb24 conversion of the same frame; `error` says what failed.
+// rgb24 conversion of the same frame with BT.601's matrix, as the displays convert every picture (libavcodec
+// marks DNx pictures BT.709 whatever their file says); `error` says what failed.
 struct FixtureFrame
 {
     std::unique_ptr<MediaInput> input;
@@ -122,8 +123,9 @@ FixtureFrame firstFrameOf(const QString& fixture)
         return frame;
     const QString clip = Testing::MediaFixtures::path(fixture);
     frame.rgb = Testing::MediaFixtures::ffmpegOutput(
-        {QStringLiteral("-i"), clip, QStringLiteral("-frames:v"), QStringLiteral("1"), QStringLiteral("-f"),
-         QStringLiteral("rawvideo"), QStringLiteral("-pix_fmt"), QStringLiteral("rgb24")},
+        {QStringLiteral("-i"), clip, QStringLiteral("-frames:v"), QStringLiteral("1"), QStringLiteral("-vf"),
+         QStringLiteral("scale=in_color_matrix=bt601"), QStringLiteral("-f"), QStringLiteral("rawvideo"),
+         QStringLiteral("-pix_fmt"), QStringLiteral("rgb24")},
         &frame.error);
     frame.input = MediaInput::createForFiles(QUrl::fromLocalFile(clip), {});
     if (frame.input->open())
@@ -422,6 +424,11 @@ private slots:
         }
         QTest::newRow("full-range H.264 in AVI, shader")
             << QStringLiteral("play-bars-full.avi") << Range::Full << QVariant() << true;
+        QTest::newRow("ProRes 422 HQ in MOV (10-bit planes)")
+            << QStringLiteral("play-bars-prores.mov") << Range::Studio << QVariant() << true;
+        QTest::newRow("DNxHR HQ in MOV (packed 4:2:2)")
+            << QStringLiteral("play-bars-dnxhr.mov") << Range::Studio << QVariant() << true;
+        QTest::newRow("v210 in MOV") << QStringLiteral("play-bars-v210.mov") << Range::Studio << QVariant() << true;
     }
     // A file's pictures (colour bars) come out of the file players' reader with the levels of their
     // samples, and the display and the picture's own RGB conversion (the non-OpenGL display's and the
@@ -859,6 +866,59 @@ private slots:
         display->grabFramebuffer();
         QCOMPARE(display->textureSize(), field.boundedTo(drawnGrown));
         QCOMPARE(display->drawnSize(), drawnGrown);
+    }
+
+    void decoderPackingsDrawnAsEightBitPlanes_data()
+    {
+        QTest::addColumn<int>("packing");
+        for (const Media::PixelPacking packing : {Media::PixelPacking::yuv422p10, Media::PixelPacking::yuv422,
+                                                  Media::PixelPacking::uyvy422, Media::PixelPacking::uyvy10})
+            QTest::newRow(qPrintable(Media::pixelPackingName(packing))) << int(packing);
+    }
+    // The 4:2:2 pictures the professional decoders hand out (ProRes's 10-bit planes, DNx's and DV's packed
+    // pairs, AVC-Intra's v210), 1080 lines in a 960 x 540 display, are converted at the size the display
+    // draws them at, as 8-bit planes are, and show exactly what the 8-bit planes of their 4:4:4 samples show.
+    void decoderPackingsDrawnAsEightBitPlanes()
+    {
+        QFETCH(int, packing);
+        const Media::FrameSize frame(1920, 1080);
+        Media::OwnedPicture picture(Media::PixelPacking(packing), Media::Dominance::TopFieldFirst, 0,
+                                    Media::Geometry(frame), Media::ColorTable());
+        for (int plane = 0; plane < picture.picture().planeCount(); ++plane) {
+            Mem::Section section = picture.plane(plane).section();
+            const Mem::WriteAccess access = section.write();
+            for (qint64 i = 0; i < access.length(); ++i)
+                access.data()[i] = uchar(64 + (i * 7 + (i / 3840) * 5 + plane * 40) % 128);
+        }
+        Media::OwnedPicture planar(Media::PixelPacking::yuv444p, Media::Dominance::TopFieldFirst, 0,
+                                   Media::Geometry(frame), Media::ColorTable());
+        Media::Picture planarView = planar.picture();
+        Media::convertTo444P(planarView, picture.picture(), true);
+        Media::OwnedPicture eightBit(Media::PixelPacking::yuv422p, Media::Dominance::TopFieldFirst, 0,
+                                     Media::Geometry(frame), Media::ColorTable());
+        for (int plane = 0; plane < 3; ++plane) {
+            const Media::Plane& from = planar.plane(plane);
+            const Media::Plane& to = eightBit.plane(plane);
+            Mem::Section section = to.section();
+            const Mem::WriteAccess access = section.write();
+            for (int y = 0; y < frame.height(); ++y) {
+                const uchar* in = from.section().constData() + qint64(y) * from.fullBytesPerLine();
+                uchar* out = access.data() + qint64(y) * to.fullBytesPerLine();
+                for (int x = 0; x < (plane == 0 ? frame.width() : frame.width() / 2); ++x)
+                    out[x] = in[plane == 0 ? x : 2 * x];
+            }
+        }
+        auto wanted = showPicture(QSize(960, 540), eightBit.picture());
+        auto got = showPicture(QSize(960, 540), picture.picture());
+        QVERIFY(wanted && got);
+        // Drawn again once the display knows its size: the picture converted at the drawn size.
+        for (GLPlayer* display : {wanted.get(), got.get()})
+            display->setFrame(display == got.get() ? picture.picture() : eightBit.picture());
+        const QImage wantedImage = wanted->grabFramebuffer();
+        const QImage gotImage = got->grabFramebuffer();
+        QCOMPARE(got->textureSize(), QSize(956, 536));
+        QCOMPARE(got->textureSize(), wanted->textureSize());
+        QVERIFY(gotImage == wantedImage);
     }
 
     // A picture its source scaled for the last layout still arrives after the display grew: it is

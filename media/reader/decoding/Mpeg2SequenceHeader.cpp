@@ -6,10 +6,6 @@ namespace Mpeg2 {
 
 namespace {
 
-constexpr uchar pictureStartCode = 0x00;
-constexpr uchar userDataStartCode = 0xB2;
-constexpr uchar sequenceHeaderStartCode = 0xB3;
-constexpr uchar extensionStartCode = 0xB5;
 // A sequence header with both quantiser matrices and its extensions takes some 200 bytes.
 constexpr int maxSequenceHeaderBytes = 1024;
 

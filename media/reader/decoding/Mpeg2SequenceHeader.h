@@ -6,6 +6,13 @@
 
 namespace Mpeg2 {
 
+// The code bytes after a 00 00 01 start code of MPEG-1 and MPEG-2 video.
+constexpr uchar pictureStartCode = 0x00;
+constexpr uchar userDataStartCode = 0xB2;
+constexpr uchar sequenceHeaderStartCode = 0xB3;
+constexpr uchar extensionStartCode = 0xB5;
+constexpr uchar groupStartCode = 0xB8;
+
 // The sequence header before the first picture of `bytes` (MPEG-1 or MPEG-2 video), from its
 // start code up to the first start code that is neither an extension nor user data: the header,
 // its quantiser matrices and its extensions. Empty without one, where it does not end inside the

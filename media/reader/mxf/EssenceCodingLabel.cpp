@@ -54,16 +54,27 @@ Key mpegLabel(const QByteArray& picture)
         return labelOf(extension->profileAndLevel == 0x82 ? "04.01.01.03.04.01.02.02.01.04.03.00"
                                                           : "04.01.01.03.04.01.02.02.01.02.03.00");
     if (extension->chromaFormat == 1)
-        return labelOf(level == 4   ? "04.01.01.03.04.01.02.02.01.03.03.00"
-                       : level == 6 ? "04.01.01.08.04.01.02.02.01.05.03.00"
-                                    : "04.01.01.03.04.01.02.02.01.01.11.00");
+        return labelOf(level == 4       ? "04.01.01.03.04.01.02.02.01.03.03.00"
+                           : level == 6 ? "04.01.01.08.04.01.02.02.01.05.03.00"
+                                        : "04.01.01.03.04.01.02.02.01.01.11.00");
     return {};
+}
+
+// A DV frame opens with the header block of its first DIF sequence: section type 0, sequence 0,
+// block 0, then the DSF bit over 3F. libavcodec's profile lookup reads only two bits of a frame and
+// finds a profile in most bytes (an H.264 picture among them).
+const AVDVProfile* dvProfileOf(const QByteArray& picture)
+{
+    const uchar* data = bytesOf(picture);
+    if (picture.size() < 4 || data[0] != 0x1F || data[1] != 0x07 || data[2] != 0x00 || (data[3] & 0x7F) != 0x3F)
+        return nullptr;
+    return av_dv_frame_profile(nullptr, data, unsigned(picture.size()));
 }
 
 // DV: libavcodec's table of DV profiles reads the DIF header.
 Key dvLabel(const QByteArray& picture)
 {
-    const AVDVProfile* profile = av_dv_frame_profile(nullptr, bytesOf(picture), unsigned(picture.size()));
+    const AVDVProfile* profile = dvProfileOf(picture);
     if (!profile)
         return {};
     const bool pal = profile->dsf != 0;
@@ -162,7 +173,7 @@ Family familyOfPicture(const QByteArray& picture)
         return Family::Vc3;
     if (picture.startsWith(QByteArray::fromHex("000001B3")))
         return Family::Mpeg;
-    if (av_dv_frame_profile(nullptr, bytesOf(picture), unsigned(picture.size())))
+    if (dvProfileOf(picture))
         return Family::Dv;
     if (!avcLabel(picture).isNull())
         return Family::Avc;

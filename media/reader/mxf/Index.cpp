@@ -336,6 +336,30 @@ int Index::displayOffset(int editUnit) const
     return 0;
 }
 
+std::optional<int> Index::knownDisplayOffset(int editUnit) const
+{
+    if (isConstantSize())
+        return 0;
+    const qint64 end = qMin<qint64>(m_frameCount, qint64(editUnit) + 10);
+    std::optional<int> found;
+    bool reordered = false;
+    for (qint64 i = qMax<qint64>(0, qint64(editUnit) - 10); i < end; ++i) {
+        const int temporal = entry(int(i)).temporalOffset;
+        reordered = reordered || temporal != 0;
+        if (!found && i + temporal == editUnit)
+            found = -temporal;
+    }
+    return reordered ? found : std::nullopt;
+}
+
+QByteArray Index::packetStart(int component, int editUnit, int bytes)
+{
+    const std::optional<FileRange> range = packetRange(component, editUnit);
+    if (!range || bytes <= 0)
+        return QByteArray();
+    return m_file->parser()->readBytes(FileRange(range->start(), qMin<qint64>(range->length(), bytes)));
+}
+
 int Index::editRateNumerator() const
 {
     if (m_partitions.indexSegments().isEmpty()) {

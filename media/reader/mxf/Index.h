@@ -43,7 +43,13 @@ public:
     int readShared(int component, int editUnit, Mem::BlockPtr* block, int* offset);
     Key getComponentKey(int component);
     int displayOffset(int editUnit) const;
+    // displayOffset() without its warning, absent where the index tells no display order: no entry
+    // within ten edit units shows the edit unit, or none of them carries a temporal offset (writers
+    // that leave them 0 under reordered pictures: GStreamer's MPEG-2, ffmpeg's H.264).
+    std::optional<int> knownDisplayOffset(int editUnit) const;
     bool isKeyFrame(int editUnit) const;
+    // The first `bytes` bytes of packet(), read alone; empty where packet() is.
+    QByteArray packetStart(int component, int editUnit, int bytes);
     int editRateNumerator() const;
     int editRateDenominator() const;
     qint64 streamToFilePosition(qint64 streamOffset) const;

@@ -53,4 +53,14 @@ bool IndexPacketReader::isKeyFrame(int frame)
     return m_index->isKeyFrame(frame);
 }
 
+std::optional<int> IndexPacketReader::knownDisplayOffset(int frame)
+{
+    return m_index->knownDisplayOffset(frame);
+}
+
+QByteArray IndexPacketReader::packetStart(int component, int frame, int bytes)
+{
+    return m_index->packetStart(component, frame, bytes);
+}
+
 } // namespace Mxf

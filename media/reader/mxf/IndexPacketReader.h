@@ -22,6 +22,8 @@ public:
     bool hasIndex() override { return true; }
     int displayOffset(int frame) override;
     bool isKeyFrame(int frame) override;
+    std::optional<int> knownDisplayOffset(int frame) override;
+    QByteArray packetStart(int component, int frame, int bytes) override;
 
 private:
     Index* m_index;

@@ -100,7 +100,7 @@ std::optional<int> IndexedMxfStream::gopStartToDecode(int frame)
     const qint64 lowest = qMax<qint64>(e - IndexedMxfStreamLimits::gopSearchBack, 0);
     int keyFrames = 0;
     for (qint64 j = qMin<qint64>(e, std::numeric_limits<int>::max()); j >= lowest; --j) {
-        if (m_reader->isKeyFrame(int(j)))
+        if (m_reader->isKeyFrame(int(j)) && essenceAllowsKeyFrame(int(j)))
             ++keyFrames;
         if (keyFrames == 2 || (j == 0 && keyFrames == 1))
             return int(j - m_startOffset);
@@ -128,7 +128,7 @@ int IndexedMxfStream::displayOffset(int frame) const
     return m_reader && m_reader->hasIndex() ? m_reader->displayOffset(frame + m_startOffset) : 0;
 }
 
-int IndexedMxfStream::gopStartAtOrAfter(int frame) const
+int IndexedMxfStream::gopStartAtOrAfter(int frame)
 {
     if (!m_reader || !m_reader->hasIndex())
         return frame;
@@ -136,7 +136,7 @@ int IndexedMxfStream::gopStartAtOrAfter(int frame) const
     const qint64 e = qint64(frame) + m_startOffset;
     const qint64 end = qMin(total, e + IndexedMxfStreamLimits::gopSearchForward);
     for (qint64 j = qMax<qint64>(e, 0); j < end; ++j) {
-        if (m_reader->isKeyFrame(int(j)))
+        if (m_reader->isKeyFrame(int(j)) && essenceAllowsKeyFrame(int(j)))
             return int(j - m_startOffset);
     }
     return int(total - m_startOffset);

@@ -40,7 +40,7 @@ public:
     int frameCount() const;
     int position() const;
     int displayOffset(int frame) const;
-    int gopStartAtOrAfter(int frame) const;
+    int gopStartAtOrAfter(int frame);
     int startOffset() const { return m_startOffset; }
     void setStartOffset(int offset);
     // Makes `packet` the next one read, dropping what was buffered; for streams whose packets are
@@ -50,6 +50,11 @@ public:
 
 protected:
     Mxf::PacketReader* packetReader() const { return m_reader; }
+    // Whether the essence lets an edit unit the index calls a key frame start decoding; the base
+    // takes the index's word.
+    virtual bool essenceAllowsKeyFrame(int) { return true; }
+    // The edit unit of the packet data() hands out.
+    int currentEditUnit() const { return m_buffer.current(); }
     // For streams that build their reader after this part; drops what was buffered.
     void setPacketReader(Mxf::PacketReader* reader);
 

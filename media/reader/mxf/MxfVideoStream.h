@@ -4,13 +4,17 @@
 #include "media/reader/container/VideoStream.h"
 #include "media/reader/mxf/IndexedMxfStream.h"
 
+#include <memory>
+
 namespace Media {
 
-// The video of an MXF file: one picture component read edit unit by edit unit.
+// The video of an MXF file: one picture component read edit unit by edit unit. Where the index
+// calls a predicted picture a key frame, the picture's own header decides.
 class MxfVideoStream : public IndexedMxfStream, public VideoStream
 {
 public:
     MxfVideoStream(Mxf::PacketReader* reader, int component, const Encoding& encoding);
+    ~MxfVideoStream() override;
 
     Mem::Section getPacketByIndex(int index) override { return packetByIndex(index); }
     Mem::Section getData() override { return data(); }
@@ -18,11 +22,17 @@ public:
     void* codecContext() override { return nullptr; }
     int frameCount() override { return IndexedMxfStream::frameCount(); }
     qint64 displayDelta(int pos) override { return displayOffset(pos); }
+    // Where the index tells the display order: the frame the packet getData() hands out shows.
+    std::optional<qint64> displayFrameOfCurrentPacket() override;
 
-    const Encoding& encoding() const { return m_encoding; }
+    const Encoding& encoding() const;
+
+protected:
+    bool essenceAllowsKeyFrame(int editUnit) override;
 
 private:
-    Encoding m_encoding;
+    class MxfVideoStreamPrivate;
+    std::unique_ptr<MxfVideoStreamPrivate> d;
 };
 
 } // namespace Media

@@ -25,6 +25,11 @@ int PacketReader::readShared(int, int, Mem::BlockPtr*, int*)
     return 0;
 }
 
+QByteArray PacketReader::packetStart(int component, int frame, int bytes)
+{
+    return packet(component, frame).left(bytes);
+}
+
 int PacketReader::displayOffset(int frame)
 {
     qCWarning(Media::lcReader) << "Mxf::PacketReader::displayOffset: no index to give the display offset of frame"

@@ -39,6 +39,10 @@ public:
     // Answered by readers with an index; the base gives 0 and false with a warning.
     virtual int displayOffset(int frame);
     virtual bool isKeyFrame(int frame);
+    // The display offset where the reader knows it exactly, quietly absent where it does not.
+    virtual std::optional<int> knownDisplayOffset(int) { return std::nullopt; }
+    // The first `bytes` bytes of packet(); the base cuts them from the whole packet.
+    virtual QByteArray packetStart(int component, int frame, int bytes);
 };
 
 } // namespace Mxf

@@ -25,6 +25,21 @@ recipes+=(
   "dv-atom.mxf|file|-f lavfi -i testsrc=size=720x576:rate=25:duration=0.08 -c:v dvvideo -pix_fmt yuv420p -f mxf_opatom"
   "mpeg2-atom.mxf|file|${mxf_short[*]} -c:v mpeg2video -f mxf_opatom"
 )
+# H.264 under every coding label ffmpeg gives it, by profile: long groups with B pictures under the
+# 31.xx labels, intra-only pictures under the 32.xx ones (large enough that the first picture's
+# parameter sets lie in its first 512 bytes, as the AVC-Intra decoder looks for them).
+mxf_avc=(-f lavfi -i testsrc=size=64x48:rate=25:duration=0.8 -c:v libx264 -g 10 -bf 2)
+mxf_avc_intra=(-f lavfi -i testsrc=size=320x240:rate=25:duration=0.2 -c:v libx264 -g 1)
+recipes+=(
+  "h264-baseline.mxf|file|${mxf_avc[*]} -profile:v baseline -pix_fmt yuv420p"
+  "h264-main.mxf|file|${mxf_avc[*]} -profile:v main -pix_fmt yuv420p"
+  "h264-high10.mxf|file|${mxf_avc[*]} -pix_fmt yuv420p10le"
+  "h264-high422.mxf|file|${mxf_avc[*]} -pix_fmt yuv422p"
+  "h264-high444.mxf|file|${mxf_avc[*]} -pix_fmt yuv444p"
+  "h264-high10-intra.mxf|file|${mxf_avc_intra[*]} -pix_fmt yuv420p10le"
+  "h264-high422-intra.mxf|file|${mxf_avc_intra[*]} -pix_fmt yuv422p"
+  "h264-high444-intra.mxf|file|${mxf_avc_intra[*]} -pix_fmt yuv444p"
+)
 # Long files for the benchmark: a constant-size DNxHR file and a long-GOP MPEG-2 file whose writer
 # starts a body partition every ten seconds.
 recipes+=(
@@ -48,7 +63,13 @@ recipes+=(
   "mxfmux-jpeg2000.mxf|gst|$mxfmuxPicture,format=I420,width=64,height=48 ! openjpegenc ! mxfmux"
   "mxfmux-uyvy.mxf|gst|$mxfmuxPicture,format=UYVY,width=64,height=48 ! mxfmux"
   "mxfmux-h264.mxf|gst|$mxfmuxPicture,format=I420,width=64,height=48 ! x264enc ! h264parse ! mxfmux"
+  "mxfmux-h264-open-gop.mxf|gst|videotestsrc num-buffers=50 ! video/x-raw,framerate=25/1,format=I420,width=64,height=48 ! x264enc key-int-max=12 bframes=2 b-pyramid=false option-string=open-gop=1 ! h264parse ! mxfmux"
+  "mxfmux-h264-422-10bit.mxf|gst|$mxfmuxPicture,format=I422_10LE,width=64,height=48 ! x264enc key-int-max=5 bframes=2 ! h264parse ! mxfmux"
 )
+# GStreamer's own decode of mxfmux's MPEG-2 with B pictures, whose index gives every temporal offset
+# as 0: ffmpeg's timing of the file follows the index and repeats and drops pictures, so its frames
+# are taken as they leave its decoder and checked against these.
+recipes+=("mxfmux-mpeg2-420.yuv|gst|filesrc location=$out/mxfmux-mpeg2-420.mxf ! mxfdemux ! avdec_mpeg2video ! video/x-raw,format=I420")
 # The same pictures as mxfmux-uyvy.mxf, raw: what GStreamer muxed, to judge the reader by where
 # ffmpeg reads no uncompressed picture without a coding label.
 recipes+=("mxfmux-uyvy.raw|gst|$mxfmuxPicture,format=UYVY,width=64,height=48")

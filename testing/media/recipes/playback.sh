@@ -3,7 +3,8 @@
 # colour fields for the displays, pictures either side of the reduced-decoding width, a long clip for
 # the transport steps, a short MP4 proxy and an audio-only MP4 proxy (the same sound as AAC, without noise substitution, whose decoder draws random numbers).
 # Colour bars (75% colours, full white, black) in the samples' two ranges: Motion JPEG and H.264 of full
-# range, as cameras and phones write them, and the same H.264 in studio range.
+# range, as cameras and phones write them, and the same H.264 in studio range; in the 4:2:2 the
+# professional decoders hand out: ProRes's 10-bit planes, DNxHR's packed pairs and v210.
 playBars=(-f lavfi -i smptebars=size=320x240:rate=25:duration=0.2)
 playSound=(-f lavfi -i "sine=frequency=440:sample_rate=48000:duration=2" -f lavfi -i "anoisesrc=sample_rate=48000:amplitude=0.4:duration=2:seed=7")
 recipes+=(
@@ -21,6 +22,9 @@ recipes+=(
   "play-bars-full.mov|file|${playBars[*]} -pix_fmt yuvj420p -c:v libx264 -crf 4"
   "play-bars-full.avi|file|${playBars[*]} -pix_fmt yuvj420p -c:v libx264 -crf 4 -bf 0"
   "play-bars-studio.mov|file|${playBars[*]} -pix_fmt yuv420p -c:v libx264 -crf 4"
+  "play-bars-prores.mov|file|${playBars[*]} -pix_fmt yuv422p10le -c:v prores_ks -profile:v 3"
+  "play-bars-dnxhr.mov|file|${playBars[*]} -pix_fmt yuv422p -c:v dnxhd -profile:v dnxhr_hq"
+  "play-bars-v210.mov|file|${playBars[*]} -pix_fmt yuv422p10le -c:v v210"
 )
 # Proxies at the four rates whose ends are checked from the record to the player, the exports and the
 # interchange files: frame counts that no rounding of seconds gives back (60, 51, 75 and 51 frames).

@@ -30,13 +30,14 @@ VideoDecoderChoice VideoDecoderChoice::standard()
         qCWarning(lcReader) << "Media::GeneralReader: no cinefrom decode, can't handle CFHD";
         return std::unique_ptr<VideoDecoder>();
     });
-    choice.add({Encoding::H264}, [](const Encoding& encoding, Container&, VideoStream&) {
+    // XAVC's encodings are long groups of pictures, which the AVC-Intra decoder does not decode.
+    choice.add({Encoding::H264, Encoding::Xavc}, [](const Encoding& encoding, Container&, VideoStream&) {
         return std::make_unique<MainConceptH264Decoder>(encoding);
     });
     choice.add({Encoding::Hevc}, [](const Encoding& encoding, Container&, VideoStream&) {
         return std::make_unique<MainConceptHevcDecoder>(encoding);
     });
-    choice.add({Encoding::AvcIntra, Encoding::Xavc}, [](const Encoding& encoding, Container& container, VideoStream&) {
+    choice.add({Encoding::AvcIntra}, [](const Encoding& encoding, Container& container, VideoStream&) {
         return std::make_unique<MainConceptAvcIntraDecoder>(encoding, container.frameRate());
     });
     choice.add({Encoding::Imx, Encoding::Mpeg1, Encoding::Xdcam},

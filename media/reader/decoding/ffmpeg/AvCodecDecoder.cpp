@@ -233,6 +233,11 @@ int AvCodecDecoder::initialize()
         qCWarning(lcDecoder) << "AvCodecDecoder: avcodec_find_decoder failed";
         return InitFailed;
     }
+    // Slice threads, one per core (libavcodec's own count): a picture is decoded by every core and comes
+    // out of the packet that holds it, where frame threads would hold each back by a packet per thread.
+    // An intra codec such as ProRes HQ takes a core's whole time at 1080p25.
+    d->context->thread_count = 0;
+    d->context->thread_type = FF_THREAD_SLICE;
     const int result = avcodec_open2(d->context, codec, nullptr);
     if (result != 0) {
         qCWarning(lcDecoder) << "AvCodecDecoder: avcodec_open failed" << result;

@@ -156,4 +156,18 @@ bool containsSpsAndPps(const QByteArray& bytes)
     return sps && pps;
 }
 
+QByteArray parameterSetPrefix(const QByteArray& bytes)
+{
+    const auto* data = reinterpret_cast<const uchar*>(bytes.constData());
+    const int length = bytes.size();
+    for (int i = 0; i + 3 < length; ++i) {
+        if (data[i] != 0 || data[i + 1] != 0 || data[i + 2] != 1)
+            continue;
+        const int type = data[i + 3] & 0x1F;
+        if (type != 7 && type != 8 && type != 9 && type != 12)
+            return bytes.left(i > 0 && data[i - 1] == 0 ? i - 1 : i);
+    }
+    return bytes;
+}
+
 } // namespace Media

@@ -25,4 +25,8 @@ bool isDisposablePicture(const Mem::Section& accessUnit);
 // and a picture parameter set (type 8).
 bool containsSpsAndPps(const QByteArray& bytes);
 
+// The bytes before the first NAL unit that is not an access unit delimiter, a parameter set or
+// filler (types 9, 7, 8, 12): what of a picture's start may be sent again alone.
+QByteArray parameterSetPrefix(const QByteArray& bytes);
+
 } // namespace Media

@@ -83,8 +83,9 @@ int MainConceptAvcIntraDecoder::initializeWithData(const Mem::Section& packet, i
                 return InitFailed;
             }
             // A copy: the packet's bytes go when the caller lets the packet go, and the header is sent
-            // again after every seek.
-            const QByteArray header = packet.left(avcIntraHeaderBytes).toByteArray();
+            // again after every seek. Only its parameter sets: a unit cut at the 512th byte (an
+            // encoder's long SEI) sent alone before a picture made the decoder lose that picture.
+            const QByteArray header = parameterSetPrefix(packet.left(avcIntraHeaderBytes).toByteArray());
             m_parameterSetHeader = QByteArray(header.constData(), header.size());
             m_headerSent = true;
             return InitReady;
