@@ -3,8 +3,15 @@
 #include "core/logging/CoreLogging.h"
 
 #include <QtCore/QDebug>
+#include <QtCore/QDirIterator>
+#include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QPair>
 #include <QtCore/QSet>
+
+#include <algorithm>
+#include <sys/stat.h>
+#include <vector>
 
 class DirTreeWalker::DirTreeWalkerPrivate
 {
@@ -18,7 +25,8 @@ public:
 
     QStringList pendingFiles; // of the folder listed last, in order
     QStringList foldersToList; // a stack: the last one is listed next
-    QSet<QString> listedFolders; // canonical paths, so that a link back up cannot loop
+    // The folders listed by device and inode, so that a link or a mount back up cannot loop.
+    QSet<QPair<quint64, quint64>> listedFolders;
 
     void fill();
     void listFolder(const QString& path);
@@ -66,33 +74,53 @@ void DirTreeWalker::DirTreeWalkerPrivate::fill()
 
 void DirTreeWalker::DirTreeWalkerPrivate::listFolder(const QString& path)
 {
-    const QFileInfo folderInfo(path);
-    const QString canonical = folderInfo.canonicalFilePath();
-    if (canonical.isEmpty() || listedFolders.contains(canonical))
+    // One system call: resolving the folder's path took one for each folder above it, for every
+    // folder of a card that keeps each clip in a folder of its own.
+    struct stat status;
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0 || !S_ISDIR(status.st_mode))
         return;
-    listedFolders.insert(canonical);
-    if (!folderInfo.isReadable()) {
+    const QPair<quint64, quint64> identity(quint64(status.st_dev), quint64(status.st_ino));
+    if (listedFolders.contains(identity))
+        return;
+    listedFolders.insert(identity);
+    if (!QFileInfo(path).isReadable()) {
         qCWarning(Core::lcFiles) << "DirTreeWalker::next: cannot read folder" << path;
         return;
     }
 
-    const QFileInfoList entries
-        = QDir(path).entryInfoList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
-    QStringList subFolders;
-    for (const QFileInfo& entry : entries) {
+    // Unsorted from the iterator and sorted here by name alone: a sorted listing made and sorted a
+    // QFileInfo per entry, which took as long as reading the folder.
+    struct Entry
+    {
+        QString name;
+        QString path;
+        bool folder;
+    };
+    std::vector<Entry> entries;
+    QDirIterator it(path, QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+    while (it.hasNext()) {
+        QString entryPath = it.next();
+        const QFileInfo entry = it.fileInfo();
         if (stayInside && entry.isSymLink()) {
             // Outside input (a camera card) must not lead the walk around in circles or off the card.
             if (entry.isDir() || !entry.canonicalFilePath().startsWith(canonicalRoot)) {
-                qCDebug(Core::lcFiles) << "DirTreeWalker: not following link" << entry.absoluteFilePath();
+                qCDebug(Core::lcFiles) << "DirTreeWalker: not following link" << entryPath;
                 continue;
             }
         }
-        if (entry.isDir()) {
-            if (recursive && !dirBlackList.contains(entry.fileName(), Qt::CaseSensitive))
-                subFolders.append(entry.absoluteFilePath());
-        } else if (admits(entry.fileName())) {
-            pendingFiles.append(entry.absoluteFilePath());
-        }
+        const bool folder = entry.isDir();
+        QString name = it.fileName();
+        if (folder ? (!recursive || dirBlackList.contains(name, Qt::CaseSensitive)) : !admits(name))
+            continue;
+        entries.push_back({std::move(name), std::move(entryPath), folder});
+    }
+    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.name < b.name; });
+    QStringList subFolders;
+    for (Entry& entry : entries) {
+        if (entry.folder)
+            subFolders.append(std::move(entry.path));
+        else
+            pendingFiles.append(std::move(entry.path));
     }
     // Pushed in reverse so that the first in name order is listed first.
     for (auto it = subFolders.crbegin(); it != subFolders.crend(); ++it)
