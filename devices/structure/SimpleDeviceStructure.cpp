@@ -54,8 +54,8 @@ StructureAssetPtr SimpleDeviceStructure::assetForLocation(const StructureLocatio
 {
     if (isBelow(location.path(), walkVideoFolderPath())
         && FileType::fromSuffix(walkedFileSuffix(location.path())).isMedia())
-        return StructureAssetPtr(new SingleClipStructureAsset(location, {}, mediaFileType()));
-    return StructureAssetPtr(new SingleFileStructureAsset(location));
+        return QSharedPointer<SingleClipStructureAsset>::create(location, QList<StructureLocation>(), mediaFileType());
+    return QSharedPointer<SingleFileStructureAsset>::create(location);
 }
 
 QString SimpleDeviceStructure::typeName() const
