@@ -3,13 +3,13 @@
 #include "core/logging/CoreLogging.h"
 
 #include <QtCore/QDebug>
-#include <QtCore/QDirIterator>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QPair>
 #include <QtCore/QSet>
 
 #include <algorithm>
+#include <dirent.h>
 #include <sys/stat.h>
 #include <vector>
 
@@ -72,6 +72,20 @@ void DirTreeWalker::DirTreeWalkerPrivate::fill()
         listFolder(foldersToList.takeLast());
 }
 
+namespace {
+
+// A name as the file system gives it; plain ASCII, as cards name their files, without decoding.
+QString walkedName(const char* raw)
+{
+    const char* end = raw;
+    bool ascii = true;
+    for (; *end; ++end)
+        ascii = ascii && uchar(*end) < 0x80;
+    return ascii ? QString::fromLatin1(raw, int(end - raw)) : QFile::decodeName(raw);
+}
+
+} // namespace
+
 void DirTreeWalker::DirTreeWalkerPrivate::listFolder(const QString& path)
 {
     // One system call: resolving the folder's path took one for each folder above it, for every
@@ -83,13 +97,11 @@ void DirTreeWalker::DirTreeWalkerPrivate::listFolder(const QString& path)
     if (listedFolders.contains(identity))
         return;
     listedFolders.insert(identity);
-    if (!QFileInfo(path).isReadable()) {
-        qCWarning(Core::lcFiles) << "DirTreeWalker::next: cannot read folder" << path;
-        return;
-    }
 
-    // Unsorted from the iterator and sorted here by name alone: a sorted listing made and sorted a
-    // QFileInfo per entry, which took as long as reading the folder.
+    // The folder read straight from the system, unsorted, and sorted here by name alone: a sorted
+    // listing made and sorted a file record per entry, and even an iterator's took as long as
+    // reading the folder. Each entry's type comes with its name; only links (and file systems that
+    // give no type) are looked up one by one.
     struct Entry
     {
         QString name;
@@ -97,23 +109,42 @@ void DirTreeWalker::DirTreeWalkerPrivate::listFolder(const QString& path)
         bool folder;
     };
     std::vector<Entry> entries;
-    QDirIterator it(path, QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
-    while (it.hasNext()) {
-        QString entryPath = it.next();
-        const QFileInfo entry = it.fileInfo();
-        if (stayInside && entry.isSymLink()) {
-            // Outside input (a camera card) must not lead the walk around in circles or off the card.
-            if (entry.isDir() || !entry.canonicalFilePath().startsWith(canonicalRoot)) {
-                qCDebug(Core::lcFiles) << "DirTreeWalker: not following link" << entryPath;
-                continue;
-            }
-        }
-        const bool folder = entry.isDir();
-        QString name = it.fileName();
-        if (folder ? (!recursive || dirBlackList.contains(name, Qt::CaseSensitive)) : !admits(name))
-            continue;
-        entries.push_back({std::move(name), std::move(entryPath), folder});
+    DIR* folder = ::opendir(QFile::encodeName(path).constData());
+    if (!folder) {
+        qCWarning(Core::lcFiles) << "DirTreeWalker::next: cannot read folder" << path;
+        return;
     }
+    const QString prefix = path.endsWith(QLatin1Char('/')) ? path : path + QLatin1Char('/');
+    while (const dirent* item = ::readdir(folder)) {
+        const char* raw = item->d_name;
+        if (raw[0] == '.' && (raw[1] == 0 || (raw[1] == '.' && raw[2] == 0)))
+            continue;
+        QString name = walkedName(raw);
+        QString entryPath = prefix + name;
+        bool isFolder = item->d_type == DT_DIR;
+        if (item->d_type == DT_LNK || item->d_type == DT_UNKNOWN) {
+            const QFileInfo entry(entryPath);
+            if (entry.isSymLink()) {
+                // A link that leads nowhere is no file; outside input (a camera card) must not lead the
+                // walk around in circles or off the card.
+                if (!entry.exists())
+                    continue;
+                if (stayInside && (entry.isDir() || !entry.canonicalFilePath().startsWith(canonicalRoot))) {
+                    qCDebug(Core::lcFiles) << "DirTreeWalker: not following link" << entryPath;
+                    continue;
+                }
+            }
+            if (!entry.isDir() && !entry.isFile())
+                continue;
+            isFolder = entry.isDir();
+        } else if (item->d_type != DT_REG && item->d_type != DT_DIR) {
+            continue; // devices, pipes and sockets are no files of a card
+        }
+        if (isFolder ? (!recursive || dirBlackList.contains(name, Qt::CaseSensitive)) : !admits(name))
+            continue;
+        entries.push_back({std::move(name), std::move(entryPath), isFolder});
+    }
+    ::closedir(folder);
     std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.name < b.name; });
     QStringList subFolders;
     for (Entry& entry : entries) {
