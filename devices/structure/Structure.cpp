@@ -268,6 +268,8 @@ QList<StructureAssetPtr> Structure::assets()
         bool inside;
     };
     std::vector<Alone> alone;
+    // The walk of one leaf goes nowhere but below its root.
+    const bool allInside = lock.leafCount() == 1;
     QSet<QString> reportedClips;
     QVector<int> members;
     for (int at = 0; at < walked.size(); ++at) {
@@ -277,7 +279,7 @@ QList<StructureAssetPtr> Structure::assets()
         const StructureAssetPtr asset = assetForLocation(first);
         const StructureLocation* sole = asset ? asset->soleLocation() : nullptr;
         if (sole && *sole == first) {
-            alone.push_back({at, asset, isBelow(first.path(), root)});
+            alone.push_back({at, asset, allInside || isBelow(first.path(), root)});
             continue;
         }
         const QList<StructureLocation> locations = asset ? asset->locations() : QList<StructureLocation>();
