@@ -61,22 +61,6 @@ QString p2MetadataAttribute(const P2ClipFacts::Text& element, const QString& val
 
 } // namespace
 
-P2ClipFacts P2Structure::metadataFacts(const QString& path)
-{
-    // The listing has read this card's clip XML already: while the file is as it was then, what it
-    // kept is the file's content.
-    const QFileInfo file(path);
-    const QString prefix = cardRootPath() + QStringLiteral("CONTENTS/CLIP/");
-    if (path == prefix + file.fileName() && file.suffix() == QLatin1String("XML")) {
-        const FileStamp stamp = fileStamp(path);
-        const std::lock_guard<std::recursive_mutex> lock(m_cacheMutex);
-        const auto cached = m_clipFacts.constFind(file.completeBaseName());
-        if (cached != m_clipFacts.constEnd() && cached->kept && cached->facts.read && cached->stamp == stamp)
-            return cached->facts;
-    }
-    return readClipFacts(path, rootDir().absolutePath());
-}
-
 QString P2Structure::clipTitle(const QString& clipFile)
 {
     const QString file = metaDataFile(clipFile);
@@ -89,32 +73,6 @@ QString P2Structure::clipTitle(const QString& clipFile)
     const QString userClipName = p2MetadataText(facts.userClipName, "UserClipName");
     const QString globalClipId = p2MetadataText(facts.firstGlobalClipId, "GlobalClipID");
     return userClipName == globalClipId ? clipName : userClipName;
-}
-
-QString P2Structure::clipNotice(const QString& clipFile)
-{
-    const P2ClipRef clip = clipForLocation(StructureLocation(self(), clipFile));
-    if (!clip.isValid() || clipFile != clip.cardRoot + QStringLiteral("CONTENTS/VIDEO/") + clip.name + ".MXF")
-        return {};
-    QStringList notes;
-    const P2ClipFacts facts = clipFacts(clip);
-    if (!facts.read && !facts.failure.isEmpty())
-        notes << QCoreApplication::translate("P2Structure",
-                                             "Its card metadata, CONTENTS/CLIP/%1.XML, was not read: %2. It is shown "
-                                             "without it; check the card, or copy it from the camera again.")
-                     .arg(clip.name, facts.failure);
-    QStringList missing;
-    {
-        const std::lock_guard<std::recursive_mutex> lock(m_cacheMutex);
-        missing = m_missingAudio.value(clip.cardRoot + QLatin1Char('|') + clip.name);
-    }
-    if (!missing.isEmpty())
-        notes << QCoreApplication::translate("P2Structure",
-                                             "%n of the sound files its card metadata names are not on the card "
-                                             "(%1): it has only the sound there is.",
-                                             nullptr, int(missing.size()))
-                     .arg(missing.join(QStringLiteral(", ")));
-    return notes.join(QLatin1Char(' '));
 }
 
 Media::FileMetadata P2Structure::clipMetaData(const QString& clipFile)

@@ -221,11 +221,43 @@ P2Structure::FileStamp P2Structure::fileStamp(const QString& path)
     return {qint64(status.st_size), qint64(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec};
 }
 
+// The caches of a card, filled lazily by whichever caller first needs them.
+class P2Structure::P2StructurePrivate
+{
+public:
+    // Guards the caches below (recursive: the index reads clip XML through the same lock).
+    std::recursive_mutex cacheMutex;
+    QHash<QString, ReadClip> clipFacts;
+    qint64 clipDataBytes = 0;
+    QSet<QString> internalClipIds;
+    QSet<QString> externalClipIds;
+    QMap<QString, QString> clipFiles;
+    // The pieces of each recording by its first piece ("root|name") during one listing, so that the
+    // other files of a long recording do not walk it again.
+    QHash<QString, QList<ListedPiece>> listingPieces;
+    // The sound files the current walk met, and whether one ran.
+    QSet<QString> walkedAudio;
+    bool walked = false;
+    QString walkAudioPrefix; // the card's CONTENTS/AUDIO/ as the walk names it
+    // The sound files of the last walk that went to its end, and their folder ("root/CONTENTS/AUDIO/").
+    QSet<QString> completeWalkAudio;
+    QString completeWalkAudioPrefix;
+    // The sound files each listed piece lacks ("root|name" to file names), for its notice.
+    QHash<QString, QStringList> missingAudio;
+    // Warnings given once per card ("kind|root|name").
+    QSet<QString> warned;
+};
+
 P2Structure::P2Structure(const QDir& root)
     : SimpleDeviceStructure(root)
+    , d(std::make_unique<P2StructurePrivate>())
 {}
 
-P2Structure::P2Structure() = default;
+P2Structure::P2Structure()
+    : d(std::make_unique<P2StructurePrivate>())
+{}
+
+P2Structure::~P2Structure() = default;
 
 bool P2Structure::hasMedia() const
 {
@@ -281,18 +313,18 @@ QPair<bool, int> P2Structure::formatCode() const
 void P2Structure::createWalker()
 {
     {
-        const std::lock_guard<std::recursive_mutex> lock(m_cacheMutex);
-        m_listingPieces.clear();
-        m_walkedAudio.clear();
-        m_walked = true;
+        const std::lock_guard<std::recursive_mutex> lock(d->cacheMutex);
+        d->listingPieces.clear();
+        d->walkedAudio.clear();
+        d->walked = true;
     }
     forgetChangedClipFiles();
     SimpleDeviceStructure::createWalker();
-    m_walkAudioPrefix = cardRootPath() + p2AudioPrefix;
+    d->walkAudioPrefix = cardRootPath() + p2AudioPrefix;
     if (!hasMoreLocations()) {
-        const std::lock_guard<std::recursive_mutex> lock(m_cacheMutex);
-        m_completeWalkAudio.clear();
-        m_completeWalkAudioPrefix = m_walkAudioPrefix;
+        const std::lock_guard<std::recursive_mutex> lock(d->cacheMutex);
+        d->completeWalkAudio.clear();
+        d->completeWalkAudioPrefix = d->walkAudioPrefix;
     }
 }
 
@@ -301,17 +333,17 @@ StructureLocation P2Structure::nextLocation()
     StructureLocation location = SimpleDeviceStructure::nextLocation();
     const QString& path = location.path();
     const bool audio
-        = path.startsWith(m_walkAudioPrefix) && path.indexOf(QLatin1Char('/'), m_walkAudioPrefix.size()) < 0;
+        = path.startsWith(d->walkAudioPrefix) && path.indexOf(QLatin1Char('/'), d->walkAudioPrefix.size()) < 0;
     const bool last = !hasMoreLocations();
     if (audio || last) {
-        const std::lock_guard<std::recursive_mutex> lock(m_cacheMutex);
+        const std::lock_guard<std::recursive_mutex> lock(d->cacheMutex);
         if (audio)
-            m_walkedAudio.insert(path.mid(m_walkAudioPrefix.size()));
+            d->walkedAudio.insert(path.mid(d->walkAudioPrefix.size()));
         // A walk to its end (a listing, not the validator's look for one file) tells the metadata
         // which sound files are there.
         if (last) {
-            m_completeWalkAudio = m_walkedAudio;
-            m_completeWalkAudioPrefix = m_walkAudioPrefix;
+            d->completeWalkAudio = d->walkedAudio;
+            d->completeWalkAudioPrefix = d->walkAudioPrefix;
         }
     }
     return location;
@@ -325,17 +357,17 @@ bool P2Structure::holdsCard(const QString& cardRoot) const
 bool P2Structure::hasAudioFile(const QString& cardRoot, const QString& fileName) const
 {
     if (holdsCard(cardRoot)) {
-        const std::lock_guard<std::recursive_mutex> lock(m_cacheMutex);
-        if (m_walked)
-            return m_walkedAudio.contains(fileName);
+        const std::lock_guard<std::recursive_mutex> lock(d->cacheMutex);
+        if (d->walked)
+            return d->walkedAudio.contains(fileName);
     }
     return QFileInfo::exists(cardRoot + p2AudioPrefix + fileName);
 }
 
 void P2Structure::forgetChangedClipFiles()
 {
-    const std::lock_guard<std::recursive_mutex> lock(m_cacheMutex);
-    if (m_clipFacts.isEmpty())
+    const std::lock_guard<std::recursive_mutex> lock(d->cacheMutex);
+    if (d->clipFacts.isEmpty())
         return;
     const QFileInfoList files = p2ClipXmlFiles(rootDir());
     bool changed = false;
@@ -343,29 +375,29 @@ void P2Structure::forgetChangedClipFiles()
     for (const QFileInfo& file : files) {
         const QString name = file.fileName().section(QLatin1Char('.'), 0, 0);
         present.insert(name);
-        const auto known = m_clipFacts.find(name);
-        if (known == m_clipFacts.end()) {
+        const auto known = d->clipFacts.find(name);
+        if (known == d->clipFacts.end()) {
             changed = true; // a new piece: the index must learn it
         } else if (known->stamp != fileStamp(file.absoluteFilePath())) {
-            m_clipDataBytes -= known->countedBytes;
-            m_clipFacts.erase(known);
+            d->clipDataBytes -= known->countedBytes;
+            d->clipFacts.erase(known);
             changed = true;
         }
     }
-    for (auto known = m_clipFacts.begin(); known != m_clipFacts.end();) {
+    for (auto known = d->clipFacts.begin(); known != d->clipFacts.end();) {
         // A piece whose XML was missing when it was asked for stays known as missing while it is.
         if (present.contains(known.key()) || known->stamp.sizeBytes < 0) {
             ++known;
             continue;
         }
-        m_clipDataBytes -= known->countedBytes;
-        known = m_clipFacts.erase(known);
+        d->clipDataBytes -= known->countedBytes;
+        known = d->clipFacts.erase(known);
         changed = true;
     }
     if (changed) {
-        m_internalClipIds.clear();
-        m_externalClipIds.clear();
-        m_clipFiles.clear();
+        d->internalClipIds.clear();
+        d->externalClipIds.clear();
+        d->clipFiles.clear();
     }
 }
 
@@ -410,6 +442,48 @@ P2ClipRef P2Structure::clipForLocation(const StructureLocation& location)
     return P2ClipRef(clipName, root, self());
 }
 
+P2ClipFacts P2Structure::metadataFacts(const QString& path)
+{
+    // The listing has read this card's clip XML already: while the file is as it was then, what it
+    // kept is the file's content.
+    const QFileInfo file(path);
+    const QString prefix = cardRootPath() + QStringLiteral("CONTENTS/CLIP/");
+    if (path == prefix + file.fileName() && file.suffix() == QLatin1String("XML")) {
+        const FileStamp stamp = fileStamp(path);
+        const std::lock_guard<std::recursive_mutex> lock(d->cacheMutex);
+        const auto cached = d->clipFacts.constFind(file.completeBaseName());
+        if (cached != d->clipFacts.constEnd() && cached->kept && cached->facts.read && cached->stamp == stamp)
+            return cached->facts;
+    }
+    return readClipFacts(path, rootDir().absolutePath());
+}
+
+QString P2Structure::clipNotice(const QString& clipFile)
+{
+    const P2ClipRef clip = clipForLocation(StructureLocation(self(), clipFile));
+    if (!clip.isValid() || clipFile != clip.cardRoot + QStringLiteral("CONTENTS/VIDEO/") + clip.name + ".MXF")
+        return {};
+    QStringList notes;
+    const P2ClipFacts facts = clipFacts(clip);
+    if (!facts.read && !facts.failure.isEmpty())
+        notes << QCoreApplication::translate("P2Structure",
+                                             "Its card metadata, CONTENTS/CLIP/%1.XML, was not read: %2. It is shown "
+                                             "without it; check the card, or copy it from the camera again.")
+                     .arg(clip.name, facts.failure);
+    QStringList missing;
+    {
+        const std::lock_guard<std::recursive_mutex> lock(d->cacheMutex);
+        missing = d->missingAudio.value(clip.cardRoot + QLatin1Char('|') + clip.name);
+    }
+    if (!missing.isEmpty())
+        notes << QCoreApplication::translate("P2Structure",
+                                             "%n of the sound files its card metadata names are not on the card "
+                                             "(%1): it has only the sound there is.",
+                                             nullptr, int(missing.size()))
+                     .arg(missing.join(QStringLiteral(", ")));
+    return notes.join(QLatin1Char(' '));
+}
+
 P2ClipFacts P2Structure::clipFacts(const P2ClipRef& clip)
 {
     if (!clip.isValid() || !clip.cardRoot.startsWith(cardRootPath()))
@@ -419,9 +493,9 @@ P2ClipFacts P2Structure::clipFacts(const P2ClipRef& clip)
         return {};
     }
     {
-        const std::lock_guard<std::recursive_mutex> lock(m_cacheMutex);
-        const auto cached = m_clipFacts.constFind(clip.name);
-        if (cached != m_clipFacts.constEnd() && cached->kept)
+        const std::lock_guard<std::recursive_mutex> lock(d->cacheMutex);
+        const auto cached = d->clipFacts.constFind(clip.name);
+        if (cached != d->clipFacts.constEnd() && cached->kept)
             return cached->facts;
     }
     // Read outside the lock: another thread's reading of a different clip need not wait.
@@ -430,17 +504,17 @@ P2ClipFacts P2Structure::clipFacts(const P2ClipRef& clip)
     read.stamp = fileStamp(path);
     read.facts = readClipFacts(path, cardRootPath());
 
-    const std::lock_guard<std::recursive_mutex> lock(m_cacheMutex);
-    const auto known = m_clipFacts.find(clip.name);
-    if (known != m_clipFacts.end()) {
+    const std::lock_guard<std::recursive_mutex> lock(d->cacheMutex);
+    const auto known = d->clipFacts.find(clip.name);
+    if (known != d->clipFacts.end()) {
         // Another thread read it meanwhile: its entry stands.
         if (known->kept)
             return known->facts;
-        m_clipDataBytes -= known->countedBytes;
-        m_clipFacts.erase(known);
+        d->clipDataBytes -= known->countedBytes;
+        d->clipFacts.erase(known);
     }
     const qint64 bytes = read.facts.sizeBytes();
-    if (m_clipDataBytes + bytes > maxCardClipDataBytes) {
+    if (d->clipDataBytes + bytes > maxCardClipDataBytes) {
         // Past the card's bound the facts go with this answer; the file's size and time stay, so that
         // the next listing knows it.
         if (firstWarning(QStringLiteral("bound|") + cardRootPath()))
@@ -450,34 +524,34 @@ P2ClipFacts P2Structure::clipFacts(const P2ClipRef& clip)
         const P2ClipFacts facts = read.facts;
         read.facts = P2ClipFacts();
         read.kept = false;
-        m_clipFacts.insert(clip.name, read);
+        d->clipFacts.insert(clip.name, read);
         return facts;
     }
     read.countedBytes = bytes;
-    m_clipDataBytes += bytes;
-    return m_clipFacts.insert(clip.name, read)->facts;
+    d->clipDataBytes += bytes;
+    return d->clipFacts.insert(clip.name, read)->facts;
 }
 
 qint64 P2Structure::keptClipDataBytes() const
 {
-    const std::lock_guard<std::recursive_mutex> lock(m_cacheMutex);
-    return m_clipDataBytes;
+    const std::lock_guard<std::recursive_mutex> lock(d->cacheMutex);
+    return d->clipDataBytes;
 }
 
 bool P2Structure::firstWarning(const QString& key)
 {
-    const std::lock_guard<std::recursive_mutex> lock(m_cacheMutex);
+    const std::lock_guard<std::recursive_mutex> lock(d->cacheMutex);
     // Bounded like the caches: one key per piece and kind.
-    if (m_warned.contains(key) || m_warned.size() > 4 * qMax(1, int(m_clipFacts.size())) + 64)
+    if (d->warned.contains(key) || d->warned.size() > 4 * qMax(1, int(d->clipFacts.size())) + 64)
         return false;
-    m_warned.insert(key);
+    d->warned.insert(key);
     return true;
 }
 
 void P2Structure::getClipIds()
 {
-    const std::lock_guard<std::recursive_mutex> lock(m_cacheMutex);
-    if (!m_internalClipIds.isEmpty() || !m_externalClipIds.isEmpty())
+    const std::lock_guard<std::recursive_mutex> lock(d->cacheMutex);
+    if (!d->internalClipIds.isEmpty() || !d->externalClipIds.isEmpty())
         return;
     QDir clips = rootDir();
     if (clips.cd(QStringLiteral("CONTENTS")) && clips.cd(QStringLiteral("CLIP"))) {
@@ -489,41 +563,41 @@ void P2Structure::getClipIds()
             if (!facts.read)
                 continue;
             if (!facts.ownId.isEmpty())
-                m_internalClipIds.insert(facts.ownId);
+                d->internalClipIds.insert(facts.ownId);
             for (const QString& id : facts.otherIds)
-                m_externalClipIds.insert(id);
+                d->externalClipIds.insert(id);
             if (facts.hasClipName) {
-                const auto known = m_clipFiles.constFind(facts.clipName);
-                if (known != m_clipFiles.constEnd()) {
+                const auto known = d->clipFiles.constFind(facts.clipName);
+                if (known != d->clipFiles.constEnd()) {
                     qCWarning(Devices::lcStructure)
                         << "P2Structure::getClipIds: already have a ClipName mapping for " << facts.clipName;
                     qCWarning(Devices::lcStructure) << "  current:" << *known;
                     qCWarning(Devices::lcStructure) << "  new:    " << file.completeBaseName();
                 }
-                m_clipFiles.insert(facts.clipName, file.completeBaseName());
+                d->clipFiles.insert(facts.clipName, file.completeBaseName());
             } else {
                 qCWarning(Devices::lcStructure)
                     << "P2Structure::getClipIds: no ClipName element in " << file.absoluteFilePath();
             }
         }
-        m_externalClipIds.subtract(m_internalClipIds);
+        d->externalClipIds.subtract(d->internalClipIds);
     }
-    qCDebug(Devices::lcStructure) << "P2Structure::getClipIds():\n internalClipIds:" << m_internalClipIds
-                                  << "\n externalClipIds:" << m_externalClipIds;
+    qCDebug(Devices::lcStructure) << "P2Structure::getClipIds():\n internalClipIds:" << d->internalClipIds
+                                  << "\n externalClipIds:" << d->externalClipIds;
 }
 
 QSet<QString> P2Structure::internalIds()
 {
     getClipIds();
-    const std::lock_guard<std::recursive_mutex> lock(m_cacheMutex);
-    return m_internalClipIds;
+    const std::lock_guard<std::recursive_mutex> lock(d->cacheMutex);
+    return d->internalClipIds;
 }
 
 QSet<QString> P2Structure::externalIds()
 {
     getClipIds();
-    const std::lock_guard<std::recursive_mutex> lock(m_cacheMutex);
-    return m_externalClipIds;
+    const std::lock_guard<std::recursive_mutex> lock(d->cacheMutex);
+    return d->externalClipIds;
 }
 
 P2ClipRef P2Structure::getClip(const QString& clipName, const QString& globalClipId)
@@ -532,9 +606,9 @@ P2ClipRef P2Structure::getClip(const QString& clipName, const QString& globalCli
     QString fileName;
     bool internal = false;
     {
-        const std::lock_guard<std::recursive_mutex> lock(m_cacheMutex);
-        fileName = m_clipFiles.value(clipName);
-        internal = m_internalClipIds.contains(globalClipId);
+        const std::lock_guard<std::recursive_mutex> lock(d->cacheMutex);
+        fileName = d->clipFiles.value(clipName);
+        internal = d->internalClipIds.contains(globalClipId);
     }
     if (fileName.isEmpty()) {
         qCWarning(Devices::lcStructure) << "P2Structure::getClip: no file name for clip" << clipName.left(64);
@@ -576,11 +650,11 @@ StructureAssetPtr P2Structure::clipPieceAsset(const P2ClipRef& clip, int audioCh
     // A clip whose XML names sound files that are not there is still the clip, with the sound there is.
     const QString key = p2PieceKey(clip);
     {
-        const std::lock_guard<std::recursive_mutex> lock(m_cacheMutex);
+        const std::lock_guard<std::recursive_mutex> lock(d->cacheMutex);
         if (missing.isEmpty())
-            m_missingAudio.remove(key);
+            d->missingAudio.remove(key);
         else
-            m_missingAudio.insert(key, missing);
+            d->missingAudio.insert(key, missing);
     }
     if (!missing.isEmpty() && firstWarning(QStringLiteral("audio|") + key))
         qCWarning(Devices::lcStructure).noquote()
@@ -700,16 +774,16 @@ QList<P2Structure::ListedPiece> P2Structure::listedPieces(const P2ClipRef& first
     // A recording walked without fault from the same first piece always gives the same pieces.
     const QString firstKey = p2PieceKey(first);
     {
-        const std::lock_guard<std::recursive_mutex> lock(m_cacheMutex);
-        const auto known = m_listingPieces.constFind(firstKey);
-        if (known != m_listingPieces.constEnd())
+        const std::lock_guard<std::recursive_mutex> lock(d->cacheMutex);
+        const auto known = d->listingPieces.constFind(firstKey);
+        if (known != d->listingPieces.constEnd())
             return *known;
     }
     bool faulty = false;
     const QList<ListedPiece> pieces = walkRecording(first, clip, &faulty);
     if (!faulty) {
-        const std::lock_guard<std::recursive_mutex> lock(m_cacheMutex);
-        m_listingPieces.insert(firstKey, pieces);
+        const std::lock_guard<std::recursive_mutex> lock(d->cacheMutex);
+        d->listingPieces.insert(firstKey, pieces);
     }
     return pieces;
 }
@@ -788,10 +862,10 @@ QStringList P2Structure::audioFiles(const QString& clipFile) const
     QSet<QString> walked;
     bool known = false;
     {
-        const std::lock_guard<std::recursive_mutex> lock(m_cacheMutex);
-        known = folder == m_completeWalkAudioPrefix;
+        const std::lock_guard<std::recursive_mutex> lock(d->cacheMutex);
+        known = folder == d->completeWalkAudioPrefix;
         if (known)
-            walked = m_completeWalkAudio;
+            walked = d->completeWalkAudio;
     }
     QStringList files;
     for (int channel = 0; channel < 100; ++channel) {

@@ -7,6 +7,7 @@
 #include <QtCore/QMap>
 #include <QtCore/QSet>
 
+#include <memory>
 #include <mutex>
 
 // One piece of a P2 recording: its clip name, the card that holds it (a root path ending in "/") and
@@ -91,6 +92,7 @@ class P2Structure : public SimpleDeviceStructure
 public:
     explicit P2Structure(const QDir& root);
     P2Structure();
+    ~P2Structure() override;
 
     bool hasMedia() const override;
     DeviceInfo deviceInfo() const override;
@@ -204,27 +206,8 @@ private:
         int channels;
     };
 
-    // Guards the caches below (recursive: the index reads clip XML through the same lock).
-    mutable std::recursive_mutex m_cacheMutex;
-    QHash<QString, ReadClip> m_clipFacts;
-    qint64 m_clipDataBytes = 0;
-    QSet<QString> m_internalClipIds;
-    QSet<QString> m_externalClipIds;
-    QMap<QString, QString> m_clipFiles;
-    // The pieces of each recording by its first piece ("root|name") during one listing, so that the
-    // other files of a long recording do not walk it again.
-    QHash<QString, QList<ListedPiece>> m_listingPieces;
-    // The sound files the last walk met, and whether one ran.
-    QSet<QString> m_walkedAudio;
-    bool m_walked = false;
-    // The sound files of the last walk that went to its end, and their folder ("root/CONTENTS/AUDIO/").
-    QSet<QString> m_completeWalkAudio;
-    QString m_completeWalkAudioPrefix;
-    QString m_walkAudioPrefix; // the card's CONTENTS/AUDIO/ as the walk names it
-    // The sound files each listed piece lacks ("root|name" to file names), for its notice.
-    QHash<QString, QStringList> m_missingAudio;
-    // Warnings given once per card ("kind|root|name").
-    QSet<QString> m_warned;
+    class P2StructurePrivate;
+    std::unique_ptr<P2StructurePrivate> d;
 };
 
 // The catalogue's internal name of a P2 clip's picture encoding, from the clip XML's codec text and
