@@ -474,8 +474,8 @@ private slots:
                      .hasMatch(),
                  qPrintable(reports.constFirst()));
         const QString notice = card->clipNotice(CardTrees::path("p2") + "/CONTENTS/VIDEO/0005AB.MXF");
-        QVERIFY2(notice.contains("2 of the sound files its card metadata names are not on the card (0005AB02.MXF, "
-                                 "0005AB03.MXF)"),
+        QVERIFY2(notice.contains("2 of the 4 sound files its card metadata names are not on the card (0005AB02.MXF, "
+                                 "0005AB03.MXF): those channels have no sound."),
                  qPrintable(notice));
         QVERIFY(card->clipNotice(CardTrees::path("p2") + "/CONTENTS/VIDEO/0001AB.MXF").isEmpty());
     }

@@ -452,7 +452,8 @@ P2ClipFacts P2Structure::metadataFacts(const QString& path)
         const FileStamp stamp = fileStamp(path);
         const std::lock_guard<std::recursive_mutex> lock(d->cacheMutex);
         const auto cached = d->clipFacts.constFind(file.completeBaseName());
-        if (cached != d->clipFacts.constEnd() && cached->kept && cached->facts.read && cached->stamp == stamp)
+        // Also a file that was not read: it would fail as it did, and warn again for every clip's metadata.
+        if (cached != d->clipFacts.constEnd() && cached->kept && cached->stamp == stamp)
             return cached->facts;
     }
     return readClipFacts(path, rootDir().absolutePath());
@@ -477,9 +478,10 @@ QString P2Structure::clipNotice(const QString& clipFile)
     }
     if (!missing.isEmpty())
         notes << QCoreApplication::translate("P2Structure",
-                                             "%n of the sound files its card metadata names are not on the card "
-                                             "(%1): it has only the sound there is.",
+                                             "%n of the %1 sound files its card metadata names are not on the card "
+                                             "(%2): those channels have no sound.",
                                              nullptr, int(missing.size()))
+                     .arg(facts.audioChannels)
                      .arg(missing.join(QStringLiteral(", ")));
     return notes.join(QLatin1Char(' '));
 }
