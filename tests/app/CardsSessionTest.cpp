@@ -4,8 +4,8 @@
 #include "tests/devices/CardTrees.h"
 
 #include <QtCore/QLatin1Char>
-#include <QtCore/QStringList>
 #include <QtCore/QRegularExpression>
+#include <QtCore/QStringList>
 #include <QtTest/QTest>
 
 #include <memory>
@@ -48,26 +48,23 @@ private slots:
         QVERIFY2(!CardTrees::folder(&error).isEmpty(), qPrintable(error));
         m_session = std::make_unique<AppTest::ProgramSession>();
         QVERIFY(m_session->start());
-        const QString cards = m_session->filePath(QStringLiteral("cluster/cards"));
-        m_session->setProgramArguments(
-            {QStringLiteral("--fakedevices"), cards + QStringLiteral("/demo"), QStringLiteral("--fakedevices"),
-             cards + QStringLiteral("/demo-p2a"), QStringLiteral("--fakedevices"), cards + QStringLiteral("/demo-p2b"),
-             QStringLiteral("--fakedevices"), CardTrees::path(QStringLiteral("p2-notices"))});
+        // The card plugged in beside the demo's.
+        m_session->setProgramArguments(m_session->demoCardArguments() << QStringLiteral("--fakedevices")
+                                                                      << CardTrees::path(QStringLiteral("p2-notices")));
         m_widgets = std::make_unique<AppTest::AccessibleProgram>(*m_session);
-        QVERIFY(m_widgets->startBus());
-        QVERIFY(m_widgets->startProgram());
-    }
-
-    void cleanupTestCase()
-    {
-        m_widgets.reset();
-        m_session.reset();
+        QVERIFY(m_widgets->startBus() && m_widgets->startProgram());
     }
 
     void cleanup()
     {
         if (QTest::currentTestFailed() && m_widgets)
             m_widgets->keepFailure();
+    }
+
+    void cleanupTestCase()
+    {
+        m_widgets.reset();
+        m_session.reset();
     }
 
     // A P2 card whose clips the card cannot fully tell of lists every clip all the same, and the pane
