@@ -155,7 +155,7 @@ namespace {
 // The file's bytes when it is a plain file of at most the cap, opened without following a link,
 // in folders below the card's root none of which is a link: the common case in a few system calls.
 // False, reading nothing, in every other case, which the checks one by one then decide.
-bool loadPlainClipData(const QString& path, const QString& cardRoot, QByteArray* bytes)
+bool loadPlainClipData(const QString& path, const QString& cardRoot, QByteArray* bytes, FileStamp* stamp)
 {
     if (path.isEmpty())
         return false;
@@ -165,6 +165,8 @@ bool loadPlainClipData(const QString& path, const QString& cardRoot, QByteArray*
     struct stat status;
     bool plain = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_size <= maxClipDataBytes
         && liesWithinWithoutLinks(path, cardRoot, false);
+    if (plain && stamp)
+        *stamp = {qint64(status.st_size), qint64(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec};
     if (plain) {
         // One byte more than measured tells a file that grew meanwhile.
         bytes->resize(int(status.st_size) + 1);
@@ -186,11 +188,21 @@ bool loadPlainClipData(const QString& path, const QString& cardRoot, QByteArray*
 
 } // namespace
 
-bool loadClipData(const QString& path, const QString& cardRoot, QByteArray* bytes, QString* reason)
+FileStamp fileStamp(const QString& path)
+{
+    struct stat status;
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
+        return {};
+    return {qint64(status.st_size), qint64(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec};
+}
+
+bool loadClipData(const QString& path, const QString& cardRoot, QByteArray* bytes, QString* reason, FileStamp* stamp)
 {
     qCDebug(Devices::lcDeviceXml) << "\nreadClipData:" << path << "\n";
-    if (loadPlainClipData(path, cardRoot, bytes))
+    if (loadPlainClipData(path, cardRoot, bytes, stamp))
         return true;
+    if (stamp)
+        *stamp = fileStamp(path);
     const QFileInfo info(path);
     // Asking for the type first takes one system call for an existing file; existence alone would be
     // a call of its own.

@@ -219,11 +219,11 @@ Outline::~Outline() = default;
 Outline::Outline(Outline&& other) noexcept = default;
 Outline& Outline::operator=(Outline&& other) noexcept = default;
 
-bool Outline::read(const QString& path, const QString& cardRoot)
+bool Outline::read(const QString& path, const QString& cardRoot, FileStamp* stamp)
 {
     d->clear();
     QByteArray bytes;
-    if (!loadClipData(path, cardRoot, &bytes, &d->errorString))
+    if (!loadClipData(path, cardRoot, &bytes, &d->errorString, stamp))
         return false;
     return d->parse(bytes, path);
 }

@@ -26,8 +26,9 @@ public:
     Outline& operator=(Outline&& other) noexcept;
 
     // Reads a file of the card at cardRoot with readClipData's checks and warnings; false when it
-    // refused or could not read the file, with the reason in errorString().
-    bool read(const QString& path, const QString& cardRoot);
+    // refused or could not read the file, with the reason in errorString(). The stamp of the file
+    // looked at goes to stamp when it is given.
+    bool read(const QString& path, const QString& cardRoot, FileStamp* stamp = nullptr);
     // The checks and reading on bytes already read; source names them in warnings.
     bool parse(const QByteArray& bytes, const QString& source);
     // Why the last read failed, fit to show: "it is missing", "it does not parse (line 3, column 8)".

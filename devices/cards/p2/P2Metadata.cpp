@@ -66,7 +66,7 @@ QString P2Structure::clipTitle(const QString& clipFile)
     const QString file = metaDataFile(clipFile);
     if (file.isEmpty())
         return {};
-    const P2ClipFacts facts = metadataFacts(file);
+    const P2ClipFacts facts = metadataFacts(file, DeviceXML::fileStamp(file));
     if (!facts.read)
         return {};
     const QString clipName = p2MetadataText(facts.firstClipName, "ClipName");
@@ -78,12 +78,19 @@ QString P2Structure::clipTitle(const QString& clipFile)
 Media::FileMetadata P2Structure::clipMetaData(const QString& clipFile)
 {
     Media::FileMetadata metadata;
-    const QString file = metaDataFile(clipFile);
+    // The XML by the names, then one look at the file, which tells that its folder is there too;
+    // without the file, the folder is looked for as metaDataFile does.
+    QString file = contentsPath(clipFile, QStringLiteral("CLIP"));
+    if (!file.isEmpty())
+        file += QLatin1Char('/') + QFileInfo(clipFile).completeBaseName() + QStringLiteral(".XML");
+    const DeviceXML::FileStamp stamp = file.isEmpty() ? DeviceXML::FileStamp() : DeviceXML::fileStamp(file);
+    if (stamp.sizeBytes < 0)
+        file = metaDataFile(clipFile);
     if (file.isEmpty()) {
         qCDebug(Devices::lcStructure) << "P2 - no meta data file for" << clipFile;
         return metadata;
     }
-    const P2ClipFacts facts = metadataFacts(file);
+    const P2ClipFacts facts = metadataFacts(file, stamp);
     if (!facts.read)
         return metadata;
 

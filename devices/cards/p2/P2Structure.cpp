@@ -148,11 +148,11 @@ P2ClipRef::P2ClipRef(const QString& clipName, const QString& root, const Structu
 
 // One pass over the file; nothing of its document is kept: a card of large clip XML files kept as
 // documents grew the monitor by gigabytes.
-P2ClipFacts P2Structure::readClipFacts(const QString& path, const QString& cardRoot)
+P2ClipFacts P2Structure::readClipFacts(const QString& path, const QString& cardRoot, DeviceXML::FileStamp* stamp)
 {
     P2ClipFacts facts;
     DeviceXML::Outline xml(p2ElementNames(), {QStringLiteral("DropFrameFlag"), QStringLiteral("Class")});
-    if (!xml.read(path, cardRoot)) {
+    if (!xml.read(path, cardRoot, stamp)) {
         facts.failure = xml.errorString();
         return facts;
     }
@@ -211,14 +211,6 @@ qint64 P2ClipFacts::sizeBytes() const
                              &firstClipName, &userClipName, &firstGlobalClipId, &thumbnailFormat, &creationDate})
         bytes += p2TextBytes(text->value);
     return bytes;
-}
-
-P2Structure::FileStamp P2Structure::fileStamp(const QString& path)
-{
-    struct stat status;
-    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
-        return {};
-    return {qint64(status.st_size), qint64(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec};
 }
 
 // The caches of a card, filled lazily by whichever caller first needs them.
@@ -378,7 +370,7 @@ void P2Structure::forgetChangedClipFiles()
         const auto known = d->clipFacts.find(name);
         if (known == d->clipFacts.end()) {
             changed = true; // a new piece: the index must learn it
-        } else if (known->stamp != fileStamp(file.absoluteFilePath())) {
+        } else if (known->stamp != DeviceXML::fileStamp(file.absoluteFilePath())) {
             d->clipDataBytes -= known->countedBytes;
             d->clipFacts.erase(known);
             changed = true;
@@ -442,14 +434,13 @@ P2ClipRef P2Structure::clipForLocation(const StructureLocation& location)
     return P2ClipRef(clipName, root, self());
 }
 
-P2ClipFacts P2Structure::metadataFacts(const QString& path)
+P2ClipFacts P2Structure::metadataFacts(const QString& path, const DeviceXML::FileStamp& stamp)
 {
     // The listing has read this card's clip XML already: while the file is as it was then, what it
     // kept is the file's content.
     const QFileInfo file(path);
     const QString prefix = cardRootPath() + QStringLiteral("CONTENTS/CLIP/");
     if (path == prefix + file.fileName() && file.suffix() == QLatin1String("XML")) {
-        const FileStamp stamp = fileStamp(path);
         const std::lock_guard<std::recursive_mutex> lock(d->cacheMutex);
         const auto cached = d->clipFacts.constFind(file.completeBaseName());
         // Also a file that was not read: it would fail as it did, and warn again for every clip's metadata.
@@ -503,8 +494,7 @@ P2ClipFacts P2Structure::clipFacts(const P2ClipRef& clip)
     // Read outside the lock: another thread's reading of a different clip need not wait.
     const QString path = clip.cardRoot + p2ClipPrefix + clip.name + QStringLiteral(".XML");
     ReadClip read;
-    read.stamp = fileStamp(path);
-    read.facts = readClipFacts(path, cardRootPath());
+    read.facts = readClipFacts(path, cardRootPath(), &read.stamp);
 
     const std::lock_guard<std::recursive_mutex> lock(d->cacheMutex);
     const auto known = d->clipFacts.find(clip.name);
@@ -822,19 +812,24 @@ StructurePtr P2Structure::combineWith(const StructurePtr& other)
     return self();
 }
 
+QString P2Structure::contentsPath(const QString& clipFile, const QString& name)
+{
+    const QString video = QFileInfo(clipFile).absolutePath();
+    const int videoSlash = int(video.lastIndexOf(QLatin1Char('/')));
+    if (videoSlash <= 0 || video.midRef(videoSlash + 1) != QLatin1String("VIDEO"))
+        return {};
+    const int contentsSlash = int(video.lastIndexOf(QLatin1Char('/'), videoSlash - 1));
+    if (video.midRef(contentsSlash + 1, videoSlash - contentsSlash - 1) != QLatin1String("CONTENTS"))
+        return {};
+    return video.left(videoSlash + 1) + name;
+}
+
 bool P2Structure::contentsFolder(const QString& clipFile, const QString& name, QDir* folder)
 {
     // The names by the path, and one look whether the wanted folder is there: the folders above it
     // are when it is. (Entering each folder looked at every one, for every clip's metadata.)
-    const QString video = QFileInfo(clipFile).absolutePath();
-    const int videoSlash = int(video.lastIndexOf(QLatin1Char('/')));
-    if (videoSlash <= 0 || video.midRef(videoSlash + 1) != QLatin1String("VIDEO"))
-        return false;
-    const int contentsSlash = int(video.lastIndexOf(QLatin1Char('/'), videoSlash - 1));
-    if (video.midRef(contentsSlash + 1, videoSlash - contentsSlash - 1) != QLatin1String("CONTENTS"))
-        return false;
-    const QString wanted = video.left(videoSlash + 1) + name;
-    if (!QFileInfo(wanted).isDir())
+    const QString wanted = contentsPath(clipFile, name);
+    if (wanted.isEmpty() || !QFileInfo(wanted).isDir())
         return false;
     *folder = QDir(wanted);
     return true;
@@ -852,22 +847,25 @@ QString P2Structure::metaDataFile(const QString& clipFile)
 
 QStringList P2Structure::audioFiles(const QString& clipFile) const
 {
-    QDir audio;
-    if (!contentsFolder(clipFile, QStringLiteral("AUDIO"), &audio)) {
-        qCWarning(Devices::lcStructure) << "P2Structure: didn't find audio dir";
-        return {};
-    }
+    // The last walk to its end listed the folder, which was there when it held files: asking the file
+    // system for the folder and each file again took most of a clip's metadata time.
     const QString base = QFileInfo(clipFile).completeBaseName();
-    const QString folder = audio.absolutePath() + QLatin1Char('/');
-    // The last walk to its end listed the folder: asking the file system for each file again took
-    // most of a clip's metadata time.
+    QString folder = contentsPath(clipFile, QStringLiteral("AUDIO")) + QLatin1Char('/');
     QSet<QString> walked;
     bool known = false;
     {
         const std::lock_guard<std::recursive_mutex> lock(d->cacheMutex);
-        known = folder == d->completeWalkAudioPrefix;
+        known = folder == d->completeWalkAudioPrefix && !d->completeWalkAudio.isEmpty();
         if (known)
             walked = d->completeWalkAudio;
+    }
+    QDir audio;
+    if (!known) {
+        if (!contentsFolder(clipFile, QStringLiteral("AUDIO"), &audio)) {
+            qCWarning(Devices::lcStructure) << "P2Structure: didn't find audio dir";
+            return {};
+        }
+        folder = audio.absolutePath() + QLatin1Char('/');
     }
     QStringList files;
     for (int channel = 0; channel < 100; ++channel) {

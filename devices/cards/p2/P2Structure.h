@@ -2,6 +2,7 @@
 
 #include "devices/structure/SimpleDeviceStructure.h"
 #include "devices/types/DeviceType.h"
+#include "devices/xml/DeviceXML.h"
 
 #include <QtCore/QHash>
 #include <QtCore/QMap>
@@ -152,6 +153,8 @@ private:
     // The picture file's CONTENTS sub-folder (CLIP, AUDIO, ICON, PROXY); false when the file does not
     // lie in CONTENTS/VIDEO or the sub-folder is missing.
     static bool contentsFolder(const QString& clipFile, const QString& name, QDir* folder);
+    // Its path by the names alone; empty when the file does not lie in CONTENTS/VIDEO.
+    static QString contentsPath(const QString& clipFile, const QString& name);
     // The asset of the recording the piece belongs to.
     StructureAssetPtr recordingAsset(const P2ClipRef& clip);
     struct ListedPiece;
@@ -164,37 +167,26 @@ private:
     QList<ListedPiece> listedPieces(const P2ClipRef& first, const P2ClipRef& clip);
     // The piece whose XML was not read as a clip: its picture and the sound files beside it.
     StructureAssetPtr unreadPieceAsset(const P2ClipRef& clip);
-    // The facts of one clip XML file, read in one pass; those of a file not read say why.
-    static P2ClipFacts readClipFacts(const QString& path, const QString& cardRoot);
-    // The facts of the XML file at path for a clip's metadata: this card's kept ones while the file is
-    // unchanged, else read now.
-    P2ClipFacts metadataFacts(const QString& path);
+    // The facts of one clip XML file, read in one pass; those of a file not read say why. The stamp
+    // of the file read goes to stamp when it is given.
+    static P2ClipFacts readClipFacts(const QString& path, const QString& cardRoot,
+                                     DeviceXML::FileStamp* stamp = nullptr);
+    // The facts of the XML file at path, whose stamp is now stamp, for a clip's metadata: this card's
+    // kept ones while the file is unchanged, else read now.
+    P2ClipFacts metadataFacts(const QString& path, const DeviceXML::FileStamp& stamp);
     // Forgets what was read of clip XML files that changed, appeared or went since, and the index
     // with them.
     void forgetChangedClipFiles();
     // Whether the warning of the key has not been given yet (and now counts as given).
     bool firstWarning(const QString& key);
 
-    // The size and time of a file as the file system has them now (size -1: there is none).
-    struct FileStamp
-    {
-        qint64 sizeBytes = -1;
-        qint64 modifiedNs = 0;
-        bool operator==(const FileStamp& other) const
-        {
-            return sizeBytes == other.sizeBytes && modifiedNs == other.modifiedNs;
-        }
-        bool operator!=(const FileStamp& other) const { return !(*this == other); }
-    };
-    // One system call, and no time zone looked up as a QDateTime of it does.
-    static FileStamp fileStamp(const QString& path);
     // One clip XML as read: its facts (unless the card's bound left them out) and the stamp of the
     // file they were read from.
     struct ReadClip
     {
         P2ClipFacts facts;
         bool kept = true;
-        FileStamp stamp;
+        DeviceXML::FileStamp stamp;
         qint64 countedBytes = 0; // what it took of the card's bound
     };
     // One piece of a recording as a listing found it, without the structure that names it (the
