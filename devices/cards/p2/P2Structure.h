@@ -140,7 +140,8 @@ public:
     // Whether the card at cardRoot (a path ending in "/") is this one, or one of a joined set.
     virtual bool holdsCard(const QString& cardRoot) const;
 
-    // The piece's audio files in channel order, up to the first missing one.
+    // The piece's audio files in channel order, up to the first missing one: as the last walk to its
+    // end met them, or, without one, as the file system has them.
     QStringList audioFiles(const QString& clipFile) const;
     // The thumbnail's path; empty when the ICON folder is missing.
     QString thumbnailFile(const QString& clipFile, const QString& format) const;
