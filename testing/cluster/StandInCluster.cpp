@@ -19,6 +19,7 @@
 #include "testing/discovery/StandInConsul.h"
 #include "testing/ingest/StandInIngestServer.h"
 #include "testing/ingest/StandInPreviewStreamer.h"
+#include "testing/services/StandInAssetStore.h"
 #include "testing/services/StandInCustomMetadata.h"
 #include "testing/services/StandInFilesService.h"
 #include "testing/services/StandInInterchange.h"
@@ -159,6 +160,8 @@ public:
     StandInAdminServer admin;
     StandInMetadataService metadata;
     StandInCustomMetadata customMetadata{metadata};
+    // Edits of assets, stored where the search service reads them.
+    StandInAssetStore assets{metadata, StandInSearchService::databaseFromEnvironment()};
     StandInLogStore logStore{metadata};
     // Records the AAF import makes, and the parse of the demo AAF file.
     StandInProjectStore projectStore{metadata};
@@ -347,6 +350,7 @@ bool StandInCluster::start(const QString& folder)
         {qEnvironmentVariable("RIZIVE_TEST_AMQP_USER"), qEnvironmentVariable("RIZIVE_TEST_AMQP_PASSWORD")});
     d->templatePoster->setProviders({amqpHost}, qEnvironmentVariableIntValue("RIZIVE_TEST_AMQP_PORT"));
     d->customMetadata.setPoster(d->templatePoster.get());
+    d->assets.setPoster(d->templatePoster.get());
     // Log entries of the demo clips, their changes announced likewise.
     d->logStore.installDemo();
     d->logStore.setPoster(d->templatePoster.get());

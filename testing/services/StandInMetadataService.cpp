@@ -163,7 +163,8 @@ void StandInMetadataService::serveThumbnails(const QString& filesFolder)
         if (image.isNull())
             return StandInReply(400, R"({"message":"not a picture"})", "application/json");
         const QString name = QUuid::createUuid().toString(QUuid::Id128) + QStringLiteral(".png");
-        const QString path = filesFolder + QLatin1Char('/') + ResourceLocation::filePath(ResourceLocation::Images, name);
+        const QString path
+            = filesFolder + QLatin1Char('/') + ResourceLocation::filePath(ResourceLocation::Images, name);
         QDir().mkpath(QFileInfo(path).path());
         QFile file(path);
         if (!file.open(QIODevice::WriteOnly) || file.write(request.body) != request.body.size())
@@ -179,6 +180,21 @@ void StandInMetadataService::answerClip(int clipId, int assetId, const QVariant&
     QMutexLocker locker(&m_deletions->lock);
     m_deletions->clipsOfAssets.insert(assetId, clipId);
     m_deletions->clipRecords.insert(clipId, record.toMap());
+}
+
+bool StandInMetadataService::editServedClips(int assetId, const std::function<void(QVariantMap& record)>& edit)
+{
+    QMutexLocker locker(&m_deletions->lock);
+    bool served = false;
+    for (const int clipId : m_deletions->clipsOfAssets.values(assetId)) {
+        if (!m_deletions->clipRecords.contains(clipId))
+            continue;
+        QVariantMap& record = m_deletions->clipRecords[clipId];
+        edit(record);
+        answer("GET", QStringLiteral("/clips/%1").arg(clipId), record, Body::QVariant);
+        served = true;
+    }
+    return served;
 }
 
 void StandInMetadataService::setOnlineFile(int fileId, int locationId, const QString& path)

@@ -5,6 +5,7 @@
 #include <QtCore/QVariant>
 #include <QtNetwork/QHostAddress>
 
+#include <functional>
 #include <memory>
 
 namespace Testing {
@@ -51,6 +52,9 @@ public:
     // after the deletion events of the asset (the route of serveDeletions): without its proxy once
     // one says "action:deleted_proxy", 404 once one says "action:deleted_metadata".
     void answerClip(int clipId, int assetId, const QVariant& record);
+    // Changes the records answerClip serves of the clips of the asset, as an update of the asset changes
+    // them; false when it serves none. Any thread.
+    bool editServedClips(int assetId, const std::function<void(QVariantMap& record)>& edit);
 
     QList<StandInRequest> requests() const;
     int requestCount() const;
