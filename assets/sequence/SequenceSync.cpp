@@ -1,11 +1,15 @@
 #include "assets/AssetsLogging.h"
+#include "assets/asset/EditedFields.h"
 #include "assets/register/AssetRegister.h"
 #include "assets/sequence/Sequence.h"
 #include "assets/sequence/SequenceImpl.h"
 #include "records/sequence/SequenceEntryData.h"
+#include "services/json/FailureWords.h"
 #include "services/json/JSONClient.h"
+#include "services/json/RefusedSaves.h"
 #include "services/metadata/QuarnAPI.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QWriteLocker>
 
 namespace Quarn {
@@ -18,11 +22,16 @@ bool isFatalStatus(int status)
     return status == 401 || status == 403 || status == 500;
 }
 
-// A client error other than a refused login, a time-out or a throttle: sending the same again cannot
-// succeed (the record is gone or malformed).
-bool isPermanentStatus(int status)
+// What the user is told of a sequence's edits the server refused for good.
+Services::RefusedSave refusedSequenceEdit(const QString& item, const QStringList& fields, const QSet<QString>& keys)
 {
-    return status >= 400 && status < 500 && status != 401 && status != 403 && status != 408 && status != 429;
+    Services::RefusedSave save;
+    save.item = item;
+    save.fields = fields;
+    save.customKeys = QStringList(keys.cbegin(), keys.cend());
+    save.customKeys.sort();
+    save.reason = Services::lastFailureInWords();
+    return save;
 }
 
 } // namespace SequenceSync
@@ -139,10 +148,12 @@ bool SequenceImpl::sync()
                 const int status = Util::JSONClient::lastHttpStatus();
                 failed = SequenceSync::isFatalStatus(status);
                 QMutexLocker locker(&stateLock);
-                if (SequenceSync::isPermanentStatus(status)) {
+                if (Services::isPermanentRefusal(status)) {
                     qCWarning(Assets::lcSequence) << "Sequence sync: the server refused sequence" << id << "with status"
                                                   << status << "- its changes are not stored";
                     recordRefused = true;
+                    Services::RefusedSaves::report(SequenceSync::refusedSequenceEdit(
+                        data.name(), Assets::editedFieldNames(sent), sent.assetData().setCustomKeys()));
                 } else {
                     // The edits stay marked for the next step.
                     for (int field : sent.setFields())
@@ -195,11 +206,21 @@ bool SequenceImpl::sync()
                 failed = true;
                 break;
             }
-            if (SequenceSync::isPermanentStatus(status)) {
+            if (Services::isPermanentRefusal(status)) {
                 // Sent again, it would be refused again on every pass.
                 qCWarning(Assets::lcSequence)
                     << "Sequence sync: the server refused sequence entry" << record.entryID() << "of sequence" << id
                     << "with status" << status << "- its changes are not stored";
+                QString sequenceName;
+                {
+                    QMutexLocker names(&stateLock);
+                    sequenceName = data.name();
+                }
+                Services::RefusedSaves::report(SequenceSync::refusedSequenceEdit(
+                    QCoreApplication::translate("Quarn::Sequence", "entry %1 (%2) of %3")
+                        .arg(index + 1)
+                        .arg(entry.name(), sequenceName),
+                    Assets::editedFieldNames(record), record.setCustomKeys()));
                 entry.markNotStored();
             }
             ++index;

@@ -1,0 +1,345 @@
+#include "AccessibleProgram.h"
+#include "ProgramSession.h"
+#include "testing/TestRegistry.h"
+#include "testing/peers/PeerDatabase.h"
+
+#include <QtCore/QFile>
+#include <QtCore/QIODevice>
+#include <QtCore/QLatin1Char>
+#include <QtCore/QRegularExpression>
+#include <QtCore/QRegularExpressionMatch>
+#include <QtSql/QSqlError>
+#include <QtSql/QSqlQuery>
+#include <QtTest/QTest>
+
+#include <memory>
+
+namespace EditsSessionTesting {
+
+// The first column of the first row the statement finds in the session cluster's database; null when
+// none.
+QVariant clusterValue(const Testing::PeerAddress& address, const QString& sql, const QVariantList& values = {})
+{
+    Testing::PeerDatabase connection(address);
+    QSqlQuery query(connection.db());
+    query.prepare(sql);
+    for (const QVariant& value : values)
+        query.addBindValue(value);
+    if (!query.exec()) {
+        qWarning().noquote() << "clusterValue:" << query.lastError().text();
+        return QVariant();
+    }
+    return query.next() ? query.value(0) : QVariant();
+}
+
+// The database of the session's cluster, as start-cluster's peers/env names it.
+Testing::PeerAddress clusterDatabase(const AppTest::ProgramSession& session)
+{
+    Testing::PeerAddress address;
+    QFile file(session.filePath(QStringLiteral("cluster/peers/env")));
+    if (!file.open(QIODevice::ReadOnly))
+        return address;
+    static const QRegularExpression line(QStringLiteral("^export RIZIVE_TEST_MYSQL_([A-Z]+)=(.*)$"),
+                                         QRegularExpression::MultilineOption);
+    auto matches = line.globalMatch(QString::fromUtf8(file.readAll()));
+    while (matches.hasNext()) {
+        const QRegularExpressionMatch match = matches.next();
+        const QString value = match.captured(2).remove(QLatin1Char('\''));
+        if (match.captured(1) == QLatin1String("HOST"))
+            address.host = value;
+        else if (match.captured(1) == QLatin1String("PORT"))
+            address.port = quint16(value.toUInt());
+        else if (match.captured(1) == QLatin1String("USER"))
+            address.user = value;
+        else if (match.captured(1) == QLatin1String("PASSWORD"))
+            address.password = value;
+    }
+    return address;
+}
+
+} // namespace EditsSessionTesting
+
+using namespace EditsSessionTesting;
+
+// A user's edits in the real program against the local stand-in cluster, the demo user logged in, each
+// checked where the stand-in services keep it: a custom field of a clip typed in the tray is stored where
+// a search finds it and shown again after the search; an edit the server refuses for good is told once
+// in words and not sent again. With RIZIVE_PANEL_SHOTS set, the screens are saved there.
+class EditsSessionTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<AppTest::ProgramSession> m_session;
+    std::unique_ptr<AppTest::AccessibleProgram> m_program;
+    Testing::PeerAddress m_database;
+
+    Testing::AccessibleTree& tree() const { return m_program->tree(); }
+    QString logText() const { return m_session->logLines().join(QLatin1Char('\n')); }
+
+    // Opens the demo clip of the name in the player: the "Demo media" space opened under the media spaces'
+    // local branch, then the clip double-clicked in its view.
+    bool openDemoClip(const QString& name)
+    {
+        QRect clip = m_program->waitForRow(name, 2000);
+        if (clip.isEmpty()) {
+            if (!m_program->choosePage(QStringLiteral("Media Spaces")))
+                return false;
+            QRect space = m_program->waitForRow(QStringLiteral("Demo media"), 2000);
+            if (space.isEmpty()) {
+                const QRect local = m_program->waitForRow(QStringLiteral("Local Directory Mediaspace"));
+                if (local.isEmpty() || !m_program->click(QRect(local.left() - 10, local.top(), 8, local.height())))
+                    return false;
+                space = m_program->waitForRow(QStringLiteral("Demo media"));
+            }
+            if (!m_program->click(space, 2))
+                return false;
+            clip = m_program->waitForRow(name);
+        }
+        const int before = m_session->logLines().size();
+        const QString opened = QStringLiteral("Dozorod::setPreviewClip \"%1\"").arg(name);
+        return m_program->click(clip, 2)
+            && AppTest::waitFor(
+                   [&] { return m_session->logLines().mid(before).join(QLatin1Char('\n')).contains(opened); }, 20000);
+    }
+
+    // The label of the tray's custom field of the name ("Location"), scrolled into the tray's sight; an
+    // empty place when it does not show.
+    QRect customFieldLabel(const QString& name)
+    {
+        // The tray below the player shows a few rows of its fields at a time.
+        const Testing::AccessibleObject tab = trayTab();
+        const int top = tree().extents(tab).top() - 70;
+        const int bottom = tree().extents(tab).top() - 2;
+        QRect label;
+        for (int step = 0; step < 30; ++step) {
+            label = QRect();
+            for (const Testing::AccessibleObject& object :
+                 tree().findAll(m_program->program(), QStringLiteral("label"), name + QLatin1Char(':')))
+                if (!tree().extents(object).isEmpty())
+                    label = tree().extents(object);
+            if (label.isEmpty() || (label.top() >= top && label.bottom() <= bottom))
+                return label;
+            m_session->xdotool({QStringLiteral("mousemove"), QString::number(label.right() + 200),
+                                QString::number((top + bottom) / 2)});
+            m_session->xdotool({QStringLiteral("click"), QString::fromLatin1(label.top() < top ? "4" : "5")});
+            QTest::qWait(300);
+        }
+        return QRect();
+    }
+
+    // The tray's tab bar of the open asset.
+    Testing::AccessibleObject trayTab() const
+    {
+        const QList<Testing::AccessibleObject> lists
+            = tree().findAll(m_program->program(), QStringLiteral("page tab list"));
+        for (const Testing::AccessibleObject& list : lists)
+            if (tree().extents(list).top() > 600)
+                return list;
+        return Testing::AccessibleObject();
+    }
+
+    // Types the text into the tray's custom field of the name and leaves the field with Tab, as a user
+    // does: a click on the value beside its label opens its editor.
+    bool typeCustomField(const QString& name, const QString& text)
+    {
+        const QRect label = customFieldLabel(name);
+        if (label.isEmpty())
+            return false;
+        return m_program->click(QRect(label.right() + 40, label.top(), 20, label.height()))
+            && (QTest::qWait(500), m_program->keys({QStringLiteral("ctrl+a")})) && m_program->type(text)
+            && m_program->keys({QStringLiteral("Tab")});
+    }
+
+    // The text the tray shows as the value of its custom field of the name.
+    QString customFieldText(const QString& name)
+    {
+        const QRect label = customFieldLabel(name);
+        for (const Testing::AccessibleObject& object : tree().findAll(m_program->program(), QStringLiteral("label"))) {
+            const QRect place = tree().extents(object);
+            if (!place.isEmpty() && place.top() == label.top() && place.left() > label.right())
+                return tree().name(object);
+        }
+        return QString();
+    }
+
+    // The stored custom value of the asset of the demo clip.
+    QVariant storedCustomValue(const QString& clip, const QString& column)
+    {
+        return clusterValue(m_database,
+                            QStringLiteral("SELECT cm.`%1` FROM corvanel.clips c JOIN corvanel.clip_meta_data m "
+                                           "ON m.clip_meta_id = c.clip_meta_id JOIN "
+                                           "quarn_custom.link_custom_asset_meta_data cm ON cm.asset_id = c.asset_id "
+                                           "WHERE m.clipname = ?")
+                                .arg(column),
+                            {clip});
+    }
+
+    int assetIdOf(const QString& clip)
+    {
+        return clusterValue(m_database,
+                            QStringLiteral("SELECT c.asset_id FROM corvanel.clips c JOIN corvanel.clip_meta_data m "
+                                           "ON m.clip_meta_id = c.clip_meta_id WHERE m.clipname = ?"),
+                            {clip})
+            .toInt();
+    }
+
+    // Runs a quick search of the text on the Search page; the count of results it reports, -1 when none
+    // comes.
+    int quickSearch(const QString& text)
+    {
+        if (!m_program->choosePage(QStringLiteral("Search")))
+            return -1;
+        Testing::AccessibleObject field;
+        AppTest::waitFor(
+            [&] {
+                for (const Testing::AccessibleObject& each :
+                     tree().findAll(m_program->program(), QStringLiteral("text"))) {
+                    const QRect place = tree().extents(each);
+                    if (!place.isEmpty() && place.right() < 320) {
+                        field = each;
+                        return true;
+                    }
+                }
+                return false;
+            },
+            20000);
+        if (field.isNull() || !m_program->click(tree().extents(field))
+            || !m_program->keys({QStringLiteral("ctrl+a"), QStringLiteral("BackSpace")}) || !m_program->type(text)
+            || !m_program->keys({QStringLiteral("Return")}))
+            return -1;
+        static const QRegularExpression counted(QStringLiteral("^(\\d+) result\\(s\\) found$"));
+        int count = -1;
+        AppTest::waitFor(
+            [&] {
+                for (const Testing::AccessibleObject& label :
+                     tree().findAll(m_program->program(), QStringLiteral("label"))) {
+                    const QRegularExpressionMatch match = counted.match(tree().name(label));
+                    if (match.hasMatch() && !tree().extents(label).isEmpty() && tree().extents(label).left() < 320)
+                        count = match.captured(1).toInt();
+                }
+                return count >= 0;
+            },
+            30000);
+        return count;
+    }
+
+    // The showing message box of the title; null when none shows within the time.
+    Testing::AccessibleObject waitForMessage(const QString& title, int timeoutMs = 20000)
+    {
+        Testing::AccessibleObject found;
+        AppTest::waitFor(
+            [&] {
+                for (const Testing::AccessibleObject& window : tree().children(m_program->program()))
+                    if (tree().name(window) == title && !tree().extents(window).isEmpty()) {
+                        found = window;
+                        return true;
+                    }
+                return false;
+            },
+            timeoutMs);
+        return found;
+    }
+
+    // The texts of the labels of the window.
+    QString labelTexts(const Testing::AccessibleObject& window)
+    {
+        QStringList texts;
+        for (const Testing::AccessibleObject& label : tree().findAll(window, QStringLiteral("label")))
+            texts.append(tree().name(label));
+        return texts.join(QLatin1Char('\n'));
+    }
+
+    int linesMatching(const QStringList& lines, const QString& text) const
+    {
+        int count = 0;
+        for (const QString& line : lines)
+            count += line.contains(text) ? 1 : 0;
+        return count;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_session = std::make_unique<AppTest::ProgramSession>();
+        QVERIFY(m_session->start());
+        m_database = clusterDatabase(*m_session);
+        QVERIFY(m_database.isValid());
+        m_program = std::make_unique<AppTest::AccessibleProgram>(*m_session);
+        QVERIFY(m_program->startBus());
+        const bool started = m_program->startProgram(QStringLiteral("browser.shell.window.debug=true"));
+        if (!started)
+            m_program->keepFailure();
+        QVERIFY(started);
+    }
+
+    void cleanupTestCase()
+    {
+        m_program.reset();
+        m_session.reset();
+    }
+
+    void cleanup()
+    {
+        if (QTest::currentTestFailed() && m_program)
+            m_program->keepFailure();
+    }
+
+    // An edit of a clip whose record another workstation deleted meanwhile is refused by the server: the
+    // user is told which clip and field were not saved and why, and the program does not send it again.
+    void refusedEditIsToldOnce()
+    {
+        const QString clip = QStringLiteral("demo-clip-03");
+        const int assetId = assetIdOf(clip);
+        QVERIFY(assetId > 0);
+        QVERIFY(openDemoClip(clip));
+        clusterValue(m_database, QStringLiteral("DELETE FROM corvanel.assets WHERE asset_id = ?"), {assetId});
+        const int before = m_session->logLines().size();
+        QVERIFY(typeCustomField(QStringLiteral("Location"), QStringLiteral("Studio C")));
+        const Testing::AccessibleObject message = waitForMessage(QStringLiteral("Not saved"));
+        m_program->screenshot(QStringLiteral("not-saved"));
+        QVERIFY2(!message.isNull(), qPrintable(logText()));
+        const QString text = labelTexts(message);
+        QVERIFY2(text.contains(QStringLiteral("Location of demo-clip-03 was not saved: the server no longer has it.")),
+                 qPrintable(text));
+        QVERIFY2(!text.contains(QLatin1String("/assets/")), qPrintable(text));
+        // Update steps come every two seconds: none sends it again.
+        QTest::qWait(7000);
+        const QStringList lines = m_session->logLines().mid(before);
+        QCOMPARE(linesMatching(lines, QStringLiteral("/assets/%1 failed").arg(assetId)), 1);
+        const QList<Testing::AccessibleObject> buttons = tree().findAll(message, QStringLiteral("push button"));
+        QVERIFY(!buttons.isEmpty());
+        QVERIFY(tree().doAction(buttons.constFirst(), QStringLiteral("Press")));
+    }
+
+    // "Studio B" typed into the "Location" field of demo-clip-01 is stored in the custom value table, with
+    // no failed request in the log; a quick search finds the clip by it, and the field still shows it after
+    // the search.
+    void customFieldIsStored()
+    {
+        const QString clip = QStringLiteral("demo-clip-01");
+        QVERIFY(openDemoClip(clip));
+        const int before = m_session->logLines().size();
+        QVERIFY(typeCustomField(QStringLiteral("Location"), QStringLiteral("Studio B")));
+        QVariant stored;
+        const bool kept = AppTest::waitFor(
+            [&] {
+                stored = storedCustomValue(clip, QStringLiteral("cf_text"));
+                return stored.toString() == QLatin1String("Studio B");
+            },
+            20000);
+        m_program->screenshot(QStringLiteral("custom-field"));
+        QVERIFY2(kept, qPrintable(stored.toString() + QLatin1Char('\n') + logText()));
+        QTest::qWait(3000);
+        const QStringList warnings = AppTest::ProgramSession::warningLines(m_session->logLines().mid(before));
+        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
+
+        QCOMPARE(quickSearch(QStringLiteral("\"Studio B\"")), 1);
+        QVERIFY(!m_program->waitForRow(clip).isEmpty());
+        QTRY_COMPARE_WITH_TIMEOUT(customFieldText(QStringLiteral("Location")), QStringLiteral("Studio B"), 20000);
+    }
+};
+
+RIZIVE_TEST(EditsSessionTest)
+RIZIVE_TEST_OWN_NETWORK(EditsSessionTest)
+#include "EditsSessionTest.moc"
