@@ -3,6 +3,7 @@
 #include "records/asset/AssetData.h"
 #include "records/clip/CaptureData.h"
 #include "records/clip/ClipMetaData.h"
+#include "records/log/LogEntryData.h"
 #include "records/sequence/SequenceData.h"
 #include "records/sequence/SequenceEntryData.h"
 
@@ -82,6 +83,21 @@ QStringList editedFieldNames(const Quarn::SequenceEntryData& part)
          {SequenceEntryData::FieldComment, QT_TRANSLATE_NOOP("Assets::EditedFields", "Comment")},
          {SequenceEntryData::FieldThumbnail, QT_TRANSLATE_NOOP("Assets::EditedFields", "Thumbnail")},
          {SequenceEntryData::FieldSequence, QT_TRANSLATE_NOOP("Assets::EditedFields", "Order")}});
+}
+
+QStringList editedFieldNames(const Quarn::LogEntryData& part)
+{
+    using Quarn::LogEntryData;
+    return markedFieldWords(part,
+                            {{LogEntryData::FieldName, QT_TRANSLATE_NOOP("Assets::EditedFields", "Name")},
+                             {LogEntryData::FieldInTime, QT_TRANSLATE_NOOP("Assets::EditedFields", "In")},
+                             {LogEntryData::FieldOutTime, QT_TRANSLATE_NOOP("Assets::EditedFields", "Out")},
+                             {LogEntryData::FieldComment, QT_TRANSLATE_NOOP("Assets::EditedFields", "Comment")},
+                             {LogEntryData::FieldRating, QT_TRANSLATE_NOOP("Assets::EditedFields", "Rating")},
+                             {LogEntryData::FieldColor, QT_TRANSLATE_NOOP("Assets::EditedFields", "Colour")},
+                             {LogEntryData::FieldEvent, QT_TRANSLATE_NOOP("Assets::EditedFields", "Event")},
+                             {LogEntryData::FieldThumbnail, QT_TRANSLATE_NOOP("Assets::EditedFields", "Thumbnail")},
+                             {LogEntryData::FieldApproved, QT_TRANSLATE_NOOP("Assets::EditedFields", "Approved")}});
 }
 
 } // namespace Assets

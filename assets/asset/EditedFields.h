@@ -9,6 +9,7 @@ namespace Quarn {
 class AssetData;
 class CaptureData;
 class ClipMetaData;
+class LogEntryData;
 class SequenceData;
 class SequenceEntryData;
 class SystemData;
@@ -24,13 +25,18 @@ QStringList editedFieldNames(const Quarn::CaptureData& part);
 // A sequence's own fields and those of its asset record.
 QStringList editedFieldNames(const Quarn::SequenceData& part);
 QStringList editedFieldNames(const Quarn::SequenceEntryData& part);
+// A log entry's or a sequence marker's fields.
+QStringList editedFieldNames(const Quarn::LogEntryData& part);
 
-// The refusal of the part's marked fields (and custom keys, which extend assets) of the item; the
-// reason is the thread's last service failure, filled in when it is reported.
-template <typename Record> Services::RefusedSave refusedEdit(const QString& item, const Record& part)
+// The refusal of the part's marked fields and custom keys (of fields that extend the record kind: 0
+// assets, 1 log entries, 2 markers) of the item; the reason is the thread's last service failure,
+// filled in when it is reported.
+template <typename Record>
+Services::RefusedSave refusedEdit(const QString& item, const Record& part, int customKind = 0)
 {
     Services::RefusedSave save;
     save.item = item;
+    save.customKind = customKind;
     save.fields = editedFieldNames(part);
     const auto keys = part.setCustomKeys();
     save.customKeys = QStringList(keys.cbegin(), keys.cend());

@@ -20,8 +20,14 @@ QString RefusedSaveNotice::describe(const Services::RefusedSave& save, const QMa
     QStringList fields = save.fields;
     for (const QString& key : save.customKeys)
         fields.append(customNames.value(key, key));
-    const QString what = fields.isEmpty() ? tr("A change") : fields.join(tr(", "));
-    return tr("%1 of %2 was not saved: %3.").arg(what, save.item, save.reason);
+    if (fields.isEmpty()) {
+        // A new record: the item itself.
+        QString item = save.item;
+        if (!item.isEmpty())
+            item[0] = item.at(0).toUpper();
+        return tr("%1 was not saved: %2.").arg(item, save.reason);
+    }
+    return tr("%1 of %2 was not saved: %3.").arg(fields.join(tr(", ")), save.item, save.reason);
 }
 
 void RefusedSaveNotice::show(const Services::RefusedSave& save)

@@ -21,7 +21,8 @@ public:
     ~RefusedSaveNotice() override;
 
     // One refusal in words, the custom keys named by `customNames` (database key to field name; a key
-    // it lacks stands as it is): "Location of demo-clip-01 was not saved: the server no longer has it."
+    // it lacks stands as it is): "Location of demo-clip-01 was not saved: the server no longer has it."; a
+    // refusal without fields is of a new record, the item itself.
     static QString describe(const Services::RefusedSave& save, const QMap<QString, QString>& customNames);
 
 private:
