@@ -1,8 +1,10 @@
 #include "services/json/FailureWords.h"
 
+#include "services/ServicesLogging.h"
 #include "services/json/JSONClient.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QDebug>
 
 namespace Services {
 
@@ -49,7 +51,33 @@ QString lastFailureInWords()
 {
     if (!Util::JSONClient::hasLastError())
         return QString();
+    // A check that refused to send it: the program's own reason is no user's.
+    if (!Util::JSONClient::lastErrorIsRequestFailure())
+        return QCoreApplication::translate("Services::FailureWords", "the program could not send it");
     return failureInWords(Util::JSONClient::lastHttpStatus(), Util::JSONClient::lastTimedOut());
+}
+
+QString lastFailureExplained()
+{
+    const QString details = Util::JSONClient::lastErrorServiceDetails().simplified();
+    // The service's own words, when it gave a short sentence and not a page or a record.
+    if (!details.isEmpty() && details.size() <= 200 && !details.startsWith(QLatin1Char('<'))
+        && !details.startsWith(QLatin1Char('{')) && !details.startsWith(QLatin1Char('[')))
+        return details;
+    return lastFailureInWords();
+}
+
+QString withLastFailure(const QString& sentence)
+{
+    const QString words = lastFailureInWords();
+    if (words.isEmpty())
+        return sentence;
+    qCWarning(lcServicesJson).noquote() << "withLastFailure:" << sentence << "-"
+                                        << Util::JSONClient::lastErrorMessage();
+    QString text = sentence.trimmed();
+    if (text.endsWith(QLatin1Char('.')))
+        text.chop(1);
+    return QCoreApplication::translate("Services::FailureWords", "%1: %2.").arg(text, words);
 }
 
 } // namespace Services

@@ -15,5 +15,12 @@ QString failureInWords(int status, bool timedOut);
 // The same for the calling thread's last failed service request (Util::JSONClient's last error); empty
 // when the last request succeeded.
 QString lastFailureInWords();
+// Why the calling thread's last service request failed as the service said it, when it answered with a
+// short text of its own; else lastFailureInWords().
+QString lastFailureExplained();
+// A sentence that says what failed ("The log entry could not be renamed."), with the calling thread's last
+// failed service request in words after it ("The log entry could not be renamed: the server no longer has
+// it."); the sentence alone when the last request succeeded. The request itself goes to the log.
+QString withLastFailure(const QString& sentence);
 
 } // namespace Services
