@@ -304,6 +304,10 @@ bool StandInCluster::start(const QString& folder)
         spaces.prepend(space.toJSON());
         d->vaulk.serveOn(d->admin.rpc());
         d->metadata.serveDeletions(folder + QStringLiteral("/trash"));
+        // The online files a deletion names are found by their rows, in the folders of their spaces.
+        d->metadata.serveDeletionsFrom(StandInSearchService::databaseFromEnvironment(), d->filesFolder);
+        if (!library.isEmpty())
+            d->metadata.setMediaSpaceFolder(d->demoRows.mediaSpaceId, QDir(library).filePath(QStringLiteral("media")));
         DemoArchive::setUp(d->vaulk, folder, QFileInfo(d->filesFolder).path(), d->demoRows.clipIds);
         // File-ingest jobs are fetched from the client on this machine into the demo media space, and
         // recordings cut their chunks there.
@@ -318,6 +322,7 @@ bool StandInCluster::start(const QString& folder)
             d->error = QStringLiteral("the recordings' media space cannot be written: ") + spaceFailure;
             return false;
         }
+        d->metadata.setMediaSpaceFolder(spaceRow, media);
         StandInClusterPrivate* state = d.get();
         d->ingest.setRecordedFileHandler([state, spaceRow, space](const StandInIngestServer::RecordedFile& file) {
             QString failure;

@@ -3,7 +3,9 @@
 #include "testing/TestRegistry.h"
 #include "testing/peers/PeerDatabase.h"
 
+#include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtCore/QIODevice>
 #include <QtCore/QLatin1Char>
 #include <QtCore/QRegularExpression>
@@ -101,6 +103,32 @@ private:
         return m_program->click(clip, 2)
             && AppTest::waitFor(
                    [&] { return m_session->logLines().mid(before).join(QLatin1Char('\n')).contains(opened); }, 20000);
+    }
+
+    // The place of the clip of the name in the browser's view of assets, left of the player; empty when it
+    // does not show within the time.
+    QRect browserRow(const QString& name, int timeoutMs = 20000)
+    {
+        QRect place;
+        AppTest::waitFor(
+            [&] {
+                for (const QString& role : {QStringLiteral("list"), QStringLiteral("table")})
+                    for (const Testing::AccessibleObject& view : tree().findAll(m_program->program(), role)) {
+                        const QRect extents = tree().extents(view);
+                        if (extents.isEmpty() || extents.left() > 320)
+                            continue;
+                        for (int row = 0; row < tree().rowCount(view); ++row) {
+                            const Testing::AccessibleObject cell = tree().cell(view, row, 0);
+                            if (tree().name(cell) == name) {
+                                place = tree().extents(cell).intersected(extents);
+                                return !place.isEmpty();
+                            }
+                        }
+                    }
+                return false;
+            },
+            timeoutMs);
+        return place;
     }
 
     // The label of the tray's custom field of the name ("Location"), scrolled into the tray's sight; an
@@ -337,6 +365,71 @@ private slots:
         QCOMPARE(quickSearch(QStringLiteral("\"Studio B\"")), 1);
         QVERIFY(!m_program->waitForRow(clip).isEmpty());
         QTRY_COMPARE_WITH_TIMEOUT(customFieldText(QStringLiteral("Location")), QStringLiteral("Studio B"), 20000);
+    }
+
+    // demo-clip-02 deleted whole from the browser's menu (Delete... then All, then Delete): its online
+    // file goes to the cluster's trash, its rows leave the database, the metadata service no longer
+    // has it and the browser no longer shows it; no failure is shown.
+    void clipIsDeletedWhole()
+    {
+        const QString clip = QStringLiteral("demo-clip-02");
+        const int clipId
+            = clusterValue(m_database,
+                           QStringLiteral("SELECT c.clip_id FROM corvanel.clips c JOIN corvanel.clip_meta_data "
+                                          "m ON m.clip_meta_id = c.clip_meta_id WHERE m.clipname = ?"),
+                           {clip})
+                  .toInt();
+        QVERIFY(clipId > 0);
+        const QString media = m_session->filePath(QStringLiteral("cluster/library/media/%1.mov").arg(clip));
+        QVERIFY(QFileInfo::exists(media));
+        QVERIFY(openDemoClip(clip));
+        const QRect place = browserRow(clip);
+        QVERIFY(!place.isEmpty());
+        // The menu: "Delete..." is the second item from its end; its first entry, "All".
+        QCOMPARE(m_session->xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"),
+                                     QString::number(place.center().x()), QString::number(place.center().y())}),
+                 0);
+        QCOMPARE(m_session->xdotool({QStringLiteral("click"), QStringLiteral("3")}), 0);
+        QTest::qWait(1000);
+        QVERIFY(m_program->keys(
+            {QStringLiteral("Up"), QStringLiteral("Up"), QStringLiteral("Right"), QStringLiteral("Return")}));
+        const Testing::AccessibleObject dialog = waitForMessage(QStringLiteral("Delete Assets"));
+        QVERIFY2(!dialog.isNull(), qPrintable(m_program->describe(m_program->program())));
+        m_program->screenshot(QStringLiteral("delete-all"));
+        const QList<Testing::AccessibleObject> deletes
+            = tree().findAll(dialog, QStringLiteral("push button"), QStringLiteral("Delete"));
+        QVERIFY(!deletes.isEmpty());
+        QVERIFY(tree().doAction(deletes.constFirst(), QStringLiteral("Press")));
+        QVERIFY(AppTest::waitFor(
+            [&] {
+                return !tree().findAll(dialog, QStringLiteral("push button"), QStringLiteral("Done")).isEmpty()
+                    || !waitForMessage(QStringLiteral("Not deleted"), 0).isNull();
+            },
+            60000));
+        const Testing::AccessibleObject failure = waitForMessage(QStringLiteral("Not deleted"), 0);
+        m_program->screenshot(QStringLiteral("deleted"));
+        QVERIFY2(failure.isNull(), qPrintable(labelTexts(failure)));
+
+        QVERIFY(!QFileInfo::exists(media));
+        QVERIFY(!QDir(m_session->filePath(QStringLiteral("cluster/trash")))
+                     .entryList({QStringLiteral("*-%1.mov").arg(clip)}, QDir::Files)
+                     .isEmpty());
+        QCOMPARE(
+            clusterValue(m_database, QStringLiteral("SELECT COUNT(*) FROM corvanel.clips WHERE clip_id = ?"), {clipId})
+                .toInt(),
+            0);
+        QString status;
+        AppTest::runTool(QStringLiteral("curl"),
+                         {QStringLiteral("-s"), QStringLiteral("-o"), QStringLiteral("/dev/null"), QStringLiteral("-w"),
+                          QStringLiteral("%{http_code}"),
+                          m_session->metadataHost() + QStringLiteral("/clips/%1").arg(clipId)},
+                         m_session->environment(), &status, 10000);
+        QCOMPARE(status.trimmed(), QStringLiteral("404"));
+        const QList<Testing::AccessibleObject> done
+            = tree().findAll(dialog, QStringLiteral("push button"), QStringLiteral("Done"));
+        QVERIFY(!done.isEmpty());
+        QVERIFY(tree().doAction(done.constFirst(), QStringLiteral("Press")));
+        QVERIFY(AppTest::waitFor([&] { return browserRow(clip, 0).isEmpty(); }, 20000));
     }
 };
 
