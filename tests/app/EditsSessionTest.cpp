@@ -7,13 +7,17 @@
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QIODevice>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QJsonObject>
 #include <QtCore/QLatin1Char>
+#include <QtCore/QMap>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QRegularExpressionMatch>
 #include <QtSql/QSqlError>
 #include <QtSql/QSqlQuery>
 #include <QtTest/QTest>
 
+#include <functional>
 #include <memory>
 
 namespace EditsSessionTesting {
@@ -58,6 +62,11 @@ Testing::PeerAddress clusterDatabase(const AppTest::ProgramSession& session)
     }
     return address;
 }
+
+// The first columns of the logging panel's list.
+const QStringList editsLogColumns{QStringLiteral("No."),   QStringLiteral(""),     QStringLiteral("Thumb"),
+                                  QStringLiteral("Color"), QStringLiteral("Name"), QStringLiteral("In"),
+                                  QStringLiteral("Out")};
 
 } // namespace EditsSessionTesting
 
@@ -278,6 +287,53 @@ private:
         return texts.join(QLatin1Char('\n'));
     }
 
+    // The log entries the stand-in metadata service holds, by id, read as any client of it reads them.
+    QMap<int, QJsonObject> storedLogEntries() const
+    {
+        QMap<int, QJsonObject> entries;
+        // The demo's log entries have the first ids; the store counts on from them.
+        for (int id = 1; id <= 30; ++id) {
+            const QJsonDocument entry = m_session->storedJson(QStringLiteral("/log_entries/%1").arg(id));
+            if (entry.isObject())
+                entries.insert(id, entry.object());
+        }
+        return entries;
+    }
+
+    QList<int> newLogEntryIds(const QMap<int, QJsonObject>& before) const
+    {
+        QList<int> ids = storedLogEntries().keys();
+        for (const int id : before.keys())
+            ids.removeAll(id);
+        return ids;
+    }
+
+    // The Out the logging panel lists for its entry of the In; null when it lists none.
+    QString listedOut(const QString& in) const
+    {
+        const Testing::AccessibleObject list = m_program->waitForTable(editsLogColumns, 1000);
+        for (int row = 0; !list.isNull() && row < tree().rowCount(list); ++row) {
+            const QStringList texts = tree().rowTexts(list, row);
+            if (texts.value(5) == in)
+                return texts.value(6);
+        }
+        return QString();
+    }
+
+    // The text as it reads once it reads as expected, or as it reads when that does not happen within the
+    // time; read on the clock, as each read may take its time.
+    static QString settledText(const std::function<QString()>& read, const QString& expected, int timeoutMs = 30000)
+    {
+        QString text;
+        AppTest::waitFor(
+            [&] {
+                text = read();
+                return text == expected;
+            },
+            timeoutMs);
+        return text;
+    }
+
     int linesMatching(const QStringList& lines, const QString& text) const
     {
         int count = 0;
@@ -364,7 +420,8 @@ private slots:
 
         QCOMPARE(quickSearch(QStringLiteral("\"Studio B\"")), 1);
         QVERIFY(!m_program->waitForRow(clip).isEmpty());
-        QTRY_COMPARE_WITH_TIMEOUT(customFieldText(QStringLiteral("Location")), QStringLiteral("Studio B"), 20000);
+        QCOMPARE(settledText([&] { return customFieldText(QStringLiteral("Location")); }, QStringLiteral("Studio B")),
+                 QStringLiteral("Studio B"));
     }
 
     // demo-clip-02 deleted whole from the browser's menu (Delete... then All, then Delete): its online
@@ -430,6 +487,49 @@ private slots:
         QVERIFY(!done.isEmpty());
         QVERIFY(tree().doAction(done.constFirst(), QStringLiteral("Press")));
         QVERIFY(AppTest::waitFor([&] { return browserRow(clip, 0).isEmpty(); }, 20000));
+    }
+
+    // A mark made with M becomes a log entry with an out point on F10; Ctrl+Z takes back the out point
+    // alone (the entry stays, a mark again, at the service too), the next Ctrl+Z the mark itself.
+    void undoTakesBackOneStep()
+    {
+        QVERIFY(openDemoClip(QStringLiteral("demo-clip-01")));
+        // The logging pane in place of the browser.
+        QVERIFY(m_program->keys({QStringLiteral("F8")}));
+        QTest::qWait(1000);
+        const QMap<int, QJsonObject> before = storedLogEntries();
+        QVERIFY(m_program->keys({QStringLiteral("Home"), QStringLiteral("m")}));
+        int id = -1;
+        QVERIFY(AppTest::waitFor(
+            [&] {
+                const QList<int> added = newLogEntryIds(before);
+                id = added.isEmpty() ? -1 : added.constFirst();
+                return id > 0;
+            },
+            30000));
+        QVERIFY(m_program->keys({QStringLiteral("shift+Right"), QStringLiteral("F10")}));
+        const auto storedOut = [&] {
+            return storedLogEntries()
+                .value(id)
+                .value(QLatin1String("out_time"))
+                .toString()
+                .section(QLatin1Char(':'), 0, 3);
+        };
+        QCOMPARE(settledText(storedOut, QStringLiteral("10:00:00:12")), QStringLiteral("10:00:00:12"));
+        QVERIFY(AppTest::waitFor(
+            [&] { return listedOut(QStringLiteral("10:00:00:00")) == QLatin1String("10:00:00:12"); }, 20000));
+
+        QVERIFY(m_program->keys({QStringLiteral("ctrl+z")}));
+        QCOMPARE(settledText(storedOut, QString()), QString());
+        QVERIFY(storedLogEntries().contains(id));
+        QVERIFY(AppTest::waitFor(
+            [&] { return listedOut(QStringLiteral("10:00:00:00")) == QLatin1String("--:--:--:--"); }, 20000));
+
+        QVERIFY(m_program->keys({QStringLiteral("ctrl+z")}));
+        QVERIFY(AppTest::waitFor([&] { return !storedLogEntries().contains(id); }, 30000));
+        QVERIFY(AppTest::waitFor([&] { return listedOut(QStringLiteral("10:00:00:00")).isNull(); }, 20000));
+        // Back to the browser for the next step.
+        QVERIFY(m_program->keys({QStringLiteral("F8")}));
     }
 };
 
