@@ -363,8 +363,11 @@ bool StandInCluster::start(const QString& folder)
     if (!folder.isEmpty())
         d->projectStore.installDemo(folder);
     // An imported sequence's AAF bytes are served by the files server, as a drag of it asks for them.
-    if (!d->filesFolder.isEmpty())
+    if (!d->filesFolder.isEmpty()) {
         d->projectStore.setFilesFolder(d->filesFolder);
+        // Log entries' and markers' pictures are kept where the files service serves them.
+        d->logStore.setFilesFolder(d->filesFolder);
+    }
     // The demo project: folders of the demo clips and sequences of them, a log entry and a file, with the
     // capture and file records their rows lead to.
     if (!d->demoRows.clipIds.isEmpty()) {

@@ -1,15 +1,20 @@
 #include "testing/services/StandInLogStore.h"
 
+#include "records/base/ResourceLocation.h"
 #include "services/messages/SystemMessage.h"
 #include "services/messages/SystemMessageHandler.h"
 
 #include <QtCore/QDateTime>
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
 #include <QtCore/QMap>
 #include <QtCore/QMutex>
 #include <QtCore/QPointer>
 #include <QtCore/QUuid>
+#include <QtGui/QImage>
 
 namespace Testing {
 
@@ -81,6 +86,7 @@ public:
                   {},
                   1};
     int nextThumbnail = 1;
+    QString filesFolder;
     QPointer<SystemMessageHandler> poster;
 
     // Stores a new record under its own id or the next; returns the id.
@@ -261,12 +267,22 @@ StandInLogStore::StandInLogStore(StandInMetadataService& service)
         const int id = logStoreTrailingId(request.path());
         if (parts.size() != 4 || id <= 0 || request.body.isEmpty())
             return logStoreError(400, "malformed thumbnail upload");
+        if (QImage::fromData(request.body).isNull())
+            return logStoreError(400, "not a picture");
         QMutexLocker locker(&state->lock);
         const QString name
             = QStringLiteral("%1-%2-%3.png").arg(QString::fromLatin1(parts.at(2))).arg(id).arg(state->nextThumbnail++);
+        if (!state->filesFolder.isEmpty()) {
+            const QString path
+                = QDir(state->filesFolder).filePath(ResourceLocation::filePath(ResourceLocation::Images, name));
+            QDir().mkpath(QFileInfo(path).path());
+            QFile file(path);
+            if (!file.open(QIODevice::WriteOnly) || file.write(request.body) != request.body.size())
+                return logStoreError(500, "the picture cannot be kept");
+        }
         State::Table* table = parts.at(2) == "log_entry" ? &state->logs
-            : parts.at(2) == "sequencemarker"           ? &state->markers
-                                                        : nullptr;
+            : parts.at(2) == "sequencemarker"            ? &state->markers
+                                                         : nullptr;
         if (table && table->rows.contains(id))
             table->rows[id].insert(QStringLiteral("thumbnail"), name);
         return StandInReply{200, StandInMetadataService::encode(name, StandInMetadataService::Body::Json),
@@ -280,6 +296,12 @@ void StandInLogStore::setPoster(SystemMessageHandler* poster)
 {
     QMutexLocker locker(&m_state->lock);
     m_state->poster = poster;
+}
+
+void StandInLogStore::setFilesFolder(const QString& folder)
+{
+    QMutexLocker locker(&m_state->lock);
+    m_state->filesFolder = folder;
 }
 
 QVariantMap StandInLogStore::logEntry(int captureId, const QString& name, const QString& in, const QString& out,

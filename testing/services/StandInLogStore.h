@@ -18,7 +18,9 @@ namespace Testing {
 // (a null value clears one); unknown ids answer 404 and malformed bodies 400. Every stored change is
 // announced as "capture:logging:added|updated|deleted" or "sequence:marker:added|updated|deleted" when a
 // poster is set. Both tables count their ids from 1, as two tables of a database do, so a log entry and a
-// marker may share a number. Any thread.
+// marker may share a number. A picture uploaded to "/thumbnail/<kind>/<id>" gets a name of its own, which the
+// log entry or marker of that id then names, and is kept in the files folder; a body that is no picture gets
+// 400. Any thread.
 class StandInLogStore
 {
 public:
@@ -30,6 +32,9 @@ public:
 
     // The dispatcher that posts the change messages on the broker; none (the default) posts nothing.
     void setPoster(SystemMessageHandler* poster);
+    // Where uploaded pictures are kept, as the files service serves them: "<folder>/images/images-xx/<name>"
+    // by the folder rule of the resource paths. Without one (the default) a picture is named and not kept.
+    void setFilesFolder(const QString& folder);
 
     // A log entry or marker in the service's JSON form, from a time in the rate form and frames.
     static QVariantMap logEntry(int captureId, const QString& name, const QString& in, const QString& out,

@@ -1,5 +1,6 @@
 #include "AccessibleProgram.h"
 #include "ProgramSession.h"
+#include "records/base/ResourceLocation.h"
 #include "testing/TestRegistry.h"
 #include "testing/peers/PeerDatabase.h"
 
@@ -13,6 +14,8 @@
 #include <QtCore/QMap>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QRegularExpressionMatch>
+#include <QtCore/QSettings>
+#include <QtGui/QImage>
 #include <QtSql/QSqlError>
 #include <QtSql/QSqlQuery>
 #include <QtTest/QTest>
@@ -334,6 +337,38 @@ private:
         return text;
     }
 
+    // Where the stand-in files service serves ("http://127.0.0.1:port"), as the program's settings name it.
+    QString filesHost() const
+    {
+        const QSettings settings(m_session->filePath(QStringLiteral("cluster/config/Corvanel/Rizive.ini")),
+                                 QSettings::IniFormat);
+        return settings.value(QStringLiteral("files_http-host")).toString();
+    }
+
+    // The picture at the address, as a browser fetches it; null when there is none.
+    QImage fetchedPicture(const QString& url) const
+    {
+        const QString path = m_session->filePath(QStringLiteral("fetched.png"));
+        QFile::remove(path);
+        if (AppTest::runTool(QStringLiteral("curl"), {QStringLiteral("-sf"), QStringLiteral("-o"), path, url},
+                             m_session->environment(), nullptr, 10000)
+            != 0)
+            return QImage();
+        return QImage(path);
+    }
+
+    // The mean of the pixels' grey in the place of the picture, 0 to 255.
+    static int brightness(const QImage& picture, const QRect& place)
+    {
+        const QRect inside = place.intersected(picture.rect());
+        qint64 sum = 0;
+        for (int y = inside.top(); y <= inside.bottom(); ++y)
+            for (int x = inside.left(); x <= inside.right(); ++x)
+                sum += qGray(picture.pixel(x, y));
+        const qint64 count = qint64(inside.width()) * inside.height();
+        return count > 0 ? int(sum / count) : 0;
+    }
+
     int linesMatching(const QStringList& lines, const QString& text) const
     {
         int count = 0;
@@ -529,6 +564,88 @@ private slots:
         QVERIFY(AppTest::waitFor([&] { return !storedLogEntries().contains(id); }, 30000));
         QVERIFY(AppTest::waitFor([&] { return listedOut(QStringLiteral("10:00:00:00")).isNull(); }, 20000));
         // Back to the browser for the next step.
+        QVERIFY(m_program->keys({QStringLiteral("F8")}));
+    }
+
+    // A log entry made with F9 and F10 gets the picture at its in point: the service keeps it where the
+    // files service serves it, the logging list shows it, and the HTML and XML exports link to it there.
+    void logEntryPictureIsKept()
+    {
+        QVERIFY(openDemoClip(QStringLiteral("demo-clip-03")));
+        QVERIFY(m_program->keys({QStringLiteral("F8")}));
+        QTest::qWait(1000);
+        const QMap<int, QJsonObject> before = storedLogEntries();
+        QVERIFY(m_program->keys({QStringLiteral("Home"), QStringLiteral("shift+Right"), QStringLiteral("F9"),
+                                 QStringLiteral("shift+Right"), QStringLiteral("F10")}));
+        QString name;
+        QVERIFY(AppTest::waitFor(
+            [&] {
+                const QList<int> added = newLogEntryIds(before);
+                name = added.isEmpty()
+                    ? QString()
+                    : storedLogEntries().value(added.constFirst()).value(QLatin1String("thumbnail")).toString();
+                return !name.isEmpty() && name != QLatin1String("_pending_");
+            },
+            30000));
+        const QString url = filesHost() + QLatin1Char('/') + ResourceLocation::filePath(ResourceLocation::Images, name);
+        const QImage picture = fetchedPicture(url);
+        QVERIFY2(!picture.isNull(), qPrintable(url));
+        QVERIFY2(brightness(picture, picture.rect()) > 40, qPrintable(url));
+
+        // The list's thumbnail of the entry is that picture, not the black placeholder.
+        Testing::AccessibleObject list;
+        int row = -1;
+        QVERIFY(AppTest::waitFor(
+            [&] {
+                list = m_program->waitForTable(editsLogColumns, 1000);
+                for (int each = 0; !list.isNull() && each < tree().rowCount(list); ++each)
+                    if (tree().rowTexts(list, each).value(5) == QLatin1String("10:00:00:12"))
+                        row = each;
+                return row >= 0;
+            },
+            20000));
+        const QRect thumb = tree().extents(tree().cell(list, row, 2)).intersected(tree().extents(list));
+        QVERIFY(!thumb.isEmpty());
+        QVERIFY(AppTest::waitFor(
+            [&] { return brightness(m_program->screenshot(QStringLiteral("log-picture")), thumb) > 40; }, 20000));
+
+        // The exports' links lead to the picture.
+        // The list's menu, on the row's picture, which opens no editor.
+        QCOMPARE(m_session->xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"),
+                                     QString::number(thumb.center().x()), QString::number(thumb.center().y())}),
+                 0);
+        QCOMPARE(m_session->xdotool({QStringLiteral("click"), QStringLiteral("3")}), 0);
+        QTest::qWait(1000);
+        QVERIFY(m_program->keys({QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Return")}));
+        const Testing::AccessibleObject dialog = waitForMessage(QStringLiteral("Markers Export"));
+        QVERIFY2(!dialog.isNull(), qPrintable(m_program->describe(m_program->program())));
+        for (const QString& format : {QStringLiteral("HTML"), QStringLiteral("XML")}) {
+            const QList<Testing::AccessibleObject> radios
+                = tree().findAll(dialog, QStringLiteral("radio button"), format);
+            QVERIFY(!radios.isEmpty());
+            QVERIFY(m_program->click(tree().extents(radios.constFirst())));
+            QStringList links;
+            QVERIFY(AppTest::waitFor(
+                [&] {
+                    links.clear();
+                    for (const Testing::AccessibleObject& text : tree().findAll(dialog, QStringLiteral("text"))) {
+                        static const QRegularExpression link(QStringLiteral("http://[^\"<> ]+\\.png"));
+                        auto found = link.globalMatch(tree().text(text));
+                        while (found.hasNext())
+                            links.append(found.next().captured(0));
+                    }
+                    return !links.isEmpty();
+                },
+                10000));
+            m_program->screenshot(QStringLiteral("export-") + format.toLower());
+            for (const QString& each : qAsConst(links))
+                QVERIFY2(!fetchedPicture(each).isNull(), qPrintable(format + QLatin1Char(' ') + each));
+            QVERIFY(links.contains(url));
+        }
+        const QList<Testing::AccessibleObject> cancel
+            = tree().findAll(dialog, QStringLiteral("push button"), QStringLiteral("Cancel"));
+        QVERIFY(!cancel.isEmpty());
+        QVERIFY(tree().doAction(cancel.constFirst(), QStringLiteral("Press")));
         QVERIFY(m_program->keys({QStringLiteral("F8")}));
     }
 };
