@@ -377,7 +377,13 @@ bool StandInCluster::start(const QString& folder)
                                            DemoProjectRecords::firstFileId(clips));
         // The markers of "Demo cut" name its own entries.
         const int demoCut = d->projectStore.sequenceId(QStringLiteral("Demo cut"));
-        d->logStore.installDemoMarkers(demoCut, d->projectStore.sequenceEntryIds(demoCut));
+        QList<QPair<int, QString>> entries;
+        const QList<QVariantMap> stored = d->projectStore.records(QStringLiteral("sequence_entries"));
+        for (const int entryId : d->projectStore.sequenceEntryIds(demoCut))
+            for (const QVariantMap& entry : stored)
+                if (entry.value(QStringLiteral("sequence_entry_id")).toInt() == entryId)
+                    entries.append({entryId, entry.value(QStringLiteral("start")).toString()});
+        d->logStore.installDemoMarkers(demoCut, entries);
     }
 
     // A broker that discovery names is reached on the program's port; on any other port the program

@@ -1,5 +1,6 @@
 #include "testing/services/StandInLogStore.h"
 
+#include "media/time/Timecode.h"
 #include "records/base/ResourceLocation.h"
 #include "services/messages/SystemMessage.h"
 #include "services/messages/SystemMessageHandler.h"
@@ -407,12 +408,14 @@ void StandInLogStore::installDemo()
     }
 }
 
-void StandInLogStore::installDemoMarkers(int sequenceId, const QList<int>& entryIds)
+void StandInLogStore::installDemoMarkers(int sequenceId, const QList<QPair<int, QString>>& entries)
 {
-    for (int i = 0; i < entryIds.size(); ++i)
-        addSequenceMarker(sequenceMarker(sequenceId, entryIds.at(i),
-                                         QStringLiteral("00:00:01:%1:25/1").arg((i + 1) * 5, 2, 10, QLatin1Char('0')),
+    for (int i = 0; i < entries.size(); ++i) {
+        const Media::Timecode in = Media::Timecode::fromString(entries.at(i).second, Media::Timecode::FormatWithRate);
+        const Media::Timecode at = in.addFrames(in.frameRate().roundedFps() + (i + 1) * 5);
+        addSequenceMarker(sequenceMarker(sequenceId, entries.at(i).first, at.toString(Media::Timecode::FormatWithRate),
                                          QStringLiteral("Demo marker %1").arg(i + 1)));
+    }
 }
 
 } // namespace Testing

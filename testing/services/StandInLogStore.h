@@ -3,6 +3,7 @@
 #include "testing/services/StandInMetadataService.h"
 
 #include <QtCore/QList>
+#include <QtCore/QPair>
 #include <QtCore/QVariantMap>
 
 #include <memory>
@@ -58,8 +59,9 @@ public:
 
     // Log entries of the demo clips (captures 1 to 3).
     void installDemo();
-    // A marker on each of the sequence's entries given, a second and some frames into it.
-    void installDemoMarkers(int sequenceId, const QList<int>& entryIds);
+    // A marker on each of the sequence's entries given (its id and its in time in the rate form), a second
+    // and some frames into it: the marker's time in its entry is a time of the entry's source.
+    void installDemoMarkers(int sequenceId, const QList<QPair<int, QString>>& entries);
 
     // The tables, shared with the routes; defined beside them.
     class State;
