@@ -8,6 +8,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QIODevice>
+#include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
 #include <QtCore/QLatin1Char>
@@ -70,6 +71,10 @@ Testing::PeerAddress clusterDatabase(const AppTest::ProgramSession& session)
 const QStringList editsLogColumns{QStringLiteral("No."),   QStringLiteral(""),     QStringLiteral("Thumb"),
                                   QStringLiteral("Color"), QStringLiteral("Name"), QStringLiteral("In"),
                                   QStringLiteral("Out")};
+
+// The first columns of a sequence's entry table.
+const QStringList editsSequenceColumns{QStringLiteral("No."), QStringLiteral("Thumb"), QStringLiteral("Name"),
+                                       QStringLiteral("In"), QStringLiteral("Out")};
 
 } // namespace EditsSessionTesting
 
@@ -369,6 +374,116 @@ private:
         return count > 0 ? int(sum / count) : 0;
     }
 
+    // Opens the demo project's stored sequence of the name from the Projects page: the "Edits" folder
+    // opened by its branch mark, the sequence chosen and Return pressed on it.
+    bool openDemoSequence(const QString& name)
+    {
+        if (!m_program->choosePage(QStringLiteral("Projects")))
+            return false;
+        QRect sequence = m_program->waitForRow(name, 2000);
+        if (sequence.isEmpty()) {
+            const QRect edits = m_program->waitForRow(QStringLiteral("Edits"));
+            if (edits.isEmpty() || !m_program->click(QRect(edits.left() - 10, edits.top(), 8, edits.height())))
+                return false;
+            sequence = m_program->waitForRow(name);
+        }
+        return m_program->click(sequence) && m_program->keys({QStringLiteral("Return")});
+    }
+
+    // The place of a cell of the project tree's row of the name; empty when it does not show.
+    QRect projectTreeCell(const QString& name, int column) const
+    {
+        for (const QString& role : {QStringLiteral("tree table"), QStringLiteral("tree")})
+            for (const Testing::AccessibleObject& view : tree().findAll(m_program->program(), role)) {
+                if (tree().extents(view).isEmpty())
+                    continue;
+                for (int row = 0; row < tree().rowCount(view); ++row)
+                    if (tree().name(tree().cell(view, row, 0)) == name)
+                        return tree().extents(tree().cell(view, row, column)).intersected(tree().extents(view));
+            }
+        return QRect();
+    }
+
+    QString entryName(const Testing::AccessibleObject& table, int row) const
+    {
+        return table.isNull() ? QString() : tree().rowTexts(table, row).value(2);
+    }
+
+    // The stand-in's record of the demo sequence of the name, through its metadata service.
+    QJsonObject storedSequence(const QString& name) const
+    {
+        for (int id = 1; id < 20; ++id) {
+            const QJsonObject sequence = m_session->storedJson(QStringLiteral("/sequences/%1").arg(id)).object();
+            if (sequence.value(QStringLiteral("name")).toString() == name)
+                return sequence;
+        }
+        return QJsonObject();
+    }
+
+    // The names of the stored sequence's entries in their order.
+    QStringList storedEntryNames(const QString& name) const
+    {
+        QStringList names;
+        for (const QJsonValue& entry : storedSequence(name).value(QStringLiteral("entries")).toArray())
+            names.append(entry.toObject().value(QStringLiteral("name")).toString());
+        return names;
+    }
+
+    // The stored end of the sequence's entry of the name, as the cell shows it.
+    QString storedEntryEnd(const QString& sequence, const QString& entry) const
+    {
+        for (const QJsonValue& each : storedSequence(sequence).value(QStringLiteral("entries")).toArray())
+            if (each.toObject().value(QStringLiteral("name")).toString() == entry)
+                return each.toObject().value(QStringLiteral("end")).toString().section(QLatin1Char(':'), 0, 3);
+        return QString();
+    }
+
+    // The sequence markers the stand-in holds, by id.
+    QMap<int, QJsonObject> storedMarkers() const
+    {
+        QMap<int, QJsonObject> markers;
+        for (int id = 1; id <= 10; ++id) {
+            const QJsonDocument marker = m_session->storedJson(QStringLiteral("/sequence_markers/%1").arg(id));
+            if (marker.isObject())
+                markers.insert(id, marker.object());
+        }
+        return markers;
+    }
+
+    // The dock of the tray made taller by its edge, so that a few rows of its tables show.
+    void growTray()
+    {
+        const QList<Testing::AccessibleObject> docks
+            = tree().findAll(m_program->program(), QStringLiteral("frame"), QStringLiteral("Asset Details"));
+        if (docks.isEmpty())
+            return;
+        const QRect dock = tree().extents(docks.constFirst());
+        if (dock.height() > 250)
+            return;
+        dragBetween(QPoint(dock.center().x(), dock.top() - 2), QPoint(dock.center().x(), dock.top() - 250));
+        QTest::qWait(500);
+    }
+
+    // Presses the left button at one place, moves to the other in steps and lets go there.
+    bool dragBetween(const QPoint& from, const QPoint& to) const
+    {
+        const auto move = [&](const QPoint& at) {
+            return m_session->xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(at.x()),
+                                       QString::number(at.y())})
+                == 0;
+        };
+        if (!move(from) || m_session->xdotool({QStringLiteral("mousedown"), QStringLiteral("1")}) != 0)
+            return false;
+        for (int step = 1; step <= 10; ++step) {
+            QTest::qWait(60);
+            move(from + (to - from) * step / 10);
+        }
+        QTest::qWait(300);
+        move(to);
+        QTest::qWait(300);
+        return m_session->xdotool({QStringLiteral("mouseup"), QStringLiteral("1")}) == 0;
+    }
+
     int linesMatching(const QStringList& lines, const QString& text) const
     {
         int count = 0;
@@ -386,6 +501,7 @@ private slots:
         QVERIFY(m_database.isValid());
         m_program = std::make_unique<AppTest::AccessibleProgram>(*m_session);
         QVERIFY(m_program->startBus());
+        // The window's routing steps, in its log.
         const bool started = m_program->startProgram(QStringLiteral("browser.shell.window.debug=true"));
         if (!started)
             m_program->keepFailure();
@@ -647,6 +763,108 @@ private slots:
         QVERIFY(!cancel.isEmpty());
         QVERIFY(tree().doAction(cancel.constFirst(), QStringLiteral("Press")));
         QVERIFY(m_program->keys({QStringLiteral("F8")}));
+    }
+
+    // "Demo cut", opened while no one holds it and then locked from the project tree, becomes editable at
+    // once; its last entry dragged onto the first goes after it, in the table and at the service.
+    void sequenceOrderIsKept()
+    {
+        const QString name = QStringLiteral("Demo cut");
+        QVERIFY(openDemoSequence(name));
+        Testing::AccessibleObject table = m_program->waitForTable(editsSequenceColumns);
+        QVERIFY(!table.isNull());
+        QCOMPARE(tree().rowCount(table), 3);
+        const QStringList names{entryName(table, 0), entryName(table, 1), entryName(table, 2)};
+        QCOMPARE(storedEntryNames(name), names);
+        growTray();
+        // The padlock of its row in the project tree.
+        const QRect row = m_program->waitForRow(name);
+        QVERIFY(!row.isEmpty());
+        const QRect padlock = projectTreeCell(name, 3);
+        QVERIFY(!padlock.isEmpty());
+        QVERIFY(m_program->click(QRect(padlock.left() + 2, padlock.top(), 8, padlock.height())));
+        QVERIFY(AppTest::waitFor(
+            [&] { return storedSequence(name).value(QLatin1String("owner_name")).toString() == QLatin1String("demo"); },
+            20000));
+        table = m_program->waitForTable(editsSequenceColumns);
+        const QRect last = tree().extents(tree().cell(table, 2, 0)).intersected(tree().extents(table));
+        const QRect first = tree().extents(tree().cell(table, 0, 2)).intersected(tree().extents(table));
+        QVERIFY2(!last.isEmpty() && !first.isEmpty(), qPrintable(m_program->describe(m_program->program())));
+        m_program->screenshot(QStringLiteral("sequence-before-drag"));
+        QVERIFY(dragBetween(last.center(), QPoint(first.center().x(), first.top() + 1)));
+        const QStringList moved{names.at(0), names.at(2), names.at(1)};
+        QVERIFY(AppTest::waitFor(
+            [&] {
+                const Testing::AccessibleObject shown = m_program->waitForTable(editsSequenceColumns, 1000);
+                return QStringList{entryName(shown, 0), entryName(shown, 1), entryName(shown, 2)} == moved;
+            },
+            20000));
+        m_program->screenshot(QStringLiteral("sequence-dragged"));
+        QStringList stored;
+        QVERIFY2(AppTest::waitFor(
+                     [&] {
+                         stored = storedEntryNames(name);
+                         return stored == moved;
+                     },
+                     30000),
+                 qPrintable(stored.join(QStringLiteral(", "))));
+    }
+
+    // An Out typed into the cell of "Demo cut" (locked by the previous step) with its colons, as digits or
+    // with ";" before the frames is stored as typed; the markers of the sequence all stay.
+    void typedTimecodesAreStored()
+    {
+        const QString name = QStringLiteral("Demo cut");
+        QVERIFY(openDemoSequence(name));
+        const QMap<int, QJsonObject> markers = storedMarkers();
+        QCOMPARE(markers.size(), 3);
+        Testing::AccessibleObject table = m_program->waitForTable(editsSequenceColumns);
+        QVERIFY(!table.isNull());
+        const auto rowOf = [&](const QString& entry) {
+            for (int each = 0; each < tree().rowCount(table); ++each)
+                if (entryName(table, each) == entry)
+                    return each;
+            return -1;
+        };
+        QCOMPARE(tree().rowTexts(table, rowOf(QStringLiteral("demo-bars-05"))).value(4), QStringLiteral("01:00:04:24"));
+        // Entry, keys, the time they give. The last goes from 10:00:07:24 through seconds that would trim the
+        // entry past its marker (at 10:00:01:15) on the way.
+        const QList<QStringList> typings{
+            {QStringLiteral("demo-bars-05"), QStringLiteral("01:00:03:24"), QStringLiteral("01:00:03:24")},
+            {QStringLiteral("demo-bars-05"), QStringLiteral("01000312"), QStringLiteral("01:00:03:12")},
+            {QStringLiteral("demo-bars-05"), QStringLiteral("01:00:04;20"), QStringLiteral("01:00:04:20")},
+            {QStringLiteral("demo-clip-01"), QStringLiteral("10:00:05:00"), QStringLiteral("10:00:05:00")}};
+        for (const QStringList& typing : typings) {
+            const int row = rowOf(typing.at(0));
+            QVERIFY(row >= 0);
+            // The cell's editor opens on a double click; the time is typed over it from the hours and entered.
+            QVERIFY(m_program->clickCell(table, row, 4, 2));
+            QTest::qWait(500);
+            QVERIFY(m_program->keys({QStringLiteral("Home")}));
+            QVERIFY(m_program->type(typing.at(1)));
+            QVERIFY(m_program->keys({QStringLiteral("Return")}));
+            QString shown;
+            QVERIFY2(AppTest::waitFor(
+                         [&] {
+                             table = m_program->waitForTable(editsSequenceColumns, 1000);
+                             shown = tree().rowTexts(table, row).value(4);
+                             return shown == typing.at(2);
+                         },
+                         10000),
+                     qPrintable(typing.at(1) + QStringLiteral(" shows ") + shown));
+            QString stored;
+            QVERIFY2(AppTest::waitFor(
+                         [&] {
+                             stored = storedEntryEnd(name, typing.at(0));
+                             return stored == typing.at(2);
+                         },
+                         30000),
+                     qPrintable(typing.at(1) + QStringLiteral(" stored ") + stored));
+        }
+        m_program->screenshot(QStringLiteral("sequence-typed"));
+        // Markers are written on their own tick: a few of them pass before they are looked at.
+        QTest::qWait(3000);
+        QCOMPARE(storedMarkers().keys(), markers.keys());
     }
 };
 
