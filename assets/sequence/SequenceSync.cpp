@@ -34,6 +34,13 @@ Services::RefusedSave refusedSequenceEdit(const QString& item, const QStringList
     return save;
 }
 
+// The sequence's name, read under its state lock.
+QString sequenceNameLocked(QMutex& stateLock, const SequenceData& data)
+{
+    QMutexLocker locker(&stateLock);
+    return data.name();
+}
+
 } // namespace SequenceSync
 
 bool SequenceImpl::syncSequenceFromDatabase(QString* oldName, QString* newName)
@@ -184,6 +191,13 @@ bool SequenceImpl::sync()
                 SequenceEntryData stored = record;
                 if (!QuarnAPI::createSequenceEntry(stored) || stored.entryID() <= 0 || stored.clipID() <= 0
                     || stored.uuid().isNull()) {
+                    // The reload that follows drops the entry: a refusal for good is told.
+                    if (Services::isPermanentRefusal(Util::JSONClient::lastHttpStatus()))
+                        Services::RefusedSaves::report(SequenceSync::refusedSequenceEdit(
+                            QCoreApplication::translate("Quarn::Sequence", "the new entry %1 (%2) of %3")
+                                .arg(index + 1)
+                                .arg(entry.name(), SequenceSync::sequenceNameLocked(stateLock, data)),
+                            {}, {}));
                     failed = true;
                     break;
                 }
@@ -211,15 +225,10 @@ bool SequenceImpl::sync()
                 qCWarning(Assets::lcSequence)
                     << "Sequence sync: the server refused sequence entry" << record.entryID() << "of sequence" << id
                     << "with status" << status << "- its changes are not stored";
-                QString sequenceName;
-                {
-                    QMutexLocker names(&stateLock);
-                    sequenceName = data.name();
-                }
                 Services::RefusedSaves::report(SequenceSync::refusedSequenceEdit(
                     QCoreApplication::translate("Quarn::Sequence", "entry %1 (%2) of %3")
                         .arg(index + 1)
-                        .arg(entry.name(), sequenceName),
+                        .arg(entry.name(), SequenceSync::sequenceNameLocked(stateLock, data)),
                     Assets::editedFieldNames(record), record.setCustomKeys()));
                 entry.markNotStored();
             }
@@ -232,6 +241,14 @@ bool SequenceImpl::sync()
                 gone.setEntryID(removedId);
                 if (QuarnAPI::deleteSequenceEntry(gone) || Util::JSONClient::lastHttpStatus() == 404)
                     continue;
+                // Refused for good, it would be asked again on every step.
+                if (Services::isPermanentRefusal(Util::JSONClient::lastHttpStatus())) {
+                    Services::RefusedSaves::report(SequenceSync::refusedSequenceEdit(
+                        QCoreApplication::translate("Quarn::Sequence", "the removal of an entry of %1")
+                            .arg(SequenceSync::sequenceNameLocked(stateLock, data)),
+                        {}, {}));
+                    continue;
+                }
                 // Kept for the next step: a forgotten id would leave the entry on the server.
                 qCWarning(Assets::lcSequence)
                     << "Sequence sync: failed to delete sequence entry" << removedId << "- will retry";
