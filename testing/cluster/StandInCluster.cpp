@@ -263,6 +263,11 @@ bool StandInCluster::start(const QString& folder)
     // database (for the search service and the program) and its media space in the user's list.
     QVariantList spaces;
     const QString library = d->filesFolder.isEmpty() ? QString() : QFileInfo(d->filesFolder).path();
+    // Only a library of the cluster's own (start-cluster's copy) is changed by the cluster, never one that
+    // others share.
+    const bool ownsLibrary = !library.isEmpty() && !folder.isEmpty()
+        && QDir::cleanPath(QDir(library).absolutePath())
+               .startsWith(QDir::cleanPath(QDir(folder).absolutePath()) + QLatin1Char('/'));
     if (!library.isEmpty() && QFileInfo::exists(library + QStringLiteral("/library.txt"))) {
         QString failure;
         if (!DemoLibrary::install(StandInSearchService::databaseFromEnvironment(), library, &d->demoRows, &failure)) {
@@ -305,9 +310,10 @@ bool StandInCluster::start(const QString& folder)
         d->vaulk.serveOn(d->admin.rpc());
         d->metadata.serveDeletions(folder + QStringLiteral("/trash"));
         // The online files a deletion names are found by their rows, in the folders of their spaces.
-        d->metadata.serveDeletionsFrom(StandInSearchService::databaseFromEnvironment(), d->filesFolder);
-        if (!library.isEmpty())
+        if (ownsLibrary) {
+            d->metadata.serveDeletionsFrom(StandInSearchService::databaseFromEnvironment(), d->filesFolder);
             d->metadata.setMediaSpaceFolder(d->demoRows.mediaSpaceId, QDir(library).filePath(QStringLiteral("media")));
+        }
         DemoArchive::setUp(d->vaulk, folder, QFileInfo(d->filesFolder).path(), d->demoRows.clipIds);
         // File-ingest jobs are fetched from the client on this machine into the demo media space, and
         // recordings cut their chunks there.
@@ -366,7 +372,8 @@ bool StandInCluster::start(const QString& folder)
     if (!d->filesFolder.isEmpty()) {
         d->projectStore.setFilesFolder(d->filesFolder);
         // Log entries' and markers' pictures are kept where the files service serves them.
-        d->logStore.setFilesFolder(d->filesFolder);
+        if (ownsLibrary)
+            d->logStore.setFilesFolder(d->filesFolder);
     }
     // The demo project: folders of the demo clips and sequences of them, a log entry and a file, with the
     // capture and file records their rows lead to.
