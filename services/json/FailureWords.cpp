@@ -5,6 +5,8 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDebug>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QJsonObject>
 
 namespace Services {
 
@@ -59,17 +61,26 @@ QString lastFailureInWords()
 
 QString lastFailureExplained()
 {
-    const QString details = Util::JSONClient::lastErrorServiceDetails().simplified();
-    // The service's own words, when it gave a short sentence and not a page or a record.
-    if (!details.isEmpty() && details.size() <= 200 && !details.startsWith(QLatin1Char('<'))
-        && !details.startsWith(QLatin1Char('{')) && !details.startsWith(QLatin1Char('[')))
+    QString details = Util::JSONClient::lastErrorServiceDetails().simplified();
+    // A record's words are its message.
+    const QJsonObject record = QJsonDocument::fromJson(details.toUtf8()).object();
+    for (const char* key : {"message", "error", "details"})
+        if (record.value(QLatin1String(key)).isString()) {
+            details = record.value(QLatin1String(key)).toString().simplified();
+            break;
+        }
+    // The service's own words, when it gave a short text and not a page or a record.
+    const bool page = details.startsWith(QLatin1String("<!"), Qt::CaseInsensitive)
+        || details.startsWith(QLatin1String("<html"), Qt::CaseInsensitive);
+    const bool structured = details.startsWith(QLatin1Char('{')) || details.startsWith(QLatin1Char('['));
+    if (!details.isEmpty() && details.size() <= 300 && !page && !structured)
         return details;
     return lastFailureInWords();
 }
 
 QString withLastFailure(const QString& sentence)
 {
-    const QString words = lastFailureInWords();
+    const QString words = lastFailureExplained();
     if (words.isEmpty())
         return sentence;
     qCWarning(lcServicesJson).noquote() << "withLastFailure:" << sentence << "-"

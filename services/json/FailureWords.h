@@ -18,9 +18,10 @@ QString lastFailureInWords();
 // Why the calling thread's last service request failed as the service said it, when it answered with a
 // short text of its own; else lastFailureInWords().
 QString lastFailureExplained();
-// A sentence that says what failed ("The log entry could not be renamed."), with the calling thread's last
-// failed service request in words after it ("The log entry could not be renamed: the server no longer has
-// it."); the sentence alone when the last request succeeded. The request itself goes to the log.
+// A sentence that says what failed ("The log entry could not be renamed."), with why the calling thread's
+// last service request failed after it (lastFailureExplained: "The log entry could not be renamed: the
+// server no longer has it."); the sentence alone when the last request succeeded. The request itself goes
+// to the log.
 QString withLastFailure(const QString& sentence);
 
 } // namespace Services
