@@ -100,7 +100,10 @@ private:
     // local branch, then the clip double-clicked in its view.
     bool openDemoClip(const QString& name)
     {
-        QRect clip = m_program->waitForRow(name, 2000);
+        // The browser in the side panel (the logging panel may have taken its place).
+        if (!showBrowser())
+            return false;
+        QRect clip = browserRow(name, 2000);
         if (clip.isEmpty()) {
             if (!m_program->choosePage(QStringLiteral("Media Spaces")))
                 return false;
@@ -113,13 +116,31 @@ private:
             }
             if (!m_program->click(space, 2))
                 return false;
-            clip = m_program->waitForRow(name);
+            clip = browserRow(name, 5000);
         }
+        // The browser goes on showing a search's results: the clip is found by its name.
+        if (clip.isEmpty() && quickSearch(name) > 0)
+            clip = browserRow(name);
         const int before = m_session->logLines().size();
         const QString opened = QStringLiteral("Dozorod::setPreviewClip \"%1\"").arg(name);
         return m_program->click(clip, 2)
             && AppTest::waitFor(
                    [&] { return m_session->logLines().mid(before).join(QLatin1Char('\n')).contains(opened); }, 20000);
+    }
+
+    // Shows the browser in the side panel with F6, the main window taking the keys again (a dialog that
+    // closed may have left no window with the focus).
+    bool showBrowser()
+    {
+        QString window;
+        if (m_session->xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                                QStringLiteral("^QUARN Rizive$")},
+                               &window)
+            != 0)
+            return false;
+        window = window.trimmed().split(QLatin1Char('\n')).constFirst();
+        m_session->xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
+        return m_program->keys({QStringLiteral("F6")});
     }
 
     // The place of the clip of the name in the browser's view of assets, left of the player; empty when it
@@ -295,18 +316,21 @@ private:
         return texts.join(QLatin1Char('\n'));
     }
 
-    // The log entries the stand-in metadata service holds, by id, read as any client of it reads them.
-    QMap<int, QJsonObject> storedLogEntries() const
+    // The records of a table the stand-in metadata service holds ("/log_entries"), by id up to the last one
+    // looked for, read as any client of it reads them.
+    QMap<int, QJsonObject> storedRecords(const QString& table, int lastId) const
     {
-        QMap<int, QJsonObject> entries;
-        // The demo's log entries have the first ids; the store counts on from them.
-        for (int id = 1; id <= 30; ++id) {
-            const QJsonDocument entry = m_session->storedJson(QStringLiteral("/log_entries/%1").arg(id));
-            if (entry.isObject())
-                entries.insert(id, entry.object());
+        QMap<int, QJsonObject> records;
+        for (int id = 1; id <= lastId; ++id) {
+            const QJsonDocument record = m_session->storedJson(QStringLiteral("%1/%2").arg(table).arg(id));
+            if (record.isObject())
+                records.insert(id, record.object());
         }
-        return entries;
+        return records;
     }
+
+    // The demo's log entries have the first ids; the store counts on from them.
+    QMap<int, QJsonObject> storedLogEntries() const { return storedRecords(QStringLiteral("/log_entries"), 30); }
 
     QList<int> newLogEntryIds(const QMap<int, QJsonObject>& before) const
     {
@@ -378,7 +402,7 @@ private:
     // opened by its branch mark, the sequence chosen and Return pressed on it.
     bool openDemoSequence(const QString& name)
     {
-        if (!m_program->choosePage(QStringLiteral("Projects")))
+        if (!showBrowser() || !m_program->choosePage(QStringLiteral("Projects")))
             return false;
         QRect sequence = m_program->waitForRow(name, 2000);
         if (sequence.isEmpty()) {
@@ -438,17 +462,7 @@ private:
         return QString();
     }
 
-    // The sequence markers the stand-in holds, by id.
-    QMap<int, QJsonObject> storedMarkers() const
-    {
-        QMap<int, QJsonObject> markers;
-        for (int id = 1; id <= 10; ++id) {
-            const QJsonDocument marker = m_session->storedJson(QStringLiteral("/sequence_markers/%1").arg(id));
-            if (marker.isObject())
-                markers.insert(id, marker.object());
-        }
-        return markers;
-    }
+    QMap<int, QJsonObject> storedMarkers() const { return storedRecords(QStringLiteral("/sequence_markers"), 10); }
 
     // The dock of the tray made taller by its edge, so that a few rows of its tables show.
     void growTray()
@@ -524,7 +538,7 @@ private slots:
     // user is told which clip and field were not saved and why, and the program does not send it again.
     void refusedEditIsToldOnce()
     {
-        const QString clip = QStringLiteral("demo-clip-03");
+        const QString clip = QStringLiteral("demo-counter-07");
         const int assetId = assetIdOf(clip);
         QVERIFY(assetId > 0);
         QVERIFY(openDemoClip(clip));
@@ -535,8 +549,9 @@ private slots:
         m_program->screenshot(QStringLiteral("not-saved"));
         QVERIFY2(!message.isNull(), qPrintable(logText()));
         const QString text = labelTexts(message);
-        QVERIFY2(text.contains(QStringLiteral("Location of demo-clip-03 was not saved: the server no longer has it.")),
-                 qPrintable(text));
+        QVERIFY2(
+            text.contains(QStringLiteral("Location of demo-counter-07 was not saved: the server no longer has it.")),
+            qPrintable(text));
         QVERIFY2(!text.contains(QLatin1String("/assets/")), qPrintable(text));
         // Update steps come every two seconds: none sends it again.
         QTest::qWait(7000);
@@ -680,7 +695,7 @@ private slots:
         QVERIFY(AppTest::waitFor([&] { return !storedLogEntries().contains(id); }, 30000));
         QVERIFY(AppTest::waitFor([&] { return listedOut(QStringLiteral("10:00:00:00")).isNull(); }, 20000));
         // Back to the browser for the next step.
-        QVERIFY(m_program->keys({QStringLiteral("F8")}));
+        QVERIFY(m_program->keys({QStringLiteral("F6")}));
     }
 
     // A log entry made with F9 and F10 gets the picture at its in point: the service keeps it where the
@@ -762,7 +777,7 @@ private slots:
             = tree().findAll(dialog, QStringLiteral("push button"), QStringLiteral("Cancel"));
         QVERIFY(!cancel.isEmpty());
         QVERIFY(tree().doAction(cancel.constFirst(), QStringLiteral("Press")));
-        QVERIFY(m_program->keys({QStringLiteral("F8")}));
+        QVERIFY(m_program->keys({QStringLiteral("F6")}));
     }
 
     // "Demo cut", opened while no one holds it and then locked from the project tree, becomes editable at
