@@ -2,14 +2,26 @@
 
 #include "assets/custom/CustomUI.h"
 
+#include <QtCore/QPointer>
+#include <QtCore/QStringList>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QMessageBox>
 #include <QtWidgets/QWidget>
 
+class RefusedSaveNotice::RefusedSaveNoticePrivate
+{
+public:
+    QWidget* window = nullptr;
+    // The box that shows, and the refusals it lists.
+    QPointer<QMessageBox> box;
+    QStringList lines;
+};
+
 RefusedSaveNotice::RefusedSaveNotice(QWidget* window)
     : QObject(window)
-    , m_window(window)
+    , d(std::make_unique<RefusedSaveNoticePrivate>())
 {
+    d->window = window;
     connect(Services::RefusedSaves::instance(), &Services::RefusedSaves::refused, this, &RefusedSaveNotice::show);
 }
 
@@ -35,23 +47,25 @@ void RefusedSaveNotice::show(const Services::RefusedSave& save)
     // Main thread: the template's names of the custom fields.
     const QMap<QString, QString> names = CustomUI::instance()->fieldNames(save.customKind);
     const QString line = describe(save, names);
-    if (m_box && m_lines.contains(line))
+    if (d->box && d->lines.contains(line))
         return;
-    if (!m_box) {
-        m_lines.clear();
-        m_box = new QMessageBox(QMessageBox::Warning, tr("Not saved"), QString(), QMessageBox::Ok, m_window);
-        m_box->setAttribute(Qt::WA_DeleteOnClose);
-        m_box->setAccessibleName(tr("Not saved"));
-        m_box->setInformativeText(tr("The program still shows what you entered, but the server does not have it. "
-                                     "Open the item again and repeat the change; if it is refused again, ask "
-                                     "your administrator."));
-        if (QAbstractButton* ok = m_box->button(QMessageBox::Ok))
+    if (!d->box) {
+        d->lines.clear();
+        d->box = new QMessageBox(QMessageBox::Warning, tr("Not saved"), QString(), QMessageBox::Ok, d->window);
+        d->box->setAttribute(Qt::WA_DeleteOnClose);
+        d->box->setAccessibleName(tr("Not saved"));
+        // Names from the server are shown as they are, never as markup.
+        d->box->setTextFormat(Qt::PlainText);
+        d->box->setInformativeText(tr("The program still shows what you entered, but the server does not have it. "
+                                      "Open the item again and repeat the change; if it is refused again, ask "
+                                      "your administrator."));
+        if (QAbstractButton* ok = d->box->button(QMessageBox::Ok))
             ok->setToolTip(tr("Close this message"));
         // Edits go on while it shows.
-        m_box->setWindowModality(Qt::NonModal);
+        d->box->setWindowModality(Qt::NonModal);
     }
-    m_lines.append(line);
-    m_box->setText(m_lines.join(QLatin1Char('\n')));
-    m_box->show();
-    m_box->raise();
+    d->lines.append(line);
+    d->box->setText(d->lines.join(QLatin1Char('\n')));
+    d->box->show();
+    d->box->raise();
 }

@@ -4,10 +4,10 @@
 
 #include <QtCore/QMap>
 #include <QtCore/QObject>
-#include <QtCore/QPointer>
-#include <QtCore/QStringList>
+#include <QtCore/QString>
 
-class QMessageBox;
+#include <memory>
+
 class QWidget;
 
 // Tells the user of the edits the server refused for good (Services::RefusedSaves): one warning box over
@@ -28,7 +28,6 @@ public:
 private:
     void show(const Services::RefusedSave& save);
 
-    QWidget* m_window;
-    QPointer<QMessageBox> m_box;
-    QStringList m_lines;
+    class RefusedSaveNoticePrivate;
+    std::unique_ptr<RefusedSaveNoticePrivate> d;
 };
