@@ -8,9 +8,10 @@
 #include "services/json/FailureWords.h"
 #include "services/json/JSONClient.h"
 #include "services/metadata/QuarnAPI.h"
-#include "ui_ProjectDetailsDialog.h"
 #include "widgets/general/WarningIcon.h"
 #include "widgets/metadata/UsersModel.h"
+
+#include "ui_ProjectDetailsDialog.h"
 
 #include <QtCore/QSortFilterProxyModel>
 #include <QtCore/QTimer>
@@ -93,8 +94,8 @@ public:
     // The dialog stays open with the user's input; why follows in words, as plain text.
     void reportFailure(const QString& text)
     {
-        qCWarning(Browser::lcProjectView)
-            << "ProjectDetailsDialog::accept:" << text << Util::JSONClient::lastErrorMessage();
+        qCWarning(Browser::lcProjectView) << "ProjectDetailsDialog::accept:" << text
+                                          << Util::JSONClient::lastErrorMessage();
         QMessageBox box(QMessageBox::Warning, ProjectDetailsDialog::tr("Project Details"),
                         Services::withLastFailure(text), QMessageBox::Ok, dialog);
         box.setTextFormat(Qt::PlainText);
@@ -120,19 +121,22 @@ public slots:
     {
         if (loading)
             return;
-        nameWarning->setText(ProjectDetailsDialog::nameCheckMessage(ui.lineEdit_name->text(), project, projectNames));
+        nameWarning->setText(
+            ProjectDetailsDialog::nameCheckMessage(ui.lineEdit_name->text(), project, projectNames));
     }
 
     void onViewGroupClicked()
     {
         if (viewers)
-            applyGroupRule(ui.radioButton_view_anyone->isChecked(), project.members(), viewers, ui.button_view_users);
+            applyGroupRule(ui.radioButton_view_anyone->isChecked(), project.members(), viewers,
+                           ui.button_view_users);
     }
 
     void onEditGroupClicked()
     {
         if (editors)
-            applyGroupRule(ui.radioButton_edit_anyone->isChecked(), project.editors(), editors, ui.button_edit_users);
+            applyGroupRule(ui.radioButton_edit_anyone->isChecked(), project.editors(), editors,
+                           ui.button_edit_users);
     }
 
     void onEditUsersViewClicked() { toggleList(viewers, ui.button_view_users); }
@@ -152,8 +156,10 @@ ProjectDetailsDialog::ProjectDetailsDialogPrivate::ProjectDetailsDialogPrivate(P
     nameTimer.setInterval(500);
     connect(ui.lineEdit_name, &QLineEdit::textEdited, this, &ProjectDetailsDialogPrivate::onProjectNameEdited);
     connect(&nameTimer, &QTimer::timeout, this, &ProjectDetailsDialogPrivate::onCheckProjectName);
-    connect(ui.buttonGroup_view, &QButtonGroup::idClicked, this, &ProjectDetailsDialogPrivate::onViewGroupClicked);
-    connect(ui.buttonGroup_edit, &QButtonGroup::idClicked, this, &ProjectDetailsDialogPrivate::onEditGroupClicked);
+    connect(ui.buttonGroup_view, &QButtonGroup::idClicked, this,
+            &ProjectDetailsDialogPrivate::onViewGroupClicked);
+    connect(ui.buttonGroup_edit, &QButtonGroup::idClicked, this,
+            &ProjectDetailsDialogPrivate::onEditGroupClicked);
     connect(ui.button_view_users, &QPushButton::clicked, this, &ProjectDetailsDialogPrivate::onEditUsersViewClicked);
     connect(ui.button_edit_users, &QPushButton::clicked, this, &ProjectDetailsDialogPrivate::onEditUsersEditClicked);
 }
@@ -240,7 +246,8 @@ QString ProjectDetailsDialog::nameCheckMessage(const QString& typed, const Quarn
     return QString();
 }
 
-bool ProjectDetailsDialog::isReadOnlyView(const Quarn::ProjectData& project, const QString& user, bool administrator)
+bool ProjectDetailsDialog::isReadOnlyView(const Quarn::ProjectData& project, const QString& user,
+                                          bool administrator)
 {
     return project.isValid() && !project.ownerName().isEmpty() && !administrator && project.ownerName() != user;
 }
