@@ -16,14 +16,14 @@
 #include "testing/services/StandInMetadataService.h"
 #include "widgets/views/HighlightedTreeView.h"
 
-#include <QtGui/QClipboard>
-#include <QtTest/QSignalSpy>
 #include <QtCore/QAbstractItemModel>
 #include <QtCore/QLatin1Char>
 #include <QtCore/QModelIndex>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QSize>
 #include <QtCore/QTimer>
+#include <QtGui/QClipboard>
+#include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
@@ -397,7 +397,8 @@ private slots:
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral(".")));
         openMenu(*pane, QStringLiteral("Sport"),
                  [](QMenu* menu) { menuAction(menu, QStringLiteral("Scan... > Quick"))->trigger(); });
-        QVERIFY2(boxText.startsWith(QStringLiteral("Scan Failed|POST '/scan/mediaspace' failed")), qPrintable(boxText));
+        // The space and the service's words, never the request.
+        QCOMPARE(boxText, QStringLiteral("Scan Failed|Sport could not be scanned: scanner busy."));
     }
 
     void scanningSpaceOffersCancel()
