@@ -14,6 +14,7 @@
 #include "database/rows/RowStatements.h"
 #include "records/event/AssetEventData.h"
 #include "rpc/archiveserver/VaulkServerProxy.h"
+#include "services/json/FailureWords.h"
 #include "services/messages/SystemMessageHandler.h"
 #include "services/metadata/MetadataJSONClient.h"
 #include "services/metadata/QuarnAPI.h"
@@ -35,9 +36,29 @@ bool hasProxy(AssetEntry& entry)
     return entry.clip && (entry.statusFlags() & statusProxy);
 }
 
-QString serviceErrorDetail()
+// Why the last service request failed, in words: the service's own when its reply quoted them, never
+// the request, which goes to the log.
+QString serviceFailureReason(const QString& step)
 {
-    return quotedErrorText(Util::JSONClient::lastErrorMessage());
+    const QString message = Util::JSONClient::lastErrorMessage();
+    qCWarning(lcArchiveDelete).noquote() << "deleteClip:" << step << "failed:" << message;
+    const QString quoted = quotedErrorText(message);
+    return quoted != message && !quoted.trimmed().isEmpty() ? quoted.trimmed() : Services::lastFailureInWords();
+}
+
+// A failure of one step of the record, in words: what of which asset was not deleted, and why.
+QString deletionFailure(const char* what, const QString& name, const QString& reason)
+{
+    return QCoreApplication::translate("AssetDelete", what).arg(name, reason);
+}
+
+// Why the last database statement failed: the server's own message (a refusal says what it refuses),
+// or the failure in words when there is none.
+QString databaseFailureReason(const QString& step)
+{
+    const QString message = Database::lastStatementError().trimmed();
+    qCWarning(lcArchiveDelete).noquote() << "deleteClip:" << step << "failed:" << message;
+    return message.isEmpty() ? QCoreApplication::translate("AssetDelete", "the database refused it") : message;
 }
 
 void logBackups(const QList<Quarn::BackupLocationData>& backups)
@@ -226,19 +247,18 @@ bool deleteMetadata(const AssetEntry& entry, QString* error)
         return false;
     };
     if (!held.isValid())
-        return fail(QStringLiteral(": the asset is no longer valid"));
+        return fail(QCoreApplication::translate("AssetDelete", "it no longer exists"));
     Quarn::AssetPtr asset = held.asset();
     QVariantMap payload{{QStringLiteral("asset_id"), asset->assetData().assetID()}};
     {
         Database::RowStatements::openForTransaction(corvanelConnection);
         Database::Transaction transaction(corvanelConnection);
         if (!transaction.isActive())
-            return fail(QStringLiteral(": ") + Database::lastStatementError());
+            return fail(databaseFailureReason(QStringLiteral("metadata")));
         // A statement that fails leaves the transaction to roll back when it goes.
         if (!deleteMetadataRows(held) || !transaction.allStatementsSucceeded() || !transaction.commit()) {
-            const QString reason = Database::lastStatementError();
-            qCWarning(lcArchiveDelete) << "deleteMetadata: nothing deleted of" << held.name() << reason;
-            return fail(QStringLiteral(": ") + reason);
+            qCWarning(lcArchiveDelete) << "deleteMetadata: nothing deleted of" << held.name();
+            return fail(databaseFailureReason(QStringLiteral("metadata")));
         }
     }
     if (held.clip) {
@@ -290,8 +310,11 @@ bool deleteClip(ClipToDelete clip)
                                  << location.userPath();
         if (!QuarnAPI::client()->deleteFileLocation(location, true, true)) {
             ok = false;
-            reportFailure(QStringLiteral("Delete online file failed.")
-                          + QStringLiteral(" File id : %1 .").arg(location.fileID()) + serviceErrorDetail());
+            reportFailure(
+                deletionFailure(QT_TRANSLATE_NOOP("AssetDelete", "The online file of %1 was not deleted: %2."), name,
+                                serviceFailureReason(QStringLiteral("online file %1 at location %2")
+                                                         .arg(location.fileID())
+                                                         .arg(location.mediaSpaceLocationID()))));
             break;
         }
         deleted = true;
@@ -302,8 +325,9 @@ bool deleteClip(ClipToDelete clip)
             actions << QStringLiteral("disk_backups");
         } else {
             ok = false;
-            reportFailure(QStringLiteral("Delete disk backups failed")
-                          + QStringLiteral(": the archive server did not delete them"));
+            reportFailure(
+                deletionFailure(QT_TRANSLATE_NOOP("AssetDelete", "The disk backups of %1 were not deleted: %2."), name,
+                                QCoreApplication::translate("AssetDelete", "the archive server did not delete them")));
         }
     }
     if (ok && !clip.tapeBackups.isEmpty()) {
@@ -312,15 +336,16 @@ bool deleteClip(ClipToDelete clip)
             actions << QStringLiteral("tape_backups");
         } else {
             ok = false;
-            QString text = QStringLiteral("Delete tape backups failed: ");
-            text += Database::lastStatementError();
-            reportFailure(text);
+            reportFailure(
+                deletionFailure(QT_TRANSLATE_NOOP("AssetDelete", "The tape backups of %1 were not deleted: %2."), name,
+                                databaseFailureReason(QStringLiteral("tape backups"))));
         }
     }
     if (ok && clip.deleteProxy) {
         if (hasProxy(entry) && !QuarnAPI::client()->deleteClipProxy(entry.clip->clipId())) {
             ok = false;
-            reportFailure(QStringLiteral("Delete proxy file failed. ") + serviceErrorDetail());
+            reportFailure(deletionFailure(QT_TRANSLATE_NOOP("AssetDelete", "The proxy of %1 was not deleted: %2."),
+                                          name, serviceFailureReason(QStringLiteral("proxy"))));
         } else {
             deleted = true;
             actions << QStringLiteral("proxy");
@@ -332,7 +357,8 @@ bool deleteClip(ClipToDelete clip)
             actions << QStringLiteral("metadata");
         } else {
             ok = false;
-            reportFailure(QStringLiteral("Delete metadata failed") + error);
+            reportFailure(deletionFailure(QT_TRANSLATE_NOOP("AssetDelete", "The metadata of %1 was not deleted: %2."),
+                                          name, error));
         }
     }
     if (!actions.isEmpty()) {

@@ -7,6 +7,7 @@
 #include "rpc/trelm/TrelmServer.h"
 #include "services/messages/SystemMessageHandler.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtWidgets/QMessageBox>
 
 namespace AssetDelete {
@@ -59,6 +60,9 @@ void reportFailure(const QString& text)
         return;
     }
     QMessageBox box;
+    box.setIcon(QMessageBox::Warning);
+    box.setWindowTitle(QCoreApplication::translate("AssetDelete", "Not deleted"));
+    box.setAccessibleName(box.windowTitle());
     box.setTextFormat(Qt::PlainText);
     box.setText(text);
     box.exec();

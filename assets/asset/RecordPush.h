@@ -1,5 +1,7 @@
 #pragma once
 
+#include "services/json/RefusedSaves.h"
+
 #include <QtCore/QMutex>
 #include <QtCore/QSet>
 #include <QtCore/QString>
@@ -13,11 +15,12 @@ namespace Assets {
 // request would detach the record outside the lock, or point into a record that a generation or a
 // server update has replaced and freed meanwhile. The part is copied and its marks cleared under the
 // lock, so an edit made while the request runs stays marked; a failed request marks what it carried
-// again on the record the asset holds then, for the next update to retry. `hasId` decides under the
-// lock whether the part is known to the server. The send function gets the copy. Answers whether a
-// request was made.
-template <typename Live, typename HasId, typename Send>
-bool pushMarkedFields(QMutex* lock, Live live, HasId hasId, Send send)
+// again on the record the asset holds then, for the next update to retry, unless the server refused
+// it for good: then it is told as `refused` describes the copy (Services::RefusedSaves), and not sent
+// again. `hasId` decides under the lock whether the part is known to the server. The send function
+// gets the copy. Answers whether a request was made.
+template <typename Live, typename HasId, typename Send, typename Refused>
+bool pushMarkedFields(QMutex* lock, Live live, HasId hasId, Send send, Refused refused)
 {
     using Record = std::decay_t<decltype(live())>;
     Record sent;
@@ -31,7 +34,7 @@ bool pushMarkedFields(QMutex* lock, Live live, HasId hasId, Send send)
     }
     const QSet<int> fields = sent.setFields();
     const QSet<QString> keys = sent.setCustomKeys();
-    if (!send(sent)) {
+    if (!send(sent) && !Services::RefusedSaves::reportIfPermanent(refused(sent))) {
         QMutexLocker locker(lock);
         Record& part = live();
         for (int field : fields)

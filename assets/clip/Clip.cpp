@@ -1,6 +1,7 @@
 #include "assets/clip/Clip.h"
 
 #include "assets/AssetsLogging.h"
+#include "assets/asset/EditedFields.h"
 #include "assets/asset/RecordPush.h"
 #include "assets/clip/ClipPrivate.h"
 #include "assets/generator/AssetDataGenerator.h"
@@ -231,15 +232,18 @@ bool Clip::pushEdits(int source)
     bool sent = Assets::pushMarkedFields(
         &d->lock, [this]() -> AssetData& { return d->record.assetData(); },
         [](const AssetData& part) { return part.assetID() > 0; },
-        [](AssetData& part) { return QuarnAPI::updateAssetData(part); });
+        [](AssetData& part) { return QuarnAPI::updateAssetData(part); },
+        [this](const AssetData& sent) { return Assets::refusedEdit(name(1), sent); });
     sent |= Assets::pushMarkedFields(
         &d->lock, [this]() -> ClipMetaData& { return d->record.metadata(); },
         [](const ClipMetaData& part) { return part.metadataID() > 0; },
-        [](ClipMetaData& part) { return QuarnAPI::updateClipMetaData(part); });
+        [](ClipMetaData& part) { return QuarnAPI::updateClipMetaData(part); },
+        [this](const ClipMetaData& sent) { return Assets::refusedEdit(name(1), sent); });
     sent |= Assets::pushMarkedFields(
         &d->lock, [this]() -> CaptureData& { return d->record.capture(); },
         [](const CaptureData& part) { return part.captureID() > 0; },
-        [](CaptureData& part) { return QuarnAPI::updateCaptureData(part); });
+        [](CaptureData& part) { return QuarnAPI::updateCaptureData(part); },
+        [this](const CaptureData& sent) { return Assets::refusedEdit(name(1), sent); });
     return sent;
 }
 

@@ -80,6 +80,7 @@ AssetEntry::AssetEntry(const AssetEntry& other)
     , staleMark(other.staleMark)
     , location(other.location)
     , searchId(other.searchId)
+    , notice(other.notice)
 {
     if (other.m_held && (!other.m_held->thumbnail.isNull() || !other.m_held->decorated.isNull())) {
         held().thumbnail = other.m_held->thumbnail;
@@ -108,6 +109,7 @@ AssetEntry& AssetEntry::operator=(const AssetEntry& other)
     staleMark = other.staleMark;
     location = other.location;
     searchId = other.searchId;
+    notice = other.notice;
     m_held.reset();
     if (other.m_held && (!other.m_held->thumbnail.isNull() || !other.m_held->decorated.isNull())) {
         held().thumbnail = other.m_held->thumbnail;

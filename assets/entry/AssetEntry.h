@@ -146,6 +146,9 @@ public:
     // Shares one empty record until a row sets its own.
     Quarn::LocationData location = noLocation();
     QUuid searchId;
+    // What the row's source could not tell of it, in words for the user (a card's clip without its
+    // card metadata); empty when nothing is amiss.
+    QString notice;
 
 private:
     struct Cache

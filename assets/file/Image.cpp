@@ -1,6 +1,7 @@
 #include "assets/file/Image.h"
 
 #include "assets/AssetsLogging.h"
+#include "assets/asset/EditedFields.h"
 #include "assets/asset/RecordPush.h"
 #include "assets/register/AssetRegister.h"
 #include "records/essence/ImageEssenceData.h"
@@ -205,7 +206,8 @@ bool Image::update()
     const bool sent = Assets::pushMarkedFields(
         &d->lock, [this]() -> AssetData& { return assetData(); },
         [](const AssetData& asset) { return asset.assetID() > 0; },
-        [](AssetData& asset) { return QuarnAPI::updateAssetData(asset); });
+        [](AssetData& asset) { return QuarnAPI::updateAssetData(asset); },
+        [this](const AssetData& sent) { return Assets::refusedEdit(displayName(), sent); });
     if (sent) {
         incrementChangeCount();
         emitValueChanged(FieldMediaData);

@@ -1,11 +1,15 @@
 #include "assets/AssetsLogging.h"
+#include "assets/asset/EditedFields.h"
 #include "assets/register/AssetRegister.h"
 #include "assets/sequence/Sequence.h"
 #include "assets/sequence/SequenceImpl.h"
 #include "records/sequence/SequenceEntryData.h"
+#include "services/json/FailureWords.h"
 #include "services/json/JSONClient.h"
+#include "services/json/RefusedSaves.h"
 #include "services/metadata/QuarnAPI.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QWriteLocker>
 
 namespace Quarn {
@@ -18,11 +22,23 @@ bool isFatalStatus(int status)
     return status == 401 || status == 403 || status == 500;
 }
 
-// A client error other than a refused login, a time-out or a throttle: sending the same again cannot
-// succeed (the record is gone or malformed).
-bool isPermanentStatus(int status)
+// What the user is told of a sequence's edits the server refused for good.
+Services::RefusedSave refusedSequenceEdit(const QString& item, const QStringList& fields, const QSet<QString>& keys)
 {
-    return status >= 400 && status < 500 && status != 401 && status != 403 && status != 408 && status != 429;
+    Services::RefusedSave save;
+    save.item = item;
+    save.fields = fields;
+    save.customKeys = QStringList(keys.cbegin(), keys.cend());
+    save.customKeys.sort();
+    save.reason = Services::lastFailureInWords();
+    return save;
+}
+
+// The sequence's name, read under its state lock.
+QString sequenceNameLocked(QMutex& stateLock, const SequenceData& data)
+{
+    QMutexLocker locker(&stateLock);
+    return data.name();
 }
 
 } // namespace SequenceSync
@@ -139,10 +155,12 @@ bool SequenceImpl::sync()
                 const int status = Util::JSONClient::lastHttpStatus();
                 failed = SequenceSync::isFatalStatus(status);
                 QMutexLocker locker(&stateLock);
-                if (SequenceSync::isPermanentStatus(status)) {
+                if (Services::isPermanentRefusal(status)) {
                     qCWarning(Assets::lcSequence) << "Sequence sync: the server refused sequence" << id << "with status"
                                                   << status << "- its changes are not stored";
                     recordRefused = true;
+                    Services::RefusedSaves::report(SequenceSync::refusedSequenceEdit(
+                        data.name(), Assets::editedFieldNames(sent), sent.assetData().setCustomKeys()));
                 } else {
                     // The edits stay marked for the next step.
                     for (int field : sent.setFields())
@@ -173,6 +191,13 @@ bool SequenceImpl::sync()
                 SequenceEntryData stored = record;
                 if (!QuarnAPI::createSequenceEntry(stored) || stored.entryID() <= 0 || stored.clipID() <= 0
                     || stored.uuid().isNull()) {
+                    // The reload that follows drops the entry: a refusal for good is told.
+                    if (Services::isPermanentRefusal(Util::JSONClient::lastHttpStatus()))
+                        Services::RefusedSaves::report(SequenceSync::refusedSequenceEdit(
+                            QCoreApplication::translate("Quarn::Sequence", "the new entry %1 (%2) of %3")
+                                .arg(index + 1)
+                                .arg(entry.name(), SequenceSync::sequenceNameLocked(stateLock, data)),
+                            {}, {}));
                     failed = true;
                     break;
                 }
@@ -195,11 +220,16 @@ bool SequenceImpl::sync()
                 failed = true;
                 break;
             }
-            if (SequenceSync::isPermanentStatus(status)) {
+            if (Services::isPermanentRefusal(status)) {
                 // Sent again, it would be refused again on every pass.
                 qCWarning(Assets::lcSequence)
                     << "Sequence sync: the server refused sequence entry" << record.entryID() << "of sequence" << id
                     << "with status" << status << "- its changes are not stored";
+                Services::RefusedSaves::report(SequenceSync::refusedSequenceEdit(
+                    QCoreApplication::translate("Quarn::Sequence", "entry %1 (%2) of %3")
+                        .arg(index + 1)
+                        .arg(entry.name(), SequenceSync::sequenceNameLocked(stateLock, data)),
+                    Assets::editedFieldNames(record), record.setCustomKeys()));
                 entry.markNotStored();
             }
             ++index;
@@ -211,6 +241,14 @@ bool SequenceImpl::sync()
                 gone.setEntryID(removedId);
                 if (QuarnAPI::deleteSequenceEntry(gone) || Util::JSONClient::lastHttpStatus() == 404)
                     continue;
+                // Refused for good, it would be asked again on every step.
+                if (Services::isPermanentRefusal(Util::JSONClient::lastHttpStatus())) {
+                    Services::RefusedSaves::report(SequenceSync::refusedSequenceEdit(
+                        QCoreApplication::translate("Quarn::Sequence", "the removal of an entry of %1")
+                            .arg(SequenceSync::sequenceNameLocked(stateLock, data)),
+                        {}, {}));
+                    continue;
+                }
                 // Kept for the next step: a forgotten id would leave the entry on the server.
                 qCWarning(Assets::lcSequence)
                     << "Sequence sync: failed to delete sequence entry" << removedId << "- will retry";

@@ -34,6 +34,7 @@ public:
     // Every held entry by its identity; equal entries are never held twice.
     QHash<AssetDataStoreIndex::Key, AssetEntry*> held;
     std::unique_ptr<AsetDataStoreEntryUpdateThreadManager> manager;
+    QStringList notices;
 
     AssetDataStoreEntryUpdateThreadImpl* worker() const { return manager->worker(); }
     void forget(AssetEntry* entry) { held.remove(AssetDataStoreIndex::Key{entry}); }
@@ -277,4 +278,17 @@ void AssetDataStore::onEntryChanged(AssetEntry* entry, Quarn::Field field)
             d->current.at(index)->clearPixmaps();
     for (int index : indexes)
         emit dataChanged(index);
+}
+
+QStringList AssetDataStore::notices() const
+{
+    return d->notices;
+}
+
+void AssetDataStore::setNotices(const QStringList& notices)
+{
+    if (notices == d->notices)
+        return;
+    d->notices = notices;
+    emit noticesChanged();
 }

@@ -62,8 +62,14 @@ public:
     void markAllStale();
     // Removes the stale rows and the stale pending entries.
     void removeStaleEntries();
+    // Sets the notices; announced when they change.
+    void setNotices(const QStringList& notices);
+
+    // What the store's source could not tell of its rows, one line a row, in words for the user.
+    QStringList notices() const;
 
 signals:
+    void noticesChanged();
     // The rows first to last (inclusive) are about to be appended.
     void beginInsert(int first, int last);
     void endInsert();

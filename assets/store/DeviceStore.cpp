@@ -15,6 +15,7 @@
 #include "records/assetio/ImportExportFormat.h"
 #include "services/scan/ScanAssetMetaData.h"
 
+#include <QtCore/QFileInfo>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QSet>
 #include <QtCore/QStringList>
@@ -85,12 +86,14 @@ void DeviceStore::init()
     m_devices.clear();
     Assets::reportStoreStarted();
     Assets::reportStoreRows(0);
+    QStringList notices;
     for (const QDir& root : qAsConst(m_roots)) {
         if (Device* device = m_monitor->deviceForDir(root))
-            addDevice(device);
+            addDevice(device, &notices);
         else
             qCWarning(Assets::lcStore) << "DeviceStore: device not found for" << root.absolutePath();
     }
+    setNotices(notices);
 }
 
 void DeviceStore::refresh()
@@ -101,7 +104,7 @@ void DeviceStore::refresh()
     Assets::reportStoreRows(count());
 }
 
-void DeviceStore::addDevice(Device* device)
+void DeviceStore::addDevice(Device* device, QStringList* notices)
 {
     if (m_devices.contains(device))
         return;
@@ -111,9 +114,9 @@ void DeviceStore::addDevice(Device* device)
         if (const auto* single = dynamic_cast<const SingleClipStructureAsset*>(asset.data())) {
             const Quarn::ClipPtr clip = clipForStructureAsset(*single, device);
             if (clip)
-                addEntry(new AssetEntry(clip));
+                addEntry(entryForClip(clip, single->location().path(), device, notices));
         } else if (const auto* spanned = dynamic_cast<const SpannedClipStructureAsset*>(asset.data())) {
-            addSpannedClip(*spanned, device);
+            addSpannedClip(*spanned, device, notices);
         }
     }
 }
@@ -134,21 +137,34 @@ Quarn::ClipPtr DeviceStore::clipForStructureAsset(const SingleClipStructureAsset
     return clip;
 }
 
-void DeviceStore::addSpannedClip(const SpannedClipStructureAsset& asset, Device* device)
+AssetEntry* DeviceStore::entryForClip(const Quarn::ClipPtr& clip, const QString& path, Device* device,
+                                      QStringList* notices)
+{
+    auto* entry = new AssetEntry(clip);
+    entry->notice = device->clipNotice(path);
+    if (!entry->notice.isEmpty())
+        *notices << tr("%1: %2").arg(QFileInfo(path).completeBaseName(), entry->notice);
+    return entry;
+}
+
+void DeviceStore::addSpannedClip(const SpannedClipStructureAsset& asset, Device* device, QStringList* notices)
 {
     QList<Quarn::ClipPtr> clips;
+    QStringList paths;
     for (const StructureAssetPtr& part : asset.parts()) {
         const auto* single = dynamic_cast<const SingleClipStructureAsset*>(part.data());
         if (!single)
             continue;
-        if (const Quarn::ClipPtr clip = clipForStructureAsset(*single, device))
+        if (const Quarn::ClipPtr clip = clipForStructureAsset(*single, device)) {
             clips.append(clip);
+            paths.append(single->location().path());
+        }
     }
     if (clips.isEmpty())
         return;
     const Quarn::SequencePtr sequence(new Quarn::Sequence(clips, Quarn::Sequence::CaptureSequence));
-    for (const Quarn::ClipPtr& clip : qAsConst(clips)) {
-        auto* entry = new AssetEntry(clip);
+    for (int i = 0; i < clips.size(); ++i) {
+        AssetEntry* entry = entryForClip(clips.at(i), paths.at(i), device, notices);
         entry->spanSequence = sequence;
         addEntry(entry);
     }
@@ -179,7 +195,8 @@ void DeviceStore::importSidecarMetaData(const Quarn::ClipPtr& clip)
         return;
     qCDebug(Assets::lcStore) << "DeviceStore: device mapping:" << mapping.second.name();
     const QString sidecar = device->metaDataFile(path);
-    if (sidecar.isEmpty()) {
+    // A card file that is not there was said once by the card's listing, and the row's notice says it.
+    if (sidecar.isEmpty() || !QFileInfo::exists(sidecar)) {
         qCDebug(Assets::lcStore) << "SingleClipScan: no metadata file for this clip";
         return;
     }

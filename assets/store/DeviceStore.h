@@ -45,9 +45,12 @@ public slots:
 
 private:
     void loadTemplateFields();
-    void addDevice(Device* device);
+    // Lists the device's clips, adding what its card could not tell of them to notices.
+    void addDevice(Device* device, QStringList* notices);
     Quarn::ClipPtr clipForStructureAsset(const SingleClipStructureAsset& asset, Device* device);
-    void addSpannedClip(const SpannedClipStructureAsset& asset, Device* device);
+    // The row of a card's clip, with what the card could not tell of it, added to notices too.
+    AssetEntry* entryForClip(const Quarn::ClipPtr& clip, const QString& path, Device* device, QStringList* notices);
+    void addSpannedClip(const SpannedClipStructureAsset& asset, Device* device, QStringList* notices);
     void importSidecarMetaData(const Quarn::ClipPtr& clip);
     CustomUI* registry() const;
 

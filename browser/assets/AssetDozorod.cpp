@@ -130,6 +130,8 @@ public:
     void onSearchStarted(const Search::Description& description);
     void onSearchCompleted(const Search::Description& description, int results);
     void onSearchMessage(const QString& message);
+    // Shows what the store's source could not tell of its rows, or nothing.
+    void showNotices();
     void setViewMode(int mode);
     int validateThumbnailSize(int size) const;
     void thumbnailSizeChanged(int size);
@@ -149,6 +151,7 @@ public:
     QLabel* thumbnailLarger = nullptr;
     QFrame* searchFrame = nullptr;
     QLabel* searchResults = nullptr;
+    QLabel* notices = nullptr;
     AssetView* view = nullptr;
     QFrame* pagedFrame = nullptr;
     AssetResults* pagedResults = nullptr;
@@ -302,6 +305,14 @@ void AssetDozorod::AssetDozorodPrivate::buildForm()
     searchLayout->addWidget(searchResults);
     layout->addWidget(searchFrame);
 
+    notices = new QLabel(browser);
+    notices->setObjectName(QStringLiteral("store_notices"));
+    notices->setWordWrap(true);
+    notices->setTextFormat(Qt::PlainText);
+    notices->setContentsMargins(4, 2, 4, 2);
+    notices->hide();
+    layout->addWidget(notices);
+
     view = new AssetView(browser);
     view->setObjectName(QStringLiteral("mediaView"));
     view->setProperty("currentIndex", 0);
@@ -327,6 +338,7 @@ void AssetDozorod::AssetDozorodPrivate::setStore(AssetDataStore* store)
     if (!store) {
         saveHeaderState();
         view->setDataStore(nullptr);
+        showNotices();
         return;
     }
     // The bar belongs to a store that pages while pages are asked for: any other store hides what an
@@ -341,10 +353,27 @@ void AssetDozorod::AssetDozorodPrivate::setStore(AssetDataStore* store)
         paging = true;
     }
     pagedFrame->setVisible(paging);
+    connect(store, &AssetDataStore::noticesChanged, this, &AssetDozorodPrivate::showNotices);
     store->init();
     saveHeaderState();
     view->setDataStore(store);
     setViewMode(viewModeGroup->checkedId());
+    showNotices();
+}
+
+void AssetDozorod::AssetDozorodPrivate::showNotices()
+{
+    const QStringList all = view->dataStore() ? view->dataStore()->notices() : QStringList();
+    // A few lines in the pane; the rest in the tip, and every row's own tip tells its own.
+    constexpr int shown = 3;
+    QStringList lines = all.mid(0, shown);
+    if (all.size() > shown)
+        lines << QCoreApplication::translate("AssetDozorod", "... and %n more; each clip's tool tip tells its own.",
+                                             nullptr, int(all.size() - shown));
+    notices->setText(lines.join(QLatin1Char('\n')));
+    notices->setToolTip(all.mid(0, 50).join(QLatin1Char('\n')));
+    notices->setAccessibleDescription(QCoreApplication::translate("AssetDozorod", "Card notices"));
+    notices->setVisible(!all.isEmpty());
 }
 
 bool AssetDozorod::AssetDozorodPrivate::isPagingActive() const

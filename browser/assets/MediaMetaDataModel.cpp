@@ -392,16 +392,20 @@ QString MediaMetaDataModel::entryToolTip(AssetEntry& entry, bool withIds)
     for (QString& path : paths)
         path = path.toHtmlEscaped();
     const QString modified = entry.modified().toLocalTime().toString(Qt::TextDate);
+    // What the row's card could not tell of it, below the rest; a long text wraps.
+    const QString notice = entry.notice.isEmpty()
+        ? QString()
+        : QStringLiteral("<p>") + entry.notice.toHtmlEscaped() + QStringLiteral("</p>");
     if (!withIds)
-        return tr("<qt><p style='white-space:pre'>Path: %1<br>Last modified: %2</p></qt>")
-            .arg(paths.join(QStringLiteral("<br>")), modified);
+        return tr("<qt><p style='white-space:pre'>Path: %1<br>Last modified: %2</p>%3</qt>")
+            .arg(paths.join(QStringLiteral("<br>")), modified, notice);
     const Quarn::AssetData record = assetRecordOf(entry);
     QString text = QStringLiteral("<qt><p style='white-space:pre'>");
     text += tr("Path: %1").arg(paths.join(QStringLiteral("<br>")));
     text += tr("<br>Last modified: %1").arg(modified);
     text += tr("<br>Asset ID: %1").arg(record.assetID());
     text += tr("<br>Item Database ID: %1").arg(record.assetTypeID());
-    text += QStringLiteral("</p></qt>");
+    text += QStringLiteral("</p>") + notice + QStringLiteral("</qt>");
     return text;
 }
 

@@ -10,7 +10,7 @@
 #include "core/settings/Settings.h"
 #include "records/session/Apps.h"
 #include "rpc/session/AdminSession.h"
-#include "services/json/JSONClient.h"
+#include "services/json/FailureWords.h"
 #include "services/messages/SystemMessageHandler.h"
 #include "services/messages/SystemMessageHandlerInterface.h"
 #include "services/scan/ScanJSONClient.h"
@@ -167,7 +167,9 @@ public:
         const QUuid job = client.scanMediaSpace(selected.name(), mode, selected.scanCreatesProxies(),
                                                 selected.scanCreatesEditingProxies(), false, QString(), true);
         if (job.isNull()) {
-            QMessageBox::warning(treeView, tr("Scan Failed"), Util::JSONClient::lastErrorMessage(), QMessageBox::Ok);
+            QMessageBox::warning(treeView, tr("Scan Failed"),
+                                 Services::withLastFailure(tr("%1 could not be scanned.").arg(selected.name())),
+                                 QMessageBox::Ok);
             return;
         }
         qCDebug(Browser::lcAssetView) << "MediaSpaceDozorod::scanMediaSpace scanning space:" << selected.name()

@@ -748,14 +748,15 @@ bool LoggingModel::setData(const QModelIndex& index, const QVariant& value, int 
     }
     case OutColumn: {
         const Media::Timecode time = value.value<Media::Timecode>();
-        if (!inRange(time, "outpoint") || !before(entry.inTime(-1), time))
+        // No out point makes the entry a mark again (an out point cleared or undone).
+        if (!time.isNull() && (!inRange(time, "outpoint") || !before(entry.inTime(-1), time)))
             return false;
         entry.setOutTime(time, -1);
         break;
     }
     case MarkColumn: {
         const Media::Timecode time = value.value<Media::Timecode>();
-        if (!inRange(time, "mark"))
+        if (!time.isNull() && !inRange(time, "mark"))
             return false;
         entry.setMarkTime(time, -1);
         break;

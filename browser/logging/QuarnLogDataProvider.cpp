@@ -1,13 +1,17 @@
 #include "browser/logging/QuarnLogDataProvider.h"
 
+#include "assets/asset/EditedFields.h"
 #include "assets/sequence/Sequence.h"
 #include "assets/sequence/SequenceEntry.h"
 #include "browser/BrowserLogging.h"
 #include "database/connection/Connection.h"
 #include "records/sequence/SequenceMarkerData.h"
+#include "services/json/RefusedSaves.h"
 #include "services/metadata/QuarnAPI.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QHash>
+#include <QtCore/QSet>
 
 namespace Logging {
 
@@ -19,6 +23,28 @@ constexpr int storedSequenceType = 2;
 Quarn::LogEntryData markerAsLogRecord(const Quarn::SequenceMarkerData& marker)
 {
     return static_cast<const Quarn::LogEntryData&>(marker);
+}
+
+// What the user is told of a log entry's or marker's edit (or of the new record, without fields) that
+// the server refused for good.
+Services::RefusedSave refusedLogEdit(const Quarn::LogEntryData& record, bool marker, bool created)
+{
+    const QString at = record.inTime().toString(Media::Timecode::FormatDisplay);
+    QString item;
+    if (marker)
+        item = created ? QCoreApplication::translate("Logging::QuarnLogDataProvider", "the new marker at %1").arg(at)
+                       : QCoreApplication::translate("Logging::QuarnLogDataProvider", "the marker at %1").arg(at);
+    else if (created)
+        item = QCoreApplication::translate("Logging::QuarnLogDataProvider", "the new log entry at %1").arg(at);
+    else
+        item = QCoreApplication::translate("Logging::QuarnLogDataProvider", "the log entry \"%1\" at %2")
+                   .arg(record.name(), at);
+    Services::RefusedSave save = Assets::refusedEdit(item, record, marker ? 2 : 1);
+    if (created) {
+        save.fields.clear();
+        save.customKeys.clear();
+    }
+    return save;
 }
 
 // A fetched record counts only with the ids and uuid of a stored one.
@@ -38,6 +64,8 @@ public:
     // The marker behind each entry of a stored sequence, by local entry id; the marker id is -1 until
     // the marker is created.
     QHash<int, Quarn::SequenceMarkerData> markers;
+    // The local ids of the entries whose creation the server refused for good: not asked again.
+    QSet<int> refusedCreates;
 
     Quarn::SequencePtr storedSequence(int sequenceId) const
     {
@@ -115,8 +143,11 @@ public:
         if (!placeMarker(marker, record.inTime()))
             return;
         marker.setCaptureID(-1);
-        if (!QuarnAPI::createSequenceMarker(marker) || marker.logEntryID() <= 0)
+        if (!QuarnAPI::createSequenceMarker(marker) || marker.logEntryID() <= 0) {
+            if (Services::RefusedSaves::reportIfPermanent(refusedLogEdit(record, true, true)))
+                refusedCreates.insert(entry.id());
             return;
+        }
         record.setLogEntryID(marker.logEntryID());
         record.setUuid(marker.uuid());
         record.clearSetFields();
@@ -133,8 +164,12 @@ public:
         copyIntoMarker(record, marker);
         if (record.isFieldSet(Quarn::LogEntryData::FieldInTime) && !placeMarker(marker, record.inTime()))
             return;
-        if (marker.hasSetFields() && !QuarnAPI::updateSequenceMarker(marker))
+        if (marker.hasSetFields() && !QuarnAPI::updateSequenceMarker(marker)) {
+            // Refused for good, it would be sent again on every flush.
+            if (Services::RefusedSaves::reportIfPermanent(refusedLogEdit(record, true, false)))
+                record.clearSetFields();
             return;
+        }
         record.clearSetFields();
         markers.insert(entry.id(), marker);
     }
@@ -209,9 +244,9 @@ void QuarnLogDataProvider::adoptEntry(const LogListEntry& entry, int sequenceTyp
     d->markers.insert(entry.id(), marker);
 }
 
-bool QuarnLogDataProvider::canCreate(const LogListEntry&)
+bool QuarnLogDataProvider::canCreate(const LogListEntry& entry)
 {
-    return true;
+    return !d->refusedCreates.contains(entry.id());
 }
 
 void QuarnLogDataProvider::createEntry(LogListEntry& entry)
@@ -229,6 +264,8 @@ void QuarnLogDataProvider::createEntry(LogListEntry& entry)
         if (!QuarnAPI::createLogEntry(record) || !providerFoundLogEntry(record)) {
             qCWarning(Browser::lcLogging) << "QuarnLogDataProvider::createEntry: failed for capture" << capture;
             record = before;
+            if (Services::RefusedSaves::reportIfPermanent(refusedLogEdit(record, false, true)))
+                d->refusedCreates.insert(entry.id());
         }
     }
 }
@@ -241,8 +278,10 @@ void QuarnLogDataProvider::updateEntry(LogListEntry& entry)
     }
     for (int capture : entry.captureIDs()) {
         Quarn::LogEntryData& record = entry.data(capture);
-        if (record.logEntryID() > 0 && record.hasSetFields())
-            QuarnAPI::updateLogEntry(record);
+        // Refused for good, it would be sent again on every flush.
+        if (record.logEntryID() > 0 && record.hasSetFields() && !QuarnAPI::updateLogEntry(record)
+            && Services::RefusedSaves::reportIfPermanent(refusedLogEdit(record, false, false)))
+            record.clearSetFields();
     }
 }
 

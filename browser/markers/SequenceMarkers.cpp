@@ -1,9 +1,11 @@
 #include "browser/markers/SequenceMarkers.h"
 
+#include "assets/asset/EditedFields.h"
 #include "assets/clip/Clip.h"
 #include "assets/sequence/Sequence.h"
 #include "browser/BrowserLogging.h"
 #include "logentries/markers/MarkerListEntry.h"
+#include "services/json/RefusedSaves.h"
 #include "services/metadata/QuarnAPI.h"
 
 #include <QtCore/QHash>
@@ -45,6 +47,8 @@ public:
     // Creates a sequence marker at the service; false (the marker unchanged, to be tried again) when
     // the service refuses.
     bool createAtService(Marker* marker, bool quiet);
+    // What the user is told when the server refused the marker's edit, or its creation, for good.
+    Services::RefusedSave refusedMarkerEdit(const Marker* marker, bool created) const;
 
     static bool equal(const Marker& a, const Marker& b);
     static void assign(Marker& to, const Marker& from);
@@ -501,6 +505,20 @@ void SequenceMarkers::MarkersImpl::updateMarkerFromDatabase(int dbId)
         emit q->markerChanged(marker->m_id);
 }
 
+Services::RefusedSave SequenceMarkers::MarkersImpl::refusedMarkerEdit(const Marker* marker, bool created) const
+{
+    const QString at = marker->time().toString(Media::Timecode::FormatDisplay);
+    const QString name = sequence ? sequence->baseName() : QString();
+    const QString item
+        = created ? tr("the new marker at %1 of %2").arg(at, name) : tr("the marker at %1 of %2").arg(at, name);
+    Services::RefusedSave save = Assets::refusedEdit(item, marker->m_sequence, 2);
+    if (created) {
+        save.fields.clear();
+        save.customKeys.clear();
+    }
+    return save;
+}
+
 void SequenceMarkers::MarkersImpl::onUpdateTimeout()
 {
     const QList<Marker*> copy = markers;
@@ -508,8 +526,17 @@ void SequenceMarkers::MarkersImpl::onUpdateTimeout()
         if (!marker->hasPendingChanges() && !(isStoredKind() && marker->databaseID() == -1))
             continue;
         if (!isValidSequence() || marker->databaseID() == -1) {
-            if (isValidSequence() && isStoredKind() && marker->m_entryKey >= 0 && createAtService(marker, true))
+            if (marker->m_createRefused)
                 continue;
+            if (isValidSequence() && isStoredKind() && marker->m_entryKey >= 0) {
+                if (createAtService(marker, true))
+                    continue;
+                // Refused for good, it would be asked again on every tick.
+                if (Services::RefusedSaves::reportIfPermanent(refusedMarkerEdit(marker, true))) {
+                    marker->m_createRefused = true;
+                    continue;
+                }
+            }
             if (!marker->m_warnedUnstored)
                 qCWarning(Browser::lcMarkers) << "No entry id - can't update";
             marker->m_warnedUnstored = true;
@@ -518,7 +545,9 @@ void SequenceMarkers::MarkersImpl::onUpdateTimeout()
         if (!isStoredKind())
             continue;
         marker->m_sequence.setSequenceID(sequence->sequenceId());
-        QuarnAPI::updateSequenceMarker(marker->m_sequence);
+        if (!QuarnAPI::updateSequenceMarker(marker->m_sequence)
+            && Services::RefusedSaves::reportIfPermanent(refusedMarkerEdit(marker, false)))
+            marker->m_sequence.clearSetFields();
     }
 }
 

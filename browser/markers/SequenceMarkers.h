@@ -59,6 +59,8 @@ public:
         bool m_sequenceMarker = false;
         // The unstored-marker warning of the write timer is given once.
         bool m_warnedUnstored = false;
+        // The server refused to create it for good: it is not asked again.
+        bool m_createRefused = false;
     };
 
     // Loads the markers at once and starts the write timer.

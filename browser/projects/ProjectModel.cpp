@@ -14,7 +14,7 @@
 #include "browser/projects/SharedResouceItem.h"
 #include "database/lookup/Lookups.h"
 #include "records/sequence/SequenceData.h"
-#include "services/json/JSONClient.h"
+#include "services/json/FailureWords.h"
 #include "services/messages/SystemMessageHandler.h"
 #include "services/metadata/QuarnAPI.h"
 
@@ -22,11 +22,10 @@
 
 namespace {
 
-// The calling thread's last service error, else the fallback.
-QString projectServiceError(const QString& fallback)
+// The failure with the calling thread's last service error in words.
+QString projectServiceError(const QString& failure)
 {
-    const QString message = Util::JSONClient::hasLastError() ? Util::JSONClient::lastErrorMessage() : QString();
-    return message.isEmpty() ? fallback : message;
+    return Services::withLastFailure(failure);
 }
 
 } // namespace

@@ -15,7 +15,7 @@
 #include "browser/sequences/DropPayloads.h"
 #include "core/settings/Settings.h"
 #include "core/settings/SettingsKey.h"
-#include "services/json/JSONClient.h"
+#include "services/json/FailureWords.h"
 #include "services/metadata/QuarnAPI.h"
 
 #include <QtCore/QFileInfo>
@@ -53,10 +53,9 @@ struct ProjectDroppedEntry
     int logEntryId = -1;
 };
 
-QString projectDropServiceError(const QString& fallback)
+QString projectDropServiceError(const QString& failure)
 {
-    const QString message = Util::JSONClient::hasLastError() ? Util::JSONClient::lastErrorMessage() : QString();
-    return message.isEmpty() ? fallback : message;
+    return Services::withLastFailure(failure);
 }
 
 void dumpProjectItem(QDebug debug, const TreeItem* item)

@@ -1,6 +1,6 @@
 #include "browser/projects/TreeItem.h"
 
-#include "services/json/JSONClient.h"
+#include "services/json/FailureWords.h"
 
 #include <QtCore/QSize>
 
@@ -229,9 +229,8 @@ bool TreeItem::isWithin(const TreeItem* other) const
     return false;
 }
 
-bool TreeItem::failWith(const QString& fallback)
+bool TreeItem::failWith(const QString& failure)
 {
-    const QString message = Util::JSONClient::hasLastError() ? Util::JSONClient::lastErrorMessage() : QString();
-    m_failure = message.isEmpty() ? fallback : message;
+    m_failure = Services::withLastFailure(failure);
     return false;
 }

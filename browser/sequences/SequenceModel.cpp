@@ -470,8 +470,12 @@ bool SequenceModel::dropMimeData(const QMimeData* data, Qt::DropAction, int, int
         if (!d->sequence)
             continue;
         const bool mixed = Settings::instance()->value(sequenceMixedContainersKey, false).toBool();
+        // An entry of this sequence that moves is no clip added to it: the rate and container checks of a
+        // new clip would refuse every move in a sequence that mixes them.
+        const bool moves = entry.key() != -1 && d->sequence->indexOf(entry) >= 0
+            && !QGuiApplication::keyboardModifiers().testFlag(Qt::ControlModifier);
         QString reason;
-        if (!d->sequence->canAddClip(entry.clip(), mixed, &reason)) {
+        if (!moves && !d->sequence->canAddClip(entry.clip(), mixed, &reason)) {
             if (!reason.isEmpty())
                 emit error(reason);
             continue;

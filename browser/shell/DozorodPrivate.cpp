@@ -12,6 +12,7 @@
 #include "browser/markers/view/MarkersPanel.h"
 #include "browser/shell/MediaDozorod.h"
 #include "browser/shell/MediaPlayout.h"
+#include "browser/shell/RefusedSaveNotice.h"
 #include "browser/shell/SidePanel.h"
 #include "browser/shell/Tray.h"
 #include "browser/shell/UserButton.h"
@@ -156,6 +157,8 @@ Dozorod::DozorodPrivate::DozorodPrivate(Dozorod* owner)
     qCInfo(Browser::lcMainWindow) << "Dozorod::CTOR >>>";
     contextMenu = new QMenu(window);
     window->installEventFilter(this);
+    // Edits the server refuses for good are told over the window.
+    new RefusedSaveNotice(window);
 
     registerActions();
     wireActions();

@@ -48,6 +48,11 @@ QString Device::clipTitle(const QString& path) const
     return structure()->clipTitle(path);
 }
 
+QString Device::clipNotice(const QString& path) const
+{
+    return structure()->clipNotice(path);
+}
+
 QString Device::proxyFile(const QString& path) const
 {
     return structure()->proxyFile(path);

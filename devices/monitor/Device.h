@@ -38,6 +38,7 @@ public:
     QList<StructureAssetPtr> assets() const;
     Media::FileMetadata clipMetaData(const QString& path) const;
     QString clipTitle(const QString& path) const;
+    QString clipNotice(const QString& path) const;
     QString proxyFile(const QString& path) const;
     QString metaDataFile(const QString& path) const;
     QPair<bool, int> formatCode() const;

@@ -46,6 +46,14 @@ QString BranchStructure::clipTitle(const QString& path)
     return m_right->clipTitle(path);
 }
 
+QString BranchStructure::clipNotice(const QString& clipFile)
+{
+    const QString notice = m_left ? m_left->clipNotice(clipFile) : QString();
+    if (!notice.isEmpty() || !m_right)
+        return notice;
+    return m_right->clipNotice(clipFile);
+}
+
 QString BranchStructure::proxyFile(const QString& path)
 {
     const QString proxy = m_left ? m_left->proxyFile(path) : QString();

@@ -14,6 +14,7 @@ public:
     DeviceInfo deviceInfo() const override;
     Media::FileMetadata clipMetaData(const QString& clipFile) override;
     QString clipTitle(const QString& path) override;
+    QString clipNotice(const QString& clipFile) override;
     QString proxyFile(const QString& path) override;
     QVariant metaDataValue(const QString& path, const QString& expression, int type) override;
     QPair<bool, int> formatCode() const override;

@@ -6,6 +6,8 @@
 #include <QtCore/QDir>
 #include <QtCore/QStringList>
 
+#include <memory>
+
 // True when folder holds a plain file (not hidden) matching one of the name filters (letter case
 // ignored; no filters: any file). Stops at the first: a card folder may hold thousands.
 bool folderHasFile(const QDir& folder, const QStringList& nameFilters = {});
@@ -27,6 +29,7 @@ class SimpleDeviceStructure : public LeafStructure, public SimpleVideoFolder
 public:
     explicit SimpleDeviceStructure(const QDir& root);
     SimpleDeviceStructure();
+    ~SimpleDeviceStructure() override;
 
     bool hasMedia() const override;
     // Also notes the video folder's path for the walk, so that each location does not look it up.
@@ -44,5 +47,10 @@ protected:
     QString walkVideoFolderPath() const;
 
 private:
-    QString m_walkVideoFolder;
+    // Whether files of the suffix are media, remembered for the last suffix of the walk. Called with
+    // the walk lock held.
+    bool isMediaSuffix(const QString& suffix);
+
+    class SimpleDeviceStructurePrivate;
+    std::unique_ptr<SimpleDeviceStructurePrivate> d;
 };

@@ -89,6 +89,11 @@ QString Structure::clipTitle(const QString&)
     return {};
 }
 
+QString Structure::clipNotice(const QString&)
+{
+    return {};
+}
+
 QString Structure::proxyFile(const QString&)
 {
     return {};
@@ -214,18 +219,35 @@ QList<StructureAssetPtr> Structure::assets()
     WalkLock lock(*this);
     // Locations are taken in walk order and marked done by their walk position; the hash finds the
     // position of an asset's other files. (Taking "the first" of a hash set again and again scans
-    // its emptied buckets each time, which made listing a large card quadratic.)
+    // its emptied buckets each time, which made listing a large card quadratic.) The hash is made
+    // only once an asset of several files needs it: a folder of single files makes none.
     QVector<StructureLocation> walked;
     QHash<StructureLocation, int> positions; // walk position + 1
+    bool indexed = false;
     createWalker();
-    while (hasMoreLocations()) {
-        StructureLocation location = nextLocation();
-        int& slot = positions[location];
-        if (slot == 0) {
-            slot = walked.size() + 1;
-            walked.append(std::move(location));
+    if (lock.leafCount() > 1) {
+        // Several leaves may walk one file: it counts once.
+        indexed = true;
+        while (hasMoreLocations()) {
+            StructureLocation location = nextLocation();
+            int& slot = positions[location];
+            if (slot == 0) {
+                slot = walked.size() + 1;
+                walked.append(std::move(location));
+            }
         }
+    } else {
+        while (hasMoreLocations())
+            walked.append(nextLocation());
     }
+    const auto index = [&] {
+        if (indexed)
+            return;
+        indexed = true;
+        positions.reserve(walked.size());
+        for (int at = 0; at < walked.size(); ++at)
+            positions.insert(walked.at(at), at + 1);
+    };
     std::vector<char> done(size_t(walked.size()), 0);
 
     // An asset is listed by the card that holds its first file: a recording spanning two cards is
@@ -237,8 +259,17 @@ QList<StructureAssetPtr> Structure::assets()
     };
     QList<StructureAssetPtr> result;
     // Assets of one file wait until every walked file was asked: a clip takes its files whichever
-    // of them the walk met first (an audio file before its picture file).
-    std::vector<std::pair<int, StructureAssetPtr>> alone;
+    // of them the walk met first (an audio file before its picture file). Each waits with whether
+    // its file lies under the root.
+    struct Alone
+    {
+        int at;
+        StructureAssetPtr asset;
+        bool inside;
+    };
+    std::vector<Alone> alone;
+    // The walk of one leaf goes nowhere but below its root.
+    const bool allInside = lock.leafCount() == 1;
     QSet<QString> reportedClips;
     QVector<int> members;
     for (int at = 0; at < walked.size(); ++at) {
@@ -246,11 +277,17 @@ QList<StructureAssetPtr> Structure::assets()
             continue;
         const StructureLocation& first = walked.at(at);
         const StructureAssetPtr asset = assetForLocation(first);
-        const QList<StructureLocation> locations = asset ? asset->locations() : QList<StructureLocation>();
-        if (locations.size() == 1 && locations.constFirst() == first) {
-            alone.emplace_back(at, asset);
+        const StructureLocation* sole = asset ? asset->soleLocation() : nullptr;
+        if (sole && *sole == first) {
+            alone.push_back({at, asset, allInside || isBelow(first.path(), root)});
             continue;
         }
+        const QList<StructureLocation> locations = asset ? asset->locations() : QList<StructureLocation>();
+        if (locations.size() == 1 && locations.constFirst() == first) {
+            alone.push_back({at, asset, isBelow(first.path(), root)});
+            continue;
+        }
+        index();
         bool complete = !locations.isEmpty();
         QStringList absent;
         members.clear();
@@ -283,16 +320,16 @@ QList<StructureAssetPtr> Structure::assets()
                 --at;
         } else {
             if (isBelow(first.path(), root))
-                result.append(StructureAssetPtr(new SingleFileStructureAsset(first)));
+                result.append(QSharedPointer<SingleFileStructureAsset>::create(first));
             done[size_t(at)] = 1;
         }
     }
-    for (const auto& [at, asset] : alone) {
-        if (done[size_t(at)])
+    for (const Alone& single : alone) {
+        if (done[size_t(single.at)])
             continue;
-        done[size_t(at)] = 1;
-        if (listedHere(asset))
-            result.append(asset);
+        done[size_t(single.at)] = 1;
+        if (single.inside)
+            result.append(single.asset);
     }
     return result;
 }

@@ -67,6 +67,9 @@ public:
     virtual DeviceInfo deviceInfo() const = 0;
     virtual Media::FileMetadata clipMetaData(const QString& clipFile);
     virtual QString clipTitle(const QString& path);
+    // What the card could not tell of the clip, in words for its user ("its sound files ... are not on
+    // the card"); empty when nothing is amiss.
+    virtual QString clipNotice(const QString& clipFile);
     virtual QString proxyFile(const QString& path);
     // The value an expression of the card XML (DeviceXML) gives in metaDataFile(path), converted to
     // the QMetaType type; invalid when there is no such file or value.
@@ -120,6 +123,8 @@ public:
         ~WalkLock();
         WalkLock(const WalkLock&) = delete;
         WalkLock& operator=(const WalkLock&) = delete;
+        // The distinct leaves locked: one walks no file twice, several may.
+        int leafCount() const { return int(m_leaves.size()); }
 
     private:
         QList<StructurePtr> m_leaves;

@@ -2,6 +2,11 @@
 
 StructureAsset::~StructureAsset() = default;
 
+const StructureLocation* StructureAsset::soleLocation() const
+{
+    return nullptr;
+}
+
 SingleFileStructureAsset::SingleFileStructureAsset(const StructureLocation& location)
     : m_location(location)
 {}
@@ -9,6 +14,11 @@ SingleFileStructureAsset::SingleFileStructureAsset(const StructureLocation& loca
 QList<StructureLocation> SingleFileStructureAsset::locations() const
 {
     return {m_location};
+}
+
+const StructureLocation* SingleFileStructureAsset::soleLocation() const
+{
+    return &m_location;
 }
 
 SingleClipStructureAsset::SingleClipStructureAsset(const StructureLocation& location,
@@ -22,6 +32,11 @@ SingleClipStructureAsset::SingleClipStructureAsset(const StructureLocation& loca
 QList<StructureLocation> SingleClipStructureAsset::locations() const
 {
     return QList<StructureLocation>{m_location} + m_related;
+}
+
+const StructureLocation* SingleClipStructureAsset::soleLocation() const
+{
+    return m_related.isEmpty() ? &m_location : nullptr;
 }
 
 SpannedClipStructureAsset::SpannedClipStructureAsset(const QList<StructureAssetPtr>& parts,

@@ -12,6 +12,9 @@ class StructureAsset
 public:
     virtual ~StructureAsset();
     virtual QList<StructureLocation> locations() const = 0;
+    // The one location of an asset of one file; null for assets of several. Lets a listing of
+    // thousands of single files skip making a list of each one's locations.
+    virtual const StructureLocation* soleLocation() const;
 };
 
 class SingleFileStructureAsset : public StructureAsset
@@ -19,6 +22,7 @@ class SingleFileStructureAsset : public StructureAsset
 public:
     explicit SingleFileStructureAsset(const StructureLocation& location);
     QList<StructureLocation> locations() const override;
+    const StructureLocation* soleLocation() const override;
     const StructureLocation& location() const { return m_location; }
 
 private:
@@ -32,6 +36,7 @@ public:
     SingleClipStructureAsset(const StructureLocation& location, const QList<StructureLocation>& relatedLocations,
                              const FileType& fileType);
     QList<StructureLocation> locations() const override;
+    const StructureLocation* soleLocation() const override;
 
     const StructureLocation& location() const { return m_location; }
     const QList<StructureLocation>& relatedLocations() const { return m_related; }

@@ -4,6 +4,7 @@
 #include "devices/DevicesLogging.h"
 
 #include <QtCore/QDebug>
+#include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QMetaType>
@@ -11,6 +12,11 @@
 #include <QtCore/QSet>
 #include <QtCore/QXmlStreamReader>
 #include <QtXml/QDomNodeList>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace DeviceXML {
 
@@ -46,6 +52,12 @@ ElementList ElementList::withoutAttribute(const QString& name) const
 
 namespace {
 
+void setReason(QString* reason, const QString& text)
+{
+    if (reason)
+        *reason = text;
+}
+
 // Refuses what a DOM parser would expand or recurse on: entity declarations (no entity bombs, no
 // external entities) and very deep nesting. Also the one place that reports where the text breaks.
 bool checkCardXml(const QByteArray& bytes, const QString& path)
@@ -53,32 +65,12 @@ bool checkCardXml(const QByteArray& bytes, const QString& path)
     QXmlStreamReader reader(bytes);
     int depth = 0;
     while (!reader.atEnd()) {
-        switch (reader.readNext()) {
-        case QXmlStreamReader::DTD:
-            if (xmlDeclaresEntities(reader)) {
-                qCWarning(Devices::lcDeviceXml) << "DeviceXML: entity declarations refused in" << path;
-                return false;
-            }
-            break;
-        case QXmlStreamReader::StartElement:
-            if (++depth > maxElementDepth) {
-                qCWarning(Devices::lcDeviceXml) << "DeviceXML: elements nested deeper than" << maxElementDepth << "in"
-                                                << path << "line" << reader.lineNumber();
-                return false;
-            }
-            break;
-        case QXmlStreamReader::EndElement:
-            --depth;
-            break;
-        default:
-            break;
-        }
+        reader.readNext();
+        if (!admitsToken(reader, &depth, path))
+            return false;
     }
     if (reader.hasError()) {
-        qCWarning(Devices::lcDeviceXml).noquote()
-            << "DeviceXML: cannot parse" << path
-            << QStringLiteral("line %1 column %2:").arg(reader.lineNumber()).arg(reader.columnNumber())
-            << reader.errorString();
+        parseFailure(reader, path);
         return false;
     }
     return true;
@@ -108,8 +100,40 @@ bool firstReportOf(const QString& path)
 
 } // namespace
 
+namespace {
+
+// Whether path lies below folder with no link on the way: each step from the folder down to the file
+// (without the file itself when withFile is false) is looked at, one system call each, instead of
+// resolving both paths from the file system's root, which took a call for every folder of both, for
+// every card file read. False when unsure.
+bool liesWithinWithoutLinks(const QString& path, const QString& folder, bool withFile = true)
+{
+    QString base = folder;
+    while (base.size() > 1 && base.endsWith(QLatin1Char('/')))
+        base.chop(1);
+    if (base.isEmpty() || path.size() <= base.size() + 1 || !path.startsWith(base)
+        || path.at(base.size()) != QLatin1Char('/') || QDir::cleanPath(path) != path)
+        return false;
+    for (int slash = base.size() + 1; slash > 0; slash = path.indexOf(QLatin1Char('/'), slash) + 1) {
+        const int end = path.indexOf(QLatin1Char('/'), slash);
+        if (end < 0 && !withFile)
+            return true;
+        const QByteArray step = QFile::encodeName(end < 0 ? path : path.left(end));
+        struct stat status;
+        if (::lstat(step.constData(), &status) != 0 || S_ISLNK(status.st_mode))
+            return false;
+        if (end < 0)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 bool liesWithin(const QString& path, const QString& folder)
 {
+    if (liesWithinWithoutLinks(path, folder))
+        return true;
     const QString base = QFileInfo(folder).canonicalFilePath();
     const QString file = QFileInfo(path).canonicalFilePath();
     if (base.isEmpty() || file.isEmpty())
@@ -126,28 +150,139 @@ bool isOnCard(const QString& path, const QString& cardRoot)
     return false;
 }
 
-QDomDocument readClipData(const QString& path, const QString& cardRoot)
+namespace {
+
+// The file's bytes when it is a plain file of at most the cap, opened without following a link,
+// in folders below the card's root none of which is a link: the common case in a few system calls.
+// False, reading nothing, in every other case, which the checks one by one then decide.
+bool loadPlainClipData(const QString& path, const QString& cardRoot, QByteArray* bytes, FileStamp* stamp)
+{
+    if (path.isEmpty())
+        return false;
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0)
+        return false;
+    struct stat status;
+    bool plain = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_size <= maxClipDataBytes
+        && liesWithinWithoutLinks(path, cardRoot, false);
+    if (plain && stamp)
+        *stamp = {qint64(status.st_size), qint64(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec};
+    if (plain) {
+        // One byte more than measured tells a file that grew meanwhile.
+        bytes->resize(int(status.st_size) + 1);
+        qint64 filled = 0;
+        while (filled < bytes->size()) {
+            const ssize_t got = ::read(fd, bytes->data() + filled, size_t(bytes->size() - filled));
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got <= 0)
+                break;
+            filled += got;
+        }
+        plain = filled == status.st_size;
+        bytes->resize(plain ? int(filled) : 0);
+    }
+    ::close(fd);
+    return plain;
+}
+
+} // namespace
+
+FileStamp fileStamp(const QString& path)
+{
+    struct stat status;
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
+        return {};
+    return {qint64(status.st_size), qint64(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec};
+}
+
+bool loadClipData(const QString& path, const QString& cardRoot, QByteArray* bytes, QString* reason, FileStamp* stamp)
 {
     qCDebug(Devices::lcDeviceXml) << "\nreadClipData:" << path << "\n";
+    if (loadPlainClipData(path, cardRoot, bytes, stamp))
+        return true;
+    if (stamp)
+        *stamp = fileStamp(path);
     const QFileInfo info(path);
-    if (path.isEmpty() || !info.exists()) {
+    // Asking for the type first takes one system call for an existing file; existence alone would be
+    // a call of its own.
+    const bool isFile = info.isFile();
+    if (path.isEmpty() || (!isFile && !info.exists())) {
         qCWarning(Devices::lcDeviceXml) << "DeviceXML: didn't find clips xml file:" << path;
-        return {};
+        setReason(reason, QStringLiteral("it is missing"));
+        return false;
     }
-    if (!isOnCard(path, cardRoot))
-        return {};
+    if (!isOnCard(path, cardRoot)) {
+        setReason(reason, QStringLiteral("it links to a place off the card"));
+        return false;
+    }
     if (info.size() > maxClipDataBytes) {
         qCWarning(Devices::lcDeviceXml) << "DeviceXML: clips xml file larger than" << maxClipDataBytes
                                         << "bytes refused:" << path << info.size();
-        return {};
+        setReason(reason, QStringLiteral("it is larger than %1 MB").arg(maxClipDataBytes / (1024 * 1024)));
+        return false;
     }
     QFile file(path);
-    if (!info.isFile() || !file.open(QIODevice::ReadOnly)) {
+    if (!isFile || !file.open(QIODevice::ReadOnly)) {
         qCWarning(Devices::lcDeviceXml) << "DeviceXML: couldn't open clips xml file:" << path;
-        return {};
+        setReason(reason, QStringLiteral("it cannot be opened"));
+        return false;
     }
-    // Read no more than the cap even when the file grew since it was measured.
-    return parseClipData(file.read(maxClipDataBytes + 1), path);
+    // Read no more than the cap even when the file grew since it was measured, and make no buffer of
+    // the cap's size for a small file.
+    const qint64 measured = info.size() + 1;
+    *bytes = file.read(measured);
+    if (bytes->size() == measured)
+        bytes->append(file.read(maxClipDataBytes + 1 - measured));
+    if (bytes->size() > maxClipDataBytes) {
+        qCWarning(Devices::lcDeviceXml) << "DeviceXML: clips xml file larger than" << maxClipDataBytes
+                                        << "bytes refused:" << path;
+        setReason(reason, QStringLiteral("it is larger than %1 MB").arg(maxClipDataBytes / (1024 * 1024)));
+        return false;
+    }
+    return true;
+}
+
+bool admitsToken(const QXmlStreamReader& reader, int* depth, const QString& source, QString* reason)
+{
+    switch (reader.tokenType()) {
+    case QXmlStreamReader::DTD:
+        if (xmlDeclaresEntities(reader)) {
+            qCWarning(Devices::lcDeviceXml) << "DeviceXML: entity declarations refused in" << source;
+            setReason(reason, QStringLiteral("it declares entities"));
+            return false;
+        }
+        return true;
+    case QXmlStreamReader::StartElement:
+        if (++*depth > maxElementDepth) {
+            qCWarning(Devices::lcDeviceXml) << "DeviceXML: elements nested deeper than" << maxElementDepth << "in"
+                                            << source << "line" << reader.lineNumber();
+            setReason(reason, QStringLiteral("its elements nest deeper than %1").arg(maxElementDepth));
+            return false;
+        }
+        return true;
+    case QXmlStreamReader::EndElement:
+        --*depth;
+        return true;
+    default:
+        return true;
+    }
+}
+
+QString parseFailure(const QXmlStreamReader& reader, const QString& source)
+{
+    const QString place = QStringLiteral("line %1 column %2").arg(reader.lineNumber()).arg(reader.columnNumber());
+    qCWarning(Devices::lcDeviceXml).noquote()
+        << "DeviceXML: cannot parse" << source << place + QLatin1Char(':') << reader.errorString();
+    return QStringLiteral("it does not parse at %1: %2").arg(place, reader.errorString());
+}
+
+QDomDocument readClipData(const QString& path, const QString& cardRoot)
+{
+    QByteArray bytes;
+    if (!loadClipData(path, cardRoot, &bytes))
+        return {};
+    return parseClipData(bytes, path);
 }
 
 QDomDocument parseClipData(const QByteArray& bytes, const QString& source)

@@ -8,6 +8,7 @@
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 #include <QtCore/QVariant>
+#include <QtCore/QXmlStreamReader>
 #include <QtXml/QDomDocument>
 #include <QtXml/QDomElement>
 
@@ -69,6 +70,33 @@ bool liesWithin(const QString& path, const QString& folder);
 bool isOnCard(const QString& path, const QString& cardRoot);
 // The checks and parsing of readClipData on bytes already read; source names them in warnings.
 QDomDocument parseClipData(const QByteArray& bytes, const QString& source);
+
+// The size and time of a card file as the file system has them (size -1: there is none), to tell
+// whether it changed since it was read.
+struct FileStamp
+{
+    qint64 sizeBytes = -1;
+    qint64 modifiedNs = 0;
+    bool operator==(const FileStamp& other) const
+    {
+        return sizeBytes == other.sizeBytes && modifiedNs == other.modifiedNs;
+    }
+    bool operator!=(const FileStamp& other) const { return !(*this == other); }
+};
+// One system call, and no time zone looked up as a QDateTime of the file's time does.
+FileStamp fileStamp(const QString& path);
+
+// The bytes of a card XML file with readClipData's checks and warnings before it is parsed (missing,
+// off the card, larger than the cap, not a file that opens); false otherwise, with the reason fit to
+// show ("it is missing") when reason is given, and the stamp of the file looked at when stamp is.
+bool loadClipData(const QString& path, const QString& cardRoot, QByteArray* bytes, QString* reason = nullptr,
+                  FileStamp* stamp = nullptr);
+// For readers that walk a stream of card XML themselves: whether the token the reader stands on may
+// be read on, given the depth of open elements before it (kept up to date here). Entity declarations
+// and nesting deeper than maxElementDepth are refused with readClipData's warning and a reason.
+bool admitsToken(const QXmlStreamReader& reader, int* depth, const QString& source, QString* reason = nullptr);
+// The reader's error, warned as readClipData warns it, as a reason fit to show.
+QString parseFailure(const QXmlStreamReader& reader, const QString& source);
 
 QString firstElementAttribute(const QDomDocument& doc, const QString& tag, const QString& attribute, bool quiet);
 QString firstElementText(const QDomDocument& doc, const QString& tag);

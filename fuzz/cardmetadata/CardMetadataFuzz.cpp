@@ -1,5 +1,7 @@
 // Camera-card clip XML as the card layouts read it: the input becomes the clip XML (or the media
-// profile) of a small card tree in a temporary folder, read by the layout's metadata readers.
+// profile) of a small card tree in a temporary folder, read by the layout's metadata readers. A P2
+// card lists its clip whatever its XML holds, with no file that is not on the card: a listing that
+// leaves it out, or names a missing file, stops the run.
 #include "FuzzSupport.h"
 #include "devices/cards/gfcam/GFCAMStructure.h"
 #include "devices/cards/p2/P2Structure.h"
@@ -9,7 +11,12 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtCore/QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -35,12 +42,42 @@ struct CardTrees
                          xdcam + "/Clip", xdcam + "/Thmbnl", ex + "/BPAV/CLPR/A01", gfcam + "/BIN001/VIDEO",
                          gfcam + "/BIN001/CLIPINF"})
             QDir().mkpath(path);
-        for (const QString& path :
-             QStringList{p2 + "/CONTENTS/VIDEO/0001AB.MXF", p2 + "/CONTENTS/AUDIO/0001AB00.MXF",
-                         xdcam + "/Clip/C0001.MXF", ex + "/BPAV/CLPR/A01/A01.MP4", gfcam + "/BIN001/VIDEO/0001A.MXF"})
+        for (const QString& path : QStringList{p2 + "/CONTENTS/VIDEO/0001AB.MXF", p2 + "/CONTENTS/AUDIO/0001AB00.MXF",
+                                               p2 + "/CONTENTS/AUDIO/0001AB01.MXF", xdcam + "/Clip/C0001.MXF",
+                                               ex + "/BPAV/CLPR/A01/A01.MP4", gfcam + "/BIN001/VIDEO/0001A.MXF"})
             QFile(path).open(QIODevice::WriteOnly);
     }
 };
+
+// The clip of the picture file among the assets, with files that are all there; else the run stops.
+void checkClipListed(const QList<StructureAssetPtr>& assets, const QString& picture)
+{
+    int listed = 0;
+    for (const StructureAssetPtr& asset : assets) {
+        const QList<StructureLocation> locations = asset->locations();
+        const bool holdsPicture = std::any_of(locations.cbegin(), locations.cend(),
+                                              [&picture](const StructureLocation& l) { return l.path() == picture; });
+        if (!holdsPicture)
+            continue;
+        ++listed;
+        if (!dynamic_cast<SingleClipStructureAsset*>(asset.data())
+            && !dynamic_cast<SpannedClipStructureAsset*>(asset.data())) {
+            std::fprintf(stderr, "cardmetadata: the P2 clip is listed as a single file\n");
+            std::abort();
+        }
+        for (const StructureLocation& location : locations) {
+            if (!QFileInfo::exists(location.path())) {
+                std::fprintf(stderr, "cardmetadata: the P2 clip is listed with %s, which is not on the card\n",
+                             qPrintable(location.path()));
+                std::abort();
+            }
+        }
+    }
+    if (listed != 1) {
+        std::fprintf(stderr, "cardmetadata: the P2 clip is listed %d times\n", listed);
+        std::abort();
+    }
+}
 
 void writeCardFile(const QString& path, const QByteArray& bytes)
 {
@@ -64,14 +101,16 @@ FUZZ_TARGET(cardmetadata)(const uint8_t* data, size_t size)
         const QString clipXml = trees.p2 + "/CONTENTS/CLIP/0001AB.XML";
         writeCardFile(clipXml, xml.left(xml.size() / 2));
         const StructurePtr card(new P2Structure(QDir(trees.p2)));
-        card->assets();
-        writeCardFile(clipXml, xml);
         const QString picture = trees.p2 + "/CONTENTS/VIDEO/0001AB.MXF";
+        checkClipListed(card->assets(), picture);
+        card->clipNotice(picture);
+        writeCardFile(clipXml, xml);
         card->clipMetaData(picture);
         card->clipTitle(picture);
         card->deviceInfo();
         // The relation walk over a card whose only clip XML is the input.
-        card->assets();
+        checkClipListed(card->assets(), picture);
+        card->clipNotice(picture);
         break;
     }
     case 1:

@@ -9,6 +9,7 @@
 #include "records/search/SearchFields.h"
 #include "rpc/ingestserver/IngestServerProxy.h"
 #include "rpc/session/AdminSession.h"
+#include "services/json/FailureWords.h"
 
 namespace Ingest {
 
@@ -162,7 +163,7 @@ QUuid CaptureConfiguration::createJob(const JobRecord& record, QString* error)
     if (Util::JSONClient::hasLastError() || created.isNull()) {
         qCWarning(lcConfig) << "failed to create job:" << Util::JSONClient::lastErrorMessage();
         if (error)
-            *error = Util::JSONClient::lastErrorDetails();
+            *error = Services::lastFailureExplained();
         return QUuid();
     }
     return created;

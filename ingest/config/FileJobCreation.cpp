@@ -11,6 +11,7 @@
 #include "records/clip/ClipData.h"
 #include "records/clip/ClipMetaData.h"
 #include "rpc/ingestserver/IngestServerProxy.h"
+#include "services/json/FailureWords.h"
 
 namespace Ingest {
 
@@ -178,7 +179,7 @@ bool FileConfiguration::createJob(const FileSourcePtr& source, bool metadataFrom
     }
     qCWarning(lcConfig) << "failed to create job:" << Util::JSONClient::lastErrorMessage();
     if (error)
-        *error = Util::JSONClient::lastErrorDetails();
+        *error = Services::lastFailureExplained();
     return false;
 }
 

@@ -30,6 +30,9 @@ struct LastError
     QString details;
     int httpStatus = 0;
     bool timedOut = false;
+    // A request failed (not a check before one), and the service answered it with a body.
+    bool requestFailed = false;
+    bool answered = false;
 };
 
 // The calling thread's last error; a thread has none until it is read or written. Plain pointers
@@ -454,6 +457,16 @@ bool JSONClient::lastTimedOut()
     return readLastError().timedOut;
 }
 
+bool JSONClient::lastErrorIsRequestFailure()
+{
+    return readLastError().requestFailed;
+}
+
+QString JSONClient::lastErrorServiceDetails()
+{
+    return readLastError().answered ? lastErrorDetails() : QString();
+}
+
 QString JSONClient::lastErrorDetails(bool raw)
 {
     const QString details = readLastError().details;
@@ -616,11 +629,13 @@ void JSONClientLastError::recordFailure(const QString& message, const QString& e
         if (details.endsWith(QLatin1Char('"')))
             details.chop(1);
         record.details = details;
+        record.answered = true;
     } else {
         record.details = message + QLatin1Char(' ') + errorText;
     }
     record.httpStatus = httpStatus;
     record.timedOut = timedOut;
+    record.requestFailed = true;
     writeLastError(record);
 }
 

@@ -104,6 +104,10 @@ public:
     static bool lastTimedOut();
     // The details for the user; unless raw, the "details" member of a JSON object.
     static QString lastErrorDetails(bool raw = false);
+    // Whether the last error is of a request that failed, not of a check that made none.
+    static bool lastErrorIsRequestFailure();
+    // The details when the service answered with a body of its own (its words); empty otherwise.
+    static QString lastErrorServiceDetails();
 
     // "application/x-qvariant" reads a serialised QVariant, any other type JSON.
     static QVariant replyToVariant(const QByteArray& body, const QString& type);

@@ -23,6 +23,7 @@
 #include "testing/discovery/StandInConsul.h"
 #include "testing/ingest/StandInIngestServer.h"
 #include "testing/ingest/StandInPreviewStreamer.h"
+#include "testing/services/StandInAssetStore.h"
 #include "testing/services/StandInCustomMetadata.h"
 #include "testing/services/StandInFilesService.h"
 #include "testing/services/StandInInterchange.h"
@@ -180,6 +181,8 @@ public:
     StandInAdminServer admin;
     StandInMetadataService metadata;
     StandInCustomMetadata customMetadata{metadata};
+    // Edits of assets, stored where the search service reads them.
+    StandInAssetStore assets{metadata, StandInSearchService::databaseFromEnvironment()};
     StandInLogStore logStore{metadata};
     // Records the AAF import makes, and the parse of the demo AAF file.
     StandInProjectStore projectStore{metadata};
@@ -281,6 +284,11 @@ bool StandInCluster::start(const QString& folder)
     // database (for the search service and the program) and its media space in the user's list.
     QVariantList spaces;
     const QString library = d->filesFolder.isEmpty() ? QString() : QFileInfo(d->filesFolder).path();
+    // Only a library of the cluster's own (start-cluster's copy) is changed by the cluster, never one that
+    // others share.
+    const bool ownsLibrary = !library.isEmpty() && !folder.isEmpty()
+        && QDir::cleanPath(QDir(library).absolutePath())
+               .startsWith(QDir::cleanPath(QDir(folder).absolutePath()) + QLatin1Char('/'));
     if (!library.isEmpty() && QFileInfo::exists(library + QStringLiteral("/library.txt"))) {
         QString failure;
         if (!DemoLibrary::install(StandInSearchService::databaseFromEnvironment(), library, &d->demoRows, &failure)) {
@@ -322,6 +330,11 @@ bool StandInCluster::start(const QString& folder)
         spaces.prepend(space.toJSON());
         d->vaulk.serveOn(d->admin.rpc());
         d->metadata.serveDeletions(folder + QStringLiteral("/trash"));
+        // The online files a deletion names are found by their rows, in the folders of their spaces.
+        if (ownsLibrary) {
+            d->metadata.serveDeletionsFrom(StandInSearchService::databaseFromEnvironment(), d->filesFolder);
+            d->metadata.setMediaSpaceFolder(d->demoRows.mediaSpaceId, QDir(library).filePath(QStringLiteral("media")));
+        }
         DemoArchive::setUp(d->vaulk, folder, QFileInfo(d->filesFolder).path(), d->demoRows.clipIds);
         // File-ingest jobs are fetched from the client on this machine into the demo media space, and
         // recordings cut their chunks there.
@@ -336,6 +349,7 @@ bool StandInCluster::start(const QString& folder)
             d->error = QStringLiteral("the recordings' media space cannot be written: ") + spaceFailure;
             return false;
         }
+        d->metadata.setMediaSpaceFolder(spaceRow, media);
         StandInClusterPrivate* state = d.get();
         d->ingest.setRecordedFileHandler([state, spaceRow, space](const StandInIngestServer::RecordedFile& file) {
             QString failure;
@@ -375,20 +389,22 @@ bool StandInCluster::start(const QString& folder)
         {qEnvironmentVariable("RIZIVE_TEST_AMQP_USER"), qEnvironmentVariable("RIZIVE_TEST_AMQP_PASSWORD")});
     d->templatePoster->setProviders({amqpHost}, qEnvironmentVariableIntValue("RIZIVE_TEST_AMQP_PORT"));
     d->customMetadata.setPoster(d->templatePoster.get());
+    d->assets.setPoster(d->templatePoster.get());
     // Log entries of the demo clips, their changes announced likewise.
     d->logStore.installDemo();
     d->logStore.setPoster(d->templatePoster.get());
-    // Uploaded thumbnails are served back by the files service, as the cluster's are.
-    if (!d->filesFolder.isEmpty())
-        d->logStore.setFilesFolder(d->filesFolder);
     // Edits of clip metadata reach the database rows, of the demo library's clips and the program's own.
     StoredClipMetadata::serve(d->metadata, StandInSearchService::databaseFromEnvironment());
     d->projectStore.setPoster(d->templatePoster.get());
     if (!folder.isEmpty())
         d->projectStore.installDemo(folder);
     // An imported sequence's AAF bytes are served by the files server, as a drag of it asks for them.
-    if (!d->filesFolder.isEmpty())
+    if (!d->filesFolder.isEmpty()) {
         d->projectStore.setFilesFolder(d->filesFolder);
+        // Log entries' and markers' pictures are kept where the files service serves them.
+        if (ownsLibrary)
+            d->logStore.setFilesFolder(d->filesFolder);
+    }
     // The demo project: folders of the demo clips and sequences of them, a log entry and a file, with the
     // capture and file records their rows lead to.
     if (!d->demoRows.clipIds.isEmpty()) {
@@ -398,7 +414,13 @@ bool StandInCluster::start(const QString& folder)
                                            DemoProjectRecords::firstFileId(clips));
         // The markers of "Demo cut" name its own entries.
         const int demoCut = d->projectStore.sequenceId(QStringLiteral("Demo cut"));
-        d->logStore.installDemoMarkers(demoCut, d->projectStore.sequenceEntryIds(demoCut));
+        QList<QPair<int, QString>> entries;
+        const QList<QVariantMap> stored = d->projectStore.records(QStringLiteral("sequence_entries"));
+        for (const int entryId : d->projectStore.sequenceEntryIds(demoCut))
+            for (const QVariantMap& entry : stored)
+                if (entry.value(QStringLiteral("sequence_entry_id")).toInt() == entryId)
+                    entries.append({entryId, entry.value(QStringLiteral("start")).toString()});
+        d->logStore.installDemoMarkers(demoCut, entries);
     }
 
     // A broker that discovery names is reached on the program's port; on any other port the program

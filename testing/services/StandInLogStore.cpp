@@ -1,5 +1,6 @@
 #include "testing/services/StandInLogStore.h"
 
+#include "media/time/Timecode.h"
 #include "records/base/ResourceLocation.h"
 #include "services/messages/SystemMessage.h"
 #include "services/messages/SystemMessageHandler.h"
@@ -14,6 +15,7 @@
 #include <QtCore/QMutex>
 #include <QtCore/QPointer>
 #include <QtCore/QUuid>
+#include <QtGui/QImage>
 
 namespace Testing {
 
@@ -266,22 +268,24 @@ StandInLogStore::StandInLogStore(StandInMetadataService& service)
         const int id = logStoreTrailingId(request.path());
         if (parts.size() != 4 || id <= 0 || request.body.isEmpty())
             return logStoreError(400, "malformed thumbnail upload");
+        if (QImage::fromData(request.body).isNull())
+            return logStoreError(400, "not a picture");
         QMutexLocker locker(&state->lock);
         const QString name
             = QStringLiteral("%1-%2-%3.png").arg(QString::fromLatin1(parts.at(2))).arg(id).arg(state->nextThumbnail++);
+        if (!state->filesFolder.isEmpty()) {
+            const QString path
+                = QDir(state->filesFolder).filePath(ResourceLocation::filePath(ResourceLocation::Images, name));
+            QDir().mkpath(QFileInfo(path).path());
+            QFile file(path);
+            if (!file.open(QIODevice::WriteOnly) || file.write(request.body) != request.body.size())
+                return logStoreError(500, "the picture cannot be kept");
+        }
         State::Table* table = parts.at(2) == "log_entry" ? &state->logs
             : parts.at(2) == "sequencemarker"            ? &state->markers
                                                          : nullptr;
         if (table && table->rows.contains(id))
             table->rows[id].insert(QStringLiteral("thumbnail"), name);
-        if (!state->filesFolder.isEmpty()) {
-            const QString path
-                = state->filesFolder + QLatin1Char('/') + ResourceLocation::filePath(ResourceLocation::Images, name);
-            QDir().mkpath(QFileInfo(path).path());
-            QFile picture(path);
-            if (!picture.open(QIODevice::WriteOnly) || picture.write(request.body) != request.body.size())
-                return logStoreError(500, "the thumbnail cannot be kept");
-        }
         return StandInReply{200, StandInMetadataService::encode(name, StandInMetadataService::Body::Json),
                             "application/json"};
     });
@@ -404,12 +408,14 @@ void StandInLogStore::installDemo()
     }
 }
 
-void StandInLogStore::installDemoMarkers(int sequenceId, const QList<int>& entryIds)
+void StandInLogStore::installDemoMarkers(int sequenceId, const QList<QPair<int, QString>>& entries)
 {
-    for (int i = 0; i < entryIds.size(); ++i)
-        addSequenceMarker(sequenceMarker(sequenceId, entryIds.at(i),
-                                         QStringLiteral("00:00:01:%1:25/1").arg((i + 1) * 5, 2, 10, QLatin1Char('0')),
+    for (int i = 0; i < entries.size(); ++i) {
+        const Media::Timecode in = Media::Timecode::fromString(entries.at(i).second, Media::Timecode::FormatWithRate);
+        const Media::Timecode at = in.addFrames(in.frameRate().roundedFps() + (i + 1) * 5);
+        addSequenceMarker(sequenceMarker(sequenceId, entries.at(i).first, at.toString(Media::Timecode::FormatWithRate),
                                          QStringLiteral("Demo marker %1").arg(i + 1)));
+    }
 }
 
 } // namespace Testing

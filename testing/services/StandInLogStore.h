@@ -3,6 +3,7 @@
 #include "testing/services/StandInMetadataService.h"
 
 #include <QtCore/QList>
+#include <QtCore/QPair>
 #include <QtCore/QVariantMap>
 
 #include <memory>
@@ -18,7 +19,9 @@ namespace Testing {
 // (a null value clears one); unknown ids answer 404 and malformed bodies 400. Every stored change is
 // announced as "capture:logging:added|updated|deleted" or "sequence:marker:added|updated|deleted" when a
 // poster is set. Both tables count their ids from 1, as two tables of a database do, so a log entry and a
-// marker may share a number. Any thread.
+// marker may share a number. A picture uploaded to "/thumbnail/<kind>/<id>" gets a name of its own, which the
+// log entry or marker of that id then names, and is kept in the files folder; a body that is no picture gets
+// 400. Any thread.
 class StandInLogStore
 {
 public:
@@ -57,8 +60,9 @@ public:
 
     // Log entries of the demo clips (captures 1 to 3).
     void installDemo();
-    // A marker on each of the sequence's entries given, a second and some frames into it.
-    void installDemoMarkers(int sequenceId, const QList<int>& entryIds);
+    // A marker on each of the sequence's entries given (its id and its in time in the rate form), a second
+    // and some frames into it: the marker's time in its entry is a time of the entry's source.
+    void installDemoMarkers(int sequenceId, const QList<QPair<int, QString>>& entries);
 
     // The tables, shared with the routes; defined beside them.
     class State;

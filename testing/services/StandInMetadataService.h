@@ -1,10 +1,12 @@
 #pragma once
 
+#include "testing/peers/Peers.h"
 #include "testing/standin/StandInService.h"
 
 #include <QtCore/QVariant>
 #include <QtNetwork/QHostAddress>
 
+#include <functional>
 #include <memory>
 
 namespace Testing {
@@ -43,6 +45,14 @@ public:
     // "/assets/<id>/events" gives the event back with an id. Any thread.
     void serveDeletions(const QString& trashFolder);
     void setOnlineFile(int fileId, int locationId, const QString& path);
+    // Online files not registered by setOnlineFile are found as the server finds them: the file's location
+    // row in the database (corvanel.files_in_media_spaces) names its path inside the folder of its media
+    // space. With "preserve=true" the file moves into the trash, else it is removed; its location becomes
+    // one of the file's gone ones (corvanel.gone_file_locations), and the clip records served drop it. The
+    // proxy deletion moves the clip's proxy (below `filesFolder`) into the trash and removes its rows.
+    void serveDeletionsFrom(const PeerAddress& database, const QString& filesFolder);
+    // The folder of the media space of that database id, for serveDeletionsFrom.
+    void setMediaSpaceFolder(int mediaSpaceId, const QString& folder);
     // Serves thumbnail uploads: POST "/thumbnail/<kind>/<id>" with a picture keeps the bytes as sent in
     // the images folder below `filesFolder` (where a files service serves them) under a new name, and
     // answers {"thumbnail": name}; a body that is no picture gets 400, a path without an id 404.
@@ -51,6 +61,9 @@ public:
     // after the deletion events of the asset (the route of serveDeletions): without its proxy once
     // one says "action:deleted_proxy", 404 once one says "action:deleted_metadata".
     void answerClip(int clipId, int assetId, const QVariant& record);
+    // Changes the records answerClip serves of the clips of the asset, as an update of the asset changes
+    // them; false when it serves none. Any thread.
+    bool editServedClips(int assetId, const std::function<void(QVariantMap& record)>& edit);
 
     QList<StandInRequest> requests() const;
     int requestCount() const;

@@ -6,6 +6,8 @@
 #include "testing/services/StandInProjectStore.h"
 
 #include <QtCore/QDataStream>
+#include <QtCore/QJsonArray>
+#include <QtCore/QJsonDocument>
 #include <QtCore/QMutex>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QSet>
@@ -27,6 +29,8 @@ namespace StandInSearchServiceDetail {
 struct SearchTable
 {
     QHash<QString, int> columns;
+    // The custom asset columns' keys and the type names of their fields' values.
+    QHash<QString, QString> customTypes;
     struct Row
     {
         int clipId = -1;
@@ -104,14 +108,18 @@ bool loadSearchTable(const QSqlDatabase& db, SearchTable& table, QString* error)
     // The custom asset columns the installation has, by their key.
     QSqlQuery columns(db);
     columns.setForwardOnly(true);
-    if (!columns.exec(QStringLiteral("SELECT column_name FROM information_schema.columns WHERE table_schema = "
-                                     "'quarn_custom' AND table_name = 'link_custom_asset_meta_data' "
-                                     "AND column_name <> 'asset_id' ORDER BY ordinal_position"))) {
+    if (!columns.exec(QStringLiteral("SELECT c.column_name, f.type FROM information_schema.columns c "
+                                     "LEFT JOIN quarn_custom.custom_fields f ON f.column_key = c.column_name "
+                                     "AND f.extends = 0 WHERE c.table_schema = 'quarn_custom' "
+                                     "AND c.table_name = 'link_custom_asset_meta_data' "
+                                     "AND c.column_name <> 'asset_id' ORDER BY c.ordinal_position"))) {
         *error = columns.lastError().text();
         return false;
     }
     while (columns.next()) {
         const QString key = columns.value(0).toString();
+        if (!columns.value(1).isNull())
+            table.customTypes.insert(key, columns.value(1).toString());
         table.columns.insert(QStringLiteral("CUSTOM_") + key, select.size());
         select.append(QStringLiteral("cm.`%1`").arg(key));
     }
@@ -359,6 +367,26 @@ bool testSearchTree(const SearchTree& tree, const SearchTable& table, const Sear
     return !tree.any;
 }
 
+// A custom column's value as its field's type holds it: lists are stored as JSON array text, flags as
+// numbers, times in UTC.
+QVariant customSearchValue(const QVariant& stored, const QString& typeName)
+{
+    if (typeName == QLatin1String("QStringList"))
+        return QJsonDocument::fromJson(stored.toString().toUtf8()).array().toVariantList();
+    if (typeName == QLatin1String("bool"))
+        return stored.toInt() != 0;
+    if (typeName == QLatin1String("QDateTime")) {
+        QDateTime moment = stored.toDateTime();
+        moment.setTimeSpec(Qt::UTC);
+        return moment;
+    }
+    QVariant converted = stored;
+    const int type = QMetaType::type(typeName.toLatin1().constData());
+    if (type != QMetaType::UnknownType)
+        converted.convert(type);
+    return converted;
+}
+
 QVariantMap searchHit(const SearchTable& table, const SearchTable::Row& row)
 {
     const auto text
@@ -379,6 +407,12 @@ QVariantMap searchHit(const SearchTable& table, const SearchTable::Row& row)
     clip.capture().setCaptureID(number("CAPTURE_ID"));
     clip.capture().setProject(text("PROJECT"));
     clip.capture().setTape(text("TAPE"));
+    // The custom values as the record carries them, by their fields' types.
+    for (auto it = table.customTypes.cbegin(); it != table.customTypes.cend(); ++it) {
+        const QVariant stored = table.value(row, table.columns.value(QStringLiteral("CUSTOM_") + it.key(), -1));
+        if (stored.isValid() && !stored.isNull())
+            clip.assetData().setCustomValue(it.key(), customSearchValue(stored, it.value()));
+    }
     if (row.sequenceId > 0)
         return {{QStringLiteral("sequence_id"), row.sequenceId},
                 {QStringLiteral("project_id"), number("PROJECT_ID")},

@@ -86,10 +86,7 @@ private slots:
     {
         m_session = std::make_unique<AppTest::ProgramSession>();
         QVERIFY(m_session->start());
-        const QString cards = m_session->filePath(QStringLiteral("cluster/cards"));
-        m_session->setProgramArguments({QStringLiteral("--fakedevices"), cards + QStringLiteral("/demo"),
-                                        QStringLiteral("--fakedevices"), cards + QStringLiteral("/demo-p2a"),
-                                        QStringLiteral("--fakedevices"), cards + QStringLiteral("/demo-p2b")});
+        m_session->setProgramArguments(m_session->demoCardArguments());
         m_widgets = std::make_unique<AppTest::AccessibleProgram>(*m_session);
         QVERIFY(m_widgets->startBus());
         QVERIFY(m_widgets->startProgram());

@@ -356,6 +356,15 @@ bool ProgramSession::startAndLogIn(const QProcessEnvironment& additions, Session
     return true;
 }
 
+QStringList ProgramSession::demoCardArguments() const
+{
+    QStringList arguments;
+    for (const char* card : {"demo", "demo-p2a", "demo-p2b"})
+        arguments << QStringLiteral("--fakedevices")
+                  << filePath(QStringLiteral("cluster/cards/")) + QLatin1String(card);
+    return arguments;
+}
+
 QString ProgramSession::programEnd() const
 {
     if (m_program.state() != QProcess::NotRunning)

@@ -55,6 +55,8 @@ public:
     bool stopProgram();
     // The command line of the next start (none by default; scripts/run names the demo cards).
     void setProgramArguments(const QStringList& arguments) { m_arguments = arguments; }
+    // The command line with which scripts/run names the cluster's demo cards as devices.
+    QStringList demoCardArguments() const;
 
     bool isProgramRunning() const { return m_program.state() == QProcess::Running; }
     qint64 programId() const { return m_program.processId(); }

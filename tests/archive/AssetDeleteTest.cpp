@@ -19,6 +19,7 @@ private slots:
         QTest::addColumn<int>("kinds");
         QTest::addColumn<bool>("withProxy");
         QTest::addColumn<int>("failingFile");
+        QTest::addColumn<QByteArray>("failingBody");
         QTest::addColumn<QStringList>("requests");
         QTest::addColumn<QStringList>("backupTags");
         QTest::addColumn<QString>("comment");
@@ -29,23 +30,29 @@ private slots:
         const QString file1 = "DELETE /files/%3?location_id=%4&online=true&preserve=true";
         const QString proxy = "DELETE /clips/%5?proxy=true&metadata=false";
         const QString event = "POST /assets/%6/events";
-        QTest::newRow("everything") << int(DeleteAll) << true << -1 << QStringList{file0, file1, proxy, event}
+        const QByteArray words = "{\"message\":\"no such location\"}";
+        QTest::newRow("everything") << int(DeleteAll) << true << -1 << words << QStringList{file0, file1, proxy, event}
                                     << QStringList{"a", "b"}
                                     << "action:deleted_disk_backups,action:deleted_tape_backups,"
                                        "action:deleted_proxy,action:deleted_metadata"
                                     << true << QString();
+        // The failure names the clip and says why in the service's words, or in ours when it gave none;
+        // never the request.
         QTest::newRow("first online file refused")
-            << int(DeleteAll) << true << 0 << QStringList{file0} << QStringList() << QString() << false
-            << "Delete online file failed. File id : %1 .no such location";
+            << int(DeleteAll) << true << 0 << words << QStringList{file0} << QStringList() << QString() << false
+            << "The online file of %7 was not deleted: no such location.";
         QTest::newRow("second online file refused")
-            << int(DeleteAll) << false << 1 << QStringList{file0, file1} << QStringList() << QString() << false
-            << "Delete online file failed. File id : %3 .no such location";
+            << int(DeleteAll) << false << 1 << words << QStringList{file0, file1} << QStringList() << QString() << false
+            << "The online file of %7 was not deleted: no such location.";
+        QTest::newRow("online file gone without a word")
+            << int(DeleteAll) << false << 0 << QByteArray() << QStringList{file0} << QStringList() << QString() << false
+            << "The online file of %7 was not deleted: the server no longer has it.";
         QTest::newRow("proxy asked of a clip without one")
-            << int(DeleteProxy) << false << -1 << QStringList{event} << QStringList() << "action:deleted_proxy" << false
-            << QString();
-        QTest::newRow("metadata only") << int(DeleteMetadata) << false << -1 << QStringList{event} << QStringList()
-                                       << "action:deleted_metadata" << true << QString();
-        QTest::newRow("backups only") << int(DeleteBackups) << false << -1 << QStringList{event}
+            << int(DeleteProxy) << false << -1 << words << QStringList{event} << QStringList() << "action:deleted_proxy"
+            << false << QString();
+        QTest::newRow("metadata only") << int(DeleteMetadata) << false << -1 << words << QStringList{event}
+                                       << QStringList() << "action:deleted_metadata" << true << QString();
+        QTest::newRow("backups only") << int(DeleteBackups) << false << -1 << words << QStringList{event}
                                       << QStringList{"a", "b"}
                                       << "action:deleted_disk_backups,action:deleted_tape_backups" << false
                                       << QString();
@@ -58,6 +65,7 @@ private slots:
         QFETCH(int, kinds);
         QFETCH(bool, withProxy);
         QFETCH(int, failingFile);
+        QFETCH(QByteArray, failingBody);
         QFETCH(QStringList, requests);
         QFETCH(QStringList, backupTags);
         QFETCH(QString, comment);
@@ -68,7 +76,7 @@ private slots:
         serve(demo);
         if (failingFile >= 0)
             m_metadata.answerBytes("DELETE", QStringLiteral("/files/%1").arg(demo.fileIDs[failingFile]), 404,
-                                   "{\"message\":\"no such location\"}");
+                                   failingBody);
         const int backupCalls = m_vaulk.deletedBackups().size();
         const int rowsBefore = rowsLeft(demo);
 
@@ -90,7 +98,7 @@ private slots:
                                     demo.locationIDs[1], demo.clipID,         demo.assetID};
             for (int i = 0; i < values.size(); ++i)
                 text.replace(QStringLiteral("%%1").arg(i + 1), QString::number(values[i]));
-            return text;
+            return text.replace(QStringLiteral("%7"), demo.entry.name());
         };
         QStringList expected;
         for (const QString& request : requests)
@@ -184,8 +192,9 @@ private slots:
         QVERIFY(deletedMessages(demo.assetID, 500).isEmpty());
         QCOMPARE(eventComment(demo), QString());
         QCOMPARE(m_failures.size(), 1);
-        QVERIFY2(m_failures[0].startsWith("Delete metadata failed: "), qPrintable(m_failures[0]));
-        QVERIFY2(m_failures[0].size() > QString("Delete metadata failed: ").size(), qPrintable(m_failures[0]));
+        const QString failed = QStringLiteral("The metadata of %1 was not deleted: ").arg(demo.entry.name());
+        QVERIFY2(m_failures[0].startsWith(failed), qPrintable(m_failures[0]));
+        QVERIFY2(m_failures[0].size() > failed.size() + 1, qPrintable(m_failures[0]));
         m_db.exec("DELETE FROM corvanel.refused_rows WHERE table_name = 'clips' AND row_id = ?", {demo.clipID});
     }
 
@@ -234,7 +243,9 @@ private slots:
         QCOMPARE(record.tapeBackups.size(), 1);
         AssetDelete::deleteClip(record);
         QCOMPARE(m_failures.size(), 1);
-        QVERIFY2(m_failures[0].startsWith("Delete tape backups failed: "), qPrintable(m_failures[0]));
+        QVERIFY2(m_failures[0].startsWith(
+                     QStringLiteral("The tape backups of %1 were not deleted: ").arg(demo.entry.name())),
+                 qPrintable(m_failures[0]));
         QVERIFY2(m_failures[0].contains("deleting this backup is refused"), qPrintable(m_failures[0]));
         QVERIFY(requestsOf(demo).isEmpty());
         m_db.exec("DELETE FROM corvanel.refused_rows WHERE table_name = 'vaulk_backups' AND row_id = ?",

@@ -5,13 +5,14 @@
 #include "assets/register/AssetRegister.h"
 #include "records/essence/ImageEssenceData.h"
 #include "records/file/FileLocationData.h"
+#include "services/json/RefusedSaves.h"
 #include "testing/TestRegistry.h"
 
 #include <QtCore/QBuffer>
-#include <QtTest/QSignalSpy>
 #include <QtCore/QIODevice>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QSize>
+#include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 
 namespace {
@@ -102,23 +103,44 @@ private slots:
         QCOMPARE(changes.last().first().value<Quarn::Field>(), Quarn::FieldCustom);
     }
 
-    void failedPushIsRetried()
+    // An edit refused in passing stays marked and goes out again with the next update; one refused for
+    // good (the record gone, the value malformed) is told once and not sent again.
+    void failedPush_data()
     {
-        // A refused edit stays marked and goes out again with the next update.
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("final");
+        QTest::newRow("throttled") << 429 << false;
+        QTest::newRow("login refused") << 401 << false;
+        QTest::newRow("malformed") << 400 << true;
+        QTest::newRow("gone") << 404 << true;
+        QTest::newRow("changed elsewhere") << 409 << true;
+    }
+
+    void failedPush()
+    {
+        QFETCH(int, status);
+        QFETCH(bool, final);
         AssetsTest::Fixture f;
         // The test runs the updates itself.
         Quarn::AssetRegister::instance()->shutdown();
         f.standIn.answer("PUT", QStringLiteral("/assets/57"), QVariant());
-        f.standIn.answerBytes("PUT", QStringLiteral("/assets/57"), 400, "\"no\"").times(1);
+        f.standIn.answerBytes("PUT", QStringLiteral("/assets/57"), status, "\"no\"").times(1);
+        QSignalSpy told(Services::RefusedSaves::instance(), &Services::RefusedSaves::refused);
         const Quarn::ImagePtr image = Quarn::Image::imageFromData(imageRecord(7, 57));
         image->setComment(QStringLiteral("retry me"), Quarn::SourceUser);
         QCOMPARE(f.count("PUT", QStringLiteral("/assets/57")), 1);
-        QVERIFY(image->assetData().hasSetFields());
+        QCOMPARE(image->assetData().hasSetFields(), !final);
         image->lockedUpdate();
-        QCOMPARE(f.count("PUT", QStringLiteral("/assets/57")), 2);
+        QCOMPARE(f.count("PUT", QStringLiteral("/assets/57")), final ? 1 : 2);
         QVERIFY(!image->assetData().hasSetFields());
         image->lockedUpdate();
-        QCOMPARE(f.count("PUT", QStringLiteral("/assets/57")), 2);
+        QCOMPARE(f.count("PUT", QStringLiteral("/assets/57")), final ? 1 : 2);
+        QTRY_COMPARE(told.size(), final ? 1 : 0);
+        if (final) {
+            const auto save = told.first().first().value<Services::RefusedSave>();
+            QCOMPARE(save.fields, QStringList{QStringLiteral("Comment")});
+            QVERIFY(!save.reason.isEmpty());
+        }
     }
 
     void requestGenerateQueuesOnce()

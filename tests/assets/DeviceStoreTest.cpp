@@ -18,20 +18,20 @@
 #include "testing/services/StandInCustomMetadata.h"
 #include "tests/devices/CardTrees.h"
 
-#include <QtCore/QProcess>
-#include <QtTest/QSignalSpy>
 #include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFileInfo>
+#include <QtCore/QProcess>
+#include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 
 namespace DeviceStoreTestSupport {
 
 constexpr int rowTimeoutMs = 60000;
 
-// The "p2" card: clip 0001AB, a recording in three pieces 0002AB to 0004AB, and 0005AB whose audio is
-// missing (no clip).
-const QStringList p2Clips{"0001AB.MXF", "0002AB.MXF", "0003AB.MXF", "0004AB.MXF"};
+// The "p2" card: clip 0001AB, a recording in three pieces 0002AB to 0004AB, and 0005AB, two of whose
+// four audio files are missing (a clip with the two that are there).
+const QStringList p2Clips{"0001AB.MXF", "0002AB.MXF", "0003AB.MXF", "0004AB.MXF", "0005AB.MXF"};
 
 QVariantMap fieldMapping(const QString& criteria, const QString& key, const QString& value)
 {
@@ -172,7 +172,7 @@ private slots:
         QList<int> counts;
         for (const QList<QVariant>& call : qAsConst(completed))
             counts << call.at(1).toInt();
-        QCOMPARE(counts, (QList<int>{0, 1, 2, 3, 4}));
+        QCOMPARE(counts, (QList<int>{0, 1, 2, 3, 4, 5}));
 
         const Quarn::SequencePtr span = rowOf(store, "0002AB.MXF")->spanSequence;
         QVERIFY(span);
@@ -184,6 +184,39 @@ private slots:
         // From the first piece to the last; the rows appear as their clips become valid.
         for (int i = 0; i < 3; ++i)
             QCOMPARE(entries.at(i).clip(), rowOf(store, p2Clips.at(i + 1))->clip);
+    }
+
+    // Every clip of a card the card cannot fully tell of is a row; what the card could not tell of each
+    // is the row's notice and one line of the store's notices, by the clip's file name.
+    void cardNoticesOfItsRows()
+    {
+        Fixture f;
+        if (!f.assets.useDatabase())
+            return;
+        const QString card = CardTrees::path("p2-notices");
+        QVERIFY(f.mount({card}));
+        DeviceStore store({QDir(card)}, nullptr, &f.monitor, f.registry.get());
+        QSignalSpy noticed(&store, &AssetDataStore::noticesChanged);
+        store.init();
+        QTRY_COMPARE_WITH_TIMEOUT(store.count(), 4, rowTimeoutMs);
+        QCOMPARE(noticed.count(), 1);
+        const QStringList notices = store.notices();
+        QCOMPARE(notices.size(), 3);
+        QVERIFY2(notices.at(0).startsWith("0002NT: 2 of the 4 sound files its card metadata names are not on the card "
+                                          "(0002NT02.MXF, 0002NT03.MXF)"),
+                 qPrintable(notices.at(0)));
+        QVERIFY2(notices.at(1).startsWith("0003NT: Its card metadata, CONTENTS/CLIP/0003NT.XML, was not read: it is "
+                                          "larger than 4 MB."),
+                 qPrintable(notices.at(1)));
+        QVERIFY(notices.at(2).startsWith("0004NT: Its card metadata, CONTENTS/CLIP/0004NT.XML, was not read: it is "
+                                         "missing."));
+        QVERIFY(rowOf(store, "0001NT.MXF")->notice.isEmpty());
+        QCOMPARE("0003NT: " + rowOf(store, "0003NT.MXF")->notice, notices.at(1));
+        QCOMPARE(rowOf(store, "0002NT.MXF")->clip->fileSet().audio().size(), 2);
+        // Looked at again, the notices stand and are not announced again.
+        store.refresh();
+        QCOMPARE(store.notices(), notices);
+        QCOMPARE(noticed.count(), 1);
     }
 
     // Each clip's sidecar is read through the registry's P2 mapping when its row is shown: the values

@@ -5,6 +5,7 @@
 #include "assets/user/CurrentUser.h"
 #include "records/sequence/SequenceData.h"
 #include "records/sequence/SequenceEntryData.h"
+#include "services/json/RefusedSaves.h"
 #include "testing/TestRegistry.h"
 
 #include <QtCore/QMutexLocker>
@@ -112,7 +113,7 @@ private slots:
         QVERIFY(sequence->removeEntry(sequence->entryAt(0)));
         QCOMPARE(sequence->removedEntryIds(), QSet<int>({11, 12}));
         f.standIn.answer("DELETE", QStringLiteral("/sequence_entries/12"), QVariant());
-        f.standIn.answerBytes("DELETE", QStringLiteral("/sequence_entries/11"), 400, "\"busy\"");
+        f.standIn.answerBytes("DELETE", QStringLiteral("/sequence_entries/11"), 429, "\"busy\"");
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("failed to delete sequence entry 11")));
         {
             QMutexLocker locker(sequence->updateLock());
@@ -205,6 +206,7 @@ private slots:
         f.standIn.answer("PUT", QStringLiteral("/sequence_entries/12"), QVariant());
         sequence->setEntryComment(sequence->entryAt(0), QStringLiteral("edited"));
         sequence->setEntryComment(sequence->entryAt(1), QStringLiteral("edited"));
+        QSignalSpy told(Services::RefusedSaves::instance(), &Services::RefusedSaves::refused);
         if (permanent)
             QTest::ignoreMessage(
                 QtWarningMsg,
@@ -224,6 +226,13 @@ private slots:
         else
             QVERIFY2(sent.at(0) > 0 && sent.at(1) > sent.at(0) && sent.at(2) > sent.at(1),
                      qPrintable(QString::number(sent.at(2))));
+        // The user is told once which entry's comment was not saved.
+        QTRY_COMPARE(told.size(), permanent ? 1 : 0);
+        if (permanent) {
+            const auto save = told.first().first().value<Services::RefusedSave>();
+            QVERIFY2(save.item.startsWith(QLatin1String("entry 1 (")), qPrintable(save.item));
+            QCOMPARE(save.fields, QStringList{QStringLiteral("Comment")});
+        }
         // The other entry went its way.
         QCOMPARE(f.count("PUT", QStringLiteral("/sequence_entries/12")), 1);
         QCOMPARE(sequence->entryAt(0).isStored(), !permanent);
@@ -258,6 +267,7 @@ private slots:
         f.standIn.answer("PUT", QStringLiteral("/sequence_entries/12"), QVariant());
         sequence->setName(QStringLiteral("renamed"), true);
         sequence->setEntryComment(sequence->entryAt(1), QStringLiteral("edited"));
+        QSignalSpy told(Services::RefusedSaves::instance(), &Services::RefusedSaves::refused);
         if (permanent)
             QTest::ignoreMessage(QtWarningMsg,
                                  QRegularExpression(QStringLiteral("^Sequence sync: the server refused sequence 50 "
@@ -277,6 +287,9 @@ private slots:
             QVERIFY2(sent.at(0) > 0 && sent.at(1) > sent.at(0) && sent.at(2) > sent.at(1),
                      qPrintable(QString::number(sent.at(2))));
         QCOMPARE(sequence->isRecordStored(), !permanent);
+        QTRY_COMPARE(told.size(), permanent ? 1 : 0);
+        if (permanent)
+            QCOMPARE(told.first().first().value<Services::RefusedSave>().fields, QStringList{QStringLiteral("Name")});
         // The entries went their way.
         QCOMPARE(f.count("PUT", QStringLiteral("/sequence_entries/12")), 1);
         QVERIFY(sequence->entryAt(1).isStored());

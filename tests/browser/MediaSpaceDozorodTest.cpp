@@ -395,7 +395,8 @@ private slots:
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral(".")));
         openMenu(*pane, QStringLiteral("Sport"),
                  [](QMenu* menu) { menuAction(menu, QStringLiteral("Scan... > Quick"))->trigger(); });
-        QVERIFY2(boxText.startsWith(QStringLiteral("Scan Failed|POST '/scan/mediaspace' failed")), qPrintable(boxText));
+        // The space and the service's words, never the request.
+        QCOMPARE(boxText, QStringLiteral("Scan Failed|Sport could not be scanned: scanner busy."));
     }
 
     void scanningSpaceOffersCancel()

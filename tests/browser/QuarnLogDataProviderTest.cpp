@@ -5,6 +5,7 @@
 #include "database/connection/Connection.h"
 #include "records/sequence/SequenceData.h"
 #include "records/sequence/SequenceEntryData.h"
+#include "services/json/RefusedSaves.h"
 #include "testing/TestRegistry.h"
 #include "testing/peers/Peers.h"
 #include "testing/services/LogCaptureSequence.h"
@@ -13,6 +14,7 @@
 #include <QtCore/QUuid>
 #include <QtCore/QtAlgorithms>
 #include <QtNetwork/QHostAddress>
+#include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 
 #include <functional>
@@ -151,6 +153,64 @@ private slots:
         provider.deleteEntry(entry);
         QCOMPARE(f.requests("DELETE"),
                  QStringList({"DELETE /log_entries/1", "DELETE /log_entries/2", "DELETE /log_entries/3"}));
+    }
+
+    // A write the service refuses for good is told once and not sent again on the next flush; one that
+    // fails in passing stays to be sent.
+    void refusedWritesAreFinal_data()
+    {
+        QTest::addColumn<int>("sequenceType");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("final");
+        QTest::newRow("log entry gone") << 1 << 404 << true;
+        QTest::newRow("log entry malformed") << 1 << 400 << true;
+        QTest::newRow("log entry login refused") << 1 << 401 << false;
+        QTest::newRow("marker gone") << 2 << 404 << true;
+        QTest::newRow("marker throttled") << 2 << 429 << false;
+    }
+
+    void refusedWritesAreFinal()
+    {
+        QFETCH(int, sequenceType);
+        QFETCH(int, status);
+        QFETCH(bool, final);
+        LoggingTest::Fixture f;
+        f.store.addLogEntry(StandInLogStore::logEntry(50, "Take", "10:00:00:00:25/1", "10:00:02:00:25/1", "c"));
+        f.store.addSequenceMarker(StandInLogStore::sequenceMarker(7, 3, "00:00:00:10:25/1", "m"));
+        Logging::QuarnLogDataProvider provider;
+        Fetched fetched(provider.fetchEntries(sequenceType, sequenceType == 2 ? 7 : 50, QString()));
+        QCOMPARE(fetched.entries.size(), 1);
+        Logging::LogListEntry& entry = *fetched.entries.first();
+        const QString path
+            = sequenceType == 2 ? QStringLiteral("/sequence_markers/1") : QStringLiteral("/log_entries/1");
+        f.client.standIn.service().route("PUT", path).reply(status, "\"refused\"", "application/json");
+        QSignalSpy told(Services::RefusedSaves::instance(), &Services::RefusedSaves::refused);
+        entry.setComment(QStringLiteral("Better"), -1);
+        f.client.standIn.service().clearRequests();
+        provider.updateEntry(entry);
+        provider.updateEntry(entry);
+        QCOMPARE(f.requests("PUT").size(), final ? 1 : 2);
+        QCOMPARE(entry.isModified(), !final);
+        QTRY_COMPARE(told.size(), final ? 1 : 0);
+        if (final)
+            QCOMPARE(told.first().first().value<Services::RefusedSave>().fields, QStringList{"Comment"});
+    }
+
+    // A log entry the service refuses to create for good is not asked again.
+    void refusedCreateIsFinal()
+    {
+        LoggingTest::Fixture f;
+        Logging::QuarnLogDataProvider provider;
+        f.client.standIn.service().route("POST", "/log_entries").reply(404, "\"no such capture\"", "application/json");
+        QSignalSpy told(Services::RefusedSaves::instance(), &Services::RefusedSaves::refused);
+        Logging::LogListEntry entry({11}, QImage(), "One", pal("10:00:00:00"), pal("10:00:01:00"), "c", 4);
+        QVERIFY(provider.canCreate(entry));
+        provider.createEntry(entry);
+        QVERIFY(!entry.isStored());
+        QVERIFY(!provider.canCreate(entry));
+        QTRY_COMPARE(told.size(), 1);
+        QCOMPARE(told.first().first().value<Services::RefusedSave>().item,
+                 QStringLiteral("the new log entry at 10:00:00:00"));
     }
 
     // Replies without ids or of the wrong type leave the entry as it was.

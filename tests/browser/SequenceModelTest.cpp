@@ -14,19 +14,20 @@
 #include "testing/services/StandInStoredSequence.h"
 #include "widgets/delegates/MediaMetaDataRoles.h"
 
-#include <QtCore/QFile>
-#include <QtCore/QMimeData>
-#include <QtCore/QScopeGuard>
-#include <QtCore/QUrl>
-#include <QtTest/QAbstractItemModelTester>
-#include <QtTest/QSignalSpy>
 #include <QtCore/QAbstractItemModel>
+#include <QtCore/QFile>
 #include <QtCore/QIODevice>
+#include <QtCore/QMimeData>
 #include <QtCore/QModelIndex>
 #include <QtCore/QModelIndexList>
 #include <QtCore/QPair>
 #include <QtCore/QRegularExpression>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QSet>
+#include <QtCore/QUrl>
+#include <QtGui/QImage>
+#include <QtTest/QAbstractItemModelTester>
+#include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 #include <QtWidgets/QWidget>
 
@@ -181,6 +182,29 @@ private slots:
         for (const Quarn::SequenceEntry& entry : c.fixture.sequence()->entries())
             keys.insert(entry.key());
         QCOMPARE(keys.size(), names.size());
+    }
+
+    // A sequence whose entries mix frame rates (a clip of another rate added as the server stores it)
+    // still lets its own entries move: only new clips are checked against the first entry.
+    void movesInAMixedSequence()
+    {
+        Checked c;
+        const Quarn::ClipPtr other = c.fixture.clip(27);
+        QVERIFY(other);
+        const Media::FrameRate rate(30, 1, false);
+        c.fixture.sequence()->addEntry(Quarn::SequenceEntry(other, Media::Timecode(10, 0, 0, 0, rate),
+                                                            Media::Timecode(10, 0, 1, 0, rate),
+                                                            QStringLiteral("other rate"), QImage(), QString()),
+                                       4);
+        QCOMPARE(c.model.rowCount(), 5);
+        QSignalSpy reported(&c.model, &SequenceModel::error);
+        const std::unique_ptr<QMimeData> mime(c.model.mimeData({c.model.index(4, 0)}));
+        QVERIFY(mime);
+        QVERIFY(c.model.dropMimeData(mime.get(), Qt::MoveAction, -1, -1, c.model.index(0, 3)));
+        const QStringList names{"entry 11", "other rate", "entry 12", "entry 13", "entry 14"};
+        QCOMPARE(entryRowNames(c.model, SequenceModel::NameColumn), names);
+        QCOMPARE(sequenceEntryNames(c.fixture.sequence()), names);
+        QCOMPARE(reported.size(), 0);
     }
 
     // A read-only sequence refuses every drop and edit flag; its rows still drag.

@@ -210,6 +210,10 @@ private slots:
         QTest::newRow("same times") << Push([](int id) {
             return new QuarnCmdUpdateLog(id, pal("10:00:01:00"), pal("10:00:03:00"), QImage());
         }) << false << 5 << QVariant("10:00:01:00");
+        // No out point: the entry becomes a mark, and the undo gives the out point back.
+        QTest::newRow("out point cleared")
+            << Push([](int id) { return new QuarnCmdUpdateLog(id, pal("10:00:01:00"), Media::Timecode(), QImage()); })
+            << true << 6 << QVariant("--:--:--:--");
         QTest::newRow("rating and colour")
             << Push([](int id) { return new QuarnCmdUpdateLog(id, 5, QColor(Qt::red)); }) << true << 9 << QVariant(5);
         QTest::newRow("custom value, absent before")

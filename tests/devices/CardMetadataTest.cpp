@@ -7,8 +7,8 @@
 #include "tests/devices/CardTrees.h"
 #include "tests/devices/CardWarnings.h"
 
-#include <QtCore/QFile>
 #include <QtCore/QDir>
+#include <QtCore/QFile>
 #include <QtCore/QIODevice>
 #include <QtCore/QPair>
 #include <QtCore/QRegularExpression>
@@ -142,8 +142,8 @@ private slots:
                      .isValid());
     }
 
-    // Card XML that links off the card is never read, whichever reader asks; the log says so once
-    // for each such file however often the cards are looked at.
+    // Card XML that links off the card is never read, whichever reader asks (its clip is listed without
+    // it); the log says so once for each such file however often the cards are looked at.
     void linkedOffCardIsNotRead()
     {
         struct Question
@@ -155,7 +155,7 @@ private slots:
         const QList<Question> questions = {{"p2-link-off", "title", ""},
                                            {"p2-link-off", "name", ""},
                                            {"p2-link-off", "value", ""},
-                                           {"p2-link-off", "clips", "0"},
+                                           {"p2-link-off", "clips", "1"},
                                            {"xdcam-link-off", "camera", "PDW-700/"},
                                            {"gopro-link-off", "format", "GoPro"}};
         const auto ask = [](const Question& question) -> QString {

@@ -123,8 +123,8 @@ private slots:
         QVERIFY(!P2DeviceType::instance()->createStructure(QDir(folder.path())));
     }
 
-    // Each recording once: a clip with its audio files, three pieces in recording order, and the
-    // files of a clip whose audio file is missing as single files.
+    // Each recording once: a clip with its audio files, three pieces in recording order, and a clip
+    // whose XML names more audio files than the card holds with those it holds.
     void listing()
     {
         const StructurePtr card = p2Card("p2");
@@ -132,9 +132,9 @@ private slots:
                  (QStringList{"clip 0001AB.MXF+0001AB00.MXF+0001AB01.MXF+0001AB02.MXF+0001AB03.MXF",
                               "clip 0002AB.MXF+0002AB00.MXF+0002AB01.MXF | clip 0003AB.MXF+0003AB00.MXF+0003AB01.MXF | "
                               "clip 0004AB.MXF+0004AB00.MXF+0004AB01.MXF",
-                              "file 0001AB.BMP", "file 0001AB.XML", "file 0002AB.XML", "file 0003AB.XML",
-                              "file 0004AB.XML", "file 0005AB.BMP", "file 0005AB.MXF", "file 0005AB.XML",
-                              "file 0005AB00.MXF", "file 0005AB01.MXF"}));
+                              "clip 0005AB.MXF+0005AB00.MXF+0005AB01.MXF", "file 0001AB.BMP", "file 0001AB.XML",
+                              "file 0002AB.XML", "file 0003AB.XML", "file 0004AB.XML", "file 0005AB.BMP",
+                              "file 0005AB.XML"}));
         // Whichever piece file is walked gives the same recording.
         const QString root = CardTrees::path("p2");
         auto* p2 = static_cast<P2Structure*>(card.data());
@@ -335,7 +335,8 @@ private slots:
     }
 
     // Rings end, a self-reference is one piece, a missing neighbour cuts the recording, and the later
-    // of two files declaring one name wins.
+    // of two files declaring one name wins. Every piece is a clip: the one whose XML is missing without
+    // its metadata, the one after it as a recording of its own.
     void faultyRelations()
     {
         const StructurePtr card = p2Card("p2-faults");
@@ -346,11 +347,16 @@ private slots:
                  qPrintable(assets.join('\n')));
         QCOMPARE(assets.filter("0010RG.MXF").size(), 1);
         QVERIFY(assets.contains("clip 0020SF.MXF+0020SF00.MXF"));
-        // The middle piece's XML is missing: the recording ends before it; the files of the middle
-        // and the last piece stay single files.
+        // The middle piece's XML is missing: the recording ends before it.
         QVERIFY(assets.contains("clip 0030MS.MXF+0030MS00.MXF+0030MS01.MXF"));
-        QVERIFY(assets.contains("file 0031MS.MXF"));
-        QVERIFY(assets.contains("file 0032MS.MXF"));
+        QVERIFY2(assets.contains("clip 0031MS.MXF+0031MS00.MXF+0031MS01.MXF"), qPrintable(assets.join('\n')));
+        QVERIFY(assets.contains("clip 0032MS.MXF+0032MS00.MXF+0032MS01.MXF"));
+        QVERIFY(assets.filter("MS.MXF").filter("file ").isEmpty());
+        const QString root = CardTrees::path("p2-faults");
+        QVERIFY2(card->clipNotice(root + "/CONTENTS/VIDEO/0031MS.MXF")
+                     .contains("CONTENTS/CLIP/0031MS.XML, was not read: it is missing"),
+                 qPrintable(card->clipNotice(root + "/CONTENTS/VIDEO/0031MS.MXF")));
+        QVERIFY(card->clipNotice(root + "/CONTENTS/VIDEO/0032MS.MXF").isEmpty());
 
         auto* p2 = static_cast<P2Structure*>(card.data());
         QCOMPARE(p2->getClip("0040DU", "G-0041DU").name, QStringLiteral("0041DU"));
@@ -448,23 +454,30 @@ private slots:
             QCOMPARE(worker.get(), 20 * (2 + 3));
     }
 
-    // A clip naming more audio channels than it has files: its files are listed one by one, with one
-    // warning that names the clip and the missing files.
+    // A clip whose XML names four audio files of which two are on the card: the clip with those two,
+    // one warning that names the clip and the missing files however often the card is listed, and
+    // the clip's notice names them too.
     void missingAudioFilesAreReported()
     {
         const StructurePtr card = p2Card("p2");
         QStringList reports;
         {
             DevicesTestSupport::CardWarnings log;
-            QVERIFY(describeAssets(card->assets()).contains("file 0005AB00.MXF"));
-            reports = DevicesTestSupport::CardWarnings::texts.filter("lacks");
+            for (int look = 0; look < 3; ++look)
+                QVERIFY(describeAssets(card->assets()).contains("clip 0005AB.MXF+0005AB00.MXF+0005AB01.MXF"));
+            reports = DevicesTestSupport::CardWarnings::texts.filter("sound files");
         }
         QCOMPARE(reports.size(), 1);
-        QVERIFY2(QRegularExpression("clip .*/CONTENTS/VIDEO/0005AB\\.MXF lacks 2 of its 5 files.*missing: "
-                                    "0005AB02\\.MXF 0005AB03\\.MXF$")
+        QVERIFY2(QRegularExpression("clip .*/CONTENTS/VIDEO/0005AB\\.MXF names 4 sound files, of which 2 are not on "
+                                    "the card.*: 0005AB02\\.MXF 0005AB03\\.MXF$")
                      .match(reports.constFirst())
                      .hasMatch(),
                  qPrintable(reports.constFirst()));
+        const QString notice = card->clipNotice(CardTrees::path("p2") + "/CONTENTS/VIDEO/0005AB.MXF");
+        QVERIFY2(notice.contains("2 of the 4 sound files its card metadata names are not on the card (0005AB02.MXF, "
+                                 "0005AB03.MXF): those channels have no sound."),
+                 qPrintable(notice));
+        QVERIFY(card->clipNotice(CardTrees::path("p2") + "/CONTENTS/VIDEO/0001AB.MXF").isEmpty());
     }
 
     // A clip XML read while the camera was still writing it is read again once it changed: the
@@ -483,43 +496,153 @@ private slots:
         xml.close();
 
         const QString clip = "clip 0001AB.MXF+0001AB00.MXF+0001AB01.MXF+0001AB02.MXF+0001AB03.MXF";
+        const QString picture = root + "/CONTENTS/VIDEO/0001AB.MXF";
         const StructurePtr card(P2DeviceType::instance()->createStructure(QDir(root)));
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("DeviceXML: cannot parse .*0001AB\\.XML"));
-        QStringList assets = describeAssets(card->assets());
-        QVERIFY(!assets.contains(clip));
-        QVERIFY(assets.contains("file 0001AB.MXF"));
-        // Looked at again unchanged, the file is not read again.
-        QVERIFY(!describeAssets(card->assets()).contains(clip));
+        QStringList parseWarnings;
+        {
+            DevicesTestSupport::CardWarnings log;
+            // Listed without its metadata, as its files are.
+            QVERIFY(describeAssets(card->assets()).contains(clip));
+            QVERIFY(card->clipNotice(picture).contains("was not read: it does not parse at line"));
+            // Looked at again unchanged, the file is not read again.
+            QVERIFY(describeAssets(card->assets()).contains(clip));
+            parseWarnings = DevicesTestSupport::CardWarnings::texts.filter(
+                QRegularExpression("DeviceXML: cannot parse .*0001AB\\.XML"));
+        }
+        QCOMPARE(parseWarnings.size(), 1);
 
         QVERIFY(xml.open(QIODevice::WriteOnly | QIODevice::Truncate));
         xml.write(whole);
         xml.close();
-        assets = describeAssets(card->assets());
+        const QStringList assets = describeAssets(card->assets());
         QVERIFY2(assets.contains(clip), qPrintable(assets.join('\n')));
-        QVERIFY(!assets.contains("file 0001AB.MXF"));
-        QCOMPARE(card->clipTitle(root + "/CONTENTS/VIDEO/0001AB.MXF"), QStringLiteral("Harbour at dawn"));
+        QVERIFY(card->clipNotice(picture).isEmpty());
+        QCOMPARE(card->clipTitle(picture), QStringLiteral("Harbour at dawn"));
     }
 
-    // Clip XML of nine 3.9 MB files: what the card's XML may hold together is read, the rest is
-    // refused with one warning, and a second listing reads nothing again.
+    // Clip XML of nine 3.9 MB files, 35 MB together: every clip is listed with its metadata, what the
+    // card keeps of them is small, and a second listing reads nothing again.
     void cardClipXmlIsBounded()
     {
         const StructurePtr card = p2Card("p2-heavy-xml");
-        QStringList budget;
+        QStringList warnings;
         QStringList assets;
         {
             DevicesTestSupport::CardWarnings log;
             assets = describeAssets(card->assets());
             QCOMPARE(describeAssets(card->assets()), assets);
-            budget = DevicesTestSupport::CardWarnings::texts.filter("the rest are not read");
+            warnings
+                = DevicesTestSupport::CardWarnings::texts.filter(QRegularExpression("HV\\.XML|bytes a card keeps"));
         }
-        for (int clip = 1; clip <= 8; ++clip)
+        for (int clip = 1; clip <= 9; ++clip)
             QVERIFY2(assets.contains(QStringLiteral("clip 000%1HV.MXF+000%1HV00.MXF").arg(clip)),
                      qPrintable(assets.join('\n')));
-        QVERIFY(assets.contains("file 0009HV.MXF"));
-        QCOMPARE(budget.size(), 1);
-        QVERIFY(budget.constFirst().contains("0009HV.XML"));
-        QCOMPARE(static_cast<P2Structure*>(card.data())->internalIds().size(), 8);
+        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));
+        auto* p2 = static_cast<P2Structure*>(card.data());
+        QCOMPARE(p2->internalIds().size(), 9);
+        QVERIFY2(p2->keptClipDataBytes() < 64 * 1024, qPrintable(QString::number(p2->keptClipDataBytes())));
+        const QString last = CardTrees::path("p2-heavy-xml") + "/CONTENTS/VIDEO/0009HV.MXF";
+        QCOMPARE(card->clipMetaData(last).text(Media::FileMetadata::ClipName), QStringLiteral("0009HV"));
+        QVERIFY(card->clipNotice(last).isEmpty());
+    }
+
+    // Clip XML whose values are long, more than a card keeps of them together: the card keeps no more
+    // than its bound and reads the rest again when it needs them, so every clip is listed, its
+    // recording joined, its metadata read; the log says so once.
+    void longClipXmlValuesReadAgain()
+    {
+        Testing::TemporaryFolder folder;
+        const QString root = folder.filePath(QStringLiteral("card"));
+        for (const char* path : {"/CONTENTS/VIDEO", "/CONTENTS/AUDIO", "/CONTENTS/CLIP"})
+            QVERIFY(QDir().mkpath(root + path));
+        // Ten pieces of one recording, each with a user name of 1.8 M characters (3.6 MB kept).
+        const int pieces = 10;
+        const QByteArray longName(1800 * 1000, 'n');
+        const auto pieceName = [](int piece) { return QStringLiteral("%1LV").arg(piece, 4, 10, QLatin1Char('0')); };
+        for (int piece = 1; piece <= pieces; ++piece) {
+            const QString name = pieceName(piece);
+            QFile(root + "/CONTENTS/VIDEO/" + name + ".MXF").open(QIODevice::WriteOnly);
+            QFile(root + "/CONTENTS/AUDIO/" + name + "00.MXF").open(QIODevice::WriteOnly);
+            const auto relation = [&](const char* kind, int other) -> QByteArray {
+                if (other < 1 || other > pieces)
+                    return {};
+                const QByteArray id = pieceName(other).toLatin1();
+                return QByteArray("<") + kind + "><ClipName>" + id + "</ClipName><GlobalClipID>G-" + id
+                    + "</GlobalClipID></" + kind + ">";
+            };
+            QFile xml(root + "/CONTENTS/CLIP/" + name + ".XML");
+            QVERIFY(xml.open(QIODevice::WriteOnly));
+            xml.write("<P2Main><ClipContent><ClipName>" + name.toLatin1() + "</ClipName><GlobalClipID>G-"
+                      + name.toLatin1() + "</GlobalClipID><EssenceList><Audio/></EssenceList><Relation><Connection>"
+                      + relation("Top", 1) + relation("Previous", piece - 1) + relation("Next", piece + 1)
+                      + "</Connection></Relation><ClipMetadata><UserClipName>" + longName
+                      + "</UserClipName></ClipMetadata></ClipContent></P2Main>");
+        }
+        const StructurePtr card(P2DeviceType::instance()->createStructure(QDir(root)));
+        auto* p2 = static_cast<P2Structure*>(card.data());
+        QStringList bound;
+        QList<StructureAssetPtr> assets;
+        {
+            DevicesTestSupport::CardWarnings log;
+            assets = card->assets();
+            card->assets();
+            bound = DevicesTestSupport::CardWarnings::texts.filter("bytes a card keeps");
+        }
+        QCOMPARE(bound.size(), 1);
+        const QStringList clips = describeAssets(assets).filter("clip ");
+        QCOMPARE(clips.size(), 1);
+        QCOMPARE(clips.constFirst().count(QStringLiteral(" | ")), pieces - 1);
+        QVERIFY(p2->keptClipDataBytes() <= P2Structure::maxCardClipDataBytes);
+        QVERIFY(p2->keptClipDataBytes() > P2Structure::maxCardClipDataBytes / 2);
+        const QString last = root + "/CONTENTS/VIDEO/" + pieceName(pieces) + ".MXF";
+        QCOMPARE(card->clipMetaData(last).text(Media::FileMetadata::ClipName).size(), longName.size());
+    }
+
+    // A clip whose XML is not read is listed as its picture and sound files, without its metadata,
+    // and its notice says which file and why.
+    void unreadClipXmlListedWithNotice_data()
+    {
+        QTest::addColumn<QByteArray>("xml"); // empty: no XML file
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("missing") << QByteArray() << "it is missing";
+        QTest::newRow("larger than a clip XML may be")
+            << clipXml("<Audio/>", "<Memo>" + QByteArray(int(DeviceXML::maxClipDataBytes), 'x') + "</Memo>")
+            << "it is larger than 4 MB";
+        QTest::newRow("broken") << clipXml("<Audio/>").left(60) << "it does not parse at line 1";
+        QTest::newRow("entities") << "<!DOCTYPE P2Main [<!ENTITY a \"aaaa\">]>" + clipXml("<Audio/>")
+                                  << "it declares entities";
+        QTest::newRow("nested too deeply")
+            << clipXml("<Audio/>", QByteArray("<a>").repeated(300) + QByteArray("</a>").repeated(300))
+            << "its elements nest deeper than 256";
+    }
+
+    void unreadClipXmlListedWithNotice()
+    {
+        QFETCH(QByteArray, xml);
+        QFETCH(QString, reason);
+        Testing::TemporaryFolder folder;
+        const QString root = writeClipCard(folder, xml);
+        if (xml.isEmpty())
+            QVERIFY(QFile::remove(root + "/CONTENTS/CLIP/0001XX.XML"));
+        QVERIFY(QDir().mkpath(root + "/CONTENTS/AUDIO"));
+        for (const char* audio : {"0001XX00.MXF", "0001XX01.MXF"})
+            QFile(root + "/CONTENTS/AUDIO/" + audio).open(QIODevice::WriteOnly);
+        const StructurePtr card(P2DeviceType::instance()->createStructure(QDir(root)));
+        const QString picture = root + "/CONTENTS/VIDEO/0001XX.MXF";
+        QStringList warnings;
+        {
+            DevicesTestSupport::CardWarnings log;
+            for (int look = 0; look < 2; ++look)
+                QCOMPARE(describeAssets(card->assets()),
+                         QStringList{"clip 0001XX.MXF+0001XX00.MXF+0001XX01.MXF"}
+                             + (xml.isEmpty() ? QStringList() : QStringList{"file 0001XX.XML"}));
+            warnings = DevicesTestSupport::CardWarnings::texts;
+        }
+        QVERIFY(!card->clipMetaData(picture).hasStreams());
+        const QString notice = card->clipNotice(picture);
+        QVERIFY2(notice.contains("CONTENTS/CLIP/0001XX.XML, was not read: " + reason), qPrintable(notice));
+        // Once, not for every listing.
+        QCOMPARE(warnings.filter("no metadata xml for").size(), 1);
     }
 
     // Two cards of one recording added in either order: each device joins the other card, reports

@@ -7,10 +7,10 @@
 #include "testing/services/BrokerLink.h"
 #include "testing/services/StandInMetadataClient.h"
 
+#include <QtCore/QUrl>
 #include <QtNetwork/QNetworkAccessManager>
 #include <QtNetwork/QNetworkReply>
 #include <QtTest/QSignalSpy>
-#include <QtCore/QUrl>
 #include <QtTest/QTest>
 
 namespace StandInLogStoreTestData {
@@ -97,7 +97,10 @@ private slots:
         Testing::StandInMetadataClient client;
         Testing::StandInLogStore store(client.standIn);
         store.installDemo();
-        store.installDemoMarkers(1, {61, 62, 63});
+        store.installDemoMarkers(1,
+                                 {{61, QStringLiteral("00:00:00:00:25/1")},
+                                  {62, QStringLiteral("01:00:00:00:25/1")},
+                                  {63, QStringLiteral("10:00:00:00:25/1")}});
         for (int capture = 1; capture <= 3; ++capture) {
             const QList<Quarn::LogEntryData> entries = QuarnAPI::getLogEntriesForCapture(capture);
             QCOMPARE(entries.size(), 3);
@@ -110,7 +113,9 @@ private slots:
         const QList<Quarn::SequenceMarkerData> markers = QuarnAPI::getSequenceMarkers(1);
         QCOMPARE(markers.size(), 3);
         QCOMPARE(markers.at(1).sequenceEntryID(), 62);
-        QCOMPARE(markers.at(1).timeInSequenceEntry(), pal("00:00:01:10"));
+        // Times of the entries' sources: a second and some frames after each entry's in time.
+        QCOMPARE(markers.at(1).timeInSequenceEntry(), pal("01:00:01:10"));
+        QCOMPARE(markers.at(2).timeInSequenceEntry(), pal("10:00:01:15"));
     }
 
     // Requests the server would refuse are refused and change nothing.

@@ -7,18 +7,19 @@
 #include "widgets/text/YetAnotherSearchableTextEdit.h"
 #include "widgets/text/YetAnotherWrappingTextEdit.h"
 
-#include <QtCore/QLocale>
-#include <QtCore/QPointer>
-#include <QtTest/QSignalSpy>
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDate>
 #include <QtCore/QDateTime>
 #include <QtCore/QEvent>
+#include <QtCore/QLocale>
+#include <QtCore/QPointer>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QTime>
+#include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QDateEdit>
+#include <QtWidgets/QDoubleSpinBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QSpinBox>
@@ -343,6 +344,46 @@ private slots:
         QCOMPARE(changed.count(), 1);
         QCOMPARE(stack->value(), QVariant("kept!"));
         QCOMPARE(stack->currentIndex(), 1);
+    }
+
+    // A field without a value that the user only passes through (tabbing on) stores nothing, also when its
+    // editor shows a default for no value (0, today); a value typed into it is stored.
+    void passingThroughStoresNothing_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::newRow("number") << int(QMetaType::Double);
+        QTest::newRow("whole number") << int(QMetaType::Int);
+        QTest::newRow("date") << int(QMetaType::QDate);
+        QTest::newRow("text") << int(QMetaType::QString);
+    }
+
+    void passingThroughStoresNothing()
+    {
+        QFETCH(int, type);
+        std::unique_ptr<CustomUIStackedWidget> stack(CustomUIStackedWidget::createFor(type));
+        QVERIFY(stack);
+        QSignalSpy changed(stack.get(), &CustomUIStackedWidget::valueChanged);
+        stack->setValue(QVariant());
+        QWidget* editing = stack->editor()->widget();
+        QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
+        QApplication::sendEvent(stack.get(), &in);
+        QCOMPARE(stack->currentWidget(), editing);
+        sendFocusOut(editing);
+        QCOMPARE(stack->currentIndex(), 1);
+        QCOMPARE(changed.count(), 0);
+        QVERIFY2(
+            !stack->value().isValid(),
+            qPrintable(stack->value().toString() + QLatin1Char(' ') + QString::fromLatin1(stack->value().typeName())));
+        if (type != QMetaType::Double)
+            return;
+        // Opened again and given a value, it stores it.
+        QApplication::sendEvent(stack.get(), &in);
+        auto* box = qobject_cast<QDoubleSpinBox*>(editing);
+        QVERIFY(box);
+        box->setValue(2.5);
+        sendFocusOut(editing);
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(stack->value().toDouble(), 2.5);
     }
 
     void escapeOnADate()

@@ -2,9 +2,12 @@
 
 #include "testing/TestRegistry.h"
 
-#include <QtTest/QSignalSpy>
 #include <QtCore/QLatin1Char>
 #include <QtCore/QRegularExpression>
+#include <QtGui/QClipboard>
+#include <QtGui/QGuiApplication>
+#include <QtGui/QKeySequence>
+#include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QVBoxLayout>
@@ -333,6 +336,66 @@ private slots:
         QTest::keyClick(edit, Qt::Key_Return);
         QCOMPARE(edited.count(), 1);
         QCOMPARE(edited.at(0).at(0).value<Media::Timecode>(), Media::Timecode(11, 22, 0, 0, pal));
+    }
+
+    // A time typed from the hours, with or without its separators, or pasted, reads as typed: a
+    // separator typed where two digits already moved on adds no second move.
+    void typedForms_data()
+    {
+        QTest::addColumn<QString>("rate");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("pasted");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("colons") << "25"
+                                << "01:00:03:24" << false << "01:00:03:24";
+        QTest::newRow("digits") << "25"
+                                << "01000324" << false << "01:00:03:24";
+        QTest::newRow("semicolon before the frames") << "29.97 DF"
+                                                     << "10:10:03;24" << false << "10:10:03:24";
+        QTest::newRow("single digits with colons") << "25"
+                                                   << "1:2:3:4" << false << "01:02:03:04";
+        QTest::newRow("pasted with colons") << "25"
+                                            << "01:00:03:24" << true << "01:00:03:24";
+        QTest::newRow("pasted drop frame") << "29.97 DF"
+                                           << "10:10:03;24" << true << "10:10:03:24";
+        QTest::newRow("pasted digits") << "25"
+                                       << "01000324" << true << "01:00:03:24";
+        QTest::newRow("pasted with blanks") << "25"
+                                            << " 01:00:03:24\n"
+                                            << true << "01:00:03:24";
+        QTest::newRow("pasted nonsense keeps the time") << "25"
+                                                        << "soon" << true << "10:20:30:12";
+    }
+    void typedForms()
+    {
+        QFETCH(QString, rate);
+        QFETCH(QString, typed);
+        QFETCH(bool, pasted);
+        QFETCH(QString, expected);
+        FocusedEdit focused;
+        QVERIFY(focused.ready());
+        TimecodeEdit* edit = focused.edit;
+        edit->setTimecode(Media::Timecode(10, 20, 30, 12, rateNamed(rate)));
+        edit->setCurrentSectionIndex(0);
+        edit->setSelectedSection(QDateTimeEdit::HourSection);
+        QSignalSpy edited(edit, &TimecodeEdit::timecodeEdited);
+        if (pasted) {
+            QGuiApplication::clipboard()->setText(typed);
+            QTest::keySequence(edit, QKeySequence::Paste);
+        } else {
+            for (const QChar key : typed) {
+                // As a keyboard types them: the Shift of a ":" is a key press of its own.
+                if (key == QLatin1Char(':'))
+                    QTest::keyPress(edit, Qt::Key_Shift);
+                QTest::keyClick(edit, key.toLatin1(), key == QLatin1Char(':') ? Qt::ShiftModifier : Qt::NoModifier);
+                if (key == QLatin1Char(':'))
+                    QTest::keyRelease(edit, Qt::Key_Shift);
+            }
+        }
+        QTest::keyClick(edit, Qt::Key_Return);
+        QCOMPARE(edit->timecode(), timecodeOf(expected, rateNamed(rate)));
+        QCOMPARE(edited.size(), 1);
+        QCOMPARE(edited.at(0).at(0).value<Media::Timecode>(), timecodeOf(expected, rateNamed(rate)));
     }
 
     // Leaving with Tab commits; the mouse taking the focus elsewhere does not.

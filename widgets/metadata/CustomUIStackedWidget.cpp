@@ -9,6 +9,7 @@
 #include <QtCore/QDate>
 #include <QtCore/QDateTime>
 #include <QtCore/QLocale>
+#include <QtCore/QPointer>
 #include <QtCore/QTime>
 #include <QtGui/QFocusEvent>
 #include <QtGui/QKeyEvent>
@@ -35,6 +36,22 @@ QString listOrText(const QVariant& value)
 
 } // namespace
 
+class CustomUIStackedWidget::CustomUIStackedWidgetPrivate
+{
+public:
+    Quarn::CustomField field;
+    bool readOnly = false;
+    bool locked = false;
+    // Set while Escape hands the focus back to the stack, which must not open the editor again.
+    bool closing = false;
+    QPointer<CustomUIWidget> editor;
+    QLabel* label = nullptr;
+    QVariant value;
+    // The editor's value when it opened: left so, nothing was edited.
+    QVariant opened;
+    int type = 0;
+};
+
 CustomUIStackedWidget* CustomUIStackedWidget::createForField(const Quarn::CustomField& field, bool searchable)
 {
     CustomUIWidget* editor = CustomUIWidget::createForField(field, searchable);
@@ -48,25 +65,27 @@ CustomUIStackedWidget* CustomUIStackedWidget::createFor(int type)
 }
 
 CustomUIStackedWidget::CustomUIStackedWidget(CustomUIWidget* editor, const Quarn::CustomField& field, bool searchable)
-    : m_field(field)
-    , m_locked(CustomUIWidget::isLockedField(field))
-    , m_editor(editor)
+    : d(std::make_unique<CustomUIStackedWidgetPrivate>())
 {
+    d->field = field;
+    d->locked = CustomUIWidget::isLockedField(field);
+    d->editor = editor;
     setUp(field.type());
     setAccessibleName(field.name());
-    if (m_editor)
-        m_editor->setAccessibleName(field.name());
+    if (d->editor)
+        d->editor->setAccessibleName(field.name());
     // The searchable edit's focus moves between its text and its find bar: only the focus leaving the
     // whole stack commits.
     if (searchable && qobject_cast<WrappingSearchableEditCustomUI*>(editor))
         connect(qApp, &QApplication::focusChanged, this, &CustomUIStackedWidget::onFocusChanged);
-    if (m_locked)
+    if (d->locked)
         setReadOnly(true);
 }
 
 CustomUIStackedWidget::CustomUIStackedWidget(CustomUIWidget* editor, int type)
-    : m_editor(editor)
+    : d(std::make_unique<CustomUIStackedWidgetPrivate>())
 {
+    d->editor = editor;
     setUp(type);
 }
 
@@ -75,104 +94,111 @@ CustomUIStackedWidget::~CustomUIStackedWidget() = default;
 void CustomUIStackedWidget::setUp(int type)
 {
     setFocusPolicy(Qt::TabFocus);
-    m_type = type;
+    d->type = type;
     if (type != QMetaType::Bool && type != QMetaType::QVariantMap && type != QMetaType::QColor) {
-        m_label = new QLabel(this);
-        m_label->setWordWrap(true);
-        m_label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        m_label->setMinimumHeight(25);
-        m_label->setTextFormat(Qt::PlainText);
+        d->label = new QLabel(this);
+        d->label->setWordWrap(true);
+        d->label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        d->label->setMinimumHeight(25);
+        d->label->setTextFormat(Qt::PlainText);
         if (type == QMetaType::QUrl)
-            m_label->setOpenExternalLinks(true);
+            d->label->setOpenExternalLinks(true);
     }
-    QWidget* editing = m_editor ? m_editor->widget() : nullptr;
+    QWidget* editing = d->editor ? d->editor->widget() : nullptr;
     if (editing)
         addWidget(editing);
-    if (m_label) {
-        addWidget(m_label);
-        setCurrentWidget(m_label);
-        m_label->setText(QStringLiteral("test"));
+    if (d->label) {
+        addWidget(d->label);
+        setCurrentWidget(d->label);
+        d->label->setText(QStringLiteral("test"));
         if (editing)
             editing->installEventFilter(this);
     }
-    if (m_editor)
-        connect(m_editor, &CustomUIWidget::valueChanged, this, &CustomUIStackedWidget::onValueChanged);
+    if (d->editor)
+        connect(d->editor, &CustomUIWidget::valueChanged, this, &CustomUIStackedWidget::onValueChanged);
 }
 
 const Quarn::CustomField& CustomUIStackedWidget::field() const
 {
-    return m_field;
+    return d->field;
 }
 
 CustomUIWidget* CustomUIStackedWidget::editor() const
 {
-    return m_editor.data();
+    return d->editor.data();
 }
 
 void CustomUIStackedWidget::setValue(const QVariant& value)
 {
-    if (!m_editor)
+    if (!d->editor)
         return;
-    m_value = value;
+    d->value = value;
     showStoredValue();
     updateLabel();
 }
 
+QLabel* CustomUIStackedWidget::valueLabel() const
+{
+    return d->label;
+}
+
 QVariant CustomUIStackedWidget::value() const
 {
-    return m_value;
+    return d->value;
 }
 
 QString CustomUIStackedWidget::text() const
 {
-    if (m_label)
-        return m_label->text();
-    return m_editor ? m_editor->value().toString() : QString();
+    if (d->label)
+        return d->label->text();
+    return d->editor ? d->editor->value().toString() : QString();
 }
 
 void CustomUIStackedWidget::setReadOnly(bool readOnly)
 {
-    m_readOnly = readOnly || m_locked;
-    if (m_label)
-        setCurrentWidget(m_label);
-    if (m_editor)
-        m_editor->setEnabled(!m_readOnly);
+    d->readOnly = readOnly || d->locked;
+    if (d->label)
+        setCurrentWidget(d->label);
+    if (d->editor)
+        d->editor->setEnabled(!d->readOnly);
 }
 
 bool CustomUIStackedWidget::isReadOnly() const
 {
-    return m_readOnly;
+    return d->readOnly;
 }
 
 void CustomUIStackedWidget::setAlignment(Qt::Alignment alignment)
 {
-    if (m_label)
-        m_label->setAlignment(alignment);
+    if (d->label)
+        d->label->setAlignment(alignment);
 }
 
 void CustomUIStackedWidget::showStoredValue()
 {
-    if (!m_editor || !m_editor->widget())
+    if (!d->editor || !d->editor->widget())
         return;
-    disconnect(m_editor, &CustomUIWidget::valueChanged, this, &CustomUIStackedWidget::onValueChanged);
-    m_editor->setValue(m_value);
-    connect(m_editor, &CustomUIWidget::valueChanged, this, &CustomUIStackedWidget::onValueChanged);
+    disconnect(d->editor, &CustomUIWidget::valueChanged, this, &CustomUIStackedWidget::onValueChanged);
+    d->editor->setValue(d->value);
+    connect(d->editor, &CustomUIWidget::valueChanged, this, &CustomUIStackedWidget::onValueChanged);
 }
 
 void CustomUIStackedWidget::onValueChanged()
 {
-    bool notify = !m_label || currentWidget() != m_label;
-    if (m_editor && m_editor->widget()) {
-        const QVariant now = m_editor->value();
-        if (now == m_value) {
+    bool notify = !d->label || currentWidget() != d->label;
+    if (d->editor && d->editor->widget()) {
+        const QVariant now = d->editor->value();
+        // An editor left as it opened changed nothing, also when it shows a default for no value.
+        const bool untouched = d->opened.isValid() && now == d->opened;
+        if (now == d->value || untouched) {
             notify = false;
         } else {
-            qCDebug(Widgets::lcEditors) << "CustomUIStackedWidget: changed from" << m_value << "to" << now;
-            m_value = now;
+            qCDebug(Widgets::lcEditors) << "CustomUIStackedWidget: changed from" << d->value << "to" << now;
+            d->value = now;
         }
     }
-    if (m_label)
-        setCurrentWidget(m_label);
+    if (d->label)
+        setCurrentWidget(d->label);
     updateLabel();
     if (notify)
         emit valueChanged();
@@ -186,14 +212,14 @@ void CustomUIStackedWidget::onFocusChanged(QWidget* old, QWidget* now)
 
 void CustomUIStackedWidget::updateLabel()
 {
-    if (!m_label)
+    if (!d->label)
         return;
-    QWidget* editing = m_editor ? m_editor->widget() : nullptr;
-    const QVariant shown = qobject_cast<QComboBox*>(editing) ? m_editor->displayValue() : m_value;
+    QWidget* editing = d->editor ? d->editor->widget() : nullptr;
+    const QVariant shown = qobject_cast<QComboBox*>(editing) ? d->editor->displayValue() : d->value;
     QString text;
     bool isRichText = false;
     if (shown.isValid() && !shown.isNull()) {
-        switch (m_type) {
+        switch (d->type) {
         case QMetaType::Int:
         case QMetaType::UInt:
         case QMetaType::Double:
@@ -226,23 +252,25 @@ void CustomUIStackedWidget::updateLabel()
         }
     }
     // Stored values are shown as they are: only a checked link becomes rich text.
-    m_label->setTextFormat(isRichText ? Qt::RichText : Qt::PlainText);
-    m_label->setText(text);
+    d->label->setTextFormat(isRichText ? Qt::RichText : Qt::PlainText);
+    d->label->setText(text);
 }
 
 void CustomUIStackedWidget::openEditor()
 {
-    QWidget* editing = m_editor ? m_editor->widget() : nullptr;
+    QWidget* editing = d->editor ? d->editor->widget() : nullptr;
     if (!editing)
         return;
+    if (currentWidget() != editing)
+        d->opened = d->editor->value();
     setCurrentWidget(editing);
     editing->setFocus(Qt::MouseFocusReason);
 }
 
 bool CustomUIStackedWidget::eventFilter(QObject* watched, QEvent* event)
 {
-    QWidget* editing = m_editor ? m_editor->widget() : nullptr;
-    if (!m_label || !watched->isWidgetType() || watched != editing)
+    QWidget* editing = d->editor ? d->editor->widget() : nullptr;
+    if (!d->label || !watched->isWidgetType() || watched != editing)
         return QStackedWidget::eventFilter(watched, event);
     switch (event->type()) {
     case QEvent::KeyPress:
@@ -251,10 +279,10 @@ bool CustomUIStackedWidget::eventFilter(QObject* watched, QEvent* event)
             event->accept();
             showStoredValue();
             updateLabel();
-            setCurrentWidget(m_label);
-            m_closing = true;
+            setCurrentWidget(d->label);
+            d->closing = true;
             editing->parentWidget()->setFocus(Qt::OtherFocusReason);
-            m_closing = false;
+            d->closing = false;
             return true;
         }
         break;
@@ -277,7 +305,7 @@ bool CustomUIStackedWidget::eventFilter(QObject* watched, QEvent* event)
 void CustomUIStackedWidget::focusInEvent(QFocusEvent* event)
 {
     event->accept();
-    if (m_closing || m_readOnly)
+    if (d->closing || d->readOnly)
         return;
     openEditor();
 }
@@ -285,6 +313,6 @@ void CustomUIStackedWidget::focusInEvent(QFocusEvent* event)
 void CustomUIStackedWidget::mousePressEvent(QMouseEvent* event)
 {
     event->accept();
-    if (!m_readOnly)
+    if (!d->readOnly)
         openEditor();
 }

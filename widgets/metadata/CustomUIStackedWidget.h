@@ -2,16 +2,18 @@
 
 #include "assets/custom/CustomField.h"
 
-#include <QtCore/QPointer>
 #include <QtCore/QVariant>
 #include <QtWidgets/QStackedWidget>
+
+#include <memory>
 
 class CustomUIWidget;
 class QLabel;
 
 // A custom field's value shown as text until the user clicks or tabs into it; then its editor, which
-// commits when the focus leaves it and goes back to the text on Escape. Booleans, maps and colours have
-// no text page: their editor is always shown. Main thread.
+// commits when the focus leaves it and goes back to the text on Escape. An editor left as it opened
+// commits nothing: one that cannot show "no value" (a number field shows 0) does not store its default.
+// Booleans, maps and colours have no text page: their editor is always shown. Main thread.
 class CustomUIStackedWidget : public QStackedWidget
 {
     Q_OBJECT
@@ -43,7 +45,7 @@ public:
     bool isReadOnly() const;
     void setAlignment(Qt::Alignment alignment);
     // The page that shows the value as text; null for types without one.
-    QLabel* valueLabel() const { return m_label; }
+    QLabel* valueLabel() const;
 
 signals:
     // A committed value differs from the stored one.
@@ -64,13 +66,6 @@ private:
     void showStoredValue();
     void openEditor();
 
-    Quarn::CustomField m_field;
-    bool m_readOnly = false;
-    bool m_locked = false;
-    // Set while Escape hands the focus back to the stack, which must not open the editor again.
-    bool m_closing = false;
-    QPointer<CustomUIWidget> m_editor;
-    QLabel* m_label = nullptr;
-    QVariant m_value;
-    int m_type = 0;
+    class CustomUIStackedWidgetPrivate;
+    std::unique_ptr<CustomUIStackedWidgetPrivate> d;
 };

@@ -2,9 +2,13 @@
 
 #include "widgets/WidgetsLogging.h"
 
+#include <QtCore/QRegularExpression>
 #include <QtCore/QSignalBlocker>
+#include <QtGui/QClipboard>
 #include <QtGui/QFontMetrics>
+#include <QtGui/QGuiApplication>
 #include <QtGui/QKeyEvent>
+#include <QtGui/QKeySequence>
 #include <QtWidgets/QLineEdit>
 
 namespace {
@@ -12,10 +16,48 @@ namespace {
 const QString fullDayText = QStringLiteral("24:00:00:00");
 const QDate timecodeEditDate(2222, 2, 2);
 
+// The four numbers of a time written whole: "01:00:03:24", ";" or "." before the frames, or eight digits
+// "01000324"; false for any other text.
+bool typedTimeParts(const QString& text, int parts[4])
+{
+    static const QRegularExpression separated(
+        QStringLiteral("^(\\d{1,2})[:.;,](\\d{1,2})[:.;,](\\d{1,2})[:.;,](\\d{1,2})$"));
+    static const QRegularExpression digits(QStringLiteral("^(\\d{2})(\\d{2})(\\d{2})(\\d{2})$"));
+    const QString trimmed = text.trimmed();
+    QRegularExpressionMatch match = separated.match(trimmed);
+    if (!match.hasMatch())
+        match = digits.match(trimmed);
+    if (!match.hasMatch())
+        return false;
+    for (int i = 0; i < 4; ++i)
+        parts[i] = match.captured(i + 1).toInt();
+    return parts[0] < 24 && parts[1] < 60 && parts[2] < 60;
+}
+
+// A separator key the user may type between the numbers.
+bool isTimeSeparator(const QString& text)
+{
+    return text == QLatin1String(":") || text == QLatin1String(";") || text == QLatin1String(".")
+        || text == QLatin1String(",");
+}
+
 } // namespace
+
+class TimecodeEdit::TimecodeEditPrivate
+{
+public:
+    Media::FrameRate rate{25, 1, false};
+    Mode mode = TIMECODE;
+    // Digit keys typed in a row in the current section.
+    int digitsTyped = 0;
+    // The last key was the second digit of a section, which moved on to the next: a separator typed now
+    // is the one between them and moves no further.
+    bool movedOn = false;
+};
 
 TimecodeEdit::TimecodeEdit(QWidget* parent)
     : QTimeEdit(parent)
+    , d(std::make_unique<TimecodeEditPrivate>())
 {
     setDisplayFormat(QStringLiteral("hh:mm:ss:zzz"));
     setDate(timecodeEditDate);
@@ -28,29 +70,39 @@ TimecodeEdit::~TimecodeEdit() = default;
 
 Media::Timecode TimecodeEdit::timecode() const
 {
-    if (m_rate.isNull())
+    if (d->rate.isNull())
         return {};
     const QTime t = time();
-    return Media::Timecode(t.hour(), t.minute(), t.second(), t.msec(), m_rate);
+    return Media::Timecode(t.hour(), t.minute(), t.second(), t.msec(), d->rate);
 }
 
 Media::Timecode TimecodeEdit::duration() const
 {
-    if (m_mode != DURATION) {
+    if (d->mode != DURATION) {
         qCWarning(Widgets::lcControls) << "Called TimecodeEdit::duration() for non DURATION mode";
         return {};
     }
     if (showsFullDay())
-        return Media::Timecode(23, 59, 59, m_rate.roundedFps() - 1, m_rate);
+        return Media::Timecode(23, 59, 59, d->rate.roundedFps() - 1, d->rate);
     const Media::Timecode shown = timecode();
     if (shown.isNull() || shown.toFrameCount() == 0)
         return {};
     return shown.subtractFrames(1);
 }
 
+TimecodeEdit::Mode TimecodeEdit::mode() const
+{
+    return d->mode;
+}
+
+Media::FrameRate TimecodeEdit::frameRate() const
+{
+    return d->rate;
+}
+
 void TimecodeEdit::setMode(Mode mode)
 {
-    m_mode = mode;
+    d->mode = mode;
     setSpecialValueText(mode == DURATION ? fullDayText : QString());
 }
 
@@ -62,7 +114,7 @@ void TimecodeEdit::setMinimumWidthForTimecode(QAbstractSpinBox* box)
 
 void TimecodeEdit::setFrameRate(const Media::FrameRate& fr)
 {
-    if (fr == m_rate)
+    if (fr == d->rate)
         return;
     const Media::Timecode old = timecode();
     setTimecode(Media::Timecode(old.hours(), old.minutes(), old.seconds(), old.frames(), fr));
@@ -71,10 +123,10 @@ void TimecodeEdit::setFrameRate(const Media::FrameRate& fr)
 void TimecodeEdit::setTimecode(const Media::Timecode& tc)
 {
     const Media::Timecode before = timecode();
-    m_rate = tc.frameRate();
+    d->rate = tc.frameRate();
     const QTime t(tc.hours(), tc.minutes(), tc.seconds(), tc.frames());
     const bool sameTime = t == time();
-    if (m_mode != DURATION) {
+    if (d->mode != DURATION) {
         setTime(t);
     } else {
         // Setting the special value text again rewrites the field, also over a full day set by hand.
@@ -91,17 +143,17 @@ void TimecodeEdit::setTimecode(const Media::Timecode& tc)
 
 void TimecodeEdit::setDuration(const Media::Timecode& tc)
 {
-    if (m_mode != DURATION) {
+    if (d->mode != DURATION) {
         qCWarning(Widgets::lcControls) << "Called TimecodeEdit::setDuration() for non DURATION mode";
         return;
     }
     // No length: 00:00:00:00, keeping the rate (taking the null rate would leave the edit unusable).
     if (tc.isNull()) {
-        setTimecode(Media::Timecode(m_rate));
+        setTimecode(Media::Timecode(d->rate));
         return;
     }
-    m_rate = tc.frameRate();
-    if (tc.hours() == 23 && tc.minutes() == 59 && tc.seconds() == 59 && tc.frames() == m_rate.roundedFps() - 1) {
+    d->rate = tc.frameRate();
+    if (tc.hours() == 23 && tc.minutes() == 59 && tc.seconds() == 59 && tc.frames() == d->rate.roundedFps() - 1) {
         lineEdit()->setText(fullDayText);
         return;
     }
@@ -113,18 +165,55 @@ void TimecodeEdit::onTimeChanged(const QTime&)
     emit timecodeChanged(timecode());
 }
 
+bool TimecodeEdit::pasteTime(const QString& text)
+{
+    int parts[4] = {0, 0, 0, 0};
+    if (d->rate.isNull() || !typedTimeParts(text, parts))
+        return false;
+    const QTime fixed = fixedTime(QTime(parts[0], parts[1], parts[2], parts[3]));
+    if (!fixed.isValid())
+        return false;
+    setTimecode(Media::Timecode(fixed.hour(), fixed.minute(), fixed.second(), fixed.msec(), d->rate));
+    return true;
+}
+
 void TimecodeEdit::keyPressEvent(QKeyEvent* event)
 {
     const int key = event->key();
+    // The Shift of a ":" comes as a key of its own: it leaves the typing as it is.
+    if (key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Alt || key == Qt::Key_AltGr
+        || key == Qt::Key_Meta) {
+        QTimeEdit::keyPressEvent(event);
+        return;
+    }
+    const bool movedOn = d->movedOn;
+    d->movedOn = false;
+    if (event->matches(QKeySequence::Paste)) {
+        // A whole time replaces the shown one; the time edit would insert it into the current section.
+        d->digitsTyped = 0;
+        if (!pasteTime(QGuiApplication::clipboard()->text()))
+            qCDebug(Widgets::lcControls) << "TimecodeEdit: the pasted text holds no time";
+        event->accept();
+        return;
+    }
+    if (isTimeSeparator(event->text())) {
+        d->digitsTyped = 0;
+        if (!movedOn && currentSectionIndex() < 3) {
+            setCurrentSectionIndex(currentSectionIndex() + 1);
+            setSelectedSection(currentSection());
+        }
+        event->accept();
+        return;
+    }
     // The time edit keeps Tab while it shows its special value text: the full day could not be left.
     if ((key == Qt::Key_Tab || key == Qt::Key_Backtab) && showsFullDay()) {
-        m_digitsTyped = 0;
+        d->digitsTyped = 0;
         QWidget::focusNextPrevChild(key == Qt::Key_Tab);
         return;
     }
     bool backspaceOnEmpty = false;
     if (key == Qt::Key_Backspace) {
-        m_digitsTyped = 0;
+        d->digitsTyped = 0;
         backspaceOnEmpty = sectionText(currentSection()).isEmpty();
     }
     QTimeEdit::keyPressEvent(event);
@@ -136,13 +225,14 @@ void TimecodeEdit::keyPressEvent(QKeyEvent* event)
     }
     if (key >= Qt::Key_0 && key <= Qt::Key_9) {
         // Two digits fill a section and move on.
-        if (++m_digitsTyped == 2) {
+        if (++d->digitsTyped == 2) {
+            d->movedOn = currentSectionIndex() < 3;
             setCurrentSectionIndex(qMin(3, currentSectionIndex() + 1));
             setSelectedSection(currentSection());
-            m_digitsTyped = 0;
+            d->digitsTyped = 0;
         }
     } else {
-        m_digitsTyped = 0;
+        d->digitsTyped = 0;
     }
 }
 
@@ -155,8 +245,10 @@ void TimecodeEdit::focusOutEvent(QFocusEvent* event)
 
 QValidator::State TimecodeEdit::validate(QString& text, int& pos) const
 {
-    if (m_mode == DURATION && text == fullDayText)
+    if (d->mode == DURATION && text == fullDayText)
         return QValidator::Acceptable;
+    // ";" stands before drop-frame frames in the system's texts; the field shows ":".
+    text.replace(QLatin1Char(';'), QLatin1Char(':'));
     const QValidator::State state = QTimeEdit::validate(text, pos);
     if (state != QValidator::Acceptable)
         return state;
@@ -168,10 +260,10 @@ QValidator::State TimecodeEdit::validate(QString& text, int& pos) const
 
 QTime TimecodeEdit::fixedTime(const QTime& time) const
 {
-    if (m_rate.isNull())
+    if (d->rate.isNull())
         return time;
-    const int rate = m_rate.roundedFps();
-    const bool dropFrame = m_mode == TIMECODE && m_rate.dropFrame();
+    const int rate = d->rate.roundedFps();
+    const bool dropFrame = d->mode == TIMECODE && d->rate.dropFrame();
     const int highest = rate - 1;
     int lowest = 0;
     if (dropFrame && time.minute() % 10 != 0 && time.second() == 0)
@@ -192,7 +284,7 @@ QTime TimecodeEdit::fixedTime(const QTime& time) const
 void TimecodeEdit::fixup(QString& text) const
 {
     const QStringList parts = text.split(QLatin1Char(':'));
-    if (parts.size() != 4 || m_rate.isNull()) {
+    if (parts.size() != 4 || d->rate.isNull()) {
         QTimeEdit::fixup(text);
         return;
     }
@@ -204,12 +296,12 @@ void TimecodeEdit::fixup(QString& text) const
     }
     text = QString::asprintf("%02d:%02d:%02d:%02d", fixed.hour(), fixed.minute(), fixed.second(), fixed.msec());
     const_cast<TimecodeEdit*>(this)->setTimecode(
-        Media::Timecode(fixed.hour(), fixed.minute(), fixed.second(), fixed.msec(), m_rate));
+        Media::Timecode(fixed.hour(), fixed.minute(), fixed.second(), fixed.msec(), d->rate));
 }
 
 void TimecodeEdit::stepBy(int steps)
 {
-    if (m_mode == DURATION) {
+    if (d->mode == DURATION) {
         const bool up = steps > 0;
         if (showsFullDay()) {
             // The full day is no time the time edit can place its sections in: the cursor tells.
@@ -224,12 +316,12 @@ void TimecodeEdit::stepBy(int steps)
                 parts[section] = up ? 1 : 59;
                 break;
             case 3:
-                parts[3] = up ? 1 : m_rate.roundedFps() - 1;
+                parts[3] = up ? 1 : d->rate.roundedFps() - 1;
                 break;
             default:
                 break;
             }
-            setTimecode(Media::Timecode(parts[0], parts[1], parts[2], parts[3], m_rate));
+            setTimecode(Media::Timecode(parts[0], parts[1], parts[2], parts[3], d->rate));
             return;
         }
         if (currentSection() == HourSection && ((!up && time().hour() == 0) || (up && time().hour() == 23))) {
@@ -254,7 +346,7 @@ void TimecodeEdit::stepBy(int steps)
 
 QAbstractSpinBox::StepEnabled TimecodeEdit::stepEnabled() const
 {
-    if (m_mode == DURATION)
+    if (d->mode == DURATION)
         return StepUpEnabled | StepDownEnabled;
     return QTimeEdit::stepEnabled();
 }

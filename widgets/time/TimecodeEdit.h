@@ -4,6 +4,8 @@
 
 #include <QtWidgets/QTimeEdit>
 
+#include <memory>
+
 class QAbstractSpinBox;
 
 // A one-line entry for a timecode: hours, minutes, seconds and frames, the frames held in the
@@ -26,9 +28,9 @@ public:
     // DURATION mode only: the last frame of a range that starts at 00:00:00:00 and lasts what the
     // edit shows; null for a shown 00:00:00:00.
     Media::Timecode duration() const;
-    Mode mode() const { return m_mode; }
+    Mode mode() const;
     void setMode(Mode mode);
-    Media::FrameRate frameRate() const { return m_rate; }
+    Media::FrameRate frameRate() const;
 
     // For table delegates: the box's text field gets room for "00:00:00:00".
     static void setMinimumWidthForTimecode(QAbstractSpinBox* box);
@@ -61,8 +63,9 @@ private:
     // The time with its frames brought within the rate (clamped, or wrapped when the edit wraps).
     QTime fixedTime(const QTime& time) const;
     bool showsFullDay() const;
+    // Takes a time pasted whole; false (nothing changes) when the text holds none.
+    bool pasteTime(const QString& text);
 
-    Media::FrameRate m_rate{25, 1, false};
-    Mode m_mode = TIMECODE;
-    int m_digitsTyped = 0;
+    class TimecodeEditPrivate;
+    std::unique_ptr<TimecodeEditPrivate> d;
 };

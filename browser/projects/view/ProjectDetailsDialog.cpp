@@ -5,6 +5,7 @@
 #include "core/image/Thumbnails.h"
 #include "records/user/UserData.h"
 #include "rpc/session/AdminSession.h"
+#include "services/json/FailureWords.h"
 #include "services/json/JSONClient.h"
 #include "services/metadata/QuarnAPI.h"
 #include "ui_ProjectDetailsDialog.h"
@@ -89,14 +90,13 @@ public:
         button->setText(model->isCheckable() ? QStringLiteral("Done") : QStringLiteral("Edit"));
     }
 
-    // The dialog stays open with the user's input; the service's own words follow, as plain text.
+    // The dialog stays open with the user's input; why follows in words, as plain text.
     void reportFailure(const QString& text)
     {
         qCWarning(Browser::lcProjectView) << "ProjectDetailsDialog::accept:" << text
                                           << Util::JSONClient::lastErrorMessage();
-        const QString reason = Util::JSONClient::lastErrorMessage();
         QMessageBox box(QMessageBox::Warning, ProjectDetailsDialog::tr("Project Details"),
-                        reason.isEmpty() ? text : text + QStringLiteral("\n\n") + reason, QMessageBox::Ok, dialog);
+                        Services::withLastFailure(text), QMessageBox::Ok, dialog);
         box.setTextFormat(Qt::PlainText);
         box.exec();
     }

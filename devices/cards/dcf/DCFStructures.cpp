@@ -1,16 +1,33 @@
 #include "devices/cards/dcf/DCFStructures.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QHash>
+#include <QtCore/QMutex>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QVariantMap>
 
 namespace {
 
+// The table's patterns compiled once: compiling one for each folder of each look took most of a
+// card's detection.
+QRegularExpression dcfExpression(const QString& pattern)
+{
+    static QMutex lock;
+    static QHash<QString, QRegularExpression> compiled;
+    QMutexLocker locker(&lock);
+    auto known = compiled.find(pattern);
+    if (known == compiled.end() && compiled.size() < 1024) {
+        known = compiled.insert(pattern, QRegularExpression(QRegularExpression::anchoredPattern(pattern)));
+        known->optimize();
+    }
+    return known != compiled.end() ? *known : QRegularExpression(QRegularExpression::anchoredPattern(pattern));
+}
+
 bool dcfFolderMatches(const QString& folder, const QString& pattern, bool isRegExp)
 {
     if (!isRegExp)
         return folder.toUpper() == pattern;
-    const QRegularExpression expression(QRegularExpression::anchoredPattern(pattern));
+    const QRegularExpression expression = dcfExpression(pattern);
     return expression.isValid() && expression.match(folder).hasMatch();
 }
 

@@ -76,7 +76,7 @@ DeviceInfo FolderStructure::deviceInfo() const
 
 StructureAssetPtr FolderStructure::assetForLocation(const StructureLocation& location)
 {
-    return StructureAssetPtr(new SingleFileStructureAsset(location));
+    return QSharedPointer<SingleFileStructureAsset>::create(location);
 }
 
 bool FolderStructure::isPlainFolder() const

@@ -4,6 +4,8 @@
 #include "devices/xml/DeviceXML.h"
 #include "media/time/Timecode.h"
 
+#include <QtCore/QCoreApplication>
+#include <QtCore/QDateTime>
 #include <QtCore/QFileInfo>
 #include <QtCore/QUrl>
 #include <QtGui/QImage>
@@ -38,44 +40,67 @@ QString p2EncodingName(const QString& codec, const QString& codecClass, const QS
     return family + (progressive ? QStringLiteral(" 1080p") : QStringLiteral(" 1080i"));
 }
 
+namespace {
+
+// The text of the first element of the name, with the warning of a document's look-up when there is
+// none.
+QString p2MetadataText(const P2ClipFacts::Text& text, const char* name)
+{
+    if (!text.present)
+        qCWarning(Devices::lcDeviceXml) << "DeviceXML: no" << QLatin1String(name) << "nodes in xml file";
+    return text.value;
+}
+
+// An attribute of the first element of the name, warned about as a quiet look-up does.
+QString p2MetadataAttribute(const P2ClipFacts::Text& element, const QString& value, const char* name)
+{
+    if (!element.present)
+        qCWarning(Devices::lcDeviceXml) << "DeviceXML: no" << QLatin1String(name) << "nodes";
+    return value;
+}
+
+} // namespace
+
 QString P2Structure::clipTitle(const QString& clipFile)
 {
     const QString file = metaDataFile(clipFile);
     if (file.isEmpty())
         return {};
-    const QDomDocument document = DeviceXML::readClipData(file, rootDir().absolutePath());
-    if (document.isNull())
+    const P2ClipFacts facts = metadataFacts(file, DeviceXML::fileStamp(file));
+    if (!facts.read)
         return {};
-    const QString clipName = DeviceXML::firstElementText(document, QStringLiteral("ClipName"));
-    const QString userClipName = DeviceXML::firstElementText(document, QStringLiteral("UserClipName"));
-    const QString globalClipId = DeviceXML::firstElementText(document, QStringLiteral("GlobalClipID"));
+    const QString clipName = p2MetadataText(facts.firstClipName, "ClipName");
+    const QString userClipName = p2MetadataText(facts.userClipName, "UserClipName");
+    const QString globalClipId = p2MetadataText(facts.firstGlobalClipId, "GlobalClipID");
     return userClipName == globalClipId ? clipName : userClipName;
 }
 
 Media::FileMetadata P2Structure::clipMetaData(const QString& clipFile)
 {
     Media::FileMetadata metadata;
-    const QString file = metaDataFile(clipFile);
+    // The XML by the names, then one look at the file, which tells that its folder is there too;
+    // without the file, the folder is looked for as metaDataFile does.
+    QString file = contentsPath(clipFile, QStringLiteral("CLIP"));
+    if (!file.isEmpty())
+        file += QLatin1Char('/') + QFileInfo(clipFile).completeBaseName() + QStringLiteral(".XML");
+    const DeviceXML::FileStamp stamp = file.isEmpty() ? DeviceXML::FileStamp() : DeviceXML::fileStamp(file);
+    if (stamp.sizeBytes < 0)
+        file = metaDataFile(clipFile);
     if (file.isEmpty()) {
         qCDebug(Devices::lcStructure) << "P2 - no meta data file for" << clipFile;
         return metadata;
     }
-    const QDomDocument document = DeviceXML::readClipData(file, rootDir().absolutePath());
-    if (document.isNull())
+    const P2ClipFacts facts = metadataFacts(file, stamp);
+    if (!facts.read)
         return metadata;
-    const auto text
-        = [&document](const char* tag) { return DeviceXML::firstElementText(document, QLatin1String(tag)); };
 
-    const QString rateText = text("FrameRate");
+    const QString rateText = p2MetadataText(facts.frameRate, "FrameRate");
     const bool dropFrame
-        = DeviceXML::firstElementAttribute(document, QStringLiteral("FrameRate"), QStringLiteral("DropFrameFlag"), true)
-              .toLower()
-        != QLatin1String("false");
+        = p2MetadataAttribute(facts.frameRate, facts.dropFrameFlag, "FrameRate").toLower() != QLatin1String("false");
     const Media::FrameRate rate = DeviceXML::frameRate(rateText, dropFrame);
 
-    const QString codec = text("Codec");
-    const QString codecClass
-        = DeviceXML::firstElementAttribute(document, QStringLiteral("Codec"), QStringLiteral("Class"), true);
+    const QString codec = p2MetadataText(facts.codec, "Codec");
+    const QString codecClass = p2MetadataAttribute(facts.codec, facts.codecClass, "Codec");
     const QString encodingName = p2EncodingName(codec, codecClass, rateText, rate);
     Media::Encoding encoding;
     if (encodingName.isEmpty())
@@ -83,13 +108,14 @@ Media::FileMetadata P2Structure::clipMetaData(const QString& clipFile)
     else
         encoding = CardValues::encodingNamed(encodingName);
 
-    const std::optional<qint64> start = CardValues::timecodeFrames(text("StartTimecode"), rate, file);
-    const std::optional<qint64> duration
-        = CardValues::boundedNumber(text("Duration"), 0, CardValues::maxDurationFrames, "Duration", file);
+    const std::optional<qint64> start
+        = CardValues::timecodeFrames(p2MetadataText(facts.startTimecode, "StartTimecode"), rate, file);
+    const std::optional<qint64> duration = CardValues::boundedNumber(p2MetadataText(facts.duration, "Duration"), 0,
+                                                                     CardValues::maxDurationFrames, "Duration", file);
 
     // Channels are counted, never sized from a number in the file; a count no camera writes reads
     // as no audio.
-    qint64 channels = DeviceXML::elementCount(document, QStringLiteral("Audio"));
+    qint64 channels = facts.audioElements;
     if (channels > CardValues::maxAudioChannels) {
         qCWarning(Devices::lcStructure).noquote() << "out-of-range audio channel count" << channels << "in" << file;
         channels = 0;
@@ -97,10 +123,10 @@ Media::FileMetadata P2Structure::clipMetaData(const QString& clipFile)
     Media::AudioEncoding audioEncoding = Media::AudioEncoding::unknown();
     int samplingRate = 0;
     if (channels >= 1) {
-        samplingRate
-            = int(CardValues::boundedNumber(text("SamplingRate"), 1, CardValues::maxSamplingRate, "SamplingRate", file)
-                      .value_or(0));
-        const QString bits = text("BitsPerSample");
+        samplingRate = int(CardValues::boundedNumber(p2MetadataText(facts.samplingRate, "SamplingRate"), 1,
+                                                     CardValues::maxSamplingRate, "SamplingRate", file)
+                               .value_or(0));
+        const QString bits = p2MetadataText(facts.bitsPerSample, "BitsPerSample");
         if (bits == QLatin1String("16"))
             audioEncoding = Media::AudioEncoding::pcm16le();
         else if (bits == QLatin1String("24"))
@@ -109,18 +135,20 @@ Media::FileMetadata P2Structure::clipMetaData(const QString& clipFile)
             qCWarning(Devices::lcStructure) << "P2: unsupported audio encoding string:" << bits.left(32);
     }
 
-    const QString userClipName = text("UserClipName");
-    const QString name = userClipName != text("GlobalClipID") ? userClipName : text("ClipName");
+    const QString userClipName = p2MetadataText(facts.userClipName, "UserClipName");
+    const QString name = userClipName != p2MetadataText(facts.firstGlobalClipId, "GlobalClipID")
+        ? userClipName
+        : p2MetadataText(facts.firstClipName, "ClipName");
 
     QImage thumbnail;
-    const QString thumbnailFormat = text("ThumbnailFormat");
+    const QString thumbnailFormat = p2MetadataText(facts.thumbnailFormat, "ThumbnailFormat");
     if (CardValues::isSafeFileName(thumbnailFormat)) {
         const QString thumbnailPath = thumbnailFile(clipFile, thumbnailFormat);
         if (!thumbnailPath.isEmpty() && QFileInfo::exists(thumbnailPath) && !thumbnail.load(thumbnailPath))
             qCWarning(Devices::lcStructure) << "P2: thumbnail does not decode:" << thumbnailPath;
     }
 
-    const QString creation = text("CreationDate");
+    const QString creation = p2MetadataText(facts.creationDate, "CreationDate");
     const QDateTime captured = creation.isEmpty() ? QDateTime() : DeviceXML::capturedDateTime(creation);
 
     qCDebug(Devices::lcStructure) << "  clipname:       " << name;

@@ -122,8 +122,20 @@ P2ClipRef P2SpannedStructure::getClip(const QString& clipName, const QString& gl
 
 P2ClipFacts P2SpannedStructure::clipFacts(const P2ClipRef& clip)
 {
+    // The card that holds the clip answers, also that its XML was not read.
     const P2ClipFacts facts = leftCard()->clipFacts(clip);
-    return facts.read ? facts : rightCard()->clipFacts(clip);
+    return facts.read || !facts.failure.isEmpty() ? facts : rightCard()->clipFacts(clip);
+}
+
+bool P2SpannedStructure::holdsCard(const QString& cardRoot) const
+{
+    return leftCard()->holdsCard(cardRoot) || rightCard()->holdsCard(cardRoot);
+}
+
+bool P2SpannedStructure::hasAudioFile(const QString& cardRoot, const QString& fileName) const
+{
+    return leftCard()->holdsCard(cardRoot) ? leftCard()->hasAudioFile(cardRoot, fileName)
+                                           : rightCard()->hasAudioFile(cardRoot, fileName);
 }
 
 QSet<QString> P2SpannedStructure::internalIds()

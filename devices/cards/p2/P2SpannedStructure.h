@@ -33,6 +33,8 @@ public:
     P2ClipFacts clipFacts(const P2ClipRef& clip) override;
     QSet<QString> internalIds() override;
     QSet<QString> externalIds() override;
+    bool hasAudioFile(const QString& cardRoot, const QString& fileName) const override;
+    bool holdsCard(const QString& cardRoot) const override;
 
     virtual P2Structure* leftCard() const;
     virtual P2Structure* rightCard() const;

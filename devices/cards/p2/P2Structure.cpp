@@ -5,16 +5,43 @@
 #include "devices/cards/p2/P2SpannedStructure.h"
 #include "devices/structure/StructureAsset.h"
 #include "devices/xml/DeviceXML.h"
+#include "devices/xml/Outline.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QDirIterator>
+#include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 
 #include <algorithm>
+#include <sys/stat.h>
 
 namespace {
 
 const QString p2VideoPrefix = QStringLiteral("CONTENTS/VIDEO/");
 const QString p2AudioPrefix = QStringLiteral("CONTENTS/AUDIO/");
+const QString p2ClipPrefix = QStringLiteral("CONTENTS/CLIP/");
+
+// The clip XML files of the card ("*.XML" in CONTENTS/CLIP, any letter case) in name order ignoring
+// letter case; a wildcard listing compiles its pattern every time, which made each listing slow.
+QFileInfoList p2ClipXmlFiles(const QDir& root)
+{
+    QDir clips = root;
+    if (!clips.cd(QStringLiteral("CONTENTS")) || !clips.cd(QStringLiteral("CLIP")))
+        return {};
+    QFileInfoList files;
+    QDirIterator entries(clips.absolutePath(), QDir::Files);
+    while (entries.hasNext()) {
+        entries.next();
+        const QFileInfo file = entries.fileInfo();
+        if (file.fileName().endsWith(QLatin1String(".XML"), Qt::CaseInsensitive))
+            files.append(file);
+    }
+    std::sort(files.begin(), files.end(), [](const QFileInfo& a, const QFileInfo& b) {
+        const int order = a.fileName().compare(b.fileName(), Qt::CaseInsensitive);
+        return order != 0 ? order < 0 : a.fileName() < b.fileName();
+    });
+    return files;
+}
 
 QString p2CardRoot(const QString& path)
 {
@@ -23,43 +50,68 @@ QString p2CardRoot(const QString& path)
     return path + QLatin1Char('/');
 }
 
-// The element at the end of steps below the document element "P2Main", each step the one element
-// of that name below the last; null when any step finds none or several.
-QDomElement p2Element(const QDomDocument& document, const QStringList& steps)
-{
-    QDomElement element = DeviceXML::rootElement(document, QStringLiteral("P2Main"));
-    for (const QString& step : steps) {
-        if (element.isNull())
-            break;
-        element = DeviceXML::singleElement(element, step);
-    }
-    return element;
-}
-
 QString p2PieceKey(const P2ClipRef& clip)
 {
     return clip.cardRoot + QLatin1Char('|') + clip.name;
 }
 
-int p2AudioChannelCount(const QDomDocument& document)
+// The elements and attributes of a clip XML that the listing and the metadata read.
+enum P2Element {
+    P2MainElement,
+    ClipContentElement,
+    ClipNameElement,
+    GlobalClipIdElement,
+    EssenceListElement,
+    AudioElement,
+    RelationElement,
+    ConnectionElement,
+    TopElement,
+    PreviousElement,
+    NextElement,
+    ModelNameElement,
+    FrameRateElement,
+    CodecElement,
+    StartTimecodeElement,
+    DurationElement,
+    BitsPerSampleElement,
+    SamplingRateElement,
+    UserClipNameElement,
+    ThumbnailFormatElement,
+    CreationDateElement
+};
+enum P2Attribute { DropFrameFlagAttribute, ClassAttribute };
+
+const QStringList& p2ElementNames()
 {
-    const QDomElement essence = p2Element(document, {QStringLiteral("ClipContent"), QStringLiteral("EssenceList")});
-    const int count = DeviceXML::childElements(essence, QStringLiteral("Audio")).size();
-    // Files are named with two digits, so no piece has more channels than that allows.
-    return count <= CardValues::maxAudioChannels ? count : 0;
+    static const QStringList names{"P2Main",      "ClipContent",   "ClipName",     "GlobalClipID", "EssenceList",
+                                   "Audio",       "Relation",      "Connection",   "Top",          "Previous",
+                                   "Next",        "ModelName",     "FrameRate",    "Codec",        "StartTimecode",
+                                   "Duration",    "BitsPerSample", "SamplingRate", "UserClipName", "ThumbnailFormat",
+                                   "CreationDate"};
+    return names;
 }
 
-P2ClipFacts::Relation p2Relation(const QDomDocument& document, const QString& relation)
+// The element at the end of steps below the document element "P2Main", each step the one element
+// of that name below the last; -1 when any step finds none or several.
+int p2Element(const DeviceXML::Outline& xml, std::initializer_list<P2Element> steps)
 {
-    const QDomElement related = p2Element(
-        document, {QStringLiteral("ClipContent"), QStringLiteral("Relation"), QStringLiteral("Connection"), relation});
+    int element = xml.documentElement(P2MainElement);
+    for (const P2Element step : steps) {
+        if (element < 0)
+            break;
+        element = xml.single(element, step);
+    }
+    return element;
+}
+
+P2ClipFacts::Relation p2Relation(const DeviceXML::Outline& xml, P2Element relation)
+{
+    const int related = p2Element(xml, {ClipContentElement, RelationElement, ConnectionElement, relation});
     P2ClipFacts::Relation found;
-    if (related.isNull())
+    if (related < 0)
         return found;
-    const DeviceXML::Found name
-        = DeviceXML::optionalText(DeviceXML::singleElement(related, QStringLiteral("ClipName")));
-    const DeviceXML::Found id
-        = DeviceXML::optionalText(DeviceXML::singleElement(related, QStringLiteral("GlobalClipID")));
+    const DeviceXML::Found name = xml.optionalText(xml.single(related, ClipNameElement));
+    const DeviceXML::Found id = xml.optionalText(xml.single(related, GlobalClipIdElement));
     found.present = name.first && id.first;
     if (found.present) {
         found.clipName = name.second;
@@ -68,35 +120,22 @@ P2ClipFacts::Relation p2Relation(const QDomDocument& document, const QString& re
     return found;
 }
 
-// The document is dropped once these are taken: a card of large clip XML files kept as documents
-// grew the monitor by gigabytes.
-P2ClipFacts p2ClipFacts(const QDomDocument& document)
+P2ClipFacts::Text p2FirstText(const DeviceXML::Outline& xml, P2Element name)
 {
-    P2ClipFacts facts;
-    if (document.isNull())
-        return facts;
-    facts.read = true;
-    const QDomNodeList ids = document.elementsByTagName(QStringLiteral("GlobalClipID"));
-    for (int i = 0; i < ids.size(); ++i) {
-        const QString id = DeviceXML::nodeText(ids.item(i));
-        if (i == 0)
-            facts.ownId = id;
-        else if (!id.isEmpty())
-            facts.otherIds << id;
-    }
-    const DeviceXML::Found clipName = DeviceXML::optionalText(
-        DeviceXML::firstChildElement(p2Element(document, {QStringLiteral("ClipContent")}), QStringLiteral("ClipName")));
-    facts.hasClipName = clipName.first;
-    facts.clipName = clipName.second;
-    facts.audioChannels = p2AudioChannelCount(document);
-    facts.top = p2Relation(document, QStringLiteral("Top"));
-    facts.previous = p2Relation(document, QStringLiteral("Previous"));
-    facts.next = p2Relation(document, QStringLiteral("Next"));
-    const QDomNodeList models = document.elementsByTagName(QStringLiteral("ModelName"));
-    facts.hasModelName = !models.isEmpty();
-    if (facts.hasModelName)
-        facts.modelName = DeviceXML::nodeText(models.at(0));
-    return facts;
+    const int element = xml.first(name);
+    return {element >= 0, element >= 0 ? xml.text(element) : QString()};
+}
+
+// As a document's attribute look-up answers it: empty when the element or the attribute is absent.
+QString p2FirstAttribute(const DeviceXML::Outline& xml, P2Element name, P2Attribute attribute)
+{
+    const int element = xml.first(name);
+    return element >= 0 ? xml.attribute(element, attribute) : QString();
+}
+
+qint64 p2TextBytes(const QString& text)
+{
+    return qint64(text.size()) * qint64(sizeof(QChar));
 }
 
 } // namespace
@@ -107,11 +146,110 @@ P2ClipRef::P2ClipRef(const QString& clipName, const QString& root, const Structu
     , structure(owner)
 {}
 
+// One pass over the file; nothing of its document is kept: a card of large clip XML files kept as
+// documents grew the monitor by gigabytes.
+P2ClipFacts P2Structure::readClipFacts(const QString& path, const QString& cardRoot, DeviceXML::FileStamp* stamp)
+{
+    P2ClipFacts facts;
+    DeviceXML::Outline xml(p2ElementNames(), {QStringLiteral("DropFrameFlag"), QStringLiteral("Class")});
+    if (!xml.read(path, cardRoot, stamp)) {
+        facts.failure = xml.errorString();
+        return facts;
+    }
+    facts.read = true;
+    const QVector<int> ids = xml.elements(GlobalClipIdElement);
+    for (int i = 0; i < ids.size(); ++i) {
+        const QString id = xml.text(ids.at(i));
+        if (i == 0)
+            facts.ownId = id;
+        else if (!id.isEmpty() && facts.otherIds.size() < P2Structure::maxRelatedClipIds)
+            facts.otherIds << id;
+    }
+    if (ids.size() > P2Structure::maxRelatedClipIds + 1)
+        qCWarning(Devices::lcStructure) << "P2Structure:" << path << "names more than" << P2Structure::maxRelatedClipIds
+                                        << "other pieces; the rest are left out";
+    const DeviceXML::Found clipName
+        = xml.optionalText(xml.firstChild(p2Element(xml, {ClipContentElement}), ClipNameElement));
+    facts.hasClipName = clipName.first;
+    facts.clipName = clipName.second;
+    const int channels = xml.childCount(p2Element(xml, {ClipContentElement, EssenceListElement}), AudioElement);
+    // Files are named with two digits, so no piece has more channels than that allows.
+    facts.audioChannels = channels <= CardValues::maxAudioChannels ? channels : 0;
+    facts.top = p2Relation(xml, TopElement);
+    facts.previous = p2Relation(xml, PreviousElement);
+    facts.next = p2Relation(xml, NextElement);
+    const P2ClipFacts::Text model = p2FirstText(xml, ModelNameElement);
+    facts.hasModelName = model.present;
+    facts.modelName = model.value;
+
+    facts.frameRate = p2FirstText(xml, FrameRateElement);
+    facts.codec = p2FirstText(xml, CodecElement);
+    facts.startTimecode = p2FirstText(xml, StartTimecodeElement);
+    facts.duration = p2FirstText(xml, DurationElement);
+    facts.bitsPerSample = p2FirstText(xml, BitsPerSampleElement);
+    facts.samplingRate = p2FirstText(xml, SamplingRateElement);
+    facts.firstClipName = p2FirstText(xml, ClipNameElement);
+    facts.userClipName = p2FirstText(xml, UserClipNameElement);
+    facts.firstGlobalClipId = p2FirstText(xml, GlobalClipIdElement);
+    facts.thumbnailFormat = p2FirstText(xml, ThumbnailFormatElement);
+    facts.creationDate = p2FirstText(xml, CreationDateElement);
+    facts.dropFrameFlag = p2FirstAttribute(xml, FrameRateElement, DropFrameFlagAttribute);
+    facts.codecClass = p2FirstAttribute(xml, CodecElement, ClassAttribute);
+    facts.audioElements = xml.count(AudioElement);
+    return facts;
+}
+
+qint64 P2ClipFacts::sizeBytes() const
+{
+    qint64 bytes = qint64(sizeof(P2ClipFacts)) + p2TextBytes(failure) + p2TextBytes(ownId) + p2TextBytes(clipName)
+        + p2TextBytes(modelName) + p2TextBytes(dropFrameFlag) + p2TextBytes(codecClass);
+    for (const QString& id : otherIds)
+        bytes += p2TextBytes(id) + qint64(sizeof(QString));
+    for (const Relation* relation : {&top, &previous, &next})
+        bytes += p2TextBytes(relation->clipName) + p2TextBytes(relation->globalClipId);
+    for (const Text* text : {&frameRate, &codec, &startTimecode, &duration, &bitsPerSample, &samplingRate,
+                             &firstClipName, &userClipName, &firstGlobalClipId, &thumbnailFormat, &creationDate})
+        bytes += p2TextBytes(text->value);
+    return bytes;
+}
+
+// The caches of a card, filled lazily by whichever caller first needs them.
+class P2Structure::P2StructurePrivate
+{
+public:
+    // Guards the caches below (recursive: the index reads clip XML through the same lock).
+    std::recursive_mutex cacheMutex;
+    QHash<QString, ReadClip> clipFacts;
+    qint64 clipDataBytes = 0;
+    QSet<QString> internalClipIds;
+    QSet<QString> externalClipIds;
+    QMap<QString, QString> clipFiles;
+    // The pieces of each recording by its first piece ("root|name") during one listing, so that the
+    // other files of a long recording do not walk it again.
+    QHash<QString, QList<ListedPiece>> listingPieces;
+    // The sound files the current walk met, and whether one ran.
+    QSet<QString> walkedAudio;
+    bool walked = false;
+    QString walkAudioPrefix; // the card's CONTENTS/AUDIO/ as the walk names it
+    // The sound files of the last walk that went to its end, and their folder ("root/CONTENTS/AUDIO/").
+    QSet<QString> completeWalkAudio;
+    QString completeWalkAudioPrefix;
+    // The sound files each listed piece lacks ("root|name" to file names), for its notice.
+    QHash<QString, QStringList> missingAudio;
+    // Warnings given once per card ("kind|root|name").
+    QSet<QString> warned;
+};
+
 P2Structure::P2Structure(const QDir& root)
     : SimpleDeviceStructure(root)
+    , d(std::make_unique<P2StructurePrivate>())
 {}
 
-P2Structure::P2Structure() = default;
+P2Structure::P2Structure()
+    : d(std::make_unique<P2StructurePrivate>())
+{}
+
+P2Structure::~P2Structure() = default;
 
 bool P2Structure::hasMedia() const
 {
@@ -129,17 +267,13 @@ DeviceInfo P2Structure::deviceInfo() const
     info.format = QCoreApplication::translate("Device", "P2");
     // The index and the leaves are filled lazily; asking for them changes no answer.
     auto* self = const_cast<P2Structure*>(this);
-    QDir clips = rootDir();
-    if (clips.cd(QStringLiteral("CONTENTS")) && clips.cd(QStringLiteral("CLIP"))) {
-        const QStringList files
-            = clips.entryList({QStringLiteral("*.XML")}, QDir::Files, QDir::Name | QDir::IgnoreCase);
-        if (!files.isEmpty()) {
-            const P2ClipFacts facts = self->P2Structure::clipFacts(
-                P2ClipRef(files.constFirst().section(QLatin1Char('.'), 0, 0), cardRootPath(), self->self()));
-            if (facts.read && !facts.hasModelName)
-                qCWarning(Devices::lcDeviceXml) << "DeviceXML: no ModelName nodes in xml file";
-            info.model = facts.modelName;
-        }
+    const QFileInfoList files = p2ClipXmlFiles(rootDir());
+    if (!files.isEmpty()) {
+        const P2ClipFacts facts = self->P2Structure::clipFacts(
+            P2ClipRef(files.constFirst().fileName().section(QLatin1Char('.'), 0, 0), cardRootPath(), self->self()));
+        if (facts.read && !facts.hasModelName)
+            qCWarning(Devices::lcDeviceXml) << "DeviceXML: no ModelName nodes in xml file";
+        info.model = facts.modelName;
     }
     const QList<StructurePtr> cards = self->leaves();
     QStringList roots;
@@ -171,49 +305,91 @@ QPair<bool, int> P2Structure::formatCode() const
 void P2Structure::createWalker()
 {
     {
-        const std::lock_guard<std::recursive_mutex> lock(m_cacheMutex);
-        m_listingPieces.clear();
+        const std::lock_guard<std::recursive_mutex> lock(d->cacheMutex);
+        d->listingPieces.clear();
+        d->walkedAudio.clear();
+        d->walked = true;
     }
     forgetChangedClipFiles();
     SimpleDeviceStructure::createWalker();
+    d->walkAudioPrefix = cardRootPath() + p2AudioPrefix;
+    if (!hasMoreLocations()) {
+        const std::lock_guard<std::recursive_mutex> lock(d->cacheMutex);
+        d->completeWalkAudio.clear();
+        d->completeWalkAudioPrefix = d->walkAudioPrefix;
+    }
+}
+
+StructureLocation P2Structure::nextLocation()
+{
+    StructureLocation location = SimpleDeviceStructure::nextLocation();
+    const QString& path = location.path();
+    const bool audio
+        = path.startsWith(d->walkAudioPrefix) && path.indexOf(QLatin1Char('/'), d->walkAudioPrefix.size()) < 0;
+    const bool last = !hasMoreLocations();
+    if (audio || last) {
+        const std::lock_guard<std::recursive_mutex> lock(d->cacheMutex);
+        if (audio)
+            d->walkedAudio.insert(path.mid(d->walkAudioPrefix.size()));
+        // A walk to its end (a listing, not the validator's look for one file) tells the metadata
+        // which sound files are there.
+        if (last) {
+            d->completeWalkAudio = d->walkedAudio;
+            d->completeWalkAudioPrefix = d->walkAudioPrefix;
+        }
+    }
+    return location;
+}
+
+bool P2Structure::holdsCard(const QString& cardRoot) const
+{
+    return cardRoot == cardRootPath();
+}
+
+bool P2Structure::hasAudioFile(const QString& cardRoot, const QString& fileName) const
+{
+    if (holdsCard(cardRoot)) {
+        const std::lock_guard<std::recursive_mutex> lock(d->cacheMutex);
+        if (d->walked)
+            return d->walkedAudio.contains(fileName);
+    }
+    return QFileInfo::exists(cardRoot + p2AudioPrefix + fileName);
 }
 
 void P2Structure::forgetChangedClipFiles()
 {
-    const std::lock_guard<std::recursive_mutex> lock(m_cacheMutex);
-    if (m_clipFacts.isEmpty())
+    const std::lock_guard<std::recursive_mutex> lock(d->cacheMutex);
+    if (d->clipFacts.isEmpty())
         return;
-    QDir clips = rootDir();
-    QFileInfoList files;
-    if (clips.cd(QStringLiteral("CONTENTS")) && clips.cd(QStringLiteral("CLIP")))
-        files = clips.entryInfoList({QStringLiteral("*.XML")}, QDir::Files, QDir::Name | QDir::IgnoreCase);
+    const QFileInfoList files = p2ClipXmlFiles(rootDir());
     bool changed = false;
     QSet<QString> present;
-    for (const QFileInfo& file : qAsConst(files)) {
+    for (const QFileInfo& file : files) {
         const QString name = file.fileName().section(QLatin1Char('.'), 0, 0);
         present.insert(name);
-        const auto known = m_clipFacts.find(name);
-        if (known == m_clipFacts.end()) {
+        const auto known = d->clipFacts.find(name);
+        if (known == d->clipFacts.end()) {
             changed = true; // a new piece: the index must learn it
-        } else if (known->sizeBytes != file.size() || known->modified != file.lastModified()) {
-            m_clipDataBytes -= known->countedBytes;
-            m_clipFacts.erase(known);
+        } else if (known->stamp != DeviceXML::fileStamp(file.absoluteFilePath())) {
+            d->clipDataBytes -= known->countedBytes;
+            d->clipFacts.erase(known);
             changed = true;
         }
     }
-    for (auto known = m_clipFacts.begin(); known != m_clipFacts.end();) {
-        if (present.contains(known.key())) {
+    for (auto known = d->clipFacts.begin(); known != d->clipFacts.end();) {
+        // A piece whose XML was missing when it was asked for stays known as missing while it is.
+        if (present.contains(known.key()) || known->stamp.sizeBytes < 0) {
             ++known;
             continue;
         }
-        m_clipDataBytes -= known->countedBytes;
-        known = m_clipFacts.erase(known);
+        d->clipDataBytes -= known->countedBytes;
+        known = d->clipFacts.erase(known);
         changed = true;
     }
     if (changed) {
-        m_internalClipIds.clear();
-        m_externalClipIds.clear();
-        m_clipFiles.clear();
+        d->internalClipIds.clear();
+        d->externalClipIds.clear();
+        d->clipFiles.clear();
     }
 }
 
@@ -258,6 +434,49 @@ P2ClipRef P2Structure::clipForLocation(const StructureLocation& location)
     return P2ClipRef(clipName, root, self());
 }
 
+P2ClipFacts P2Structure::metadataFacts(const QString& path, const DeviceXML::FileStamp& stamp)
+{
+    // The listing has read this card's clip XML already: while the file is as it was then, what it
+    // kept is the file's content.
+    const QFileInfo file(path);
+    const QString prefix = cardRootPath() + QStringLiteral("CONTENTS/CLIP/");
+    if (path == prefix + file.fileName() && file.suffix() == QLatin1String("XML")) {
+        const std::lock_guard<std::recursive_mutex> lock(d->cacheMutex);
+        const auto cached = d->clipFacts.constFind(file.completeBaseName());
+        // Also a file that was not read: it would fail as it did, and warn again for every clip's metadata.
+        if (cached != d->clipFacts.constEnd() && cached->kept && cached->stamp == stamp)
+            return cached->facts;
+    }
+    return readClipFacts(path, rootDir().absolutePath());
+}
+
+QString P2Structure::clipNotice(const QString& clipFile)
+{
+    const P2ClipRef clip = clipForLocation(StructureLocation(self(), clipFile));
+    if (!clip.isValid() || clipFile != clip.cardRoot + QStringLiteral("CONTENTS/VIDEO/") + clip.name + ".MXF")
+        return {};
+    QStringList notes;
+    const P2ClipFacts facts = clipFacts(clip);
+    if (!facts.read && !facts.failure.isEmpty())
+        notes << QCoreApplication::translate("P2Structure",
+                                             "Its card metadata, CONTENTS/CLIP/%1.XML, was not read: %2. It is shown "
+                                             "without it; check the card, or copy it from the camera again.")
+                     .arg(clip.name, facts.failure);
+    QStringList missing;
+    {
+        const std::lock_guard<std::recursive_mutex> lock(d->cacheMutex);
+        missing = d->missingAudio.value(clip.cardRoot + QLatin1Char('|') + clip.name);
+    }
+    if (!missing.isEmpty())
+        notes << QCoreApplication::translate("P2Structure",
+                                             "%n of the %1 sound files its card metadata names are not on the card "
+                                             "(%2): those channels have no sound.",
+                                             nullptr, int(missing.size()))
+                     .arg(facts.audioChannels)
+                     .arg(missing.join(QStringLiteral(", ")));
+    return notes.join(QLatin1Char(' '));
+}
+
 P2ClipFacts P2Structure::clipFacts(const P2ClipRef& clip)
 {
     if (!clip.isValid() || !clip.cardRoot.startsWith(cardRootPath()))
@@ -267,56 +486,68 @@ P2ClipFacts P2Structure::clipFacts(const P2ClipRef& clip)
         return {};
     }
     {
-        const std::lock_guard<std::recursive_mutex> lock(m_cacheMutex);
-        const auto cached = m_clipFacts.constFind(clip.name);
-        if (cached != m_clipFacts.constEnd())
+        const std::lock_guard<std::recursive_mutex> lock(d->cacheMutex);
+        const auto cached = d->clipFacts.constFind(clip.name);
+        if (cached != d->clipFacts.constEnd() && cached->kept)
             return cached->facts;
     }
-    const QString path = clip.cardRoot + QStringLiteral("CONTENTS/CLIP/") + clip.name + QStringLiteral(".XML");
-    const QFileInfo file(path);
-    ReadClip read;
-    read.sizeBytes = file.size();
-    read.modified = file.lastModified();
-    bool overBudget = false;
-    {
-        // The bytes are taken from the budget before the read, so that readers on two threads
-        // cannot both pass it.
-        const std::lock_guard<std::recursive_mutex> lock(m_cacheMutex);
-        read.countedBytes = file.exists() ? qBound<qint64>(0, read.sizeBytes, DeviceXML::maxClipDataBytes + 1) : 0;
-        overBudget = m_clipDataBytes + read.countedBytes > maxCardClipDataBytes;
-        if (overBudget) {
-            read.countedBytes = 0;
-            if (!m_budgetReported)
-                qCWarning(Devices::lcStructure)
-                    << "P2Structure: the clip XML files of" << cardRootPath() << "hold more than"
-                    << maxCardClipDataBytes << "bytes together; the rest are not read, from" << path;
-            m_budgetReported = true;
-        } else {
-            m_clipDataBytes += read.countedBytes;
-        }
-    }
     // Read outside the lock: another thread's reading of a different clip need not wait.
-    if (!overBudget)
-        read.facts = p2ClipFacts(DeviceXML::readClipData(path, cardRootPath()));
-    const std::lock_guard<std::recursive_mutex> lock(m_cacheMutex);
-    const auto known = m_clipFacts.constFind(clip.name);
-    if (known != m_clipFacts.constEnd()) {
-        // Another thread read it meanwhile: its entry stands and this read gives its bytes back.
-        m_clipDataBytes -= read.countedBytes;
-        return known->facts;
+    const QString path = clip.cardRoot + p2ClipPrefix + clip.name + QStringLiteral(".XML");
+    ReadClip read;
+    read.facts = readClipFacts(path, cardRootPath(), &read.stamp);
+
+    const std::lock_guard<std::recursive_mutex> lock(d->cacheMutex);
+    const auto known = d->clipFacts.find(clip.name);
+    if (known != d->clipFacts.end()) {
+        // Another thread read it meanwhile: its entry stands.
+        if (known->kept)
+            return known->facts;
+        d->clipDataBytes -= known->countedBytes;
+        d->clipFacts.erase(known);
     }
-    return m_clipFacts.insert(clip.name, read)->facts;
+    const qint64 bytes = read.facts.sizeBytes();
+    if (d->clipDataBytes + bytes > maxCardClipDataBytes) {
+        // Past the card's bound the facts go with this answer; the file's size and time stay, so that
+        // the next listing knows it.
+        if (firstWarning(QStringLiteral("bound|") + cardRootPath()))
+            qCWarning(Devices::lcStructure)
+                << "P2Structure: the clip XML of" << cardRootPath() << "holds more than the" << maxCardClipDataBytes
+                << "bytes a card keeps; clip XML past that, from" << path << ", is read again whenever it is needed";
+        const P2ClipFacts facts = read.facts;
+        read.facts = P2ClipFacts();
+        read.kept = false;
+        d->clipFacts.insert(clip.name, read);
+        return facts;
+    }
+    read.countedBytes = bytes;
+    d->clipDataBytes += bytes;
+    return d->clipFacts.insert(clip.name, read)->facts;
+}
+
+qint64 P2Structure::keptClipDataBytes() const
+{
+    const std::lock_guard<std::recursive_mutex> lock(d->cacheMutex);
+    return d->clipDataBytes;
+}
+
+bool P2Structure::firstWarning(const QString& key)
+{
+    const std::lock_guard<std::recursive_mutex> lock(d->cacheMutex);
+    // Bounded like the caches: one key per piece and kind.
+    if (d->warned.contains(key) || d->warned.size() > 4 * qMax(1, int(d->clipFacts.size())) + 64)
+        return false;
+    d->warned.insert(key);
+    return true;
 }
 
 void P2Structure::getClipIds()
 {
-    const std::lock_guard<std::recursive_mutex> lock(m_cacheMutex);
-    if (!m_internalClipIds.isEmpty() || !m_externalClipIds.isEmpty())
+    const std::lock_guard<std::recursive_mutex> lock(d->cacheMutex);
+    if (!d->internalClipIds.isEmpty() || !d->externalClipIds.isEmpty())
         return;
     QDir clips = rootDir();
     if (clips.cd(QStringLiteral("CONTENTS")) && clips.cd(QStringLiteral("CLIP"))) {
-        const QFileInfoList files
-            = clips.entryInfoList({QStringLiteral("*.XML")}, QDir::Files, QDir::Name | QDir::IgnoreCase);
+        const QFileInfoList files = p2ClipXmlFiles(rootDir());
         const StructurePtr owner = self();
         for (const QFileInfo& file : files) {
             const P2ClipFacts facts = P2Structure::clipFacts(
@@ -324,41 +555,41 @@ void P2Structure::getClipIds()
             if (!facts.read)
                 continue;
             if (!facts.ownId.isEmpty())
-                m_internalClipIds.insert(facts.ownId);
+                d->internalClipIds.insert(facts.ownId);
             for (const QString& id : facts.otherIds)
-                m_externalClipIds.insert(id);
+                d->externalClipIds.insert(id);
             if (facts.hasClipName) {
-                const auto known = m_clipFiles.constFind(facts.clipName);
-                if (known != m_clipFiles.constEnd()) {
+                const auto known = d->clipFiles.constFind(facts.clipName);
+                if (known != d->clipFiles.constEnd()) {
                     qCWarning(Devices::lcStructure)
                         << "P2Structure::getClipIds: already have a ClipName mapping for " << facts.clipName;
                     qCWarning(Devices::lcStructure) << "  current:" << *known;
                     qCWarning(Devices::lcStructure) << "  new:    " << file.completeBaseName();
                 }
-                m_clipFiles.insert(facts.clipName, file.completeBaseName());
+                d->clipFiles.insert(facts.clipName, file.completeBaseName());
             } else {
                 qCWarning(Devices::lcStructure)
                     << "P2Structure::getClipIds: no ClipName element in " << file.absoluteFilePath();
             }
         }
-        m_externalClipIds.subtract(m_internalClipIds);
+        d->externalClipIds.subtract(d->internalClipIds);
     }
-    qCDebug(Devices::lcStructure) << "P2Structure::getClipIds():\n internalClipIds:" << m_internalClipIds
-                                  << "\n externalClipIds:" << m_externalClipIds;
+    qCDebug(Devices::lcStructure) << "P2Structure::getClipIds():\n internalClipIds:" << d->internalClipIds
+                                  << "\n externalClipIds:" << d->externalClipIds;
 }
 
 QSet<QString> P2Structure::internalIds()
 {
     getClipIds();
-    const std::lock_guard<std::recursive_mutex> lock(m_cacheMutex);
-    return m_internalClipIds;
+    const std::lock_guard<std::recursive_mutex> lock(d->cacheMutex);
+    return d->internalClipIds;
 }
 
 QSet<QString> P2Structure::externalIds()
 {
     getClipIds();
-    const std::lock_guard<std::recursive_mutex> lock(m_cacheMutex);
-    return m_externalClipIds;
+    const std::lock_guard<std::recursive_mutex> lock(d->cacheMutex);
+    return d->externalClipIds;
 }
 
 P2ClipRef P2Structure::getClip(const QString& clipName, const QString& globalClipId)
@@ -367,9 +598,9 @@ P2ClipRef P2Structure::getClip(const QString& clipName, const QString& globalCli
     QString fileName;
     bool internal = false;
     {
-        const std::lock_guard<std::recursive_mutex> lock(m_cacheMutex);
-        fileName = m_clipFiles.value(clipName);
-        internal = m_internalClipIds.contains(globalClipId);
+        const std::lock_guard<std::recursive_mutex> lock(d->cacheMutex);
+        fileName = d->clipFiles.value(clipName);
+        internal = d->internalClipIds.contains(globalClipId);
     }
     if (fileName.isEmpty()) {
         qCWarning(Devices::lcStructure) << "P2Structure::getClip: no file name for clip" << clipName.left(64);
@@ -397,15 +628,45 @@ StructureAssetPtr P2Structure::clipPieceAsset(const P2ClipRef& clip, int audioCh
 {
     if (!clip.isValid())
         return {};
-    const StructureLocation picture(clip.structure, clip.cardRoot + p2VideoPrefix + clip.name + QStringLiteral(".MXF"));
+    const QString picture = clip.cardRoot + p2VideoPrefix + clip.name + QStringLiteral(".MXF");
     QList<StructureLocation> audio;
     audio.reserve(audioChannels);
+    QStringList missing;
     for (int channel = 0; channel < audioChannels; ++channel) {
-        audio << StructureLocation(clip.structure,
-                                   clip.cardRoot + p2AudioPrefix + clip.name
-                                       + QStringLiteral("%1.MXF").arg(channel, 2, 10, QLatin1Char('0')));
+        const QString name = clip.name + QStringLiteral("%1.MXF").arg(channel, 2, 10, QLatin1Char('0'));
+        if (hasAudioFile(clip.cardRoot, name))
+            audio << StructureLocation(clip.structure, clip.cardRoot + p2AudioPrefix + name);
+        else
+            missing << name;
     }
-    return StructureAssetPtr(new SingleClipStructureAsset(picture, audio, mediaFileType()));
+    // A clip whose XML names sound files that are not there is still the clip, with the sound there is.
+    const QString key = p2PieceKey(clip);
+    {
+        const std::lock_guard<std::recursive_mutex> lock(d->cacheMutex);
+        if (missing.isEmpty())
+            d->missingAudio.remove(key);
+        else
+            d->missingAudio.insert(key, missing);
+    }
+    if (!missing.isEmpty() && firstWarning(QStringLiteral("audio|") + key))
+        qCWarning(Devices::lcStructure).noquote()
+            << "P2Structure: clip" << picture << "names" << audioChannels << "sound files, of which" << missing.size()
+            << "are not on the card; it is listed without them:" << missing.join(QLatin1Char(' '));
+    return QSharedPointer<SingleClipStructureAsset>::create(StructureLocation(clip.structure, picture), audio,
+                                                            mediaFileType());
+}
+
+StructureAssetPtr P2Structure::unreadPieceAsset(const P2ClipRef& clip)
+{
+    const QString picture = clip.cardRoot + p2VideoPrefix + clip.name + QStringLiteral(".MXF");
+    QList<StructureLocation> audio;
+    for (int channel = 0; channel < 100; ++channel) {
+        const QString name = clip.name + QStringLiteral("%1.MXF").arg(channel, 2, 10, QLatin1Char('0'));
+        if (hasAudioFile(clip.cardRoot, name))
+            audio << StructureLocation(clip.structure, clip.cardRoot + p2AudioPrefix + name);
+    }
+    return QSharedPointer<SingleClipStructureAsset>::create(StructureLocation(clip.structure, picture), audio,
+                                                            mediaFileType());
 }
 
 StructureAssetPtr P2Structure::assetForLocation(const StructureLocation& location)
@@ -413,80 +674,110 @@ StructureAssetPtr P2Structure::assetForLocation(const StructureLocation& locatio
     const QString& path = location.path();
     const int dot = int(path.lastIndexOf(QLatin1Char('.')));
     if (dot < 0 || path.mid(dot + 1).toLower() != QLatin1String("mxf"))
-        return StructureAssetPtr(new SingleFileStructureAsset(location));
+        return QSharedPointer<SingleFileStructureAsset>::create(location);
     const P2ClipRef clip = clipForLocation(location);
     if (!clip.isValid())
-        return StructureAssetPtr(new SingleFileStructureAsset(location));
-    return recordingAsset(location, clip);
+        return QSharedPointer<SingleFileStructureAsset>::create(location);
+    return recordingAsset(clip);
 }
 
-StructureAssetPtr P2Structure::recordingAsset(const StructureLocation& location, const P2ClipRef& clip)
+P2ClipRef P2Structure::firstPiece(const P2ClipRef& clip)
 {
     // Pieces are remembered as they are passed, so relations that lead back to a piece already seen
     // (a ring, a piece naming itself) end the walk instead of repeating it for ever.
+    P2ClipRef first;
+    QSet<QString> passed;
+    for (P2ClipRef current = clip; current.isValid() && !passed.contains(p2PieceKey(current));
+         current = relatedClip(current, QStringLiteral("Previous"))) {
+        passed.insert(p2PieceKey(current));
+        first = current;
+    }
+    return first;
+}
+
+QList<P2Structure::ListedPiece> P2Structure::walkRecording(const P2ClipRef& first, const P2ClipRef& clip, bool* faulty)
+{
+    QList<ListedPiece> pieces;
+    bool ownSeen = false;
+    QSet<QString> passed;
+    for (P2ClipRef current = first; current.isValid() && !passed.contains(p2PieceKey(current));
+         current = relatedClip(current, QStringLiteral("Next"))) {
+        passed.insert(p2PieceKey(current));
+        const P2ClipFacts facts = clipFacts(current);
+        if (!facts.read) {
+            if (firstWarning(QStringLiteral("xml|") + p2PieceKey(current)))
+                qCWarning(Devices::lcStructure) << "P2Structure: no metadata xml for" << current.name;
+            // The pieces before the walked one stand only with it.
+            if (!ownSeen)
+                pieces.clear();
+            *faulty = true;
+            break;
+        }
+        if (current.name == clip.name && current.cardRoot == clip.cardRoot)
+            ownSeen = true;
+        pieces.append({current.name, current.cardRoot, facts.audioChannels});
+    }
+    return pieces;
+}
+
+StructureAssetPtr P2Structure::recordingAsset(const P2ClipRef& clip)
+{
     P2ClipRef first = relatedClip(clip, QStringLiteral("Top"));
     if (!first.isValid()) {
-        qCWarning(Devices::lcStructure) << "P2Structure: no Top metadata file for" << clip.name << "Rewinding to start";
-        QSet<QString> passed;
-        for (P2ClipRef current = clip; current.isValid() && !passed.contains(p2PieceKey(current));
-             current = relatedClip(current, QStringLiteral("Previous"))) {
-            passed.insert(p2PieceKey(current));
-            first = current;
-        }
+        if (firstWarning(QStringLiteral("top|") + p2PieceKey(clip)))
+            qCWarning(Devices::lcStructure)
+                << "P2Structure: no Top metadata file for" << clip.name << "Rewinding to start";
+        first = firstPiece(clip);
     }
-
-    // A recording walked without fault from the same first piece always gives the same pieces.
-    const QString firstKey = p2PieceKey(first);
-    QList<ListedPiece> pieces;
-    bool remembered = false;
-    {
-        const std::lock_guard<std::recursive_mutex> lock(m_cacheMutex);
-        const auto known = m_listingPieces.constFind(firstKey);
-        remembered = first.isValid() && known != m_listingPieces.constEnd();
-        if (remembered)
-            pieces = *known;
-    }
-
-    bool faulty = false;
-    if (!remembered) {
-        const QString ownName = location.fileInfo().completeBaseName();
-        bool ownSeen = false;
-        QSet<QString> passed;
-        for (P2ClipRef current = first; current.isValid() && !passed.contains(p2PieceKey(current));
-             current = relatedClip(current, QStringLiteral("Next"))) {
-            passed.insert(p2PieceKey(current));
-            const P2ClipFacts facts = clipFacts(current);
-            if (!facts.read) {
-                qCWarning(Devices::lcStructure) << "P2Structure: no metadata xml for" << clip.name;
-                if (!ownSeen)
-                    pieces.clear();
-                faulty = true;
-                break;
-            }
-            if (!ownSeen && current.name == ownName)
-                ownSeen = true;
-            pieces.append({current.name, current.cardRoot, facts.audioChannels});
-        }
+    QList<ListedPiece> pieces = listedPieces(first, clip);
+    const auto holdsPiece = [&clip](const QList<ListedPiece>& list) {
+        return std::any_of(list.cbegin(), list.cend(), [&clip](const ListedPiece& piece) {
+            return piece.name == clip.name && piece.cardRoot == clip.cardRoot;
+        });
+    };
+    if (!holdsPiece(pieces)) {
+        // The relations do not lead from the recording's first piece to this one (a piece between
+        // them cannot be read): this piece and those after it are listed as a recording of their own.
+        // A piece whose own XML cannot be read is its picture and sound files.
+        if (!clipFacts(clip).read)
+            return unreadPieceAsset(clip);
+        const P2ClipRef own = firstPiece(clip);
+        pieces = listedPieces(own, clip);
+        if (!holdsPiece(pieces))
+            pieces = listedPieces(clip, clip);
+        if (!holdsPiece(pieces))
+            return unreadPieceAsset(clip);
+        first = own;
     }
 
     QList<StructureAssetPtr> parts;
     parts.reserve(pieces.size());
     for (const ListedPiece& piece : qAsConst(pieces))
         parts << clipPieceAsset(P2ClipRef(piece.name, piece.cardRoot, first.structure), piece.channels);
-    StructureAssetPtr asset;
     if (parts.size() == 1)
-        asset = parts.constFirst();
-    else if (parts.size() > 1)
-        asset = StructureAssetPtr(new SpannedClipStructureAsset(parts, {}, mediaFileType()));
-    if (!asset) {
-        qCWarning(Devices::lcStructure) << "P2Structure: no clips for" << location.path();
-        return StructureAssetPtr(new SingleFileStructureAsset(location));
+        return parts.constFirst();
+    return StructureAssetPtr(new SpannedClipStructureAsset(parts, {}, mediaFileType()));
+}
+
+QList<P2Structure::ListedPiece> P2Structure::listedPieces(const P2ClipRef& first, const P2ClipRef& clip)
+{
+    if (!first.isValid())
+        return {};
+    // A recording walked without fault from the same first piece always gives the same pieces.
+    const QString firstKey = p2PieceKey(first);
+    {
+        const std::lock_guard<std::recursive_mutex> lock(d->cacheMutex);
+        const auto known = d->listingPieces.constFind(firstKey);
+        if (known != d->listingPieces.constEnd())
+            return *known;
     }
-    if (!remembered && !faulty && first.isValid()) {
-        const std::lock_guard<std::recursive_mutex> lock(m_cacheMutex);
-        m_listingPieces.insert(firstKey, pieces);
+    bool faulty = false;
+    const QList<ListedPiece> pieces = walkRecording(first, clip, &faulty);
+    if (!faulty) {
+        const std::lock_guard<std::recursive_mutex> lock(d->cacheMutex);
+        d->listingPieces.insert(firstKey, pieces);
     }
-    return asset;
+    return pieces;
 }
 
 StructurePtr P2Structure::combineWith(const StructurePtr& other)
@@ -521,13 +812,26 @@ StructurePtr P2Structure::combineWith(const StructurePtr& other)
     return self();
 }
 
+QString P2Structure::contentsPath(const QString& clipFile, const QString& name)
+{
+    const QString video = QFileInfo(clipFile).absolutePath();
+    const int videoSlash = int(video.lastIndexOf(QLatin1Char('/')));
+    if (videoSlash <= 0 || video.midRef(videoSlash + 1) != QLatin1String("VIDEO"))
+        return {};
+    const int contentsSlash = int(video.lastIndexOf(QLatin1Char('/'), videoSlash - 1));
+    if (video.midRef(contentsSlash + 1, videoSlash - contentsSlash - 1) != QLatin1String("CONTENTS"))
+        return {};
+    return video.left(videoSlash + 1) + name;
+}
+
 bool P2Structure::contentsFolder(const QString& clipFile, const QString& name, QDir* folder)
 {
-    QDir contents = QFileInfo(clipFile).absoluteDir();
-    if (contents.dirName() != QLatin1String("VIDEO") || !contents.cdUp()
-        || contents.dirName() != QLatin1String("CONTENTS") || !contents.cd(name))
+    // The names by the path, and one look whether the wanted folder is there: the folders above it
+    // are when it is. (Entering each folder looked at every one, for every clip's metadata.)
+    const QString wanted = contentsPath(clipFile, name);
+    if (wanted.isEmpty() || !QFileInfo(wanted).isDir())
         return false;
-    *folder = contents;
+    *folder = QDir(wanted);
     return true;
 }
 
@@ -543,18 +847,32 @@ QString P2Structure::metaDataFile(const QString& clipFile)
 
 QStringList P2Structure::audioFiles(const QString& clipFile) const
 {
-    QDir audio;
-    if (!contentsFolder(clipFile, QStringLiteral("AUDIO"), &audio)) {
-        qCWarning(Devices::lcStructure) << "P2Structure: didn't find audio dir";
-        return {};
-    }
+    // The last walk to its end listed the folder, which was there when it held files: asking the file
+    // system for the folder and each file again took most of a clip's metadata time.
     const QString base = QFileInfo(clipFile).completeBaseName();
+    QString folder = contentsPath(clipFile, QStringLiteral("AUDIO")) + QLatin1Char('/');
+    QSet<QString> walked;
+    bool known = false;
+    {
+        const std::lock_guard<std::recursive_mutex> lock(d->cacheMutex);
+        known = folder == d->completeWalkAudioPrefix && !d->completeWalkAudio.isEmpty();
+        if (known)
+            walked = d->completeWalkAudio;
+    }
+    QDir audio;
+    if (!known) {
+        if (!contentsFolder(clipFile, QStringLiteral("AUDIO"), &audio)) {
+            qCWarning(Devices::lcStructure) << "P2Structure: didn't find audio dir";
+            return {};
+        }
+        folder = audio.absolutePath() + QLatin1Char('/');
+    }
     QStringList files;
     for (int channel = 0; channel < 100; ++channel) {
         const QString name = QStringLiteral("%1%2.MXF").arg(base).arg(channel, 2, 10, QLatin1Char('0'));
-        if (!audio.exists(name))
+        if (known ? !walked.contains(name) : !audio.exists(name))
             break;
-        files << audio.absoluteFilePath(name);
+        files << folder + name;
     }
     return files;
 }

@@ -3,6 +3,7 @@
 #include "devices/DevicesLogging.h"
 #include "devices/cards/common/CardValues.h"
 #include "devices/xml/DeviceXML.h"
+#include "devices/xml/Outline.h"
 #include "media/time/Timecode.h"
 
 #include <QtCore/QDir>
@@ -113,16 +114,33 @@ Media::FileMetadata readXDCamClipMetaData(const QString& xmlPath, const QString&
     Media::FileMetadata metadata;
     if (xmlPath.isEmpty())
         return metadata;
-    const QDomDocument document = DeviceXML::readClipData(xmlPath, cardRoot);
-    if (document.isNull())
+    // One pass over the file for the elements read here; a document of it cost several times that.
+    enum Element {
+        VideoFrame,
+        VideoLayout,
+        Title,
+        Description,
+        LtcChangeTable,
+        LtcChange,
+        Duration,
+        AudioFormat,
+        AudioRecPort,
+        CreationDate
+    };
+    static const QStringList elements{"VideoFrame", "VideoLayout", "Title",       "Description",  "LtcChangeTable",
+                                      "LtcChange",  "Duration",    "AudioFormat", "AudioRecPort", "CreationDate"};
+    static const QStringList attributes{"formatFps", "videoCodec", "numOfVerticalLine", "pixel",     "usAscii", "tcFps",
+                                        "halfStep",  "value",      "numOfChannel",      "audioCodec"};
+    DeviceXML::Outline document(elements, attributes);
+    if (!document.read(xmlPath, cardRoot))
         return metadata;
-    const auto attribute = [&document](const char* tag, const char* name) {
-        return DeviceXML::firstElementAttribute(document, QLatin1String(tag), QLatin1String(name), false);
+    const auto attribute = [&document](Element tag, const char* name) {
+        return document.firstElementAttribute(tag, int(attributes.indexOf(QLatin1String(name))), false);
     };
 
-    const QString formatFps = attribute("VideoFrame", "formatFps");
+    const QString formatFps = attribute(VideoFrame, "formatFps");
     const Media::FrameRate rate = DeviceXML::frameRate(formatFps, true);
-    const QString videoCodec = attribute("VideoFrame", "videoCodec");
+    const QString videoCodec = attribute(VideoFrame, "videoCodec");
     const QString encodingName = xdcamEncodingName(videoCodec, formatFps, rate);
     Media::Encoding encoding;
     if (!encodingName.isEmpty())
@@ -132,23 +150,23 @@ Media::FileMetadata readXDCamClipMetaData(const QString& xmlPath, const QString&
     else if (videoCodec == QLatin1String("F55RAWSQ_4096_2160"))
         encoding.setDominance(Media::Dominance::Progressive);
     if (encoding.geometry().isNull()) {
-        const int lines = int(CardValues::boundedNumber(attribute("VideoLayout", "numOfVerticalLine"), 0, 16384,
+        const int lines = int(CardValues::boundedNumber(attribute(VideoLayout, "numOfVerticalLine"), 0, 16384,
                                                         "numOfVerticalLine", xmlPath)
                                   .value_or(0));
         const int pixels
-            = int(CardValues::boundedNumber(attribute("VideoLayout", "pixel"), 0, 16384, "pixel", xmlPath).value_or(0));
+            = int(CardValues::boundedNumber(attribute(VideoLayout, "pixel"), 0, 16384, "pixel", xmlPath).value_or(0));
         encoding.setGeometry(Media::Geometry(pixels, lines));
     }
 
-    const QString title = attribute("Title", "usAscii");
-    const QString description = DeviceXML::firstElementText(document, QStringLiteral("Description"));
+    const QString title = attribute(Title, "usAscii");
+    const QString description = document.firstElementText(Description);
 
     // "LtcChange" values are four two-digit fields: frames, seconds, minutes, hours.
     Media::Timecode start;
     const int tcFps
-        = int(CardValues::boundedNumber(attribute("LtcChangeTable", "tcFps"), 0, 1000, "tcFps", xmlPath).value_or(0));
-    const bool halfStep = attribute("LtcChangeTable", "halfStep") == QLatin1String("true");
-    const QString ltc = attribute("LtcChange", "value");
+        = int(CardValues::boundedNumber(attribute(LtcChangeTable, "tcFps"), 0, 1000, "tcFps", xmlPath).value_or(0));
+    const bool halfStep = attribute(LtcChangeTable, "halfStep") == QLatin1String("true");
+    const QString ltc = attribute(LtcChange, "value");
     if (ltc.size() == 8 && xdcamAllDigits(ltc)) {
         const int frames = xdcamStartFrame(ltc.mid(0, 2).toInt(), tcFps, halfStep, rate);
         start = Media::Timecode(ltc.mid(6, 2).toInt(), ltc.mid(4, 2).toInt(), ltc.mid(2, 2).toInt(), frames, rate);
@@ -158,13 +176,13 @@ Media::FileMetadata readXDCamClipMetaData(const QString& xmlPath, const QString&
     }
 
     const int duration = int(
-        CardValues::boundedNumber(attribute("Duration", "value"), 0, CardValues::maxDurationFrames, "Duration", xmlPath)
+        CardValues::boundedNumber(attribute(Duration, "value"), 0, CardValues::maxDurationFrames, "Duration", xmlPath)
             .value_or(0));
     // A channel count outside what a camera records reads as none: streams are never sized from it.
-    const int channels = int(CardValues::boundedNumber(attribute("AudioFormat", "numOfChannel"), 0,
+    const int channels = int(CardValues::boundedNumber(attribute(AudioFormat, "numOfChannel"), 0,
                                                        CardValues::maxAudioChannels, "numOfChannel", xmlPath)
                                  .value_or(0));
-    const QString audioCodec = attribute("AudioRecPort", "audioCodec");
+    const QString audioCodec = attribute(AudioRecPort, "audioCodec");
     Media::AudioEncoding audioEncoding = Media::AudioEncoding::unknown();
     if (audioCodec == QLatin1String("LPCM16"))
         audioEncoding = Media::AudioEncoding::pcm16le();
@@ -173,7 +191,7 @@ Media::FileMetadata readXDCamClipMetaData(const QString& xmlPath, const QString&
     else
         qCWarning(Devices::lcStructure) << "XDCAM: unsupported audio encoding string:" << audioCodec.left(32);
 
-    const QString creation = attribute("CreationDate", "value");
+    const QString creation = attribute(CreationDate, "value");
     const QDateTime captured = creation.isEmpty() ? QDateTime() : DeviceXML::capturedDateTime(creation);
 
     QImage thumbnail;

@@ -5,6 +5,7 @@
 #include "devices/structure/SimpleDeviceStructure.h"
 #include "devices/structure/StructureAsset.h"
 #include "devices/xml/DeviceXML.h"
+#include "devices/xml/Outline.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDirIterator>
@@ -87,20 +88,31 @@ Media::FileMetadata XDCamEXStructure::clipMetaData(const QString& clipFile)
 QString XDCamEXStructure::clipTitle(const QString& clipFile)
 {
     const QString file = metaDataFile(clipFile);
-    const QDomDocument document
-        = file.isEmpty() ? QDomDocument() : DeviceXML::readClipData(file, rootDir().absolutePath());
-    if (document.isNull())
+    DeviceXML::Outline document({QStringLiteral("Title")}, {QStringLiteral("usAscii")});
+    if (file.isEmpty() || !document.read(file, rootDir().absolutePath()))
         return {};
-    return DeviceXML::firstElementAttribute(document, QStringLiteral("Title"), QStringLiteral("usAscii"), false);
+    return document.firstElementAttribute(0, 0, false);
 }
 
 QString XDCamEXStructure::metaDataFile(const QString& clipFile)
 {
     qCDebug(Devices::lcStructure) << "XDCamEXStructure::metaDataFile" << clipFile;
-    const QDir folder = QFileInfo(clipFile).absoluteDir();
-    const QStringList files = folder.entryList({QStringLiteral("*.XML")});
+    const QString folder = QFileInfo(clipFile).absolutePath();
+    // The entries a "*.XML" listing of the folder gives, without the pattern: compiling it for every
+    // clip was most of reading a card's metadata.
+    QStringList files;
+    QDirIterator entries(folder, QDir::AllEntries);
+    while (entries.hasNext()) {
+        entries.next();
+        if (entries.fileName().endsWith(QLatin1String(".XML"), Qt::CaseInsensitive))
+            files << entries.fileName();
+    }
     if (files.size() == 1)
-        return folder.absoluteFilePath(files.constFirst());
+        return folder + QLatin1Char('/') + files.constFirst();
+    std::sort(files.begin(), files.end(), [](const QString& a, const QString& b) {
+        const int order = a.compare(b, Qt::CaseInsensitive);
+        return order != 0 ? order < 0 : a < b;
+    });
     qCWarning(Devices::lcStructure) << "XDCamEXStructure: unexpected number of XML files:" << files;
     return {};
 }
