@@ -121,7 +121,6 @@ void MediaDozorod::MediaDozorodPrivate::buildForm()
     q->setObjectName(QStringLiteral("MediaDozorod"));
     q->resize(353, 551);
     q->setMinimumSize(320, 0);
-    q->setWindowTitle(QStringLiteral("Form"));
     auto* outer = new QVBoxLayout(q);
     outer->setContentsMargins(0, 0, 0, 0);
     auto* frame = new QFrame(q);
