@@ -11,5 +11,9 @@ Q_LOGGING_CATEGORY(lcMarkers, "browser.markers")
 Q_LOGGING_CATEGORY(lcSearchPage, "browser.search")
 Q_LOGGING_CATEGORY(lcMainWindow, "browser.shell.window")
 Q_LOGGING_CATEGORY(lcShellPanels, "browser.shell.panels")
+Q_LOGGING_CATEGORY(lcAafImport, "browser.aafimport")
+Q_LOGGING_CATEGORY(lcProjects, "browser.projects")
+Q_LOGGING_CATEGORY(lcProjectView, "browser.projects.view")
+Q_LOGGING_CATEGORY(lcSequences, "browser.sequences")
 
 } // namespace Browser

@@ -14,3 +14,9 @@ Q_LOGGING_CATEGORY(lcPreview, "playback.preview", QtInfoMsg)
 Q_LOGGING_CATEGORY(lcOpenAlPlayer, "openAlPlayer", QtInfoMsg)
 
 } // namespace Playback
+
+namespace Cache {
+
+Q_LOGGING_CATEGORY(lcCache, "playback.cache", QtInfoMsg)
+
+} // namespace Cache

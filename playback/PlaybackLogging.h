@@ -15,3 +15,9 @@ Q_DECLARE_LOGGING_CATEGORY(lcPreview) // "playback.preview": the preview switch,
 Q_DECLARE_LOGGING_CATEGORY(lcOpenAlPlayer) // "openAlPlayer": the OpenAL player; "debug-al" turns its debug on
 
 } // namespace Playback
+
+namespace Cache {
+
+Q_DECLARE_LOGGING_CATEGORY(lcCache) // "playback.cache": the proxy block cache and its layers
+
+} // namespace Cache

@@ -70,7 +70,7 @@ public:
         auto* layout = new QVBoxLayout(dialog);
         layout->setObjectName(QStringLiteral("verticalLayout"));
         auto* views = new QHBoxLayout;
-        views->setObjectName(QStringLiteral("horizontalLayout_3"));
+        views->setObjectName(QStringLiteral("views"));
         const QList<std::tuple<const char*, const char*, int>> buttons{
             {"type_button", "Type", AssetDeleteModel::TypeView},
             {"location_button", "Location", AssetDeleteModel::LocationView},
@@ -98,7 +98,7 @@ public:
         selectAll->move(4, 2);
         layout->addWidget(tree);
         auto* progressRow = new QHBoxLayout;
-        progressRow->setObjectName(QStringLiteral("horizontalLayout_2"));
+        progressRow->setObjectName(QStringLiteral("progressRow"));
         progress = progressBar(dialog);
         progressRow->addWidget(progress);
         progressRow->addItem(new QSpacerItem(20, 20, QSizePolicy::Minimum, QSizePolicy::Minimum));
@@ -234,7 +234,7 @@ public:
         summary->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
         layout->addWidget(summary);
         auto* progressRow = new QHBoxLayout;
-        progressRow->setObjectName(QStringLiteral("horizontalLayout_2"));
+        progressRow->setObjectName(QStringLiteral("progressRow"));
         progressRow->addItem(new QSpacerItem(0, 40, QSizePolicy::Minimum, QSizePolicy::Minimum));
         progress = progressBar(dialog);
         progressRow->addWidget(progress);

@@ -353,7 +353,7 @@ void VaulkItem::VaulkItemPrivate::buildForm()
     q->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Maximum);
     q->setMaximumHeight(280);
     auto* outer = new QVBoxLayout(q);
-    outer->setObjectName(QStringLiteral("verticalLayout_2"));
+    outer->setObjectName(QStringLiteral("itemLayout"));
     outer->setSpacing(0);
     outer->setContentsMargins(0, 0, 0, 0);
 
@@ -415,7 +415,7 @@ void VaulkItem::VaulkItemPrivate::buildForm()
         return label;
     };
     auto* timeRow = new QHBoxLayout;
-    timeRow->setObjectName(QStringLiteral("horizontalLayout_3"));
+    timeRow->setObjectName(QStringLiteral("timeRow"));
     restoreDate = new QDateEdit(subwidget);
     restoreDate->setObjectName(QStringLiteral("restore_date"));
     restoreDate->setEnabled(false);
@@ -430,20 +430,20 @@ void VaulkItem::VaulkItemPrivate::buildForm()
     timeRow->addWidget(restoreDate);
     timeRow->addWidget(restoreTimeEdit);
     timeRow->addWidget(restoreNow);
-    form->addRow(formLabel("label_9", tr("Restore Time:")), timeRow);
+    form->addRow(formLabel("restoreTimeLabel", tr("Restore Time:")), timeRow);
     restoreTarget = new QComboBox(subwidget);
     restoreTarget->setObjectName(QStringLiteral("restore_target"));
     restoreTarget->setSizePolicy(QSizePolicy::MinimumExpanding, QSizePolicy::Fixed);
-    form->addRow(formLabel("label_10", tr("Restore To:")), restoreTarget);
+    form->addRow(formLabel("restoreToLabel", tr("Restore To:")), restoreTarget);
     auto* locationRow = new QHBoxLayout;
-    locationRow->setObjectName(QStringLiteral("horizontalLayout_2"));
+    locationRow->setObjectName(QStringLiteral("locationRow"));
     locationCombo = new QComboBox(subwidget);
     locationCombo->setObjectName(QStringLiteral("restore_location_combo"));
     locationText = new QLineEdit(subwidget);
     locationText->setObjectName(QStringLiteral("restore_location_text"));
     locationRow->addWidget(locationCombo);
     locationRow->addWidget(locationText);
-    form->addRow(formLabel("label_11", tr("Location:")), locationRow);
+    form->addRow(formLabel("locationLabel", tr("Location:")), locationRow);
     linkToSource = new QCheckBox(tr("Link partially restored clips to original master clips"), subwidget);
     linkToSource->setObjectName(QStringLiteral("link_to_source"));
     form->addRow(linkToSource);

@@ -67,7 +67,7 @@ public:
         q->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
         q->setAcceptDrops(true);
         auto* outer = new QVBoxLayout(q);
-        outer->setObjectName(QStringLiteral("verticalLayout_3"));
+        outer->setObjectName(QStringLiteral("outer"));
         outer->setSpacing(0);
         outer->setContentsMargins(0, 0, 0, 0);
         auto* header = new QFrame(q);
@@ -103,7 +103,7 @@ public:
                                     QT_TRANSLATE_NOOP("Vaulk::VaulkPage", "Remove the chosen restore job")});
 
         auto* jobsLayout = new QVBoxLayout;
-        jobsLayout->setObjectName(QStringLiteral("verticalLayout_2"));
+        jobsLayout->setObjectName(QStringLiteral("jobsLayout"));
         jobsLayout->setSpacing(0);
         auto* jobs = new QFrame(q);
         jobs->setObjectName(QStringLiteral("vaulk_jobs"));
@@ -123,7 +123,7 @@ public:
         contents->setGeometry(0, 0, 460, 350);
         contents->setProperty("quarn-frame", QStringLiteral("sunken-bottom"));
         auto* contentsLayout = new QVBoxLayout(contents);
-        contentsLayout->setObjectName(QStringLiteral("verticalLayout_5"));
+        contentsLayout->setObjectName(QStringLiteral("contentsLayout"));
         contentsLayout->setSpacing(0);
         contentsLayout->setContentsMargins(0, 0, 0, 0);
         auto* itemsOuter = new QVBoxLayout;

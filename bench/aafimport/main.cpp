@@ -14,8 +14,8 @@
 #include "core/settings/Settings.h"
 #include "database/connection/Connection.h"
 #include "records/project/ProjectData.h"
-#include "services/discovery/ServiceLocations.h"
 #include "testing/peers/Peers.h"
+#include "testing/services/ServicePlacement.h"
 #include "testing/services/StandInMetadataClient.h"
 #include "testing/services/StandInProjectStore.h"
 #include "testing/services/StandInSearchService.h"
@@ -35,6 +35,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -208,11 +209,8 @@ int main(int argc, char** argv)
     // The search service over the database's clips and the store's sequences.
     Testing::StandInSearchService search(database);
     search.setProjectStore(&store);
-    Services::ServiceLocation location;
-    location.address = QHostAddress::LocalHost;
-    location.port = search.port();
-    location.scheme = 0;
-    Services::ServiceLocations::set(Quarn::Service::Search, location);
+    std::optional<Testing::ServicePlacement> searchPlacement;
+    searchPlacement.emplace(Quarn::Service::Search, search.port());
 
     const QString path = folder.filePath(QStringLiteral("bench.aaf"));
     const QByteArray bytes("AAF bytes of the import benchmark");
@@ -248,7 +246,7 @@ int main(int argc, char** argv)
                 "(target <= 1.5); python http.client kept alive %.1f ms, ratio %.2f\n",
                 entries, int(warm.requests.size()), median(ours), median(python), median(ours) / median(python),
                 median(keptAlive), median(ours) / median(keptAlive));
-    Services::ServiceLocations::clear(Quarn::Service::Search);
+    searchPlacement.reset();
     Settings::instance()->shutdown();
     return 0;
 }

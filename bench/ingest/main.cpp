@@ -10,8 +10,8 @@
 #include "ingest/jobs/JobService.h"
 #include "records/json/JsonText.h"
 #include "rpc/ingestserver/IngestServerProxy.h"
-#include "services/discovery/ServiceLocations.h"
 #include "testing/ingest/StandInIngestServer.h"
+#include "testing/services/ServicePlacement.h"
 
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QLoggingCategory>
@@ -112,11 +112,7 @@ int main(int argc, char** argv)
     }
     const quint16 servicePort = ingest.service()->port();
     Settings::instance()->setValue(registerSettingsKey("ingest-qrpc-port"), ingest.port(), Settings::Level::Override);
-    Services::ServiceLocation placed;
-    placed.address = QHostAddress(QHostAddress::LocalHost);
-    placed.port = servicePort;
-    placed.scheme = 0;
-    Services::ServiceLocations::set(Quarn::Service::Ingest, placed);
+    Testing::ServicePlacement ingestPlacement(Quarn::Service::Ingest, servicePort);
     Ingest::Server proxy(QHostAddress(QHostAddress::LocalHost), QUuid());
 
     QList<QUuid> ids;

@@ -11,13 +11,13 @@
 #include "core/util/Retry.h"
 #include "records/base/ResourceLocation.h"
 #include "records/clip/ClipData.h"
-#include "services/discovery/ServiceLocations.h"
 #include "services/discovery/ServiceMonitor.h"
 #include "services/discovery/ServiceMonitorUdp.h"
 #include "services/metadata/QuarnAPI.h"
 #include "testing/cluster/TemporarySettings.h"
 #include "testing/discovery/PresencePackets.h"
 #include "testing/media/FfmpegFixtures.h"
+#include "testing/services/ServicePlacement.h"
 #include "testing/services/StandInFilesService.h"
 #include "testing/services/StandInMetadataService.h"
 
@@ -140,11 +140,7 @@ int main(int argc, char** argv)
             return Testing::StandInReply(200, request.body, "application/json");
         });
     Core::setSleepFunction([](int) {});
-    Services::ServiceLocation location;
-    location.address = metadata.address();
-    location.port = metadata.port();
-    location.scheme = 0;
-    Services::ServiceLocations::set(Quarn::Service::Metadata, location);
+    Testing::ServicePlacement metadataPlacement(Quarn::Service::Metadata, metadata.address(), metadata.port());
     QuarnAPI::setCredentials(QStringLiteral("ann"), QStringLiteral("pw"));
     Quarn::AssetRegister::create();
     Quarn::AssetRegister::instance()->shutdown();

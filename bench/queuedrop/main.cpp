@@ -18,11 +18,11 @@
 #include "rpc/ingestserver/IngestServers.h"
 #include "rpc/session/AdminSession.h"
 #include "services/details/ServiceDetails.h"
-#include "services/discovery/ServiceLocations.h"
 #include "testing/admin/StandInAdminServer.h"
 #include "testing/ingest/StandInIngestServer.h"
 #include "testing/media/FfmpegFixtures.h"
 #include "testing/media/ScanPerCall.h"
+#include "testing/services/ServicePlacement.h"
 
 #include <QtCore/QDataStream>
 #include <QtCore/QElapsedTimer>
@@ -100,11 +100,7 @@ int main(int argc, char** argv)
     details.setAddress(QHostAddress(QHostAddress::LocalHost));
     admin.setServerDetails(Testing::StandInAdminServer::ServerKind::Ingest, {details});
     Settings::instance()->setValue(registerSettingsKey("ingest-qrpc-port"), ingest.port(), Settings::Level::Override);
-    Services::ServiceLocation placed;
-    placed.address = QHostAddress(QHostAddress::LocalHost);
-    placed.port = ingest.service()->port();
-    placed.scheme = 0;
-    Services::ServiceLocations::set(Quarn::Service::Ingest, placed);
+    Testing::ServicePlacement ingestPlacement(Quarn::Service::Ingest, ingest.service()->port());
     Admin::Server session(QHostAddress(QHostAddress::LocalHost), admin.rpcPort());
     QSignalSpy up(&session, &ManagedServer::connectionChanged);
     if (!up.wait(15000)

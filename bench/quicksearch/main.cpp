@@ -18,6 +18,7 @@
 #include "records/json/JsonText.h"
 #include "services/ServicesSettings.h"
 #include "testing/cluster/DemoLibrary.h"
+#include "testing/services/ServicePlacement.h"
 #include "testing/services/StandInFilesService.h"
 #include "testing/services/StandInMetadataService.h"
 
@@ -169,21 +170,15 @@ int main(int argc, char** argv)
     }
 
     Testing::StandInSearchService standIn(database);
-    useQuickSearchStandIn(standIn);
+    const QuickSearchStandInUse searchUse(standIn);
     // The demo clips' records and thumbnails, as the stand-in cluster serves them, for the picture.
     Testing::StandInMetadataService metadata;
     for (const Quarn::ClipData& clip : Testing::DemoLibrary::clipRecords(library, demo))
         metadata.answer("GET", QStringLiteral("/clips/%1").arg(clip.clipID()), clip.toJSON(),
                         Testing::StandInMetadataService::Body::QVariant);
     Testing::StandInFilesService files(QDir(library).filePath(QStringLiteral("files")));
-    for (const auto& served :
-         {qMakePair(Quarn::Service::Metadata, metadata.port()), qMakePair(Quarn::Service::FilesHttp, files.port())}) {
-        Services::ServiceLocation location;
-        location.address = QHostAddress(QHostAddress::LocalHost);
-        location.port = served.second;
-        location.scheme = 0;
-        Services::ServiceLocations::set(served.first, location);
-    }
+    const Testing::ServicePlacement metadataPlacement(Quarn::Service::Metadata, metadata.port());
+    const Testing::ServicePlacement filesPlacement(Quarn::Service::FilesHttp, files.port());
     Settings* settings = Settings::instance();
     settings->setValue(Services::SettingsKeys::clientRetryConnect(), false, Settings::Level::Override);
     settings->setValue(registerSettingsKey("mediabrowser/paged-search-results"), true, Settings::Level::Override);

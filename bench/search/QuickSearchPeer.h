@@ -7,9 +7,9 @@
 #include "records/user/UserData.h"
 #include "search/description/Description.h"
 #include "search/thread/SearchThread.h"
-#include "services/discovery/ServiceLocations.h"
 #include "services/metadata/QuarnAPI.h"
 #include "testing/peers/Peers.h"
+#include "testing/services/ServicePlacement.h"
 #include "testing/services/StandInSearchService.h"
 
 #include <QtCore/QElapsedTimer>
@@ -158,17 +158,19 @@ inline int seedQuickSearchClips(const Testing::PeerAddress& database, int assets
     return qMax(present, assets);
 }
 
-// The stand-in search service where this process's search clients find it, as user "ann".
-inline void useQuickSearchStandIn(const Testing::StandInSearchService& standIn)
+// The stand-in search service where this process's search clients find it while this object lives, as
+// user "ann".
+struct QuickSearchStandInUse
 {
-    Services::ServiceLocation location;
-    location.address = standIn.address();
-    location.port = standIn.port();
-    location.scheme = 0;
-    Services::ServiceLocations::set(Quarn::Service::Search, location);
-    QuarnAPI::setCredentials(QStringLiteral("ann"), QStringLiteral("pw"));
-    QuarnAPI::setTimeout(60);
-}
+    explicit QuickSearchStandInUse(const Testing::StandInSearchService& standIn)
+        : placement(Quarn::Service::Search, standIn)
+    {
+        QuarnAPI::setCredentials(QStringLiteral("ann"), QStringLiteral("pw"));
+        QuarnAPI::setTimeout(60);
+    }
+
+    const Testing::ServicePlacement placement;
+};
 
 // The options --assets N and --rounds R of the search benchmarks, where given.
 inline void readQuickSearchOptions(const QStringList& args, int* assets, int* rounds)

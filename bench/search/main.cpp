@@ -117,7 +117,7 @@ int main(int argc, char** argv)
         return 1;
 
     Testing::StandInSearchService standIn(database);
-    useQuickSearchStandIn(standIn);
+    const QuickSearchStandInUse searchUse(standIn);
     const QByteArray body
         = variantToJson(Search::Description(benchWord, Quarn::CustomMetaDataConfigurationData()).root.toJSON(0));
 

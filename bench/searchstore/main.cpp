@@ -159,7 +159,7 @@ int main(int argc, char** argv)
         return 1;
 
     Testing::StandInSearchService standIn(database);
-    useQuickSearchStandIn(standIn);
+    const QuickSearchStandInUse searchUse(standIn);
     Settings::instance()->setValue(Services::SettingsKeys::clientRetryConnect(), false, Settings::Level::Override);
     Quarn::AssetRegister::create();
     const QByteArray body

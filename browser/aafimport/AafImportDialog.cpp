@@ -1,8 +1,8 @@
 #include "browser/aafimport/AafImportDialog.h"
 
 #include "assets/user/CurrentUser.h"
+#include "browser/BrowserLogging.h"
 #include "browser/aafimport/AafImportDialogPrivate.h"
-#include "browser/aafimport/AafImportLogging.h"
 #include "browser/aafimport/AafImportPlan.h"
 #include "browser/aafimport/AafImportSettings.h"
 #include "browser/aafimport/AafImportThreadRemote.h"
@@ -158,7 +158,7 @@ void AafImportDialog::AafImportDialogPrivate::buildForm()
 
     QFrame* frame = aafSunkenFrame(q, "frame");
     auto* folderGrid = new QGridLayout(frame);
-    folderGrid->addWidget(aafFormWidget<QLabel>(frame, "label_2", "Folder:"), 0, 0);
+    folderGrid->addWidget(aafFormWidget<QLabel>(frame, "folderLabel", "Folder:"), 0, 0);
     newfolder_checkBox = aafFormWidget<QCheckBox>(frame, "newfolder_checkBox", "Create New");
     folder_lineEdit = new QLineEdit(frame);
     folder_lineEdit->setObjectName(QStringLiteral("folder_lineEdit"));
@@ -167,14 +167,14 @@ void AafImportDialog::AafImportDialogPrivate::buildForm()
     layout->addWidget(frame);
 
     auto* options = new QHBoxLayout;
-    QFrame* frame2 = aafSunkenFrame(q, "frame_2");
-    auto* markers = new QVBoxLayout(frame2);
-    markers->addWidget(aafFormWidget<QLabel>(frame2, "label", "Markers:"));
-    showMarkersCheckBox = aafFormWidget<QCheckBox>(frame2, "showMarkersCheckBox", "Import markers");
-    append_radioButton = aafFormWidget<QRadioButton>(frame2, "append_radioButton", "Append");
-    replace_radioButton = aafFormWidget<QRadioButton>(frame2, "replace_radioButton", "Replace");
-    addToClipCheckBox = aafFormWidget<QCheckBox>(frame2, "addToClipCheckBox", "Add to underlying clips");
-    addToSeqCheckBox = aafFormWidget<QCheckBox>(frame2, "addToSeqCheckBox", "Add to sequence");
+    QFrame* markersFrame = aafSunkenFrame(q, "markersFrame");
+    auto* markers = new QVBoxLayout(markersFrame);
+    markers->addWidget(aafFormWidget<QLabel>(markersFrame, "label", "Markers:"));
+    showMarkersCheckBox = aafFormWidget<QCheckBox>(markersFrame, "showMarkersCheckBox", "Import markers");
+    append_radioButton = aafFormWidget<QRadioButton>(markersFrame, "append_radioButton", "Append");
+    replace_radioButton = aafFormWidget<QRadioButton>(markersFrame, "replace_radioButton", "Replace");
+    addToClipCheckBox = aafFormWidget<QCheckBox>(markersFrame, "addToClipCheckBox", "Add to underlying clips");
+    addToSeqCheckBox = aafFormWidget<QCheckBox>(markersFrame, "addToSeqCheckBox", "Add to sequence");
     auto* markerGroup = new QButtonGroup(q);
     markerGroup->setObjectName(QStringLiteral("buttonGroup_2"));
     markerGroup->addButton(append_radioButton);
@@ -183,15 +183,15 @@ void AafImportDialog::AafImportDialogPrivate::buildForm()
                                                            addToClipCheckBox, addToSeqCheckBox})
         markers->addWidget(widget);
     markers->addItem(aafVerticalSpacer());
-    options->addWidget(frame2);
+    options->addWidget(markersFrame);
 
     auto* middle = new QVBoxLayout;
-    QFrame* frame4 = aafSunkenFrame(q, "frame_4");
-    auto* logs = new QHBoxLayout(frame4);
-    logs->addWidget(aafColumnLabel(frame4, "label_5", "Logs:"));
-    showLogEntriesCheckBox = aafFormWidget<QCheckBox>(frame4, "showLogEntriesCheckBox", "Import log entries");
-    logappend_radioButton = aafFormWidget<QRadioButton>(frame4, "logappend_radioButton", "Append");
-    logreplace_radioButton = aafFormWidget<QRadioButton>(frame4, "logreplace_radioButton", "Replace");
+    QFrame* logsFrame = aafSunkenFrame(q, "logsFrame");
+    auto* logs = new QHBoxLayout(logsFrame);
+    logs->addWidget(aafColumnLabel(logsFrame, "logsLabel", "Logs:"));
+    showLogEntriesCheckBox = aafFormWidget<QCheckBox>(logsFrame, "showLogEntriesCheckBox", "Import log entries");
+    logappend_radioButton = aafFormWidget<QRadioButton>(logsFrame, "logappend_radioButton", "Append");
+    logreplace_radioButton = aafFormWidget<QRadioButton>(logsFrame, "logreplace_radioButton", "Replace");
     auto* logGroup = new QButtonGroup(q);
     logGroup->setObjectName(QStringLiteral("buttonGroup"));
     logGroup->addButton(logappend_radioButton);
@@ -199,46 +199,46 @@ void AafImportDialog::AafImportDialogPrivate::buildForm()
     logs->addWidget(showLogEntriesCheckBox);
     logs->addWidget(logappend_radioButton);
     logs->addWidget(logreplace_radioButton);
-    middle->addWidget(frame4);
-    QFrame* frame3 = aafSunkenFrame(q, "frame_3");
-    auto* relinks = new QVBoxLayout(frame3);
-    relinks->addWidget(aafFormWidget<QLabel>(frame3, "label_4", "Options:"));
-    relinkToMasterCheckBox = aafFormWidget<QCheckBox>(frame3, "relinkToMasterCheckBox", "Relink to master");
+    middle->addWidget(logsFrame);
+    QFrame* relinkFrame = aafSunkenFrame(q, "relinkFrame");
+    auto* relinks = new QVBoxLayout(relinkFrame);
+    relinks->addWidget(aafFormWidget<QLabel>(relinkFrame, "optionsLabel", "Options:"));
+    relinkToMasterCheckBox = aafFormWidget<QCheckBox>(relinkFrame, "relinkToMasterCheckBox", "Relink to master");
     relinkOnClipnameCheckBox
-        = aafFormWidget<QCheckBox>(frame3, "relinkOnClipnameCheckBox", "Relink to master based on clipname");
+        = aafFormWidget<QCheckBox>(relinkFrame, "relinkOnClipnameCheckBox", "Relink to master based on clipname");
     relinkOnFilenameCheckBox
-        = aafFormWidget<QCheckBox>(frame3, "relinkOnFilenameCheckBox", "Relink to master based on filename");
+        = aafFormWidget<QCheckBox>(relinkFrame, "relinkOnFilenameCheckBox", "Relink to master based on filename");
     for (QCheckBox* box : {relinkToMasterCheckBox, relinkOnClipnameCheckBox, relinkOnFilenameCheckBox}) {
         box->setToolTip(QString());
         relinks->addWidget(box);
     }
     relinks->addItem(aafVerticalSpacer());
-    middle->addWidget(frame3);
+    middle->addWidget(relinkFrame);
     options->addLayout(middle);
 
     auto* right = new QVBoxLayout;
-    QFrame* frame6 = aafSunkenFrame(q, "frame_6");
-    auto* clips = new QVBoxLayout(frame6);
-    clips->addWidget(aafColumnLabel(frame6, "label_7", "Clips:"));
-    showClipsCheckBox = aafFormWidget<QCheckBox>(frame6, "showClipsCheckBox", "Import clips");
+    QFrame* clipsFrame = aafSunkenFrame(q, "clipsFrame");
+    auto* clips = new QVBoxLayout(clipsFrame);
+    clips->addWidget(aafColumnLabel(clipsFrame, "clipsLabel", "Clips:"));
+    showClipsCheckBox = aafFormWidget<QCheckBox>(clipsFrame, "showClipsCheckBox", "Import clips");
     clips->addWidget(showClipsCheckBox);
     clips->addItem(aafVerticalSpacer());
-    right->addWidget(frame6);
-    QFrame* frame7 = aafSunkenFrame(q, "frame_7");
-    auto* sequences = new QVBoxLayout(frame7);
-    sequences->addWidget(aafColumnLabel(frame7, "label_8", "Sequences:"));
-    showSequencesCheckBox = aafFormWidget<QCheckBox>(frame7, "showSequencesCheckBox", "Import sequences");
+    right->addWidget(clipsFrame);
+    QFrame* sequencesFrame = aafSunkenFrame(q, "sequencesFrame");
+    auto* sequences = new QVBoxLayout(sequencesFrame);
+    sequences->addWidget(aafColumnLabel(sequencesFrame, "sequencesLabel", "Sequences:"));
+    showSequencesCheckBox = aafFormWidget<QCheckBox>(sequencesFrame, "showSequencesCheckBox", "Import sequences");
     sequences->addWidget(showSequencesCheckBox);
     sequences->addItem(aafVerticalSpacer());
-    right->addWidget(frame7);
-    QFrame* frame5 = aafSunkenFrame(q, "frame_5");
-    auto* metadata = new QVBoxLayout(frame5);
-    metadata->addWidget(aafColumnLabel(frame5, "label_6", "Metadata:"));
-    showMetadataCheckBox = aafFormWidget<QCheckBox>(frame5, "showMetadataCheckBox", "Import metadata");
+    right->addWidget(sequencesFrame);
+    QFrame* metadataFrame = aafSunkenFrame(q, "metadataFrame");
+    auto* metadata = new QVBoxLayout(metadataFrame);
+    metadata->addWidget(aafColumnLabel(metadataFrame, "metadataLabel", "Metadata:"));
+    showMetadataCheckBox = aafFormWidget<QCheckBox>(metadataFrame, "showMetadataCheckBox", "Import metadata");
     metadata->addWidget(showMetadataCheckBox);
     metadata->addItem(aafVerticalSpacer());
     metadata->addItem(aafVerticalSpacer());
-    right->addWidget(frame5);
+    right->addWidget(metadataFrame);
     options->addLayout(right);
     layout->addLayout(options);
 

@@ -1,6 +1,6 @@
 #include "browser/aafimport/AafImportPlan.h"
 
-#include "browser/aafimport/AafImportLogging.h"
+#include "browser/BrowserLogging.h"
 #include "core/text/QuotedPrefix.h"
 
 #include <QtCore/QDebug>

@@ -1,7 +1,7 @@
 // The import half of the AAF import dialog: writes the checked parts of the parse result into the
 // system through the dialog's own client, one step per zero-delay timer so the dialog keeps painting.
+#include "browser/BrowserLogging.h"
 #include "browser/aafimport/AafImportDialogPrivate.h"
-#include "browser/aafimport/AafImportLogging.h"
 #include "browser/aafimport/AafImportPlan.h"
 #include "browser/aafimport/AafImportSettings.h"
 #include "database/capture/CaptureRows.h"

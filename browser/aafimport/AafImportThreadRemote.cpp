@@ -1,6 +1,6 @@
 #include "browser/aafimport/AafImportThreadRemote.h"
 
-#include "browser/aafimport/AafImportLogging.h"
+#include "browser/BrowserLogging.h"
 #include "browser/aafimport/AafImportPlan.h"
 #include "services/metadata/QuarnAPI.h"
 

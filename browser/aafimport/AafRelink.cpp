@@ -1,6 +1,6 @@
 #include "browser/aafimport/AafRelink.h"
 
-#include "browser/aafimport/AafImportLogging.h"
+#include "browser/BrowserLogging.h"
 #include "browser/aafimport/AafImportPlan.h"
 #include "database/aaf/AafRows.h"
 #include "database/capture/CaptureRows.h"

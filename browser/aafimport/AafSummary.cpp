@@ -1,6 +1,6 @@
 #include "browser/aafimport/AafSummary.h"
 
-#include "browser/aafimport/AafImportLogging.h"
+#include "browser/BrowserLogging.h"
 #include "browser/aafimport/AafImportPlan.h"
 #include "core/image/PixmapEffects.h"
 #include "database/clip/ClipRows.h"

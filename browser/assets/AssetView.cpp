@@ -152,12 +152,12 @@ void AssetView::MediaViewPrivate::buildForm()
     listView->setFrameShape(QFrame::NoFrame);
     listView->setGridSize(QSize(102, 80));
     listView->setViewMode(QListView::ListMode);
-    addPage("page", "verticalLayout_2", listView);
+    addPage("listPage", "listLayout", listView);
     tableView = new QTableView;
     tableView->setObjectName(QStringLiteral("tableView"));
     tableView->setFrameShape(QFrame::NoFrame);
     tableView->setSelectionBehavior(QAbstractItemView::SelectRows);
-    addPage("page_2", "vboxLayout", tableView);
+    addPage("tablePage", "tableLayout", tableView);
     treeView = new QTreeView;
     treeView->setObjectName(QStringLiteral("treeView"));
     treeView->setFrameShape(QFrame::NoFrame);
@@ -167,7 +167,7 @@ void AssetView::MediaViewPrivate::buildForm()
     for (QAbstractItemView* view : std::initializer_list<QAbstractItemView*>{listView, tableView, treeView})
         view->setAccessibleName(AssetView::tr("Assets"));
     treeView->header()->setProperty("showSortIndicator", true);
-    addPage("page_3", "vboxLayout1", treeView);
+    addPage("treePage", "treeLayout", treeView);
     stack->setCurrentIndex(2);
 }
 

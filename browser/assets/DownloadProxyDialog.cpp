@@ -381,7 +381,7 @@ void DownloadProxyDialog::DownloadProxyDialogPrivate::buildForm()
     dialog->setWindowTitle(DownloadProxyDialog::tr("Proxy Download"));
     auto* layout = new QVBoxLayout(dialog);
     auto* nameLabel = new QLabel(DownloadProxyDialog::tr("Name:"), dialog);
-    nameLabel->setObjectName(QStringLiteral("label_3"));
+    nameLabel->setObjectName(QStringLiteral("nameLabel"));
     layout->addWidget(nameLabel);
     fromClip = new QRadioButton(DownloadProxyDialog::tr("Use Clip Name"), dialog);
     fromClip->setObjectName(QStringLiteral("radioButton_fromClip"));
@@ -399,7 +399,7 @@ void DownloadProxyDialog::DownloadProxyDialogPrivate::buildForm()
     upper->setObjectName(QStringLiteral("checkBox_upper"));
     layout->addWidget(upper);
     auto* filesLabel = new QLabel(DownloadProxyDialog::tr("Files:"), dialog);
-    filesLabel->setObjectName(QStringLiteral("label_2"));
+    filesLabel->setObjectName(QStringLiteral("filesLabel"));
     layout->addWidget(filesLabel);
     table = new QTableView(dialog);
     table->setObjectName(QStringLiteral("tableView_files"));

@@ -111,11 +111,11 @@ void MergeClipsDialog::MergeClipsDialogPrivate::buildForm()
         captureRow->addWidget(edit);
         return edit;
     };
-    source = addField("label_3", MergeClipsDialog::tr("Source:"), "lineEdit_source");
+    source = addField("sourceLabel", MergeClipsDialog::tr("Source:"), "lineEdit_source");
     captureRow->addSpacing(12);
-    project = addField("label_4", MergeClipsDialog::tr("Project:"), "lineEdit_project");
+    project = addField("projectLabel", MergeClipsDialog::tr("Project:"), "lineEdit_project");
     captureRow->addSpacing(12);
-    tape = addField("label_5", MergeClipsDialog::tr("Tape:"), "lineEdit_tape");
+    tape = addField("tapeLabel", MergeClipsDialog::tr("Tape:"), "lineEdit_tape");
     layout->addLayout(captureRow);
 
     table = new QTableView(dialog);

@@ -14,7 +14,7 @@ void LogDataProviderInterface::setFrameRate(const Media::FrameRate&)
 void LogDataProviderInterface::setSequences(const Quarn::SequencePtrList&)
 {}
 
-LogListEntry* LogDataProviderInterface::fetchEntry(int, int, bool)
+std::unique_ptr<LogListEntry> LogDataProviderInterface::fetchEntry(int, int, bool)
 {
     return nullptr;
 }

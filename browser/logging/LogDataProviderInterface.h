@@ -9,6 +9,9 @@
 #include <QtCore/QObject>
 #include <QtCore/QString>
 
+#include <memory>
+#include <vector>
+
 namespace Logging {
 
 // How the log model reads and writes its rows: it never talks to the servers itself. Entries handed
@@ -29,9 +32,11 @@ public slots:
     // The sequences the model shows; a provider that writes a stored sequence's markers needs their
     // entries to place a marker. The default keeps nothing.
     virtual void setSequences(const Quarn::SequencePtrList& sequences);
-    virtual QList<Logging::LogListEntry*> fetchEntries(int sequenceType, int id, const QString& text) = 0;
+    virtual std::vector<std::unique_ptr<Logging::LogListEntry>> fetchEntries(int sequenceType, int id,
+                                                                             const QString& text)
+        = 0;
     // Null when the source has no such entry.
-    virtual Logging::LogListEntry* fetchEntry(int sequenceType, int dbId, bool withCustomValues);
+    virtual std::unique_ptr<Logging::LogListEntry> fetchEntry(int sequenceType, int dbId, bool withCustomValues);
     // A new entry the model made for a sequence of that type and id, before it is first created; the
     // default does nothing.
     virtual void adoptEntry(const Logging::LogListEntry& entry, int sequenceType, int id);

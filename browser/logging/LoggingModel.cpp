@@ -419,9 +419,10 @@ public:
         for (const Quarn::SequencePtr& sequence : sequencesOfCapture(captureId)) {
             if (rowOfDbId(dbId) >= 0)
                 break;
-            LogListEntry* entry = provider->fetchEntry(sequence->type(), dbId, false);
-            if (!entry)
+            std::unique_ptr<LogListEntry> fetched = provider->fetchEntry(sequence->type(), dbId, false);
+            if (!fetched)
                 continue;
+            LogListEntry* entry = fetched.release();
             append(entry);
             QuarnSignals::instance()->emitLogAdded(entry->id());
         }
@@ -493,22 +494,20 @@ public:
         const int row = rowOfDbId(dbId);
         if (row < 0)
             return;
-        LogListEntry* fresh = nullptr;
+        std::unique_ptr<LogListEntry> fresh;
         for (const Quarn::SequencePtr& sequence : sequencesOfCapture(captureId)) {
-            LogListEntry* candidate = provider->fetchEntry(sequence->type(), dbId, true);
+            std::unique_ptr<LogListEntry> candidate = provider->fetchEntry(sequence->type(), dbId, true);
             if (!candidate)
                 return;
             if (candidate->logEntryID() == dbId) {
-                fresh = candidate;
+                fresh = std::move(candidate);
                 break;
             }
-            delete candidate;
         }
         if (!fresh)
             return;
         LogListEntry* entry = entries.at(row);
         const Quarn::LogEntryData remote = fresh->records().first();
-        delete fresh;
         for (int capture : entry->captureIDs())
             takeRemoteRecord(entry->data(capture), remote);
         emit model->dataChanged(model->index(row, 0), model->index(row, model->columnCount() - 1));
@@ -543,8 +542,10 @@ public:
             connect(sequence.data(), &Quarn::Sequence::validChanged, this,
                     [this](bool valid) { onSequenceValidChanged(valid); });
             provider->setFrameRate(sequence->frameRate());
-            entries.append(
-                provider->fetchEntries(sequence->type(), sequenceIdForFetch(sequence), sequence->projectName()));
+            // The model's list owns its entries from here.
+            for (std::unique_ptr<LogListEntry>& fetched :
+                 provider->fetchEntries(sequence->type(), sequenceIdForFetch(sequence), sequence->projectName()))
+                entries.append(fetched.release());
         }
     }
 };

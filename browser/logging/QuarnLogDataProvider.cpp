@@ -78,7 +78,7 @@ public:
 
     // The entry for a marker: its time in the sequence, under the sequence's log id so the model finds
     // the sequence's range and clips for it.
-    LogListEntry* entryForMarker(const Quarn::SequenceMarkerData& marker)
+    std::unique_ptr<LogListEntry> entryForMarker(const Quarn::SequenceMarkerData& marker)
     {
         Quarn::LogEntryData record = markerAsLogRecord(marker);
         const Quarn::SequencePtr sequence = storedSequence(marker.sequenceID());
@@ -89,7 +89,7 @@ public:
                 record.setInTime(sequence->sequenceTime(entry, marker.timeInSequenceEntry()));
             }
         }
-        auto* entry = new LogListEntry(record);
+        auto entry = std::make_unique<LogListEntry>(record);
         entry->clearModified();
         markers.insert(entry->id(), marker);
         return entry;
@@ -203,23 +203,23 @@ void QuarnLogDataProvider::setSequences(const Quarn::SequencePtrList& sequences)
     d->sequences = sequences;
 }
 
-QList<LogListEntry*> QuarnLogDataProvider::fetchEntries(int sequenceType, int id, const QString&)
+std::vector<std::unique_ptr<LogListEntry>> QuarnLogDataProvider::fetchEntries(int sequenceType, int id, const QString&)
 {
-    QList<LogListEntry*> entries;
+    std::vector<std::unique_ptr<LogListEntry>> entries;
     if (sequenceType == storedSequenceType) {
         for (const Quarn::SequenceMarkerData& marker : QuarnAPI::getSequenceMarkers(id))
-            entries.append(d->entryForMarker(marker));
+            entries.push_back(d->entryForMarker(marker));
         return entries;
     }
     for (const Quarn::LogEntryData& record : QuarnAPI::getLogEntriesForCapture(id)) {
-        auto* entry = new LogListEntry(record);
+        auto entry = std::make_unique<LogListEntry>(record);
         entry->clearModified();
-        entries.append(entry);
+        entries.push_back(std::move(entry));
     }
     return entries;
 }
 
-LogListEntry* QuarnLogDataProvider::fetchEntry(int sequenceType, int dbId, bool withCustomValues)
+std::unique_ptr<LogListEntry> QuarnLogDataProvider::fetchEntry(int sequenceType, int dbId, bool withCustomValues)
 {
     if (sequenceType == storedSequenceType) {
         const Quarn::SequenceMarkerData marker = QuarnAPI::getSequenceMarker(dbId);
@@ -230,7 +230,7 @@ LogListEntry* QuarnLogDataProvider::fetchEntry(int sequenceType, int dbId, bool 
     const Quarn::LogEntryData record = QuarnAPI::getLogEntry(dbId, withCustomValues);
     if (!providerFoundLogEntry(record))
         return nullptr;
-    auto* entry = new LogListEntry(record);
+    auto entry = std::make_unique<LogListEntry>(record);
     entry->clearModified();
     return entry;
 }

@@ -21,8 +21,9 @@ public:
     void setFrameRate(const Media::FrameRate& rate) override;
     void setCustomColumns(const QList<CustomColumn>& columns) override;
     void setSequences(const Quarn::SequencePtrList& sequences) override;
-    QList<Logging::LogListEntry*> fetchEntries(int sequenceType, int id, const QString& text) override;
-    Logging::LogListEntry* fetchEntry(int sequenceType, int dbId, bool withCustomValues) override;
+    std::vector<std::unique_ptr<Logging::LogListEntry>> fetchEntries(int sequenceType, int id,
+                                                                     const QString& text) override;
+    std::unique_ptr<Logging::LogListEntry> fetchEntry(int sequenceType, int dbId, bool withCustomValues) override;
     void adoptEntry(const Logging::LogListEntry& entry, int sequenceType, int id) override;
     // True for every entry.
     bool canCreate(const Logging::LogListEntry& entry) override;

@@ -131,7 +131,7 @@ void MetaDataExportDialog::MetaDataExportDialogPrivate::buildForm()
     verticalLayout = new QVBoxLayout(q);
     verticalLayout->setObjectName(QStringLiteral("verticalLayout"));
     exportAsLabel = new QLabel(QCoreApplication::translate("LoggingExport", "Export as:"), q);
-    exportAsLabel->setObjectName(QStringLiteral("label_3"));
+    exportAsLabel->setObjectName(QStringLiteral("exportAsLabel"));
     verticalLayout->addWidget(exportAsLabel);
     for (const FormatButton& button : formatButtons) {
         auto* radio = new QRadioButton(QCoreApplication::translate("LoggingExport", button.text), q);
@@ -140,7 +140,7 @@ void MetaDataExportDialog::MetaDataExportDialogPrivate::buildForm()
         formatRadios.append(radio);
     }
     previewLabel = new QLabel(QCoreApplication::translate("LoggingExport", "Preview:"), q);
-    previewLabel->setObjectName(QStringLiteral("label_2"));
+    previewLabel->setObjectName(QStringLiteral("previewLabel"));
     verticalLayout->addWidget(previewLabel);
     preview = new QPlainTextEdit(q);
     preview->setObjectName(QStringLiteral("plainTextEdit"));

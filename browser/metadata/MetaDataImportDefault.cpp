@@ -50,10 +50,7 @@ QString runReading(const MetaDataImportTemplate& importTemplate, const std::func
 
 MetaDataImport::~MetaDataImport() = default;
 
-MetaDataImportDefault::~MetaDataImportDefault()
-{
-    qDeleteAll(m_records);
-}
+MetaDataImportDefault::~MetaDataImportDefault() = default;
 
 QSharedPointer<MetaDataImport> MetaDataImportDefault::create(const QString& path, const Quarn::MetadataMapping& mapping,
                                                              const QList<AssetEntry>& assets)
@@ -101,7 +98,7 @@ void MetaDataImportDefault::run(const QString& path, const Quarn::MetadataMappin
 {
     QList<bool> sequences;
     for (const AssetEntry& entry : assets) {
-        m_records.append(new ImportedMetaData(toImportedMetaData(entry)));
+        m_records.append(toImportedMetaData(entry));
         sequences.append(bool(entry.sequence) && !entry.clip && !entry.image && !entry.file);
     }
     QList<Quarn::CustomMetaDataFieldData> fields = importTemplate.fields;
@@ -113,29 +110,22 @@ void MetaDataImportDefault::run(const QString& path, const Quarn::MetadataMappin
     }
     QString error;
     if (m_records.size() == 1) {
-        QList<ImportedMetaData> targets{*m_records.first()};
+        QList<ImportedMetaData> targets{m_records.first()};
         QList<Quarn::MetadataMapping> mappings{mapping};
         error = runReading(importTemplate,
                            [&] { return importMetaData(path, targets, fields, mappings, pairEveryRecord); });
         if (error.isEmpty())
-            *m_records.first() = targets.first();
+            m_records.first() = targets.first();
     } else if (m_records.size() > 1) {
-        QList<ImportedMetaData> targets;
-        for (const ImportedMetaData* record : qAsConst(m_records))
-            targets.append(*record);
+        QList<ImportedMetaData> targets = m_records;
         QList<Quarn::MetadataMapping> mappings{mapping};
         error = runReading(importTemplate,
                            [&] { return importMetaData(path, targets, fields, mappings, sameDisplayName); });
-        if (error.isEmpty()) {
-            qDeleteAll(m_records);
-            m_records.clear();
-            for (const ImportedMetaData& target : qAsConst(targets))
-                m_records.append(new ImportedMetaData(target));
-        }
+        if (error.isEmpty())
+            m_records = targets;
     }
     if (!error.isEmpty()) {
         // Nothing of a failed import may reach an asset.
-        qDeleteAll(m_records);
         m_records.clear();
         m_summary = error;
         return;
@@ -144,7 +134,7 @@ void MetaDataImportDefault::run(const QString& path, const Quarn::MetadataMappin
         importTemplate.updateFields(fields);
     QStringList emptyLines;
     for (int i = 0; i < m_records.size(); ++i) {
-        ImportedMetaData& record = *m_records[i];
+        ImportedMetaData& record = m_records[i];
         if (i < sequences.size() && sequences.at(i))
             record.messages.append(engineTr("Metadata is not applied to sequences."));
         m_summary += report(record) + summarySeparator();
@@ -207,8 +197,8 @@ ImportedMetaData MetaDataImportDefault::importedMetaData(const AssetEntry& entry
 {
     const QString key = toImportedMetaData(entry).name;
     for (int i = m_records.size() - 1; i >= 0; --i) {
-        if (m_records.at(i)->name == key)
-            return *m_records.at(i);
+        if (m_records.at(i).name == key)
+            return m_records.at(i);
     }
     return ImportedMetaData();
 }
@@ -218,19 +208,19 @@ void MetaDataImportDefault::apply(const AssetEntry& entry)
     const QString key = toImportedMetaData(entry).name;
     int index = -1;
     for (int i = 0; i < m_records.size(); ++i) {
-        if (m_records.at(i)->name == key) {
+        if (m_records.at(i).name == key) {
             index = i;
             break;
         }
     }
     if (index < 0)
         return;
-    ImportedMetaData* record = m_records.takeAt(index);
+    const ImportedMetaData record = m_records.takeAt(index);
     const Quarn::AssetPtr asset = entry.asset();
     if (asset && !entry.sequence) {
-        if (record->asset.isFieldSet(Quarn::AssetData::FieldComment))
-            asset->setComment(record->asset.comment(), 1);
-        const QVariantMap& custom = record->asset.custom();
+        if (record.asset.isFieldSet(Quarn::AssetData::FieldComment))
+            asset->setComment(record.asset.comment(), 1);
+        const QVariantMap& custom = record.asset.custom();
         for (auto it = custom.cbegin(); it != custom.cend(); ++it) {
             // Keys come from the file: only fields the template defines are written.
             if (!m_templateKeys.contains(it.key())) {
@@ -244,8 +234,8 @@ void MetaDataImportDefault::apply(const AssetEntry& entry)
         qCDebug(Browser::lcMetadataDialogs) << "MetaDataImport::apply: metadata is not applied to sequences";
     }
     if (entry.clip) {
-        const Quarn::ClipMetaData& metadata = record->clip.metadata();
-        const Quarn::CaptureData& capture = record->clip.capture();
+        const Quarn::ClipMetaData& metadata = record.clip.metadata();
+        const Quarn::CaptureData& capture = record.clip.capture();
         if (metadata.isFieldSet(Quarn::ClipMetaData::FieldClipName))
             entry.clip->setClipName(metadata.clipName(), 1);
         if (metadata.isFieldSet(Quarn::ClipMetaData::FieldScene))
@@ -257,7 +247,6 @@ void MetaDataImportDefault::apply(const AssetEntry& entry)
         if (capture.isFieldSet(Quarn::CaptureData::FieldTape))
             entry.clip->setTape(capture.tape(), 1);
     }
-    delete record;
 }
 
 QString MetaDataImportDefault::summary()

@@ -63,7 +63,7 @@ private:
              const MetaDataImportTemplate& importTemplate);
     QString report(ImportedMetaData& record) const;
 
-    QList<ImportedMetaData*> m_records;
+    QList<ImportedMetaData> m_records;
     QString m_summary;
     // Database keys of the template's asset fields: the only custom keys apply writes.
     QSet<QString> m_templateKeys;

@@ -142,24 +142,24 @@ void MetaDataUpdateDialog::MetaDataUpdateDialogPrivate::buildForm()
     auto* contents = new QWidget();
     contents->setObjectName(QStringLiteral("scrollAreaWidgetContentsForUpdateDialog"));
     contents->setGeometry(0, 0, 573, 339);
-    auto* verticalLayout2 = new QVBoxLayout(contents);
-    verticalLayout2->setObjectName(QStringLiteral("verticalLayout_2"));
-    verticalLayout2->setSpacing(0);
-    verticalLayout2->setContentsMargins(0, 0, 0, 0);
+    auto* contentsLayout = new QVBoxLayout(contents);
+    contentsLayout->setObjectName(QStringLiteral("contentsLayout"));
+    contentsLayout->setSpacing(0);
+    contentsLayout->setContentsMargins(0, 0, 0, 0);
     gridLayout = new QGridLayout();
     gridLayout->setObjectName(QStringLiteral("gridLayout"));
-    verticalLayout2->addLayout(gridLayout);
-    verticalLayout2->addItem(new QSpacerItem(20, 0, QSizePolicy::Minimum, QSizePolicy::Expanding));
+    contentsLayout->addLayout(gridLayout);
+    contentsLayout->addItem(new QSpacerItem(20, 0, QSizePolicy::Minimum, QSizePolicy::Expanding));
     scrollArea->setWidget(contents);
     verticalLayout->addWidget(scrollArea);
 
-    auto* horizontalLayout2 = new QHBoxLayout();
-    horizontalLayout2->setObjectName(QStringLiteral("horizontalLayout_2"));
-    horizontalLayout2->addItem(new QSpacerItem(0, 20, QSizePolicy::Minimum, QSizePolicy::Fixed));
+    auto* progressRow = new QHBoxLayout();
+    progressRow->setObjectName(QStringLiteral("progressRow"));
+    progressRow->addItem(new QSpacerItem(0, 20, QSizePolicy::Minimum, QSizePolicy::Fixed));
     progressBar = new QProgressBar(dialog);
     progressBar->setObjectName(QStringLiteral("progressBar"));
-    horizontalLayout2->addWidget(progressBar);
-    verticalLayout->addLayout(horizontalLayout2);
+    progressRow->addWidget(progressBar);
+    verticalLayout->addLayout(progressRow);
 
     resultLabel = new QLabel(dialog);
     resultLabel->setObjectName(QStringLiteral("resultLabel"));

@@ -1,9 +1,9 @@
 #include "browser/projects/EntryItemBase.h"
 
+#include "browser/BrowserLogging.h"
 #include "browser/projects/FolderItem.h"
 #include "browser/projects/ProjectItem.h"
 #include "browser/projects/ProjectUser.h"
-#include "browser/projects/ProjectsLogging.h"
 #include "core/image/PixmapEffects.h"
 #include "core/image/Thumbnails.h"
 #include "records/sequence/SequenceData.h"

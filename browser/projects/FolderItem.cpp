@@ -1,7 +1,7 @@
 #include "browser/projects/FolderItem.h"
 
+#include "browser/BrowserLogging.h"
 #include "browser/projects/ProjectItem.h"
-#include "browser/projects/ProjectsLogging.h"
 #include "services/metadata/QuarnAPI.h"
 
 FolderItem::FolderItem(const Quarn::FolderData& folder, bool fetched, TreeItem* parent)

@@ -1,6 +1,6 @@
 #include "browser/projects/ItemSerials.h"
 
-#include "browser/projects/ProjectsLogging.h"
+#include "browser/BrowserLogging.h"
 
 #include <QtCore/QDataStream>
 #include <QtCore/QIODevice>

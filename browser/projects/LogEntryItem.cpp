@@ -1,7 +1,7 @@
 #include "browser/projects/LogEntryItem.h"
 
 #include "assets/clip/Clip.h"
-#include "browser/projects/ProjectsLogging.h"
+#include "browser/BrowserLogging.h"
 #include "services/metadata/QuarnAPI.h"
 #include "widgets/metadata/ThumbnailPainters.h"
 

@@ -1,6 +1,7 @@
 #include "browser/projects/ProjectModel.h"
 
 #include "assets/sequence/Sequence.h"
+#include "browser/BrowserLogging.h"
 #include "browser/projects/ClipEntryItem.h"
 #include "browser/projects/FileEntryItem.h"
 #include "browser/projects/FolderItem.h"
@@ -9,7 +10,6 @@
 #include "browser/projects/ProjectItem.h"
 #include "browser/projects/ProjectModelPrivate.h"
 #include "browser/projects/ProjectUser.h"
-#include "browser/projects/ProjectsLogging.h"
 #include "browser/projects/SequenceItem.h"
 #include "browser/projects/SharedResouceItem.h"
 #include "database/lookup/Lookups.h"

@@ -1,8 +1,8 @@
+#include "browser/BrowserLogging.h"
 #include "browser/projects/FolderItem.h"
 #include "browser/projects/ProjectItem.h"
 #include "browser/projects/ProjectModel.h"
 #include "browser/projects/ProjectModelPrivate.h"
-#include "browser/projects/ProjectsLogging.h"
 #include "browser/projects/SequenceItem.h"
 
 #include <QtCore/QVariantMap>

@@ -2,8 +2,8 @@
 
 #include "assets/clip/Clip.h"
 #include "assets/sequence/Sequence.h"
+#include "browser/BrowserLogging.h"
 #include "browser/projects/ProjectUser.h"
-#include "browser/projects/ProjectsLogging.h"
 #include "core/image/PixmapEffects.h"
 #include "core/settings/Settings.h"
 #include "core/settings/SettingsKey.h"

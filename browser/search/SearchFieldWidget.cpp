@@ -184,7 +184,6 @@ SearchFieldWidget::SearchFieldWidgetPrivate::SearchFieldWidgetPrivate(SearchFiel
     if (row->objectName().isEmpty())
         row->setObjectName(QStringLiteral("SearchField"));
     row->resize(550, 56);
-    row->setWindowTitle(QStringLiteral("Form"));
     auto* layout = new QHBoxLayout(row);
     layout->setObjectName(QStringLiteral("horizontalLayout"));
     layout->setSpacing(4);

@@ -130,7 +130,7 @@ SearchItem::SearchItemPrivate::SearchItemPrivate(SearchItem* owner)
     detailsLayout->setSpacing(3);
     detailsLayout->setContentsMargins(0, 0, 0, 0);
     rowsLayout = new QVBoxLayout;
-    rowsLayout->setObjectName(QStringLiteral("verticalLayout_3"));
+    rowsLayout->setObjectName(QStringLiteral("rowsLayout"));
     rowsLayout->setSpacing(0);
     detailsLayout->addLayout(rowsLayout);
     auto* matchFrame = new QFrame(detailsFrame);
@@ -138,7 +138,7 @@ SearchItem::SearchItemPrivate::SearchItemPrivate(SearchItem* owner)
     matchFrame->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     matchFrame->setFrameShape(QFrame::NoFrame);
     auto* matchLayout = new QHBoxLayout(matchFrame);
-    matchLayout->setObjectName(QStringLiteral("horizontalLayout_2"));
+    matchLayout->setObjectName(QStringLiteral("matchLayout"));
     matchLayout->setSpacing(0);
     matchLayout->setContentsMargins(0, 0, 0, 0);
     matchLayout->addItem(new QSpacerItem(413, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));

@@ -100,11 +100,11 @@ SearchPage::SearchPagePrivate::SearchPagePrivate(SearchPage* owner)
         page->setObjectName(QStringLiteral("SearchPage"));
     page->resize(459, 376);
     auto* pageLayout = new QVBoxLayout(page);
-    pageLayout->setObjectName(QStringLiteral("verticalLayout_3"));
+    pageLayout->setObjectName(QStringLiteral("pageLayout"));
     pageLayout->setContentsMargins(0, 0, 0, 0);
 
     auto* quickRow = new QHBoxLayout;
-    quickRow->setObjectName(QStringLiteral("horizontalLayout_2"));
+    quickRow->setObjectName(QStringLiteral("quickRow"));
     quickSearchText = new QLineEdit(page);
     quickSearchText->setObjectName(QStringLiteral("quick_search_text"));
     quickSearchText->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Minimum);
@@ -119,7 +119,7 @@ SearchPage::SearchPagePrivate::SearchPagePrivate(SearchPage* owner)
     pageLayout->addLayout(quickRow);
 
     auto* advanced = new QVBoxLayout;
-    advanced->setObjectName(QStringLiteral("verticalLayout_2"));
+    advanced->setObjectName(QStringLiteral("advanced"));
     advanced->setSpacing(0);
     auto* header = new QFrame(page);
     header->setObjectName(QStringLiteral("frame_header_pagexx"));
@@ -129,7 +129,7 @@ SearchPage::SearchPagePrivate::SearchPagePrivate(SearchPage* owner)
     header->setMinimumHeight(30);
     header->setProperty("quarn-frame", QStringLiteral("sunken-top"));
     auto* headerLayout = new QHBoxLayout(header);
-    headerLayout->setObjectName(QStringLiteral("horizontalLayout_3"));
+    headerLayout->setObjectName(QStringLiteral("headerLayout"));
     headerLayout->setSpacing(0);
     const QMargins margins = headerLayout->contentsMargins();
     headerLayout->setContentsMargins(margins.left(), 3, 2, 3);
@@ -176,7 +176,7 @@ SearchPage::SearchPagePrivate::SearchPagePrivate(SearchPage* owner)
     scrollContents->setFrameShadow(QFrame::Sunken);
     scrollContents->setProperty("quarn-frame", QStringLiteral("sunken-dark"));
     auto* scrollLayout = new QVBoxLayout(scrollContents);
-    scrollLayout->setObjectName(QStringLiteral("verticalLayout_5"));
+    scrollLayout->setObjectName(QStringLiteral("scrollLayout"));
     scrollLayout->setSpacing(0);
     scrollLayout->setContentsMargins(0, 0, 0, 0);
     auto* outer = new QVBoxLayout;

@@ -1,6 +1,6 @@
 #include "browser/sequences/DropPayloads.h"
 
-#include "browser/sequences/SequencesLogging.h"
+#include "browser/BrowserLogging.h"
 
 #include <QtCore/QDataStream>
 #include <QtCore/QIODevice>

@@ -2,9 +2,9 @@
 
 #include "assets/clip/Clip.h"
 #include "assets/sequence/Sequence.h"
+#include "browser/BrowserLogging.h"
 #include "browser/sequences/DropPayloads.h"
 #include "browser/sequences/EntryMoves.h"
-#include "browser/sequences/SequencesLogging.h"
 #include "core/settings/Settings.h"
 #include "core/settings/SettingsKey.h"
 #include "interchange/dragout/DragOut.h"

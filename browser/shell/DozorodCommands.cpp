@@ -410,11 +410,10 @@ void Dozorod::DozorodPrivate::onRedoTextChanged(QString text)
 
 void Dozorod::DozorodPrivate::onShowSettingsDialog()
 {
-    auto* dialog = new SettingsDialog(window, toolbar);
-    dialog->setCurrentTab(settingsTab);
-    dialog->exec();
-    settingsTab = dialog->currentTab();
-    delete dialog;
+    SettingsDialog dialog(window, toolbar);
+    dialog.setCurrentTab(settingsTab);
+    dialog.exec();
+    settingsTab = dialog.currentTab();
 }
 
 void Dozorod::DozorodPrivate::cycleTray()

@@ -1,6 +1,8 @@
 #include "browser/shell/LoggingPanelActionHandler.h"
 
-#include "browser/shell/LoggingPanels.h"
+#include "logentries/list/LogList.h"
+#include "logentries/markers/MarkerList.h"
+#include "logentries/undo/QuarnCmdUpdateLog.h"
 #include "logentries/undo/QuarnUndoStack.h"
 #include "playback/shortcuts/ShortCuts.h"
 
@@ -55,38 +57,39 @@ void LoggingPanelActionHandler::setWidget(QWidget* widget)
 
 void LoggingPanelActionHandler::previousEntry()
 {
-    if (Shell::LogEntryPanel* panel = Shell::logEntryPanel())
-        panel->selectPreviousEntry();
+    if (Logging::LogList* list = Logging::LogList::current())
+        list->selectPrevious();
 }
 
 void LoggingPanelActionHandler::nextEntry()
 {
-    if (Shell::LogEntryPanel* panel = Shell::logEntryPanel())
-        panel->selectNextEntry(0);
+    // At the end of the list a new entry is logged at the player's position.
+    if (Logging::LogList* list = Logging::LogList::current())
+        list->selectNext(false);
 }
 
 void LoggingPanelActionHandler::editComment()
 {
-    Shell::LogEntryPanel* logs = Shell::logEntryPanel();
-    Shell::MarkerPanel* markers = Shell::markerPanel();
-    if (logs && logs->isTableVisible())
+    Logging::LogList* logs = Logging::LogList::current();
+    Markers::MarkerList* markers = Markers::MarkerList::current();
+    if (logs && logs->isListVisible())
         logs->editComment();
-    else if (markers && markers->isTableVisible())
-        markers->editComment();
+    else if (markers && markers->isShown())
+        markers->editSelectedComment();
 }
 
 void LoggingPanelActionHandler::setRating(int rating)
 {
-    Shell::LogEntryPanel* panel = Shell::logEntryPanel();
-    const Shell::UpdateLogCommandFactory& makeCommand = Shell::updateLogCommandFactory();
-    if (!panel || !makeCommand)
+    Logging::LogList* list = Logging::LogList::current();
+    if (!list)
         return;
-    const Logging::LogListEntry entry = panel->currentEntry();
-    const int logEntryId = entry.logEntryID();
-    if (logEntryId == -1)
+    const int row = list->selectedRow();
+    const Logging::LogListEntry entry = row >= 0 ? list->entryAt(row) : Logging::LogListEntry();
+    // Only a stored entry is rated.
+    if (entry.logEntryID() == -1)
         return;
     // The entry's own colour goes with it, so that only the rating changes.
-    QuarnUndoStack::instance()->push(makeCommand(logEntryId, rating, entry.color(entry.captureID())));
+    QuarnUndoStack::instance()->push(new QuarnCmdUpdateLog(entry.id(), rating, entry.color(entry.captureID())));
 }
 
 void LoggingPanelActionHandler::setRating1()

@@ -4,8 +4,9 @@
 
 class QWidget;
 
-// Ties the eight logging commands of the shortcut registry to the log-entry and marker panels: moving
-// between log entries, editing a comment and rating the current entry from the keyboard. The main
+// Ties the eight logging commands of the shortcut registry to the current log and marker lists
+// (Logging::LogList::current, Markers::MarkerList::current): moving between log entries, editing a
+// comment and rating the selected entry from the keyboard. The main
 // window gives itself as the widget, so the commands work wherever it is active.
 class LoggingPanelActionHandler : public QObject
 {
@@ -21,9 +22,9 @@ public:
 public slots:
     virtual void previousEntry();
     virtual void nextEntry();
-    // The log-entry panel's comment when its table is visible, else the marker panel's when its is.
+    // The log list's comment when it is visible, else the marker list's when it is.
     virtual void editComment();
-    // Rates the log-entry panel's current entry, undoably, keeping its colour.
+    // Rates the log list's selected entry, undoably, keeping its colour.
     virtual void setRating1();
     virtual void setRating2();
     virtual void setRating3();

@@ -6,8 +6,8 @@
 #include "browser/assets/DeviceDozorod.h"
 #include "browser/assets/DirDozorod.h"
 #include "browser/assets/MediaSpaceDozorod.h"
+#include "browser/projects/view/AbstractProjectDozorod.h"
 #include "browser/search/SearchPage.h"
-#include "browser/shell/AbstractProjectDozorod.h"
 #include "core/files/DirWalker.h"
 #include "core/settings/Settings.h"
 #include "database/mediaspace/MediaSpaceRows.h"
@@ -121,7 +121,6 @@ void MediaDozorod::MediaDozorodPrivate::buildForm()
     q->setObjectName(QStringLiteral("MediaDozorod"));
     q->resize(353, 551);
     q->setMinimumSize(320, 0);
-    q->setWindowTitle(QStringLiteral("Form"));
     auto* outer = new QVBoxLayout(q);
     outer->setContentsMargins(0, 0, 0, 0);
     auto* frame = new QFrame(q);

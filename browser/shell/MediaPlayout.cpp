@@ -100,7 +100,7 @@ public:
     QFrame* timeFrame = nullptr;
     TimeDisplayWidget* timeDisplayWidget = nullptr;
     QFrame* playerFrame = nullptr;
-    QVBoxLayout* verticalLayout_6 = nullptr;
+    QVBoxLayout* playerFrameLayout = nullptr;
     QGridLayout* playerLayout = nullptr;
     MediaPlayerWidget* playoutWidget = nullptr;
     QLabel* clipDescrLabel = nullptr;
@@ -378,51 +378,50 @@ public slots:
 void MediaPlayout::MediaPlayoutPrivate::buildForm()
 {
     q->setObjectName(QStringLiteral("Playout"));
-    q->setWindowTitle(QStringLiteral("Form"));
     q->resize(853, 725);
     q->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     QSizePolicy framePolicy(QSizePolicy::MinimumExpanding, QSizePolicy::MinimumExpanding);
     framePolicy.setVerticalStretch(1);
 
-    auto* verticalLayout_5 = new QVBoxLayout(q);
-    verticalLayout_5->setSpacing(0);
-    verticalLayout_5->setContentsMargins(0, 0, 0, 0);
+    auto* outerLayout = new QVBoxLayout(q);
+    outerLayout->setSpacing(0);
+    outerLayout->setContentsMargins(0, 0, 0, 0);
     playoutFrame = new QFrame(q);
     playoutFrame->setObjectName(QStringLiteral("playoutFrame"));
     playoutFrame->setFrameShape(QFrame::StyledPanel);
     playoutFrame->setFrameShadow(QFrame::Raised);
     playoutFrame->setSizePolicy(framePolicy);
     playoutFrame->setProperty("quarn-frame", QStringLiteral("raised"));
-    verticalLayout_5->addWidget(playoutFrame);
-    auto* verticalLayout_3 = new QVBoxLayout(playoutFrame);
-    verticalLayout_3->setSpacing(0);
-    verticalLayout_3->setContentsMargins(0, 0, 0, 0);
+    outerLayout->addWidget(playoutFrame);
+    auto* playoutLayout = new QVBoxLayout(playoutFrame);
+    playoutLayout->setSpacing(0);
+    playoutLayout->setContentsMargins(0, 0, 0, 0);
 
     ingestChannelFrame = new Ingest::Channels(playoutFrame);
     ingestChannelFrame->setObjectName(QStringLiteral("ingestChannelFrame"));
-    verticalLayout_3->addWidget(ingestChannelFrame);
+    playoutLayout->addWidget(ingestChannelFrame);
 
     timeFrame = new QFrame(playoutFrame);
     timeFrame->setObjectName(QStringLiteral("timeFrame"));
     timeFrame->setFrameShape(QFrame::NoFrame);
     timeFrame->setMinimumSize(16, 32);
-    auto* vboxLayout = new QVBoxLayout(timeFrame);
-    vboxLayout->setSpacing(0);
-    vboxLayout->setContentsMargins(0, 0, 0, 0);
+    auto* timeLayout = new QVBoxLayout(timeFrame);
+    timeLayout->setSpacing(0);
+    timeLayout->setContentsMargins(0, 0, 0, 0);
     timeDisplayWidget = new TimeDisplayWidget(timeFrame, timePlaybackMode);
     timeDisplayWidget->setObjectName(QStringLiteral("timeDisplayWidget"));
-    vboxLayout->addWidget(timeDisplayWidget);
-    verticalLayout_3->addWidget(timeFrame);
+    timeLayout->addWidget(timeDisplayWidget);
+    playoutLayout->addWidget(timeFrame);
 
     playerFrame = new QFrame(playoutFrame);
     playerFrame->setObjectName(QStringLiteral("playerFrame"));
     playerFrame->setFrameShape(QFrame::StyledPanel);
     playerFrame->setFrameShadow(QFrame::Plain);
     playerFrame->setSizePolicy(framePolicy);
-    verticalLayout_6 = new QVBoxLayout(playerFrame);
-    verticalLayout_6->setSpacing(0);
-    const int bottom = verticalLayout_6->contentsMargins().bottom();
-    verticalLayout_6->setContentsMargins(8, 7, 8, bottom);
+    playerFrameLayout = new QVBoxLayout(playerFrame);
+    playerFrameLayout->setSpacing(0);
+    const int bottom = playerFrameLayout->contentsMargins().bottom();
+    playerFrameLayout->setContentsMargins(8, 7, 8, bottom);
     playerLayout = new QGridLayout;
     playerLayout->setSpacing(0);
     playerLayout->addItem(new QSpacerItem(0, 0, QSizePolicy::Expanding, QSizePolicy::Minimum), 0, 0);
@@ -440,22 +439,22 @@ void MediaPlayout::MediaPlayoutPrivate::buildForm()
     clipDescrLabel->setAlignment(Qt::AlignCenter);
     clipDescrLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Maximum);
     playerLayout->addWidget(clipDescrLabel, 1, 1);
-    verticalLayout_6->addLayout(playerLayout);
+    playerFrameLayout->addLayout(playerLayout);
 
-    auto* horizontalLayout_7 = new QHBoxLayout;
-    horizontalLayout_7->setSpacing(0);
-    horizontalLayout_7->setSizeConstraint(QLayout::SetFixedSize);
-    horizontalLayout_7->addItem(new QSpacerItem(0, 0, QSizePolicy::Expanding, QSizePolicy::Minimum));
+    auto* soundRowLayout = new QHBoxLayout;
+    soundRowLayout->setSpacing(0);
+    soundRowLayout->setSizeConstraint(QLayout::SetFixedSize);
+    soundRowLayout->addItem(new QSpacerItem(0, 0, QSizePolicy::Expanding, QSizePolicy::Minimum));
     soundPanel = new SoundPanel(playerFrame);
     soundPanel->setObjectName(QStringLiteral("soundWidgetContainer"));
-    horizontalLayout_7->addWidget(soundPanel);
-    auto* verticalLayout = new QVBoxLayout;
-    verticalLayout->setSpacing(0);
-    verticalLayout->addItem(new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Expanding));
-    verticalLayout->addItem(new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Expanding));
-    auto* horizontalLayout_2 = new QHBoxLayout;
-    horizontalLayout_2->setSpacing(0);
-    horizontalLayout_2->addItem(new QSpacerItem(40, 0, QSizePolicy::Fixed, QSizePolicy::Minimum));
+    soundRowLayout->addWidget(soundPanel);
+    auto* soundButtonsColumn = new QVBoxLayout;
+    soundButtonsColumn->setSpacing(0);
+    soundButtonsColumn->addItem(new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Expanding));
+    soundButtonsColumn->addItem(new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Expanding));
+    auto* soundButtonsLayout = new QHBoxLayout;
+    soundButtonsLayout->setSpacing(0);
+    soundButtonsLayout->addItem(new QSpacerItem(40, 0, QSizePolicy::Fixed, QSizePolicy::Minimum));
     scalingButton
         = makePlayoutButton(playerFrame, "scalingButton", tr("Scale Image"), QStringLiteral(":/icons/scale-image"),
                             QString(), QStringLiteral(":/icons/scale-image-on"), true);
@@ -464,34 +463,34 @@ void MediaPlayout::MediaPlayoutPrivate::buildForm()
         = makePlayoutButton(playerFrame, "soundButton", tr("Audio Levels"), QStringLiteral(":/icons/audio-levels"),
                             QString(), QStringLiteral(":/icons/audio-levels-on"), true);
     soundButton->setAccessibleName(tr("Show audio levels"));
-    horizontalLayout_2->addWidget(scalingButton);
-    horizontalLayout_2->addWidget(soundButton);
-    verticalLayout->addLayout(horizontalLayout_2);
-    horizontalLayout_7->addLayout(verticalLayout);
-    verticalLayout_6->addLayout(horizontalLayout_7);
-    verticalLayout_6->addItem(new QSpacerItem(20, 0, QSizePolicy::Minimum, QSizePolicy::Fixed));
+    soundButtonsLayout->addWidget(scalingButton);
+    soundButtonsLayout->addWidget(soundButton);
+    soundButtonsColumn->addLayout(soundButtonsLayout);
+    soundRowLayout->addLayout(soundButtonsColumn);
+    playerFrameLayout->addLayout(soundRowLayout);
+    playerFrameLayout->addItem(new QSpacerItem(20, 0, QSizePolicy::Minimum, QSizePolicy::Fixed));
     timelineFrame = new QFrame(playerFrame);
     timelineFrame->setObjectName(QStringLiteral("timelineFrame"));
     timelineFrame->setFrameShape(QFrame::StyledPanel);
     timelineFrame->setFrameShadow(QFrame::Raised);
     timelineFrame->setFixedHeight(55);
-    verticalLayout_6->addWidget(timelineFrame);
-    verticalLayout_3->addWidget(playerFrame);
+    playerFrameLayout->addWidget(timelineFrame);
+    playoutLayout->addWidget(playerFrame);
 
     transportFrame = new QFrame(playoutFrame);
     transportFrame->setObjectName(QStringLiteral("transportFrame"));
     transportFrame->setFrameShape(QFrame::NoFrame);
     transportFrame->setMinimumHeight(50);
-    auto* horizontalLayout = new QHBoxLayout(transportFrame);
-    horizontalLayout->setSpacing(0);
-    const int left = horizontalLayout->contentsMargins().left();
-    horizontalLayout->setContentsMargins(left, 0, 0, 0);
+    auto* transportLayout = new QHBoxLayout(transportFrame);
+    transportLayout->setSpacing(0);
+    const int left = transportLayout->contentsMargins().left();
+    transportLayout->setContentsMargins(left, 0, 0, 0);
     auto* settingsOuterLayout = new QHBoxLayout;
     settingsOuterLayout->setSpacing(0);
     settingsOuterLayout->addItem(new QSpacerItem(10, 0, QSizePolicy::Fixed, QSizePolicy::Minimum));
-    auto* horizontalLayout_5 = new QHBoxLayout;
-    horizontalLayout_5->setSpacing(0);
-    horizontalLayout_5->addItem(new QSpacerItem(13, 29, QSizePolicy::Fixed, QSizePolicy::Minimum));
+    auto* modeButtonsLayout = new QHBoxLayout;
+    modeButtonsLayout->setSpacing(0);
+    modeButtonsLayout->addItem(new QSpacerItem(13, 29, QSizePolicy::Fixed, QSizePolicy::Minimum));
     browserMode
         = makePlayoutButton(transportFrame, "browserMode", tr("Dozorod"), QStringLiteral(":/buttons/browser_off"),
                             QStringLiteral(":/buttons/browser_hover"), QStringLiteral(":/buttons/browser_on"), true);
@@ -505,19 +504,19 @@ void MediaPlayout::MediaPlayoutPrivate::buildForm()
                                  QStringLiteral(":/buttons/shortcuts_hover"), QStringLiteral(":/buttons/shortcuts_on"),
                                  false);
     for (ImageButton* button : {browserMode, ingestMode, deviceMode, settings})
-        horizontalLayout_5->addWidget(button);
-    horizontalLayout_5->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
-    settingsOuterLayout->addLayout(horizontalLayout_5);
-    horizontalLayout->addLayout(settingsOuterLayout);
+        modeButtonsLayout->addWidget(button);
+    modeButtonsLayout->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
+    settingsOuterLayout->addLayout(modeButtonsLayout);
+    transportLayout->addLayout(settingsOuterLayout);
     transportControls = new TransportControls(transportFrame);
     transportControls->setObjectName(QStringLiteral("transportControls"));
-    horizontalLayout->addWidget(transportControls);
+    transportLayout->addWidget(transportControls);
     auto* jogOuterLayout = new QHBoxLayout;
     jogOuterLayout->setSpacing(0);
     jogOuterLayout->addItem(new QSpacerItem(10, 0, QSizePolicy::Fixed, QSizePolicy::Minimum));
-    auto* horizontalLayout_4 = new QHBoxLayout;
-    horizontalLayout_4->setSpacing(0);
-    horizontalLayout_4->addItem(new QSpacerItem(0, 0, QSizePolicy::Expanding, QSizePolicy::Minimum));
+    auto* jogLayout = new QHBoxLayout;
+    jogLayout->setSpacing(0);
+    jogLayout->addItem(new QSpacerItem(0, 0, QSizePolicy::Expanding, QSizePolicy::Minimum));
     jog = new JogSlider(transportFrame);
     jog->setObjectName(QStringLiteral("jog"));
     jog->setAccessibleName(tr("Shuttle"));
@@ -529,18 +528,18 @@ void MediaPlayout::MediaPlayoutPrivate::buildForm()
     QSizePolicy jogPolicy = jog->sizePolicy();
     jogPolicy.setHorizontalStretch(2);
     jog->setSizePolicy(jogPolicy);
-    horizontalLayout_4->addWidget(jog);
-    horizontalLayout_4->addItem(new QSpacerItem(0, 0, QSizePolicy::Expanding, QSizePolicy::Minimum));
+    jogLayout->addWidget(jog);
+    jogLayout->addItem(new QSpacerItem(0, 0, QSizePolicy::Expanding, QSizePolicy::Minimum));
     aspectButton = new ImageButton(transportFrame);
     aspectButton->setObjectName(QStringLiteral("aspectButton"));
     if (QAction* action = ShortCuts::instance()->action(QStringLiteral("playback/toggle_aspect_ratio")))
         aspectButton->setAccessibleName(action->text());
     aspectButton->setIconSize(QSize(16, 16));
-    horizontalLayout_4->addWidget(aspectButton);
-    horizontalLayout_4->addItem(new QSpacerItem(20, 20, QSizePolicy::Fixed, QSizePolicy::Fixed));
-    jogOuterLayout->addLayout(horizontalLayout_4);
-    horizontalLayout->addLayout(jogOuterLayout);
-    verticalLayout_3->addWidget(transportFrame);
+    jogLayout->addWidget(aspectButton);
+    jogLayout->addItem(new QSpacerItem(20, 20, QSizePolicy::Fixed, QSizePolicy::Fixed));
+    jogOuterLayout->addLayout(jogLayout);
+    transportLayout->addLayout(jogOuterLayout);
+    playoutLayout->addWidget(transportFrame);
 }
 
 void MediaPlayout::MediaPlayoutPrivate::buildTimeline()
@@ -583,7 +582,7 @@ MediaPlayout::MediaPlayout(QWidget* parent)
     Q_UNUSED(registered)
     d->buildForm();
     d->transportControls->setShuttleWidget(d->jog);
-    d->verticalLayout_6->setStretchFactor(d->playerLayout, 10);
+    d->playerFrameLayout->setStretchFactor(d->playerLayout, 10);
 
     d->buildTimeline();
     d->preview = new Preview(d->playoutWidget, d);

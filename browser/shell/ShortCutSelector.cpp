@@ -44,7 +44,7 @@ public:
     QLabel* nameLabel;
     QLabel* descLabel;
     QCheckBox* addToButton;
-    QFrame* frame2;
+    QFrame* keysFrame;
     ShortCutLineEdit* scLineEdit;
     QPushButton* assignButton;
     QListWidget* listWidget;
@@ -90,26 +90,26 @@ ShortCutSelector::ShortCutSelectorPrivate::ShortCutSelectorPrivate(ShortCutSelec
     addToButton->setObjectName(QStringLiteral("addToButton"));
     grid->addWidget(addToButton, 1, 1);
 
-    frame2 = new QFrame(q);
-    frame2->setObjectName(QStringLiteral("frame_2"));
-    frame2->setFrameShape(QFrame::StyledPanel);
-    frame2->setFrameShadow(QFrame::Sunken);
-    frame2->setProperty("quarn-frame", QStringLiteral("sunken"));
-    auto* keyGrid = new QGridLayout(frame2);
-    scLineEdit = new ShortCutLineEdit(frame2);
+    keysFrame = new QFrame(q);
+    keysFrame->setObjectName(QStringLiteral("keysFrame"));
+    keysFrame->setFrameShape(QFrame::StyledPanel);
+    keysFrame->setFrameShadow(QFrame::Sunken);
+    keysFrame->setProperty("quarn-frame", QStringLiteral("sunken"));
+    auto* keyGrid = new QGridLayout(keysFrame);
+    scLineEdit = new ShortCutLineEdit(keysFrame);
     scLineEdit->setObjectName(QStringLiteral("scLineEdit"));
     scLineEdit->setAccessibleName(ShortCutSelector::tr("New key"));
     scLineEdit->setToolTip(ShortCutSelector::tr("Press the keys to add to the command"));
-    assignButton = new QPushButton(ShortCutSelector::tr("Add"), frame2);
+    assignButton = new QPushButton(ShortCutSelector::tr("Add"), keysFrame);
     assignButton->setObjectName(QStringLiteral("assignButton"));
-    listWidget = new QListWidget(frame2);
+    listWidget = new QListWidget(keysFrame);
     listWidget->setObjectName(QStringLiteral("listWidget"));
     listWidget->setAccessibleName(ShortCutSelector::tr("Keys of the command"));
     listWidget->setMinimumSize(100, 100);
     listWidget->setFrameShape(QFrame::NoFrame);
     listWidget->setSelectionMode(QAbstractItemView::SingleSelection);
     listWidget->setSelectionBehavior(QAbstractItemView::SelectRows);
-    removeButton = new QPushButton(ShortCutSelector::tr("Remove"), frame2);
+    removeButton = new QPushButton(ShortCutSelector::tr("Remove"), keysFrame);
     removeButton->setObjectName(QStringLiteral("removeButton"));
     auto* removeColumn = new QVBoxLayout;
     removeColumn->addWidget(removeButton);
@@ -118,7 +118,7 @@ ShortCutSelector::ShortCutSelectorPrivate::ShortCutSelectorPrivate(ShortCutSelec
     keyGrid->addWidget(assignButton, 0, 1);
     keyGrid->addWidget(listWidget, 1, 0);
     keyGrid->addLayout(removeColumn, 1, 1);
-    grid->addWidget(frame2, 2, 0, 1, 2);
+    grid->addWidget(keysFrame, 2, 0, 1, 2);
 
     connect(assignButton, &QPushButton::clicked, this, &ShortCutSelectorPrivate::assign);
     connect(removeButton, &QPushButton::clicked, this, &ShortCutSelectorPrivate::remove);

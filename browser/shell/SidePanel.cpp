@@ -76,10 +76,9 @@ SidePanel::SidePanel(QWidget* parent)
     , d(std::make_unique<SidePanelPrivate>(this))
 {
     setObjectName(QStringLiteral("SidePanel"));
-    setWindowTitle(QStringLiteral("Form"));
     resize(418, 549);
     auto* outer = new QVBoxLayout(this);
-    outer->setObjectName(QStringLiteral("verticalLayout_2"));
+    outer->setObjectName(QStringLiteral("outer"));
     outer->setSpacing(0);
     outer->setContentsMargins(0, 0, 0, 0);
     auto* frame = new QFrame(this);

@@ -139,15 +139,15 @@ public slots:
 
 public:
     Tray* q;
-    QVBoxLayout* verticalLayout = nullptr;
+    QVBoxLayout* outerLayout = nullptr;
     QFrame* raisedFrame = nullptr;
-    QVBoxLayout* verticalLayout_2 = nullptr;
-    QVBoxLayout* verticalLayout_3 = nullptr;
+    QVBoxLayout* raisedLayout = nullptr;
+    QVBoxLayout* tabLayout = nullptr;
     CustomTabWidget* trayTab = nullptr;
-    QVBoxLayout* verticalLayout_4 = nullptr;
+    QVBoxLayout* metaDataLayout = nullptr;
     QScrollArea* scrollArea = nullptr;
     QWidget* scrollAreaWidgetContents = nullptr;
-    QVBoxLayout* verticalLayout_5 = nullptr;
+    QVBoxLayout* panelsLayout = nullptr;
     // Followed, never owned; a configuration deleted elsewhere reads as none.
     QPointer<Channel::Configuration> configuration;
     TrayIngestPage* outputPageFrame = nullptr;
@@ -171,52 +171,51 @@ Tray::TrayPrivate::TrayPrivate(Tray* tray)
 void Tray::TrayPrivate::buildForm()
 {
     q->setObjectName(QStringLiteral("Tray"));
-    q->setWindowTitle(QStringLiteral("Form"));
     q->resize(770, 503);
     q->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
 
-    verticalLayout = new QVBoxLayout(q);
-    verticalLayout->setObjectName(QStringLiteral("verticalLayout"));
-    verticalLayout->setContentsMargins(0, 0, 0, 0);
+    outerLayout = new QVBoxLayout(q);
+    outerLayout->setObjectName(QStringLiteral("outerLayout"));
+    outerLayout->setContentsMargins(0, 0, 0, 0);
     raisedFrame = new QFrame(q);
     raisedFrame->setObjectName(QStringLiteral("raisedFrame"));
     raisedFrame->setFrameShape(QFrame::StyledPanel);
     raisedFrame->setFrameShadow(QFrame::Raised);
     raisedFrame->setProperty("quarn-frame", QStringLiteral("tray-raised"));
-    verticalLayout_2 = new QVBoxLayout(raisedFrame);
-    verticalLayout_2->setObjectName(QStringLiteral("verticalLayout_2"));
-    verticalLayout_2->setSpacing(0);
-    verticalLayout_2->setContentsMargins(0, 0, 0, 0);
-    verticalLayout_3 = new QVBoxLayout();
-    verticalLayout_3->setObjectName(QStringLiteral("verticalLayout_3"));
-    verticalLayout_3->setSpacing(0);
-    verticalLayout_3->setSizeConstraint(QLayout::SetNoConstraint);
+    raisedLayout = new QVBoxLayout(raisedFrame);
+    raisedLayout->setObjectName(QStringLiteral("raisedLayout"));
+    raisedLayout->setSpacing(0);
+    raisedLayout->setContentsMargins(0, 0, 0, 0);
+    tabLayout = new QVBoxLayout();
+    tabLayout->setObjectName(QStringLiteral("tabLayout"));
+    tabLayout->setSpacing(0);
+    tabLayout->setSizeConstraint(QLayout::SetNoConstraint);
     trayTab = new CustomTabWidget(raisedFrame);
     trayTab->setObjectName(QStringLiteral("trayTab"));
     trayTab->setTabPosition(QTabWidget::South);
     trayTab->setTabShape(QTabWidget::Rounded);
-    verticalLayout_3->addWidget(trayTab);
-    verticalLayout_2->addLayout(verticalLayout_3);
-    verticalLayout->addWidget(raisedFrame);
+    tabLayout->addWidget(trayTab);
+    raisedLayout->addLayout(tabLayout);
+    outerLayout->addWidget(raisedFrame);
 
     metaDataFrame = new QFrame();
     metaDataFrame->setObjectName(QStringLiteral("metaDataFrame"));
     metaDataFrame->setProperty("quarn-frame", QStringLiteral("tray-sunken"));
-    verticalLayout_4 = new QVBoxLayout(metaDataFrame);
-    verticalLayout_4->setObjectName(QStringLiteral("verticalLayout_4"));
-    verticalLayout_4->setContentsMargins(0, 0, 0, 0);
+    metaDataLayout = new QVBoxLayout(metaDataFrame);
+    metaDataLayout->setObjectName(QStringLiteral("metaDataLayout"));
+    metaDataLayout->setContentsMargins(0, 0, 0, 0);
     scrollArea = new QScrollArea(metaDataFrame);
     scrollArea->setObjectName(QStringLiteral("scrollArea"));
     scrollArea->setWidgetResizable(true);
     scrollAreaWidgetContents = new QWidget();
     scrollAreaWidgetContents->setObjectName(QStringLiteral("scrollAreaWidgetContents"));
     scrollAreaWidgetContents->setGeometry(QRect(0, 0, 758, 472));
-    verticalLayout_5 = new QVBoxLayout(scrollAreaWidgetContents);
-    verticalLayout_5->setObjectName(QStringLiteral("verticalLayout_5"));
-    verticalLayout_5->setSpacing(0);
-    verticalLayout_5->setContentsMargins(0, 0, 0, 0);
+    panelsLayout = new QVBoxLayout(scrollAreaWidgetContents);
+    panelsLayout->setObjectName(QStringLiteral("panelsLayout"));
+    panelsLayout->setSpacing(0);
+    panelsLayout->setContentsMargins(0, 0, 0, 0);
     scrollArea->setWidget(scrollAreaWidgetContents);
-    verticalLayout_4->addWidget(scrollArea);
+    metaDataLayout->addWidget(scrollArea);
 
     inputPageFrame = TrayIngestPage::createSettingsPage();
     inputPageFrame->setObjectName(QStringLiteral("inputPageFrame"));
@@ -730,14 +729,14 @@ Tray::Tray(QWidget* parent, Qt::WindowFlags flags)
     d->collectionsPanel = new AssetCollections::Panel();
     d->collectionsPanel->setObjectName(QStringLiteral("customMetaPageFrame"));
     if (Settings::instance()->value(trayCustomFieldsFirstKey, false).toBool()) {
-        d->verticalLayout_5->addWidget(d->customPanel);
-        d->verticalLayout_5->addWidget(d->metadataPanel);
+        d->panelsLayout->addWidget(d->customPanel);
+        d->panelsLayout->addWidget(d->metadataPanel);
     } else {
-        d->verticalLayout_5->addWidget(d->metadataPanel);
-        d->verticalLayout_5->addWidget(d->customPanel);
+        d->panelsLayout->addWidget(d->metadataPanel);
+        d->panelsLayout->addWidget(d->customPanel);
     }
-    d->verticalLayout_5->addWidget(d->collectionsPanel);
-    d->verticalLayout_5->addItem(new QSpacerItem(20, 0, QSizePolicy::Minimum, QSizePolicy::Expanding));
+    d->panelsLayout->addWidget(d->collectionsPanel);
+    d->panelsLayout->addItem(new QSpacerItem(20, 0, QSizePolicy::Minimum, QSizePolicy::Expanding));
     connect(d->collectionsPanel, &AssetCollections::Panel::assetActivated, this, &Tray::assetActivated);
     d->metadataPanel->setMode(2);
     d->metadataPanel->show();

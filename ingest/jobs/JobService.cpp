@@ -20,8 +20,9 @@ void applyServicePlacement(Util::JSONClient& client, Quarn::Service service, con
         return;
     if (placed.port > 0)
         client.setExplicitPort(placed.port);
-    if (placed.scheme >= 0)
-        client.setScheme(placed.scheme == 1 ? Util::JSONClient::Scheme::Https : Util::JSONClient::Scheme::Http);
+    if (placed.scheme != Services::ServiceLocation::Scheme::ClientsOwn)
+        client.setScheme(placed.scheme == Services::ServiceLocation::Scheme::Https ? Util::JSONClient::Scheme::Https
+                                                                                   : Util::JSONClient::Scheme::Http);
 }
 
 } // namespace Ingest

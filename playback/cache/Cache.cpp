@@ -1,6 +1,6 @@
 #include "playback/cache/Cache.h"
 
-#include "playback/cache/CacheLogging.h"
+#include "playback/PlaybackLogging.h"
 #include "playback/cache/HttpLayer.h"
 #include "playback/cache/Layer.h"
 

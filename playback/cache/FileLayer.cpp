@@ -1,6 +1,6 @@
 #include "playback/cache/FileLayer.h"
 
-#include "playback/cache/CacheLogging.h"
+#include "playback/PlaybackLogging.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>

@@ -3,7 +3,7 @@
 #include "core/http/HttpWrapper.h"
 #include "core/http/WrappableHttp.h"
 #include "core/http/WrappableHttpRequest.h"
-#include "playback/cache/CacheLogging.h"
+#include "playback/PlaybackLogging.h"
 
 #include <QtCore/QMutex>
 #include <QtCore/QMutexLocker>

@@ -1,7 +1,7 @@
 #include "playback/cache/IODevice.h"
 
+#include "playback/PlaybackLogging.h"
 #include "playback/cache/Cache.h"
-#include "playback/cache/CacheLogging.h"
 
 #include <cstring>
 

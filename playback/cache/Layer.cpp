@@ -1,6 +1,6 @@
 #include "playback/cache/Layer.h"
 
-#include "playback/cache/CacheLogging.h"
+#include "playback/PlaybackLogging.h"
 
 #include <QtCore/QMutexLocker>
 

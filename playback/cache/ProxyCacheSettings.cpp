@@ -1,7 +1,7 @@
 #include "playback/cache/ProxyCacheSettings.h"
 
 #include "core/settings/Settings.h"
-#include "playback/cache/CacheLogging.h"
+#include "playback/PlaybackLogging.h"
 
 namespace Cache::ProxyCacheSettings {
 

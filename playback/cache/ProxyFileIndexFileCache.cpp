@@ -1,6 +1,6 @@
 #include "playback/cache/ProxyFileIndexFileCache.h"
 
-#include "playback/cache/CacheLogging.h"
+#include "playback/PlaybackLogging.h"
 #include "playback/cache/HttpLayer.h"
 #include "playback/cache/MemLayer.h"
 #include "playback/cache/PrefetchLayer.h"

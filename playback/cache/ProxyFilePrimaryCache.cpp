@@ -1,7 +1,7 @@
 #include "playback/cache/ProxyFilePrimaryCache.h"
 
 #include "core/settings/Settings.h"
-#include "playback/cache/CacheLogging.h"
+#include "playback/PlaybackLogging.h"
 #include "playback/cache/FileLayer.h"
 #include "playback/cache/HttpLayer.h"
 #include "playback/cache/MemLayer.h"

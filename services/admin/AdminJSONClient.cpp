@@ -44,7 +44,7 @@ static bool directAdminGet(JSONClient& client, const QHostAddress& address, cons
 {
     const Services::ServiceLocation location = Services::ServiceLocations::find(Quarn::Service::Admin);
     const bool placedHere = !location.isNull() && location.address == address;
-    const bool plain = placedHere && location.scheme == 0;
+    const bool plain = placedHere && location.scheme == Services::ServiceLocation::Scheme::Http;
     const int port = placedHere && location.port > 0 ? location.port : client.port();
     SyncHttp http(address.toString(), plain ? SyncHttp::Scheme::Http : SyncHttp::Scheme::Https, port,
                   Http::TlsPolicy::fromSettings(), client.user(), client.password());

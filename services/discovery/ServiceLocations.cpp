@@ -96,7 +96,8 @@ ServiceLocation parse(const QString& text)
     }
     location.port = qMax(0, url.port(0));
     if (trimmed.contains(QLatin1String("://")))
-        location.scheme = url.scheme() == QLatin1String("https") ? 1 : 0;
+        location.scheme
+            = url.scheme() == QLatin1String("https") ? ServiceLocation::Scheme::Https : ServiceLocation::Scheme::Http;
     return location;
 }
 

@@ -8,13 +8,15 @@
 namespace Services {
 
 // Where a service was placed by hand: an address, and a port and scheme when the location names
-// them (0 and -1 leave the client's own).
+// them (port 0 and Scheme::ClientsOwn leave the client's own).
 struct ServiceLocation
 {
+    // Http and Https keep the numbers of Util::JSONClient::Scheme.
+    enum class Scheme { ClientsOwn = -1, Http = 0, Https = 1 };
+
     QHostAddress address;
     int port = 0;
-    // 1 HTTPS, 0 HTTP, -1 the client's own.
-    int scheme = -1;
+    Scheme scheme = Scheme::ClientsOwn;
 
     bool isNull() const { return address.isNull(); }
 };

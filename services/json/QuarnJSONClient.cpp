@@ -217,8 +217,8 @@ JSONClient::Scheme JSONClient::requestScheme()
 {
     if (givenAddress().isNull() && !gatewayMode()) {
         const Services::ServiceLocation location = Services::ServiceLocations::find(d->serviceType);
-        if (location.scheme >= 0)
-            return location.scheme == 1 ? Scheme::Https : Scheme::Http;
+        if (location.scheme != Services::ServiceLocation::Scheme::ClientsOwn)
+            return location.scheme == Services::ServiceLocation::Scheme::Https ? Scheme::Https : Scheme::Http;
     }
     return scheme();
 }

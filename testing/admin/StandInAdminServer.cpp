@@ -3,8 +3,8 @@
 #include "core/settings/Settings.h"
 #include "records/json/JsonText.h"
 #include "rpc/admin/AdminTypes.h"
-#include "services/discovery/ServiceLocations.h"
 #include "testing/rpc/StandInRpcServer.h"
+#include "testing/services/ServicePlacement.h"
 #include "testing/services/StandInMetadataService.h"
 #include "testing/standin/StandInService.h"
 
@@ -13,6 +13,8 @@
 #include <QtCore/QMutex>
 #include <QtCore/QMutexLocker>
 #include <QtCore/QUrlQuery>
+
+#include <optional>
 
 namespace Testing {
 
@@ -89,7 +91,7 @@ public:
     QVariantList mediaSpaces;
     QVariantMap mountPoints;
     QVariantList clients;
-    bool placed = false;
+    std::optional<ServicePlacement> placement;
 
     std::unique_ptr<StandInRpcServer> rpc;
     std::unique_ptr<StandInService> http;
@@ -305,18 +307,12 @@ StandInAdminServer::StandInAdminServer()
 StandInAdminServer::~StandInAdminServer()
 {
     stop();
-    if (d->placed)
-        Services::ServiceLocations::clear(Quarn::Service::Admin);
+    d->placement.reset();
 }
 
 void StandInAdminServer::placeAdminService()
 {
-    Services::ServiceLocation location;
-    location.address = QHostAddress(QHostAddress::LocalHost);
-    location.port = httpPort();
-    location.scheme = 0;
-    Services::ServiceLocations::set(Quarn::Service::Admin, location);
-    d->placed = true;
+    d->placement.emplace(Quarn::Service::Admin, httpPort());
 }
 
 bool StandInAdminServer::start(quint16 rpcPort, quint16 httpPort)

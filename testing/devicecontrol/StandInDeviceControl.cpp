@@ -1,12 +1,14 @@
 #include "testing/devicecontrol/StandInDeviceControl.h"
 
-#include "services/discovery/ServiceLocations.h"
+#include "testing/services/ServicePlacement.h"
 
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
 #include <QtCore/QMutex>
 #include <QtCore/QRegularExpression>
+
+#include <optional>
 
 namespace Testing {
 
@@ -47,8 +49,8 @@ public:
     QList<QPair<int, QString>> inputs;
     QMap<int, QPair<int, QString>> routes;
     QStringList log;
-    bool placed = false;
     StandInService service;
+    std::optional<ServicePlacement> placement;
 
     bool hasInput(int id) const
     {
@@ -149,8 +151,7 @@ StandInDeviceControl::StandInDeviceControl(const QUuid& router, int outputs)
 
 StandInDeviceControl::~StandInDeviceControl()
 {
-    if (d->placed)
-        Services::ServiceLocations::clear(Quarn::Service::DeviceControl);
+    d->placement.reset();
 }
 
 QUuid StandInDeviceControl::router() const
@@ -170,12 +171,7 @@ quint16 StandInDeviceControl::port() const
 
 void StandInDeviceControl::placeService()
 {
-    Services::ServiceLocation placed;
-    placed.address = address();
-    placed.port = port();
-    placed.scheme = 0;
-    Services::ServiceLocations::set(Quarn::Service::DeviceControl, placed);
-    d->placed = true;
+    d->placement.emplace(Quarn::Service::DeviceControl, address(), port());
 }
 
 void StandInDeviceControl::setInputs(const QList<QPair<int, QString>>& inputs)

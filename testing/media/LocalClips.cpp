@@ -1,11 +1,6 @@
 #include "testing/media/LocalClips.h"
 
-#include "records/clip/ClipData.h"
-#include "records/essence/VideoEssenceData.h"
-#include "records/file/FileData.h"
-#include "records/file/FileLocationData.h"
-
-#include <QtCore/QFileInfo>
+#include "testing/records/ClipBuilder.h"
 
 #include <cstdlib>
 
@@ -14,22 +9,13 @@ namespace Testing::LocalClips {
 Quarn::ClipPtr localVideoClip(int clipId, const QString& name, const QString& path, const QSize& size, int frames,
                               const Media::FrameRate& rate)
 {
-    Quarn::ClipData record;
-    record.setClipID(clipId);
-    record.metadata().setClipName(name);
-    Quarn::FileData file;
-    file.setFileID(clipId + 500000);
-    Quarn::FileLocationData location(file);
-    location.setFileInfo(QFileInfo(path));
-    Quarn::VideoEssenceData video;
-    video.setEssenceID(clipId + 400000);
-    video.setFrameRate(rate);
-    video.setSize(Media::FrameSize(size.width(), size.height()));
-    video.setTimecodeStart(Media::Timecode(10, 0, 0, 0, rate));
-    video.setTimecodeEndFromFrameCount(frames);
-    video.setFileLocation(location);
-    record.setVideoEssences({video});
-    return Quarn::Clip::clipForRecord(record);
+    return ClipBuilder(clipId)
+        .named(name)
+        .rate(rate)
+        .size(Media::FrameSize(size.width(), size.height()))
+        .frames(frames)
+        .localFile(path)
+        .clip();
 }
 
 double meanPictureDifference(const QImage& a, const QImage& b)

@@ -10,7 +10,7 @@
 namespace Testing::LocalClips {
 
 // A clip record whose video is a media file on this machine, from 10:00:00:00, as the preview finds
-// it through its file location; the file record's id is clipId + 500000, the essence's clipId + 400000.
+// it through its file location; its ids are those of Testing::ClipIds.
 Quarn::ClipPtr localVideoClip(int clipId, const QString& name, const QString& path, const QSize& size, int frames,
                               const Media::FrameRate& rate);
 

@@ -6,11 +6,13 @@
 #include "playback/Preview.h"
 #include "playback/cache/ProxyFileCache.h"
 #include "records/clip/ClipData.h"
-#include "services/discovery/ServiceLocations.h"
 #include "testing/cluster/DemoLibrary.h"
+#include "testing/services/ServicePlacement.h"
 #include "testing/services/StandInFilesService.h"
 
 #include <QtCore/QFileInfo>
+
+#include <optional>
 
 namespace Testing {
 
@@ -28,6 +30,7 @@ public:
     MediaPlayerWidget* widget = nullptr;
     QString folder;
     std::unique_ptr<StandInFilesService> files;
+    std::optional<ServicePlacement> filesPlacement;
     std::unique_ptr<ProxyFileCache> cache;
     Preview* preview = nullptr;
     QHash<QString, Quarn::ClipPtr> clips;
@@ -50,8 +53,7 @@ DemoPlayback::~DemoPlayback()
     // The sources let go of the proxies before the cache and the server go.
     delete d->preview;
     d->preview = nullptr;
-    if (d->files)
-        Services::ServiceLocations::clear(Quarn::Service::FilesHttp);
+    d->filesPlacement.reset();
 }
 
 bool DemoPlayback::parseItem(const QString& name, Item* item)
@@ -121,10 +123,7 @@ bool DemoPlayback::start(QString* error)
     }
 
     d->files = std::make_unique<StandInFilesService>(d->folder + QStringLiteral("/files"));
-    Services::ServiceLocation location;
-    location.address = QHostAddress::LocalHost;
-    location.port = d->files->port();
-    Services::ServiceLocations::set(Quarn::Service::FilesHttp, location);
+    d->filesPlacement.emplace(Quarn::Service::FilesHttp, d->files->port(), ServicePlacement::Scheme::ClientsOwn);
     d->cache = std::make_unique<ProxyFileCache>();
     return true;
 }

@@ -1,7 +1,6 @@
 #include "testing/services/StandInAutomationService.h"
 
 #include "records/json/JsonText.h"
-#include "services/discovery/ServiceLocations.h"
 
 namespace Testing {
 
@@ -21,11 +20,7 @@ StandInAutomationService::StandInAutomationService()
     setJobId(m_job);
 }
 
-StandInAutomationService::~StandInAutomationService()
-{
-    if (m_placed)
-        Services::ServiceLocations::clear(Quarn::Service::Automation);
-}
+StandInAutomationService::~StandInAutomationService() = default;
 
 QHostAddress StandInAutomationService::address() const
 {
@@ -80,12 +75,7 @@ void StandInAutomationService::failEverything(int status)
 
 void StandInAutomationService::place()
 {
-    Services::ServiceLocation location;
-    location.address = address();
-    location.port = port();
-    location.scheme = 0;
-    Services::ServiceLocations::set(Quarn::Service::Automation, location);
-    m_placed = true;
+    m_placement.emplace(Quarn::Service::Automation, address(), port());
 }
 
 QList<StandInRequest> StandInAutomationService::triggers() const

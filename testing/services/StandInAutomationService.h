@@ -1,10 +1,13 @@
 #pragma once
 
+#include "testing/services/ServicePlacement.h"
 #include "testing/standin/StandInService.h"
 
 #include <QtCore/QUuid>
 #include <QtCore/QVariant>
 #include <QtNetwork/QHostAddress>
+
+#include <optional>
 
 namespace Testing {
 
@@ -45,7 +48,7 @@ public:
 private:
     StandInService m_service;
     QUuid m_job;
-    bool m_placed = false;
+    std::optional<ServicePlacement> m_placement;
 };
 
 } // namespace Testing

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "testing/services/ServicePlacement.h"
 #include "testing/services/StandInCustomMetadata.h"
 #include "testing/services/StandInMetadataService.h"
 
@@ -18,6 +19,7 @@ public:
 
     StandInMetadataService standIn;
     StandInCustomMetadata custom;
+    ServicePlacement placement;
 };
 
 } // namespace Testing

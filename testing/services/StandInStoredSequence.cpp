@@ -1,9 +1,8 @@
 #include "testing/services/StandInStoredSequence.h"
 
-#include "records/essence/VideoEssenceData.h"
-#include "records/file/FileLocationData.h"
 #include "records/sequence/SequenceData.h"
 #include "records/sequence/SequenceEntryData.h"
+#include "testing/records/ClipBuilder.h"
 
 #include <QtCore/QUuid>
 
@@ -11,26 +10,7 @@ namespace Testing {
 
 Quarn::ClipData standInClipRecord(int clipId, int lengthFrames)
 {
-    const Media::FrameRate rate(25, 1, false);
-    Quarn::ClipData record;
-    record.setClipID(clipId);
-    record.assetData().setAssetID(clipId + 100000);
-    record.metadata().setMetadataID(clipId + 200000);
-    record.metadata().setUuid(QUuid::createUuid());
-    record.metadata().setClipName(QStringLiteral("clip%1").arg(clipId));
-    record.capture().setCaptureID(clipId + 300000);
-    Quarn::VideoEssenceData video;
-    video.setEssenceID(clipId + 400000);
-    video.setFrameRate(rate);
-    video.setTimecodeStart(Media::Timecode(10, 0, 0, 0, rate));
-    video.setTimecodeEndFromFrameCount(lengthFrames);
-    Quarn::FileData file;
-    file.setFileID(clipId + 500000);
-    file.setFileSize(1000);
-    video.setFileLocation(Quarn::FileLocationData(file));
-    record.setVideoEssences({video});
-    record.clearSetFields();
-    return record;
+    return ClipBuilder(clipId).stored().named().frames(lengthFrames).fileSize(1000).loaded().record();
 }
 
 QList<Quarn::ClipData> serveStoredSequence(StandInMetadataService& service, int sequenceId, int firstEntryId,

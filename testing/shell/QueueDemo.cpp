@@ -15,11 +15,11 @@
 #include "rpc/ingestserver/IngestServers.h"
 #include "rpc/session/AdminSession.h"
 #include "services/details/ServiceDetails.h"
-#include "services/discovery/ServiceLocations.h"
 #include "testing/admin/StandInAdminServer.h"
 #include "testing/cluster/DemoLibrary.h"
 #include "testing/ingest/StandInIngestServer.h"
 #include "testing/media/ScanPerCall.h"
+#include "testing/services/ServicePlacement.h"
 #include "testing/services/StandInIngestService.h"
 
 #include <QtCore/QDataStream>
@@ -32,6 +32,8 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QSplitter>
+
+#include <optional>
 
 namespace Testing {
 
@@ -98,6 +100,7 @@ public:
     QString mediaFolder;
     StandInAdminServer admin;
     StandInIngestServer ingest;
+    std::optional<ServicePlacement> ingestPlacement;
     StandInFileFetcher* fetcher = nullptr;
     std::unique_ptr<Admin::Server> session;
     std::unique_ptr<Ingest::Servers> servers;
@@ -124,11 +127,7 @@ bool QueueDemo::QueueDemoPrivate::startServers(QString* error)
     details.setAddress(QHostAddress(QHostAddress::LocalHost));
     admin.setServerDetails(StandInAdminServer::ServerKind::Ingest, {details});
     Settings::instance()->setValue(queueDemoRpcPortKey, ingest.port(), Settings::Level::Override);
-    Services::ServiceLocation placed;
-    placed.address = QHostAddress(QHostAddress::LocalHost);
-    placed.port = ingest.service()->port();
-    placed.scheme = 0;
-    Services::ServiceLocations::set(Quarn::Service::Ingest, placed);
+    ingestPlacement.emplace(Quarn::Service::Ingest, ingest.service()->port());
 
     session = std::make_unique<Admin::Server>(QHostAddress(QHostAddress::LocalHost), admin.rpcPort());
     QSignalSpy up(session.get(), &ManagedServer::connectionChanged);

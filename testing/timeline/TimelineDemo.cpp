@@ -7,22 +7,21 @@
 #include "playback/PlaybackSettings.h"
 #include "playback/cache/ProxyFileCache.h"
 #include "records/clip/ClipData.h"
-#include "records/essence/VideoEssenceData.h"
-#include "records/file/FileData.h"
-#include "records/file/FileLocationData.h"
 #include "records/json/JsonText.h"
 #include "records/sequence/SequenceData.h"
 #include "records/sequence/SequenceEntryData.h"
-#include "services/discovery/ServiceLocations.h"
 #include "services/metadata/QuarnAPI.h"
 #include "testing/TemporaryFolder.h"
 #include "testing/cluster/DemoLibrary.h"
+#include "testing/records/ClipBuilder.h"
+#include "testing/services/ServicePlacement.h"
 #include "testing/services/StandInFilesService.h"
 #include "testing/services/StandInMetadataService.h"
 
-#include <QtCore/QFileInfo>
 #include <QtCore/QHash>
 #include <QtCore/QUuid>
+
+#include <optional>
 
 namespace Testing {
 
@@ -42,6 +41,8 @@ struct TimelineDemo::DemoServices
     std::unique_ptr<ProxyFileCache> cache;
     std::unique_ptr<StandInFilesService> files;
     StandInMetadataService metadata;
+    std::optional<ServicePlacement> filesPlacement;
+    std::optional<ServicePlacement> metadataPlacement;
     QHash<QString, Quarn::ClipPtr> clips;
     Quarn::SequencePtr sequence;
     bool registerMade = false;
@@ -57,8 +58,8 @@ TimelineDemo::~TimelineDemo()
     d->clips.clear();
     if (d->registerMade)
         Quarn::AssetRegister::destroy();
-    Services::ServiceLocations::clear(Quarn::Service::Metadata);
-    Services::ServiceLocations::clear(Quarn::Service::FilesHttp);
+    d->metadataPlacement.reset();
+    d->filesPlacement.reset();
     d->cache.reset();
     qputenv("XDG_CACHE_HOME", d->previousCacheHome);
 }
@@ -79,15 +80,8 @@ bool TimelineDemo::start(QString* error)
     qputenv("XDG_CACHE_HOME", QFile::encodeName(d->cacheHome.path()));
     d->cache = std::make_unique<ProxyFileCache>();
     d->files = std::make_unique<StandInFilesService>(library + QStringLiteral("/files"));
-    Services::ServiceLocation files;
-    files.address = QHostAddress::LocalHost;
-    files.port = d->files->port();
-    Services::ServiceLocations::set(Quarn::Service::FilesHttp, files);
-    Services::ServiceLocation metadata;
-    metadata.address = d->metadata.address();
-    metadata.port = d->metadata.port();
-    metadata.scheme = 0;
-    Services::ServiceLocations::set(Quarn::Service::Metadata, metadata);
+    d->filesPlacement.emplace(Quarn::Service::FilesHttp, d->files->port(), ServicePlacement::Scheme::ClientsOwn);
+    d->metadataPlacement.emplace(Quarn::Service::Metadata, d->metadata.address(), d->metadata.port());
     QuarnAPI::setCredentials(QString::fromLatin1(demoUser), QStringLiteral("pw"));
     Assets::CurrentUser::setCredentials(QString::fromLatin1(demoUser), QStringLiteral("pw"));
     Settings::instance()->setValue(Playback::SettingsKeys::playProxyFile(), true, Settings::Level::Override);
@@ -103,27 +97,17 @@ bool TimelineDemo::start(QString* error)
             || item.timecode.isEmpty())
             continue;
         const Media::FrameRate rate(25, 1, false);
-        Quarn::ClipData record;
-        record.setClipID(clipId);
-        record.assetData().setAssetID(clipId + 100000);
-        record.metadata().setMetadataID(clipId + 200000);
-        record.metadata().setUuid(QUuid::createUuid());
-        record.metadata().setClipName(item.name);
-        record.capture().setCaptureID(clipId + 300000);
-        Quarn::VideoEssenceData video;
-        video.setEssenceID(clipId + 400000);
-        video.setFrameRate(rate);
-        video.setSize(Media::FrameSize(item.width, item.height));
-        video.setTimecodeStart(Media::Timecode::fromString(item.timecode, Media::Timecode::FormatPlain, rate));
-        video.setTimecodeEndFromFrameCount(item.frames);
-        Quarn::FileData file;
-        file.setFileID(clipId + 500000);
-        Quarn::FileLocationData location(file);
-        location.setFileInfo(QFileInfo(library + QLatin1Char('/') + item.media));
-        video.setFileLocation(location);
-        record.setVideoEssences({video});
-        record.setProxy(clipId + 600000, item.name + QStringLiteral(".mp4"), Quarn::ClipData::StreamingProxy);
-        record.clearSetFields();
+        const Quarn::ClipData record
+            = ClipBuilder(clipId)
+                  .stored()
+                  .named(item.name)
+                  .size(Media::FrameSize(item.width, item.height))
+                  .startingAt(Media::Timecode::fromString(item.timecode, Media::Timecode::FormatPlain, rate))
+                  .frames(item.frames)
+                  .localFile(library + QLatin1Char('/') + item.media)
+                  .proxy(item.name + QStringLiteral(".mp4"))
+                  .loaded()
+                  .record();
         d->metadata.answer("GET", QStringLiteral("/clips/%1").arg(clipId), record.toJSON(),
                            StandInMetadataService::Body::QVariant);
         d->metadata.answer(

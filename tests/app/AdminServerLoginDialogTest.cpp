@@ -6,25 +6,27 @@
 #include "core/util/BuildInfo.h"
 #include "rpc/session/AdminSession.h"
 #include "services/ServicesSettings.h"
-#include "services/discovery/ServiceLocations.h"
 #include "testing/TestRegistry.h"
 #include "testing/admin/StandInAdminServer.h"
 #include "testing/cluster/KeyringDaemon.h"
 #include "testing/cluster/TemporarySettings.h"
+#include "testing/services/ServicePlacement.h"
 #include "testing/standin/StandInService.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QIODevice>
 #include <QtCore/QTemporaryDir>
+#include <QtCore/QUuid>
 #include <QtGui/QTextDocument>
 #include <QtTest/QSignalSpy>
-#include <QtCore/QIODevice>
-#include <QtCore/QUuid>
 #include <QtTest/QTest>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
+
+#include <optional>
 
 using Testing::StandInAdminServer;
 
@@ -39,6 +41,7 @@ const int serviceTestIntervalMs = 200;
 struct DialogFixture
 {
     StandInAdminServer admin;
+    std::optional<Testing::ServicePlacement> adminPlacement;
     std::unique_ptr<Admin::Server> session;
     std::unique_ptr<AdminServerLoginDialog> dialog;
 
@@ -46,11 +49,7 @@ struct DialogFixture
     {
         if (!admin.start())
             return false;
-        Services::ServiceLocation location;
-        location.address = QHostAddress(QHostAddress::LocalHost);
-        location.port = admin.httpPort();
-        location.scheme = 0;
-        Services::ServiceLocations::set(Quarn::Service::Admin, location);
+        adminPlacement.emplace(Quarn::Service::Admin, admin.httpPort());
         return true;
     }
 
@@ -82,7 +81,7 @@ struct DialogFixture
         // The dialog stores its choices on destruction, while the session still runs.
         dialog.reset();
         session.reset();
-        Services::ServiceLocations::clear(Quarn::Service::Admin);
+        adminPlacement.reset();
     }
 };
 

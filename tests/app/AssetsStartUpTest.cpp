@@ -10,7 +10,6 @@
 #include "logentries/markers/MarkerDefaults.h"
 #include "logentries/markers/MarkerRegister.h"
 #include "records/clip/ClipData.h"
-#include "services/discovery/ServiceLocations.h"
 #include "services/messages/SystemMessage.h"
 #include "services/messages/SystemMessageHandler.h"
 #include "services/metadata/QuarnAPI.h"
@@ -19,6 +18,7 @@
 #include "testing/cluster/TemporarySettings.h"
 #include "testing/media/MediaFixtures.h"
 #include "testing/peers/Peers.h"
+#include "testing/services/ServicePlacement.h"
 #include "testing/services/StandInMetadataService.h"
 #include "widgets/metadata/PaintedEntryPictures.h"
 
@@ -30,6 +30,8 @@
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 
+#include <optional>
+
 // Start-up's step for the live assets, against a stand-in metadata service and the test database:
 // what it creates works together, and its end takes all of it down.
 class AssetsStartUpTest : public QObject
@@ -38,24 +40,21 @@ class AssetsStartUpTest : public QObject
 
 private:
     Testing::StandInMetadataService m_metadata;
+    std::optional<Testing::ServicePlacement> m_metadataPlacement;
     std::function<void(int)> m_previousSleep;
 
 private slots:
     void initTestCase()
     {
         m_previousSleep = Core::setSleepFunction([](int) {});
-        Services::ServiceLocation location;
-        location.address = m_metadata.address();
-        location.port = m_metadata.port();
-        location.scheme = 0;
-        Services::ServiceLocations::set(Quarn::Service::Metadata, location);
+        m_metadataPlacement.emplace(Quarn::Service::Metadata, m_metadata.address(), m_metadata.port());
         QuarnAPI::setCredentials(QStringLiteral("ann"), QStringLiteral("pw"));
         QuarnAPI::setTimeout(10);
     }
 
     void cleanupTestCase()
     {
-        Services::ServiceLocations::clear(Quarn::Service::Metadata);
+        m_metadataPlacement.reset();
         Core::setSleepFunction(m_previousSleep);
     }
 

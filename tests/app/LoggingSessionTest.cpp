@@ -25,14 +25,7 @@ const QStringList logColumns{QStringLiteral("No."), QStringLiteral("Name"), QStr
 // The log entries the stand-in metadata service holds, by id, read as any client of it reads them.
 QMap<int, QJsonObject> storedLogEntries(const ProgramSession& session)
 {
-    QMap<int, QJsonObject> entries;
-    // The demo library's log entries have the first ids; the store counts on from them.
-    for (int id = 1; id <= 30; ++id) {
-        const QJsonDocument entry = session.storedJson(QStringLiteral("/log_entries/%1").arg(id));
-        if (entry.isObject())
-            entries.insert(id, entry.object());
-    }
-    return entries;
+    return session.storedObjects(QStringLiteral("/log_entries"), 30);
 }
 
 // The entries stored since `before` was read.

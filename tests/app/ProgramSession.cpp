@@ -225,6 +225,17 @@ QJsonDocument ProgramSession::storedJson(const QString& path) const
     return code == 0 ? QJsonDocument::fromJson(body.toUtf8()) : QJsonDocument();
 }
 
+QMap<int, QJsonObject> ProgramSession::storedObjects(const QString& collection, int lastId) const
+{
+    QMap<int, QJsonObject> objects;
+    for (int id = 1; id <= lastId; ++id) {
+        const QJsonDocument object = storedJson(QStringLiteral("%1/%2").arg(collection).arg(id));
+        if (object.isObject())
+            objects.insert(id, object.object());
+    }
+    return objects;
+}
+
 // Xvfb takes its display number by its lock file in the machine's /tmp, which every X server on the
 // machine sees: chosen by -displayfd it would be the first number whose listening sockets are free, and
 // those of a network namespace of the test's own are always free, so that every session there would be

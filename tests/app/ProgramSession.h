@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QtCore/QJsonDocument>
+#include <QtCore/QJsonObject>
 #include <QtCore/QMap>
 #include <QtCore/QProcess>
 #include <QtCore/QProcessEnvironment>
@@ -77,6 +78,9 @@ public:
     // The stand-in metadata service's JSON answer at the path, read as any client of it reads it; an
     // empty document when it has none.
     QJsonDocument storedJson(const QString& path) const;
+    // The stand-in metadata service's objects at "<collection>/<id>" for the ids 1 to lastId, by id
+    // ("/log_entries"): the demo's records have the first ids and the store counts on from them.
+    QMap<int, QJsonObject> storedObjects(const QString& collection, int lastId) const;
     // The folder of this session's files: the cluster's, the program's home and its log.
     QString filePath(const QString& name) const { return m_folder.filePath(name); }
     // The environment of the test's tools: the cluster's exports and the display.

@@ -10,22 +10,23 @@
 #include "core/util/Retry.h"
 #include "records/json/JsonText.h"
 #include "rpc/archiveserver/VaulkServerProxy.h"
-#include "services/discovery/ServiceLocations.h"
 #include "services/messages/SystemMessageHandler.h"
 #include "services/metadata/QuarnAPI.h"
 #include "testing/archive/StandInVaulkServer.h"
+#include "testing/services/ServicePlacement.h"
 #include "testing/services/StandInMetadataService.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QJsonDocument>
-#include <QtCore/QObject>
-#include <QtCore/QCoreApplication>
 #include <QtCore/QLatin1Char>
+#include <QtCore/QObject>
 #include <QtCore/QPair>
 #include <QtTest/QTest>
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <tuple>
 
 namespace ArchiveTest {
@@ -57,6 +58,7 @@ protected:
     bool ready() const;
 
     Testing::StandInMetadataService m_metadata;
+    std::optional<Testing::ServicePlacement> m_metadataPlacement;
     Testing::StandInVaulkServer m_vaulk;
     std::unique_ptr<Vaulk::Server> m_vaulkProxy;
     std::unique_ptr<SystemMessageHandler> m_messages;
@@ -247,11 +249,7 @@ protected slots:
         if (!broker.isValid())
             return;
         m_previousSleep = Core::setSleepFunction([](int) {});
-        Services::ServiceLocation location;
-        location.address = m_metadata.address();
-        location.port = m_metadata.port();
-        location.scheme = 0;
-        Services::ServiceLocations::set(Quarn::Service::Metadata, location);
+        m_metadataPlacement.emplace(Quarn::Service::Metadata, m_metadata.address(), m_metadata.port());
         QuarnAPI::setCredentials(QStringLiteral("ann"), QStringLiteral("pw"));
         QuarnAPI::setTimeout(10);
         Assets::CurrentUser::setCredentials(QStringLiteral("ann"), QStringLiteral("pw"));
@@ -322,7 +320,7 @@ protected slots:
         m_vaulk.stop();
         if (Quarn::AssetRegister::instance())
             Quarn::AssetRegister::destroy();
-        Services::ServiceLocations::clear(Quarn::Service::Metadata);
+        m_metadataPlacement.reset();
         if (m_previousSleep)
             Core::setSleepFunction(m_previousSleep);
         RowTest::FixtureTest::cleanupTestCase();

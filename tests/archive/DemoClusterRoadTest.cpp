@@ -21,16 +21,17 @@
 #include "testing/cluster/DemoArchive.h"
 #include "testing/cluster/DemoLibrary.h"
 #include "testing/cluster/StandInCluster.h"
+#include "testing/services/ServicePlacement.h"
 #include "testing/services/StandInMetadataService.h"
 
 #include <QtCore/QCryptographicHash>
 #include <QtCore/QDir>
 #include <QtCore/QDirIterator>
 #include <QtCore/QFile>
-#include <QtCore/QSettings>
-#include <QtTest/QSignalSpy>
 #include <QtCore/QIODevice>
 #include <QtCore/QPair>
+#include <QtCore/QSettings>
+#include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
@@ -40,6 +41,7 @@
 #include <QtWidgets/QTreeView>
 
 #include <memory>
+#include <optional>
 
 // The road scripts/run shows, against the local stand-in cluster with its demo library and archive:
 // the restore tab lists the demo archive's job, a job made from a demo clip runs to complete and its
@@ -52,6 +54,8 @@ class DemoClusterRoadTest : public RowTest::FixtureTest
 
     Testing::TemporaryFolder m_folder;
     std::unique_ptr<Testing::StandInCluster> m_cluster;
+    std::optional<Testing::ServicePlacement> m_adminPlacement;
+    std::optional<Testing::ServicePlacement> m_metadataPlacement;
     QString m_library;
     QList<Testing::DemoArchive::DeletionCase> m_cases;
     std::unique_ptr<Vaulk::Server> m_vaulk;
@@ -187,10 +191,10 @@ private slots:
         QSettings settings(QDir(config).filePath(QStringLiteral("Corvanel/Rizive.ini")), QSettings::IniFormat);
         Settings::instance()->setValue(registerSettingsKey("admin-qrpc-port"),
                                        settings.value(QStringLiteral("admin-qrpc-port")), Settings::Level::Override);
-        Services::ServiceLocations::set(
+        m_adminPlacement.emplace(
             Quarn::Service::Admin,
             Services::ServiceLocations::parse(settings.value(QStringLiteral("admin-host")).toString()));
-        Services::ServiceLocations::set(
+        m_metadataPlacement.emplace(
             Quarn::Service::Metadata,
             Services::ServiceLocations::parse(settings.value(QStringLiteral("metadata-host")).toString()));
         Assets::CurrentUser::setCredentials(m_cluster->demoUser(), m_cluster->demoPassword());
@@ -228,8 +232,8 @@ private slots:
         m_cluster.reset();
         if (Quarn::AssetRegister::instance())
             Quarn::AssetRegister::destroy();
-        Services::ServiceLocations::clear(Quarn::Service::Admin);
-        Services::ServiceLocations::clear(Quarn::Service::Metadata);
+        m_adminPlacement.reset();
+        m_metadataPlacement.reset();
         Settings::instance()->setValue(registerSettingsKey("admin-qrpc-port"), QVariant(), Settings::Level::Override);
         RowTest::FixtureTest::cleanupTestCase();
     }

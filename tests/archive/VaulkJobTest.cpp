@@ -6,22 +6,22 @@
 #include "assets/register/AssetRegister.h"
 #include "assets/user/CurrentUser.h"
 #include "core/settings/Settings.h"
-#include "records/clip/ClipData.h"
 #include "rpc/archiveserver/VaulkServerProxy.h"
 #include "testing/TemporaryFolder.h"
 #include "testing/TestRegistry.h"
 #include "testing/archive/StandInVaulkServer.h"
 #include "testing/media/FfmpegFixtures.h"
+#include "testing/records/ClipBuilder.h"
 
 #include <QtCore/QCryptographicHash>
 #include <QtCore/QDir>
-#include <QtCore/QFile>
-#include <QtTest/QSignalSpy>
 #include <QtCore/QElapsedTimer>
+#include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QIODevice>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QUuid>
+#include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 
 #include <memory>
@@ -35,23 +35,14 @@ const Media::FrameRate jobTestRate(25, 1, false);
 // A clip of the given length from 10:00:00:00, known to the register as it would be after a load.
 Quarn::ClipPtr restoreClip(int clipId, int lengthFrames, int parentId = -1)
 {
-    Quarn::ClipData record;
-    record.setClipID(clipId);
-    record.assetData().setAssetID(clipId + 100000);
-    record.metadata().setClipName(QStringLiteral("clip%1").arg(clipId));
-    if (parentId > 0)
-        record.setParentClipID(parentId);
-    Quarn::VideoEssenceData video;
-    video.setEssenceID(clipId + 400000);
-    video.setFrameRate(jobTestRate);
-    video.setTimecodeStart(Media::Timecode(10, 0, 0, 0, jobTestRate));
-    video.setTimecodeEndFromFrameCount(lengthFrames);
-    Quarn::FileData file;
-    file.setFileID(clipId + 500000);
-    video.setFileLocation(Quarn::FileLocationData(file));
-    record.setVideoEssences({video});
-    record.clearSetFields();
-    return Quarn::Clip::clipForRecord(record);
+    return Testing::ClipBuilder(clipId)
+        .withAsset()
+        .named()
+        .parent(parentId)
+        .rate(jobTestRate)
+        .frames(lengthFrames)
+        .loaded()
+        .clip();
 }
 
 Media::Timecode at(int seconds, int frames = 0)

@@ -2,16 +2,16 @@
 
 #include "assets/clip/Clip.h"
 #include "assets/register/AssetRegister.h"
-#include "records/clip/ClipData.h"
 #include "testing/TestRegistry.h"
+#include "testing/records/ClipBuilder.h"
 #include "widgets/timeline/Mark.h"
 #include "widgets/timeline/Timeline.h"
 #include "widgets/timeline/TimelineSlider.h"
 #include "widgets/timeline/TimelineSliderPrivate.h"
 
-#include <QtTest/QSignalSpy>
 #include <QtCore/QCoreApplication>
 #include <QtCore/QRegularExpression>
+#include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 #include <QtWidgets/QGraphicsScene>
 #include <QtWidgets/QGraphicsView>
@@ -30,25 +30,15 @@ Media::Timecode frame(int frames)
 // A clip of `frames` frames from 10:00:00:00 with its media archived.
 Quarn::ClipPtr archivedClip(int clipId, int frames)
 {
-    Quarn::ClipData record;
-    record.setClipID(clipId);
-    record.assetData().setAssetID(clipId + 100000);
-    record.metadata().setClipName(QStringLiteral("clip%1").arg(clipId));
-    Quarn::VideoEssenceData video;
-    video.setEssenceID(clipId + 400000);
-    video.setFrameRate(timelineRate);
-    video.setTimecodeStart(frame(0));
-    video.setTimecodeEndFromFrameCount(frames);
-    Quarn::FileData file;
-    file.setFileID(clipId + 500000);
-    Quarn::FileLocationData location(file);
-    Quarn::LocationData place;
-    place.setUserPath(QStringLiteral("/archive/clip%1.mxf").arg(clipId));
-    location.setArchiveLocations({place});
-    video.setFileLocation(location);
-    record.setVideoEssences({video});
-    record.clearSetFields();
-    return Quarn::Clip::clipForRecord(record);
+    return Testing::ClipBuilder(clipId)
+        .withAsset()
+        .named()
+        .rate(timelineRate)
+        .startingAt(frame(0))
+        .frames(frames)
+        .archived(QStringLiteral("/archive/clip%1.mxf").arg(clipId))
+        .loaded()
+        .clip();
 }
 
 // The slider in its view, driven by a controller, beside a restore job of two entries.

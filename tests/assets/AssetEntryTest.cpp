@@ -6,6 +6,7 @@
 #include "records/essence/ImageEssenceData.h"
 #include "records/file/BackupLocationData.h"
 #include "testing/TestRegistry.h"
+#include "testing/records/ClipBuilder.h"
 
 #include <QtCore/QBuffer>
 #include <QtCore/QDate>
@@ -64,7 +65,7 @@ Quarn::ClipData clipRecord(int clipId, bool withVideo)
     record.capture().setProject(QStringLiteral("Evening"));
     Quarn::VideoEssenceData video = record.videoEssences().first();
     video.setSize(Media::FrameSize(1920, 1080));
-    video.setFileLocation(fileLocation(clipId + 500000, FileType::mxf(), QStringLiteral("clip.mxf")));
+    video.setFileLocation(fileLocation(Testing::ClipIds::file(clipId), FileType::mxf(), QStringLiteral("clip.mxf")));
     if (withVideo) {
         record.setVideoEssences({video});
     } else {

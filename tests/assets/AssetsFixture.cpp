@@ -6,24 +6,22 @@
 #include "database/connection/Connection.h"
 #include "media/encoding/Encoding.h"
 #include "records/json/JsonText.h"
-#include "services/discovery/ServiceLocations.h"
 #include "services/metadata/QuarnAPI.h"
 #include "testing/peers/Peers.h"
+#include "testing/records/ClipBuilder.h"
+#include "testing/services/ServicePlacement.h"
 
-#include <QtCore/QUuid>
 #include <QtNetwork/QHostAddress>
+
+#include <optional>
 
 namespace AssetsTest {
 
 Fixture::Fixture()
 {
     m_previousSleep = Core::setSleepFunction([](int) {});
-    Services::ServiceLocation location;
-    location.address = standIn.address();
-    location.port = standIn.port();
-    location.scheme = 0;
-    Services::ServiceLocations::set(Quarn::Service::Metadata, location);
-    Services::ServiceLocations::set(Quarn::Service::FilesHttp, location);
+    m_metadataPlacement.emplace(Quarn::Service::Metadata, standIn.address(), standIn.port());
+    m_filesPlacement.emplace(Quarn::Service::FilesHttp, standIn.address(), standIn.port());
     QuarnAPI::setCredentials(QStringLiteral("ann"), QStringLiteral("pw"));
     QuarnAPI::setTimeout(10);
     Quarn::AssetRegister::create();
@@ -32,8 +30,8 @@ Fixture::Fixture()
 Fixture::~Fixture()
 {
     Quarn::AssetRegister::destroy();
-    Services::ServiceLocations::clear(Quarn::Service::Metadata);
-    Services::ServiceLocations::clear(Quarn::Service::FilesHttp);
+    m_metadataPlacement.reset();
+    m_filesPlacement.reset();
     Core::setSleepFunction(m_previousSleep);
 }
 
@@ -92,26 +90,12 @@ Media::Timecode tc(int hours, int minutes, int seconds, int frames)
 
 Quarn::ClipData clipRecord(int clipId, int lengthFrames, const QString& name)
 {
-    Quarn::ClipData record;
-    record.setClipID(clipId);
-    record.assetData().setAssetID(clipId + 100000);
-    record.metadata().setMetadataID(clipId + 200000);
-    record.metadata().setUuid(QUuid::createUuid());
-    record.metadata().setClipName(name.isEmpty() ? QStringLiteral("clip%1").arg(clipId) : name);
-    record.capture().setCaptureID(clipId + 300000);
-    Quarn::VideoEssenceData video;
-    video.setEssenceID(clipId + 400000);
-    const Media::FrameRate rate(25, 1, false);
-    video.setFrameRate(rate);
-    video.setTimecodeStart(Media::Timecode(10, 0, 0, 0, rate));
-    video.setTimecodeEndFromFrameCount(lengthFrames);
-    Quarn::FileData file;
-    file.setFileID(clipId + 500000);
-    file.setFileSize(1000);
-    video.setFileLocation(Quarn::FileLocationData(file));
-    record.setVideoEssences({video});
-    record.clearSetFields();
-    return record;
+    Testing::ClipBuilder clip(clipId);
+    if (name.isEmpty())
+        clip.named();
+    else
+        clip.named(name);
+    return clip.stored().frames(lengthFrames).fileSize(1000).loaded().record();
 }
 
 Media::FileMetadata TestScanner::metadata(MediaFileSet files, int scanMode)

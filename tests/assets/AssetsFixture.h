@@ -2,12 +2,14 @@
 
 #include "media/reader/scan/IMetadataProvider.h"
 #include "records/clip/ClipData.h"
+#include "testing/services/ServicePlacement.h"
 #include "testing/services/StandInMetadataService.h"
 
 #include <QtCore/QAtomicInt>
 #include <QtCore/QMutex>
 
 #include <functional>
+#include <optional>
 
 namespace AssetsTest {
 
@@ -37,6 +39,8 @@ public:
 
 private:
     std::function<void(int)> m_previousSleep;
+    std::optional<Testing::ServicePlacement> m_metadataPlacement;
+    std::optional<Testing::ServicePlacement> m_filesPlacement;
 };
 
 // 25 frames a second, without drop frames.

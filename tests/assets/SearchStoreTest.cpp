@@ -10,22 +10,23 @@
 #include "search/results/ResultWithData.h"
 #include "search/results/ResultsNotifier.h"
 #include "services/ServicesSettings.h"
-#include "services/discovery/ServiceLocations.h"
 #include "testing/TestRegistry.h"
 #include "testing/peers/Peers.h"
+#include "testing/services/ServicePlacement.h"
 #include "testing/services/StandInSearchService.h"
 
 #include <QtCore/QDataStream>
-#include <QtCore/QTimer>
-#include <QtCore/QUrlQuery>
-#include <QtTest/QSignalSpy>
 #include <QtCore/QDateTime>
 #include <QtCore/QIODevice>
 #include <QtCore/QLatin1Char>
+#include <QtCore/QTimer>
+#include <QtCore/QUrlQuery>
 #include <QtCore/QUuid>
+#include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 
 #include <memory>
+#include <optional>
 
 namespace SearchStoreTestData {
 
@@ -48,15 +49,11 @@ public:
         if (!database.isValid())
             return;
         search = std::make_unique<Testing::StandInSearchService>(database);
-        Services::ServiceLocation location;
-        location.address = search->address();
-        location.port = search->port();
-        location.scheme = 0;
-        Services::ServiceLocations::set(Quarn::Service::Search, location);
+        searchPlacement.emplace(Quarn::Service::Search, search->address(), search->port());
     }
     ~Fixture()
     {
-        Services::ServiceLocations::clear(Quarn::Service::Search);
+        searchPlacement.reset();
         Settings::instance()->setValue(pagedKey, QVariant(), Settings::Level::Override);
         Settings::instance()->setValue(Services::SettingsKeys::clientRetryConnect(), QVariant(),
                                        Settings::Level::Override);
@@ -101,6 +98,7 @@ public:
 
     Testing::PeerAddress database;
     std::unique_ptr<Testing::StandInSearchService> search;
+    std::optional<Testing::ServicePlacement> searchPlacement;
     const QString tape;
 };
 

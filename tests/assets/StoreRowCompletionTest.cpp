@@ -3,12 +3,12 @@
 #include "assets/entry/AssetEntry.h"
 #include "assets/store/AssetDataStore.h"
 #include "assets/store/AssetDataStoreEntryUpdateThreadImpl.h"
-#include "services/discovery/ServiceLocations.h"
 #include "testing/TestRegistry.h"
+#include "testing/services/ServicePlacement.h"
 
-#include <QtTest/QSignalSpy>
 #include <QtCore/QAtomicInt>
 #include <QtCore/QUuid>
+#include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 
 namespace StoreRowCompletionTestData {
@@ -17,21 +17,6 @@ class RowStore : public AssetDataStore
 {
 public:
     void init() override {}
-};
-
-// The search service's settings come from the stand-in too, for the lifetime of the object.
-class SearchAtStandIn
-{
-public:
-    explicit SearchAtStandIn(AssetsTest::Fixture& f)
-    {
-        Services::ServiceLocation location;
-        location.address = f.standIn.address();
-        location.port = f.standIn.port();
-        location.scheme = 0;
-        Services::ServiceLocations::set(Quarn::Service::Search, location);
-    }
-    ~SearchAtStandIn() { Services::ServiceLocations::clear(Quarn::Service::Search); }
 };
 
 Quarn::LogEntryData logRecord(int id, const Media::Timecode& in, const Media::Timecode& out)
@@ -77,7 +62,8 @@ private slots:
         QFETCH(int, status);
         QFETCH(QByteArray, body);
         AssetsTest::Fixture f;
-        StoreRowCompletionTestData::SearchAtStandIn search(f);
+        // The search service's settings come from the stand-in too.
+        Testing::ServicePlacement search(Quarn::Service::Search, f.standIn);
         f.standIn.answerBytes("GET", QLatin1String(StoreRowCompletionTestData::settingPath), status, body);
         StoreRowCompletionTestData::RowStore store;
         QTEST(store.excludeVirtualSubclips(), "exclude");

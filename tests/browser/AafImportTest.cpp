@@ -10,13 +10,13 @@
 #include "database/connection/Connection.h"
 #include "interchange/dragout/DragHelpers.h"
 #include "interchange/files/InterchangeFiles.h"
-#include "services/discovery/ServiceLocations.h"
 #include "services/messages/SystemMessage.h"
 #include "services/messages/SystemMessageHandler.h"
 #include "services/messages/SystemMessageHandlerInterface.h"
 #include "services/metadata/MetadataJSONClient.h"
 #include "testing/TestRegistry.h"
 #include "testing/peers/Peers.h"
+#include "testing/services/ServicePlacement.h"
 #include "testing/services/StandInFilesService.h"
 #include "testing/services/StandInLogStore.h"
 #include "testing/services/StandInMetadataClient.h"
@@ -47,6 +47,7 @@
 #include <QtWidgets/QTreeView>
 
 #include <algorithm>
+#include <optional>
 #include <sys/stat.h>
 
 namespace {
@@ -163,16 +164,11 @@ private slots:
         }
         m_search = std::make_unique<Testing::StandInSearchService>(Testing::Peers::mysql());
         m_search->setProjectStore(m_store.get());
-        Services::ServiceLocation location;
-        location.address = QHostAddress::LocalHost;
-        location.port = m_search->port();
-        location.scheme = 0;
-        Services::ServiceLocations::set(Quarn::Service::Search, location);
+        m_searchPlacement.emplace(Quarn::Service::Search, m_search->port());
         // The files server, which serves the AAF bytes stored for a sequence to a drag of it.
         m_files = std::make_unique<Testing::StandInFilesService>(m_filesFolder.path());
         m_store->setFilesFolder(m_filesFolder.path());
-        location.port = m_files->port();
-        Services::ServiceLocations::set(Quarn::Service::FilesHttp, location);
+        m_filesPlacement.emplace(Quarn::Service::FilesHttp, m_files->port());
 
         const Testing::PeerAddress database = Testing::Peers::mysql();
         if (database.isValid()) {
@@ -210,8 +206,8 @@ private slots:
 
     void cleanupTestCase()
     {
-        Services::ServiceLocations::clear(Quarn::Service::Search);
-        Services::ServiceLocations::clear(Quarn::Service::FilesHttp);
+        m_searchPlacement.reset();
+        m_filesPlacement.reset();
         m_search.reset();
         m_store.reset();
         m_logs.reset();
@@ -843,6 +839,8 @@ private:
     Testing::StandInMetadataClient m_metadata;
     std::unique_ptr<Testing::StandInProjectStore> m_store;
     std::unique_ptr<Testing::StandInSearchService> m_search;
+    std::optional<Testing::ServicePlacement> m_searchPlacement;
+    std::optional<Testing::ServicePlacement> m_filesPlacement;
     QHash<QString, int> m_projectIds;
     std::unique_ptr<Testing::StandInLogStore> m_logs;
     std::unique_ptr<SystemMessageHandler> m_poster;

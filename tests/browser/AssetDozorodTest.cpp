@@ -8,26 +8,26 @@
 #include "core/settings/Settings.h"
 #include "core/settings/SettingsKey.h"
 #include "services/ServicesSettings.h"
-#include "services/discovery/ServiceLocations.h"
 #include "testing/TemporaryFolder.h"
 #include "testing/TestRegistry.h"
 #include "testing/cluster/TemporarySettings.h"
 #include "testing/peers/Peers.h"
+#include "testing/services/ServicePlacement.h"
 #include "testing/services/StandInSearchService.h"
 
-#include <QtCore/QMimeData>
-#include <QtCore/QSortFilterProxyModel>
-#include <QtCore/QTimer>
-#include <QtGui/QDragEnterEvent>
-#include <QtGui/QDropEvent>
-#include <QtTest/QSignalSpy>
 #include <QtCore/QAbstractItemModel>
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtCore/QLatin1Char>
+#include <QtCore/QMimeData>
 #include <QtCore/QPoint>
 #include <QtCore/QSize>
+#include <QtCore/QSortFilterProxyModel>
+#include <QtCore/QTimer>
 #include <QtCore/QUuid>
+#include <QtGui/QDragEnterEvent>
+#include <QtGui/QDropEvent>
+#include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QHeaderView>
@@ -38,6 +38,7 @@
 #include <QtWidgets/QTreeView>
 
 #include <memory>
+#include <optional>
 
 namespace AssetDozorodTestData {
 
@@ -72,15 +73,11 @@ public:
         if (!database.isValid())
             return;
         search = std::make_unique<Testing::StandInSearchService>(database);
-        Services::ServiceLocation location;
-        location.address = search->address();
-        location.port = search->port();
-        location.scheme = 0;
-        Services::ServiceLocations::set(Quarn::Service::Search, location);
+        searchPlacement.emplace(Quarn::Service::Search, search->address(), search->port());
     }
     ~SearchFixture()
     {
-        Services::ServiceLocations::clear(Quarn::Service::Search);
+        searchPlacement.reset();
         Settings::instance()->setValue(Services::SettingsKeys::clientRetryConnect(), QVariant(),
                                        Settings::Level::Override);
     }
@@ -107,6 +104,7 @@ public:
     OverrideSettings settings;
     Testing::PeerAddress database;
     std::unique_ptr<Testing::StandInSearchService> search;
+    std::optional<Testing::ServicePlacement> searchPlacement;
     const QString prefix;
 };
 

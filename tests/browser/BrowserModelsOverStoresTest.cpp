@@ -12,25 +12,26 @@
 #include "devices/monitor/DevicesMonitor.h"
 #include "devices/monitor/ScanFile.h"
 #include "services/ServicesSettings.h"
-#include "services/discovery/ServiceLocations.h"
 #include "testing/TemporaryFolder.h"
 #include "testing/TestRegistry.h"
 #include "testing/media/FfmpegFixtures.h"
 #include "testing/peers/Peers.h"
+#include "testing/services/ServicePlacement.h"
 #include "testing/services/StandInSearchService.h"
 
-#include <QtCore/QFile>
-#include <QtTest/QAbstractItemModelTester>
 #include <QtCore/QAbstractItemModel>
 #include <QtCore/QDir>
+#include <QtCore/QFile>
 #include <QtCore/QIODevice>
 #include <QtCore/QLatin1Char>
 #include <QtCore/QModelIndex>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QUuid>
+#include <QtTest/QAbstractItemModelTester>
 #include <QtTest/QTest>
 
 #include <memory>
+#include <optional>
 
 namespace ModelsOverStores {
 
@@ -74,15 +75,11 @@ struct Fixture
             return;
         database = Testing::Peers::mysql();
         search = std::make_unique<Testing::StandInSearchService>(database);
-        Services::ServiceLocation location;
-        location.address = search->address();
-        location.port = search->port();
-        location.scheme = 0;
-        Services::ServiceLocations::set(Quarn::Service::Search, location);
+        searchPlacement.emplace(Quarn::Service::Search, search->address(), search->port());
     }
     ~Fixture()
     {
-        Services::ServiceLocations::clear(Quarn::Service::Search);
+        searchPlacement.reset();
         if (Quarn::AssetDataGenerator* generator = Quarn::AssetDataGenerator::instance())
             generator->setMetadataProvider(nullptr);
         for (const Key& key : {monitorTimeoutKey, pagedResultsKey, Services::SettingsKeys::clientRetryConnect()})
@@ -95,6 +92,7 @@ struct Fixture
     Testing::TemporaryFolder folder;
     Testing::PeerAddress database;
     std::unique_ptr<Testing::StandInSearchService> search;
+    std::optional<Testing::ServicePlacement> searchPlacement;
 };
 
 // Column-0 names of the rows without children, in tree order, up to the first line break.

@@ -9,9 +9,9 @@
 #include "browser/sequences/DropPayloads.h"
 #include "interchange/DragSettings.h"
 #include "records/essence/ImageEssenceData.h"
-#include "records/essence/VideoEssenceData.h"
 #include "records/file/FileLocationData.h"
 #include "records/file/LocationData.h"
+#include "testing/records/ClipBuilder.h"
 #include "testing/services/StandInStoredSequence.h"
 
 #include <QtCore/QAbstractItemModel>
@@ -61,19 +61,13 @@ Quarn::FileLocationData fixtureFileLocation(int fileId, const QString& mediaSpac
 Quarn::ClipData entryClipRecord(int clipId, const QString& mediaSpace, bool archived,
                                 const QList<Quarn::BackupLocationData>& backups, const Media::FrameRate& rate)
 {
-    Quarn::ClipData record;
-    record.setClipID(clipId);
-    record.assetData().setAssetID(clipId + 100000);
-    record.metadata().setClipName(QStringLiteral("clip%1").arg(clipId));
-    Quarn::VideoEssenceData video;
-    video.setEssenceID(clipId + 400000);
-    video.setFrameRate(rate);
-    video.setTimecodeStart(Media::Timecode(10, 0, 0, 0, rate));
-    video.setTimecodeEndFromFrameCount(250);
-    video.setFileLocation(fixtureFileLocation(clipId + 500000, mediaSpace, archived, backups));
-    record.setVideoEssences({video});
-    record.clearSetFields();
-    return record;
+    return Testing::ClipBuilder(clipId)
+        .withAsset()
+        .named()
+        .rate(rate)
+        .fileLocation(fixtureFileLocation(Testing::ClipIds::file(clipId), mediaSpace, archived, backups))
+        .loaded()
+        .record();
 }
 
 Quarn::BackupLocationData entryBackup(int id, int type, const QDateTime& when, const QStringList& tapes)

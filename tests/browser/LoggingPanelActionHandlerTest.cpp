@@ -1,7 +1,7 @@
 #include "browser/shell/LoggingPanelActionHandler.h"
 
-#include "browser/shell/LoggingPanels.h"
-#include "logentries/undo/QuarnCmd.h"
+#include "logentries/list/LogList.h"
+#include "logentries/markers/MarkerList.h"
 #include "logentries/undo/QuarnUndoStack.h"
 #include "playback/shortcuts/ShortCuts.h"
 #include "testing/TestRegistry.h"
@@ -23,48 +23,84 @@ void dropMissingHandlerIcons(QtMsgType type, const QMessageLogContext& context, 
     passOnHandlerMessage(type, context, message);
 }
 
-// Stands in for the log-entry and marker panels until they land: it records what the commands ask.
-class RecordingPanels : public Shell::LogEntryPanel
+// A log list of one selected entry, or none, that records what the commands ask of it; the rating
+// command's change comes back as "rate <stored id> <rating> <colour>".
+class RecordingPanels : public Logging::LogList
 {
 public:
+    RecordingPanels()
+        : Logging::LogList(nullptr)
+    {}
+
     QStringList calls;
     Logging::LogListEntry current;
     bool logTableVisible = false;
-    bool markerTableVisible = false;
 
-    Logging::LogListEntry currentEntry() const override { return current; }
-    void selectPreviousEntry() override { calls.append(QStringLiteral("previous")); }
-    void selectNextEntry(int flag) override { calls.append(QStringLiteral("next %1").arg(flag)); }
-    bool isTableVisible() const override { return logTableVisible; }
+    int entryCount() const override { return current.isValid() ? 1 : 0; }
+    Logging::LogListEntry entryAt(int row) const override { return row == 0 ? current : Logging::LogListEntry(); }
+    Logging::LogListEntry entry(int id) const override
+    {
+        return id == current.id() ? current : Logging::LogListEntry();
+    }
+    Logging::LogListEntryList selectedEntries() const override { return {}; }
+    int selectedRow() const override { return current.isValid() ? 0 : -1; }
+    void selectEntry(int) override {}
+    void setHighlightedEntry(int) override {}
+    int highlightedEntry() const override { return -1; }
+    void selectEntryByDatabaseID(int) override {}
+    void selectPrevious() override { calls.append(QStringLiteral("previous")); }
+    void selectNext(bool noNewEntry) override { calls.append(QStringLiteral("next %1").arg(int(noNewEntry))); }
+    int addEntry(const Logging::LogListEntry&, int) override { return -1; }
+    bool removeEntry(int) override { return false; }
+    int removeSelectedEntry() override { return -1; }
+    void setInTime(const Media::Timecode&, int, bool) override {}
+    void setMarkTime(const Media::Timecode&, int) override {}
+    void setOutTime(const Media::Timecode&, int, bool) override {}
+    void setName(const QString&, int) override {}
+    void setComment(const QString&, int) override {}
+    void setRating(int rating, int id) override
+    {
+        calls.append(QStringLiteral("rate %1 %2 %3")
+                         .arg(entry(id).logEntryID())
+                         .arg(rating)
+                         .arg(entry(id).color(entry(id).captureID()).name()));
+    }
+    void setThumbnail(const QImage&, int) override {}
+    void setEvent(const QString&, int) override {}
+    void setColor(const QColor&, int) override {}
+    void setTemplate(int) override {}
+    void setCustomData(const QString&, const QVariant&, int) override {}
+    QVariant customData(const QString&, int) const override { return {}; }
+    void setCarriedField(const QString&, bool) override {}
+    bool isCarriedField(const QString&) const override { return false; }
     void editComment() override { calls.append(QStringLiteral("log comment")); }
+    bool isListVisible() const override { return logTableVisible; }
 };
 
-class RecordingMarkers : public Shell::MarkerPanel
+// A marker list with nothing in it that records the comment editor's opening.
+class RecordingMarkers : public Markers::MarkerList
 {
 public:
     QStringList* calls = nullptr;
     bool visible = false;
-    bool isTableVisible() const override { return visible; }
-    void editComment() override { calls->append(QStringLiteral("marker comment")); }
-};
 
-// The rating command as the logging code makes it: it records what it was made with when it runs.
-class RatingCommand : public QuarnCmd
-{
-public:
-    RatingCommand(QStringList* log, int id, int rating, const QColor& colour)
-        : QuarnCmd(QStringLiteral("Update Log"), KindUpdateLog, id)
-        , m_log(log)
-        , m_text(QStringLiteral("rate %1 %2 %3").arg(id).arg(rating).arg(colour.name()))
-    {}
-
-protected:
-    void redoStep() override { m_log->append(m_text); }
-    void undoStep() override { m_log->append(QStringLiteral("undo ") + m_text); }
-
-private:
-    QStringList* m_log;
-    QString m_text;
+    int addEntry(const Markers::MarkerListEntry&, int) override { return -1; }
+    bool removeEntry(int) override { return false; }
+    int removeSelectedEntry() override { return -1; }
+    Markers::MarkerListEntryList selectedEntries() const override { return {}; }
+    void selectEntry(int) override {}
+    void selectEntryByDatabaseId(int) override {}
+    void selectPreviousEntry() override {}
+    void selectNextEntry() override {}
+    int entryCount() const override { return 0; }
+    Markers::MarkerListEntry entryAt(int) const override { return {}; }
+    Markers::MarkerListEntry entry(int) const override { return {}; }
+    void setTime(const Media::Timecode&, int) override {}
+    void setComment(const QString&, int) override {}
+    void setColour(const QColor&, int) override {}
+    void templateChanged(int) override {}
+    void editSelectedComment() override { calls->append(QStringLiteral("marker comment")); }
+    bool isShown() const override { return visible; }
 };
 
 class LoggingPanelActionHandlerTest : public QObject
@@ -82,6 +118,8 @@ private:
         Quarn::LogEntryData record;
         record.setLogEntryID(logEntryId);
         record.setColor(colour);
+        // Rated 1, so that each rating of the table changes it: a rating the entry has is no step.
+        record.setRating(1);
         return Logging::LogListEntry(record);
     }
 
@@ -99,18 +137,14 @@ private slots:
         m_logs.calls.clear();
         m_logs.current = Logging::LogListEntry();
         QuarnUndoStack::instance()->clear();
-        Shell::setLogEntryPanel(&m_logs);
-        Shell::setMarkerPanel(&m_markers);
-        Shell::setUpdateLogCommandFactory([this](int id, int rating, const QColor& colour) {
-            return new RatingCommand(&m_logs.calls, id, rating, colour);
-        });
+        Logging::LogList::setCurrent(&m_logs);
+        Markers::MarkerList::setCurrent(&m_markers);
     }
 
     void cleanup()
     {
-        Shell::setLogEntryPanel(nullptr);
-        Shell::setMarkerPanel(nullptr);
-        Shell::setUpdateLogCommandFactory({});
+        Logging::LogList::setCurrent(nullptr);
+        Markers::MarkerList::setCurrent(nullptr);
     }
 
     // Every command reaches the panels from the keyboard of the window holding the widget.
@@ -167,8 +201,8 @@ private slots:
         QVERIFY(m_logs.calls.isEmpty());
         QCOMPARE(QuarnUndoStack::instance()->count(), 0);
         // The same with no panel at all, as before the panels are registered.
-        Shell::setLogEntryPanel(nullptr);
-        Shell::setMarkerPanel(nullptr);
+        Logging::LogList::setCurrent(nullptr);
+        Markers::MarkerList::setCurrent(nullptr);
         for (const char* id : {"logging/previous_log_entry", "logging/next_log_entry", "logging/edit_comment",
                                "logging/set_rating_to_2"})
             trigger(id);

@@ -151,7 +151,6 @@ private slots:
         Panel::setPanelWidget(m_widget.get());
         QVERIFY(Panel::instance());
         QCOMPARE(Logging::LogList::current(), Panel::instance());
-        QCOMPARE(Shell::logEntryPanel(), Panel::instance());
         QCOMPARE(m_widget->objectName(), QStringLiteral("LoggingPanel"));
         m_widget->resize(900, 500);
         m_widget->show();

@@ -7,12 +7,12 @@
 #include "core/settings/Settings.h"
 #include "records/json/JsonText.h"
 #include "rpc/session/AdminSession.h"
-#include "services/discovery/ServiceLocations.h"
 #include "services/messages/SystemMessage.h"
 #include "testing/TestRegistry.h"
 #include "testing/cluster/TemporarySettings.h"
 #include "testing/peers/Peers.h"
 #include "testing/services/BrokerLink.h"
+#include "testing/services/ServicePlacement.h"
 #include "testing/services/StandInMetadataService.h"
 #include "widgets/views/HighlightedTreeView.h"
 
@@ -32,6 +32,7 @@
 #include <QtWidgets/QMessageBox>
 
 #include <functional>
+#include <optional>
 
 namespace MediaSpaceDozorodTesting {
 
@@ -104,6 +105,7 @@ class MediaSpaceDozorodTest : public QObject
     Testing::TemporarySettings m_settings;
     std::unique_ptr<MediaSpacesTest::Fixture> m_fixture;
     std::unique_ptr<Testing::StandInMetadataService> m_scan;
+    std::optional<Testing::ServicePlacement> m_scanPlacement;
 
     std::unique_ptr<MediaSpaceDozorod> makePane(SystemMessageHandler* dispatcher = nullptr)
     {
@@ -191,17 +193,13 @@ private slots:
         Settings::instance()->setValue(registerSettingsKey("admin-qrpc-port"), int(m_fixture->admin.rpcPort()));
         Admin::Server::instance().setAddress(QHostAddress(QHostAddress::LocalHost));
         m_scan = std::make_unique<Testing::StandInMetadataService>();
-        Services::ServiceLocation location;
-        location.address = m_scan->address();
-        location.port = m_scan->port();
-        location.scheme = 0;
-        Services::ServiceLocations::set(Quarn::Service::Scan, location);
+        m_scanPlacement.emplace(Quarn::Service::Scan, m_scan->address(), m_scan->port());
     }
 
     void cleanupTestCase()
     {
         Admin::Server::instance().logout();
-        Services::ServiceLocations::clear(Quarn::Service::Scan);
+        m_scanPlacement.reset();
         m_scan.reset();
         m_fixture.reset();
     }

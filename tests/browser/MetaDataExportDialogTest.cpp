@@ -2,18 +2,18 @@
 
 #include "core/settings/Settings.h"
 #include "records/clip/ClipData.h"
-#include "services/discovery/ServiceLocations.h"
 #include "services/metadata/QuarnAPI.h"
 #include "testing/TemporaryFolder.h"
 #include "testing/TestRegistry.h"
 #include "testing/cluster/TemporarySettings.h"
+#include "testing/services/ServicePlacement.h"
 #include "testing/services/StandInCustomMetadata.h"
 #include "testing/services/StandInMetadataService.h"
 
 #include <QtCore/QFile>
-#include <QtCore/QRegularExpression>
 #include <QtCore/QFileInfo>
 #include <QtCore/QIODevice>
+#include <QtCore/QRegularExpression>
 #include <QtTest/QTest>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QDialogButtonBox>
@@ -22,6 +22,8 @@
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QRadioButton>
+
+#include <optional>
 
 namespace {
 
@@ -87,6 +89,7 @@ class MetaDataExportDialogTest : public QObject
     std::unique_ptr<Testing::TemporarySettings> m_settings;
     std::unique_ptr<Testing::StandInMetadataService> m_service;
     std::unique_ptr<Testing::StandInCustomMetadata> m_custom;
+    std::optional<Testing::ServicePlacement> m_metadataPlacement;
 
 private slots:
     // The custom-field names come from the registry, which reads the current template from a
@@ -99,15 +102,11 @@ private slots:
         m_custom->setFields({Testing::StandInCustomMetadata::field(1, "cf_player", "Player", "QString", 1),
                              Testing::StandInCustomMetadata::field(2, "cf_genre", "Genre", "QString", 0)});
         m_custom->setTemplates({Testing::StandInCustomMetadata::summary(5, "Sport", true)}, {{1, 2}});
-        Services::ServiceLocation location;
-        location.address = m_service->address();
-        location.port = m_service->port();
-        location.scheme = 0;
-        Services::ServiceLocations::set(Quarn::Service::Metadata, location);
+        m_metadataPlacement.emplace(Quarn::Service::Metadata, m_service->address(), m_service->port());
         QuarnAPI::setCredentials(QStringLiteral("ann"), QStringLiteral("pw"));
     }
 
-    void cleanupTestCase() { Services::ServiceLocations::clear(Quarn::Service::Metadata); }
+    void cleanupTestCase() { m_metadataPlacement.reset(); }
 
     void formatsOfEachMode()
     {

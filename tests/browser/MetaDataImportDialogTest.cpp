@@ -7,17 +7,17 @@
 #include "core/settings/Settings.h"
 #include "core/settings/SettingsKey.h"
 #include "records/clip/ClipData.h"
-#include "services/discovery/ServiceLocations.h"
 #include "services/metadata/QuarnAPI.h"
 #include "testing/TestRegistry.h"
 #include "testing/cluster/TemporarySettings.h"
+#include "testing/services/ServicePlacement.h"
 #include "testing/services/StandInCustomMetadata.h"
 #include "testing/services/StandInMetadataService.h"
 
 #include <QtCore/QFile>
-#include <QtCore/QTemporaryDir>
 #include <QtCore/QFileInfo>
 #include <QtCore/QIODevice>
+#include <QtCore/QTemporaryDir>
 #include <QtTest/QTest>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QDialogButtonBox>
@@ -25,6 +25,7 @@
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
 
+#include <optional>
 #include <sys/stat.h>
 
 namespace {
@@ -73,6 +74,7 @@ class MetaDataImportDialogTest : public QObject
     std::unique_ptr<Testing::TemporarySettings> m_settings;
     std::unique_ptr<Testing::StandInMetadataService> m_service;
     std::unique_ptr<Testing::StandInCustomMetadata> m_custom;
+    std::optional<Testing::ServicePlacement> m_metadataPlacement;
     QTemporaryDir m_dir;
 
 private slots:
@@ -95,11 +97,7 @@ private slots:
                                            {"file_format", "xml"},
                                            {"enabled", true},
                                            {"allow_manual_import", true}}});
-        Services::ServiceLocation location;
-        location.address = m_service->address();
-        location.port = m_service->port();
-        location.scheme = 0;
-        Services::ServiceLocations::set(Quarn::Service::Metadata, location);
+        m_metadataPlacement.emplace(Quarn::Service::Metadata, m_service->address(), m_service->port());
         QuarnAPI::setCredentials(QStringLiteral("ann"), QStringLiteral("pw"));
         Quarn::AssetRegister::create();
         Quarn::AssetRegister::instance()->shutdown();
@@ -108,7 +106,7 @@ private slots:
     void cleanupTestCase()
     {
         Quarn::AssetRegister::destroy();
-        Services::ServiceLocations::clear(Quarn::Service::Metadata);
+        m_metadataPlacement.reset();
     }
 
     void detection_data()

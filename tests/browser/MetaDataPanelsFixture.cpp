@@ -14,12 +14,12 @@
 #include "records/file/FileLocationData.h"
 #include "records/session/Apps.h"
 #include "rpc/session/AdminSession.h"
-#include "services/discovery/ServiceLocations.h"
 #include "services/messages/SystemMessage.h"
 #include "services/messages/SystemMessageHandler.h"
 #include "services/metadata/QuarnAPI.h"
 #include "testing/SystemPython.h"
 #include "testing/peers/Peers.h"
+#include "testing/services/ServicePlacement.h"
 #include "widgets/style/CorvanelStyle.h"
 
 #include <QtCore/QCoreApplication>
@@ -34,16 +34,14 @@
 #include <QtWidgets/QStyle>
 #include <QtWidgets/QStyleFactory>
 
+#include <optional>
+
 namespace BrowserTest {
 
 MetadataServiceScope::MetadataServiceScope(const Testing::StandInMetadataService& standIn)
 {
     m_previousSleep = Core::setSleepFunction([](int) {});
-    Services::ServiceLocation location;
-    location.address = standIn.address();
-    location.port = standIn.port();
-    location.scheme = 0;
-    Services::ServiceLocations::set(Quarn::Service::Metadata, location);
+    m_placement.emplace(Quarn::Service::Metadata, standIn.address(), standIn.port());
     QuarnAPI::setCredentials(QStringLiteral("ann"), QStringLiteral("pw"));
     QuarnAPI::setTimeout(10);
     Quarn::AssetRegister::create();
@@ -53,7 +51,7 @@ MetadataServiceScope::MetadataServiceScope(const Testing::StandInMetadataService
 MetadataServiceScope::~MetadataServiceScope()
 {
     Quarn::AssetRegister::destroy();
-    Services::ServiceLocations::clear(Quarn::Service::Metadata);
+    m_placement.reset();
     Core::setSleepFunction(m_previousSleep);
 }
 

@@ -7,6 +7,7 @@
 #include "services/messages/SystemMessageHandlerInterface.h"
 #include "testing/admin/StandInAdminServer.h"
 #include "testing/cluster/TemporarySettings.h"
+#include "testing/services/ServicePlacement.h"
 #include "testing/services/StandInCustomMetadata.h"
 #include "testing/services/StandInMetadataService.h"
 
@@ -14,6 +15,8 @@
 #include <QtCore/QObject>
 #include <QtCore/QPair>
 #include <QtCore/QStringList>
+
+#include <optional>
 
 class QWidget;
 class SystemMessageHandler;
@@ -35,6 +38,7 @@ public:
 
 private:
     std::function<void(int)> m_previousSleep;
+    std::optional<Testing::ServicePlacement> m_placement;
 };
 
 // What the detail panels and the bulk dialog talk to: a temporary settings file, the asset register

@@ -19,6 +19,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 using LoggingTest::pal;
 using Testing::StandInLogStore;
@@ -30,10 +31,13 @@ using Edit = std::function<void(Logging::LogListEntry&)>;
 // Owns what the provider hands over.
 struct Fetched
 {
-    explicit Fetched(QList<Logging::LogListEntry*> list)
-        : entries(std::move(list))
-    {}
-    ~Fetched() { qDeleteAll(entries); }
+    explicit Fetched(std::vector<std::unique_ptr<Logging::LogListEntry>> list)
+        : owned(std::move(list))
+    {
+        for (const auto& entry : owned)
+            entries.append(entry.get());
+    }
+    std::vector<std::unique_ptr<Logging::LogListEntry>> owned;
     QList<Logging::LogListEntry*> entries;
 };
 
@@ -316,7 +320,7 @@ private slots:
         QCOMPARE(f.requests(), QStringList{"GET /log_entries?capture_id=7"});
         f.client.standIn.service().clearRequests();
         f.store.addSequenceMarker(StandInLogStore::sequenceMarker(7, 2, "00:00:00:01:25/1"));
-        std::unique_ptr<Logging::LogListEntry> one(provider.fetchEntry(2, 1, true));
+        std::unique_ptr<Logging::LogListEntry> one = provider.fetchEntry(2, 1, true);
         QVERIFY(one);
         QCOMPARE(f.requests(), QStringList{"GET /sequence_markers/1?custom=false"});
     }

@@ -1,8 +1,8 @@
 #include "SearchWidgetsFixture.h"
 
 #include "assets/custom/CustomUI.h"
-#include "services/discovery/ServiceLocations.h"
 #include "services/metadata/QuarnAPI.h"
+#include "testing/services/ServicePlacement.h"
 #include "testing/services/StandInCustomMetadata.h"
 #include "testing/services/StandInMetadataService.h"
 
@@ -37,14 +37,9 @@ void ensureRegistry()
     custom.setFields(searchWidgetFields());
     custom.setTemplates({Testing::StandInCustomMetadata::summary(20, QStringLiteral("Shoot"), true)}, {{1, 2, 3, 4}});
     custom.setMappings({});
-    Services::ServiceLocation location;
-    location.address = service.address();
-    location.port = service.port();
-    location.scheme = 0;
-    Services::ServiceLocations::set(Quarn::Service::Metadata, location);
+    const Testing::ServicePlacement placement(Quarn::Service::Metadata, service);
     QuarnAPI::setCredentials(QStringLiteral("ann"), QStringLiteral("pw"));
     CustomUI::instance();
-    Services::ServiceLocations::clear(Quarn::Service::Metadata);
 }
 
 QList<Quarn::CustomMetaDataFieldData> templateFields()

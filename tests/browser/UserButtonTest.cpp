@@ -2,22 +2,22 @@
 
 #include "browser/shell/UserDetailsDialog.h"
 #include "records/base/ResourceLocation.h"
-#include "services/discovery/ServiceLocations.h"
 #include "testing/TestRegistry.h"
+#include "testing/services/ServicePlacement.h"
 #include "testing/services/StandInMetadataClient.h"
 #include "widgets/general/ImageLabel.h"
 
 #include <QtCore/QBuffer>
-#include <QtCore/QJsonDocument>
-#include <QtCore/QMimeData>
-#include <QtCore/QTimer>
-#include <QtGui/QDropEvent>
 #include <QtCore/QIODevice>
+#include <QtCore/QJsonDocument>
 #include <QtCore/QLatin1Char>
+#include <QtCore/QMimeData>
 #include <QtCore/QPoint>
 #include <QtCore/QPointF>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QSize>
+#include <QtCore/QTimer>
+#include <QtGui/QDropEvent>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QDialogButtonBox>
@@ -62,13 +62,10 @@ Quarn::UserData serviceUser(const QString& fullName, const QString& picturePath)
 struct UserService : Testing::StandInMetadataClient
 {
     UserService()
-    {
-        Services::ServiceLocation location;
-        location.address = standIn.address();
-        location.port = standIn.port();
-        Services::ServiceLocations::set(Quarn::Service::FilesHttp, location);
-    }
-    ~UserService() { Services::ServiceLocations::clear(Quarn::Service::FilesHttp); }
+        : files(Quarn::Service::FilesHttp, standIn, Testing::ServicePlacement::Scheme::ClientsOwn)
+    {}
+
+    Testing::ServicePlacement files;
 
     void servePicture(const QString& name, const QSize& size)
     {

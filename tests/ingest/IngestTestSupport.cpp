@@ -7,8 +7,8 @@
 #include "ingest/jobs/JobService.h"
 #include "records/mediaspace/MountPoint.h"
 #include "records/storage/StorageKinds.h"
-#include "services/discovery/ServiceLocations.h"
 #include "services/metadata/QuarnAPI.h"
+#include "testing/services/ServicePlacement.h"
 
 #include <QtCore/QCryptographicHash>
 #include <QtCore/QDataStream>
@@ -16,6 +16,8 @@
 #include <QtCore/QProcess>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
+
+#include <optional>
 
 namespace IngestTesting {
 
@@ -36,7 +38,7 @@ IngestFixture::~IngestFixture()
 {
     proxy.reset();
     Settings::instance()->setValue(ingestRpcPortKey, QVariant(), Settings::Level::Override);
-    Services::ServiceLocations::clear(Quarn::Service::Ingest);
+    placement.reset();
 }
 
 bool IngestFixture::start(quint16 rpcPort)
@@ -44,11 +46,7 @@ bool IngestFixture::start(quint16 rpcPort)
     if (!ingest.start(rpcPort) || !ingest.startService())
         return false;
     Settings::instance()->setValue(ingestRpcPortKey, ingest.port(), Settings::Level::Override);
-    Services::ServiceLocation placed;
-    placed.address = QHostAddress(QHostAddress::LocalHost);
-    placed.port = ingest.service()->port();
-    placed.scheme = 0;
-    Services::ServiceLocations::set(Quarn::Service::Ingest, placed);
+    placement.emplace(Quarn::Service::Ingest, ingest.service()->port());
     return connectProxy();
 }
 
@@ -106,11 +104,7 @@ QVariantMap IngestFixture::storedOutput(const QUuid& id, int source, int output)
 
 TemplateFixture::TemplateFixture()
 {
-    Services::ServiceLocation location;
-    location.address = metadata.address();
-    location.port = metadata.port();
-    location.scheme = 0;
-    Services::ServiceLocations::set(Quarn::Service::Metadata, location);
+    placement.emplace(Quarn::Service::Metadata, metadata.address(), metadata.port());
     QuarnAPI::setCredentials(QStringLiteral("demo"), QStringLiteral("demo"));
     useTemplate({});
 }
@@ -119,7 +113,7 @@ TemplateFixture::~TemplateFixture()
 {
     Ingest::setTemplateRegistry(nullptr);
     registry.reset();
-    Services::ServiceLocations::clear(Quarn::Service::Metadata);
+    placement.reset();
 }
 
 void TemplateFixture::useTemplate(const QVariantMap& keys, const QList<QVariantMap>& fields)

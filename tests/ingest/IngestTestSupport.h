@@ -6,10 +6,12 @@
 #include "records/ingest/JobRecord.h"
 #include "rpc/ingestserver/IngestServerProxy.h"
 #include "testing/ingest/StandInIngestServer.h"
+#include "testing/services/ServicePlacement.h"
 #include "testing/services/StandInCustomMetadata.h"
 #include "testing/services/StandInMetadataService.h"
 
 #include <memory>
+#include <optional>
 
 class CustomUI;
 
@@ -22,6 +24,7 @@ extern const int connectWaitMs;
 struct IngestFixture
 {
     Testing::StandInIngestServer ingest;
+    std::optional<Testing::ServicePlacement> placement;
     std::unique_ptr<Ingest::Server> proxy;
 
     IngestFixture();
@@ -44,6 +47,7 @@ struct TemplateFixture
 {
     Testing::StandInMetadataService metadata;
     Testing::StandInCustomMetadata custom{metadata};
+    std::optional<Testing::ServicePlacement> placement;
     std::unique_ptr<CustomUI> registry;
 
     TemplateFixture();

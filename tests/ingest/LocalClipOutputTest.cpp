@@ -1,5 +1,3 @@
-#include "ingest/files/FileSource.h"
-
 #include "FileSourceFixtures.h"
 #include "IngestTestSupport.h"
 #include "assets/generator/AssetDataGenerator.h"
@@ -7,15 +5,16 @@
 #include "database/clip/ClipRows.h"
 #include "database/connection/Connection.h"
 #include "database/query/Conversions.h"
+#include "ingest/files/FileSource.h"
 #include "records/base/ResourceLocation.h"
 #include "records/ingest/JobOutputData.h"
-#include "services/discovery/ServiceLocations.h"
 #include "services/metadata/QuarnAPI.h"
 #include "testing/TemporaryFolder.h"
 #include "testing/TestRegistry.h"
 #include "testing/media/FfmpegFixtures.h"
 #include "testing/media/ScanPerCall.h"
 #include "testing/peers/Peers.h"
+#include "testing/services/ServicePlacement.h"
 #include "testing/services/StandInFilesService.h"
 
 #include <QtCore/QCryptographicHash>
@@ -25,6 +24,7 @@
 #include <QtTest/QTest>
 
 #include <memory>
+#include <optional>
 
 namespace LocalClipOutputTesting {
 
@@ -53,6 +53,7 @@ class LocalClipOutputTest : public QObject
     std::unique_ptr<IngestTesting::TemplateFixture> m_templates;
     std::unique_ptr<Testing::TemporaryFolder> m_folder;
     std::unique_ptr<Testing::StandInFilesService> m_files;
+    std::optional<Testing::ServicePlacement> m_filesPlacement;
     Testing::ScanPerCall m_scanner;
     int m_made = 0;
 
@@ -85,15 +86,11 @@ private slots:
         Quarn::AssetDataGenerator::instance()->setMetadataProvider(&m_scanner);
         m_files = std::make_unique<Testing::StandInFilesService>(m_folder->path() + QStringLiteral("/files"));
         m_templates->metadata.serveThumbnails(m_files->folder());
-        Services::ServiceLocation files;
-        files.address = QHostAddress(QHostAddress::LocalHost);
-        files.port = m_files->port();
-        files.scheme = 0;
-        Services::ServiceLocations::set(Quarn::Service::FilesHttp, files);
+        m_filesPlacement.emplace(Quarn::Service::FilesHttp, m_files->port());
     }
     void cleanupTestCase()
     {
-        Services::ServiceLocations::clear(Quarn::Service::FilesHttp);
+        m_filesPlacement.reset();
         Quarn::AssetDataGenerator::instance()->setMetadataProvider(nullptr);
         Quarn::AssetRegister::destroy();
         m_files.reset();

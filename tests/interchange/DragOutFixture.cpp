@@ -15,10 +15,10 @@
 #include "records/sequence/SequenceData.h"
 #include "records/sequence/SequenceEntryData.h"
 #include "records/storage/StorageKinds.h"
-#include "services/discovery/ServiceLocations.h"
 #include "services/metadata/QuarnAPI.h"
 #include "testing/interchange/InterchangeChecks.h"
 #include "testing/peers/Peers.h"
+#include "testing/services/ServicePlacement.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QJsonArray>
@@ -26,6 +26,8 @@
 #include <QtCore/QProcess>
 #include <QtCore/QUuid>
 #include <QtNetwork/QHostAddress>
+
+#include <optional>
 
 namespace DragOutSupport {
 
@@ -169,12 +171,8 @@ Quarn::FileLocationData onSpace(int fileId, const FileType& type, const QString&
 Fixture::Fixture()
 {
     m_previousSleep = Core::setSleepFunction([](int) {});
-    Services::ServiceLocation location;
-    location.address = standIn.address();
-    location.port = standIn.port();
-    location.scheme = 0;
-    Services::ServiceLocations::set(Quarn::Service::Metadata, location);
-    Services::ServiceLocations::set(Quarn::Service::FilesHttp, location);
+    m_metadataPlacement.emplace(Quarn::Service::Metadata, standIn.address(), standIn.port());
+    m_filesPlacement.emplace(Quarn::Service::FilesHttp, standIn.address(), standIn.port());
     QuarnAPI::setCredentials(QStringLiteral("ann"), QStringLiteral("pw"));
     QuarnAPI::setTimeout(10);
     Quarn::AssetRegister::create();
@@ -263,8 +261,8 @@ Fixture::~Fixture()
     Quarn::AssetRegister::destroy();
     MountUtils::setDriveSource(nullptr);
     MountUtils::setMediaSpaceSource(nullptr);
-    Services::ServiceLocations::clear(Quarn::Service::Metadata);
-    Services::ServiceLocations::clear(Quarn::Service::FilesHttp);
+    m_metadataPlacement.reset();
+    m_filesPlacement.reset();
     Core::setSleepFunction(m_previousSleep);
 }
 

@@ -5,6 +5,7 @@
 #include "records/clip/ClipData.h"
 #include "records/log/LogEntryData.h"
 #include "testing/TemporaryFolder.h"
+#include "testing/services/ServicePlacement.h"
 #include "testing/services/StandInInterchange.h"
 #include "testing/services/StandInMetadataService.h"
 
@@ -14,6 +15,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 // Media made by ffmpeg on a media space of the test's own, clips of it registered in MariaDB
 // (testing/sql/24-corvanel-dragout.sql) and live in the asset register, one log entry of their capture,
@@ -89,6 +91,8 @@ private:
     QHash<QString, QString> m_mediaOf;
     QList<DragOut::SequenceMarkerItem> m_markers;
     std::function<void(int)> m_previousSleep;
+    std::optional<Testing::ServicePlacement> m_metadataPlacement;
+    std::optional<Testing::ServicePlacement> m_filesPlacement;
 };
 
 // The frame count of a timecode.

@@ -5,10 +5,10 @@
 #include "database/query/Queries.h"
 #include "interchange/InterchangeFormatChoice.h"
 #include "interchange/files/DragGesture.h"
-#include "services/discovery/ServiceLocations.h"
 #include "services/metadata/QuarnAPI.h"
 #include "testing/TestRegistry.h"
 #include "testing/peers/Peers.h"
+#include "testing/services/ServicePlacement.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
@@ -280,11 +280,7 @@ private slots:
         if (!needDatabase())
             return;
         Testing::StandInService files;
-        Services::ServiceLocation location;
-        location.address = QHostAddress::LocalHost;
-        location.port = files.port();
-        location.scheme = 0;
-        Services::ServiceLocations::set(Quarn::Service::FilesHttp, location);
+        Testing::ServicePlacement placement(Quarn::Service::FilesHttp, files.port());
         QByteArray stored(70000, '\0');
         for (int i = 0; i < stored.size(); ++i)
             stored[i] = char(i * 7);
@@ -322,7 +318,6 @@ private slots:
 
         QCOMPARE(QDir(m_tmp.path()).entryList({QStringLiteral("NoRow*"), QStringLiteral("Gone*")}, QDir::Files),
                  QStringList());
-        Services::ServiceLocations::clear(Quarn::Service::FilesHttp);
     }
 
     void deletedAtExit()

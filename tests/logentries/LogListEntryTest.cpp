@@ -1,10 +1,10 @@
 #include "logentries/list/LogListEntry.h"
 
 #include "records/base/ResourceLocation.h"
-#include "services/discovery/ServiceLocations.h"
 #include "services/metadata/FailedFetches.h"
 #include "services/metadata/QuarnAPI.h"
 #include "testing/TestRegistry.h"
+#include "testing/services/ServicePlacement.h"
 #include "testing/services/StandInMetadataService.h"
 
 #include <QtCore/QBuffer>
@@ -208,11 +208,7 @@ private slots:
         Services::FailedFetches::pictures().noteSuccess(QStringLiteral("log-1.png"));
 
         Testing::StandInMetadataService standIn;
-        Services::ServiceLocation location;
-        location.address = standIn.address();
-        location.port = standIn.port();
-        location.scheme = 0;
-        Services::ServiceLocations::set(Quarn::Service::FilesHttp, location);
+        Testing::ServicePlacement files(Quarn::Service::FilesHttp, standIn.address(), standIn.port());
         QuarnAPI::setCredentials(QStringLiteral("ann"), QStringLiteral("pw"));
         QImage red(4, 4, QImage::Format_RGB32);
         red.fill(Qt::red);
@@ -243,7 +239,6 @@ private slots:
         nowMs += 100;
         entry.thumbnail(11);
         QTEST(standIn.requestCount(), "requestsLater");
-        Services::ServiceLocations::clear(Quarn::Service::FilesHttp);
         Services::FailedFetches::pictures().setClock({});
 
         QCOMPARE(first.size(), size);

@@ -13,10 +13,10 @@
 #include "records/essence/AudioEssenceData.h"
 #include "records/file/FileData.h"
 #include "records/file/FileLocationData.h"
-#include "services/discovery/ServiceLocations.h"
 #include "testing/TemporaryFolder.h"
 #include "testing/TestRegistry.h"
 #include "testing/media/MediaFixtures.h"
+#include "testing/services/ServicePlacement.h"
 #include "testing/services/StandInFilesService.h"
 
 #include <QtCore/QDir>
@@ -25,6 +25,8 @@
 #include <QtCore/QtEndian>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
+
+#include <optional>
 
 namespace AudioPreviewTests {
 
@@ -76,6 +78,7 @@ private:
     Testing::TemporaryFolder m_cacheHome;
     Testing::TemporaryFolder m_served;
     std::unique_ptr<Testing::StandInFilesService> m_files;
+    std::optional<Testing::ServicePlacement> m_filesPlacement;
     QString m_wave;
     QByteArray m_expected; // ffmpeg's decode of the proxy, 16-bit stereo
     const QString m_audioName = QStringLiteral("a1b2c3d4e5.mp4");
@@ -89,13 +92,11 @@ private:
     void placeFilesServer(bool placed)
     {
         if (!placed) {
-            Services::ServiceLocations::clear(Quarn::Service::FilesHttp);
+            m_filesPlacement.reset();
             return;
         }
-        Services::ServiceLocation location;
-        location.address = QHostAddress::LocalHost;
-        location.port = m_files->port();
-        Services::ServiceLocations::set(Quarn::Service::FilesHttp, location);
+        m_filesPlacement.emplace(Quarn::Service::FilesHttp, m_files->port(),
+                                 Testing::ServicePlacement::Scheme::ClientsOwn);
     }
 
 private slots:

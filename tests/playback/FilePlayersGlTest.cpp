@@ -4,13 +4,10 @@
 #include "playback/MediaPlayerWidget.h"
 #include "playback/audio/OpenAlSystem.h"
 #include "playback/display/GLWindowPlayer.h"
-#include "records/clip/ClipData.h"
-#include "records/essence/VideoEssenceData.h"
-#include "records/file/FileData.h"
-#include "records/file/FileLocationData.h"
 #include "testing/TemporaryFolder.h"
 #include "testing/TestRegistry.h"
 #include "testing/media/MediaFixtures.h"
+#include "testing/records/ClipBuilder.h"
 
 #include <QtGui/QGuiApplication>
 #include <QtTest/QTest>
@@ -21,19 +18,12 @@ const Media::FrameRate glPlayersRate(25, 1, false);
 
 Quarn::ClipPtr glPlayersClip(int clipId, const Media::FrameSize& size)
 {
-    Quarn::ClipData record;
-    record.setClipID(clipId);
-    Quarn::VideoEssenceData video;
-    video.setEssenceID(clipId + 400000);
-    video.setFrameRate(glPlayersRate);
-    video.setSize(size);
-    video.setTimecodeStart(Media::Timecode(1, 0, 0, 0, glPlayersRate));
-    video.setTimecodeEndFromFrameCount(5);
-    Quarn::FileData file;
-    file.setFileID(clipId + 500000);
-    video.setFileLocation(Quarn::FileLocationData(file));
-    record.setVideoEssences({video});
-    return Quarn::Clip::clipForRecord(record);
+    return Testing::ClipBuilder(clipId)
+        .rate(glPlayersRate)
+        .size(size)
+        .startingAt(Media::Timecode(1, 0, 0, 0, glPlayersRate))
+        .frames(5)
+        .clip();
 }
 
 // The colour at a fraction of the picture's width and height.

@@ -8,25 +8,25 @@
 #include "playback/audio/OpenAlSystem.h"
 #include "playback/cache/ProxyFileCache.h"
 #include "records/clip/ClipData.h"
-#include "records/essence/VideoEssenceData.h"
-#include "records/file/FileData.h"
-#include "records/file/FileLocationData.h"
-#include "services/discovery/ServiceLocations.h"
 #include "testing/TemporaryFolder.h"
 #include "testing/TestRegistry.h"
 #include "testing/media/MediaFixtures.h"
+#include "testing/records/ClipBuilder.h"
+#include "testing/services/ServicePlacement.h"
 #include "testing/services/StandInFilesService.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
-#include <QtCore/QRegularExpression>
-#include <QtTest/QSignalSpy>
 #include <QtCore/QIODevice>
 #include <QtCore/QJsonObject>
 #include <QtCore/QLatin1Char>
+#include <QtCore/QRegularExpression>
 #include <QtCore/QSize>
 #include <QtCore/QUrl>
+#include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
+
+#include <optional>
 
 namespace FilePlayersTests {
 
@@ -41,22 +41,14 @@ Media::Timecode playersTc(int frame)
 // A clip of one video essence from 10:00:00:00 at 25 frames a second.
 Quarn::ClipData playersRecord(int clipId, int frames, const Media::FrameSize& size, const QString& proxy = {})
 {
-    Quarn::ClipData record;
-    record.setClipID(clipId);
-    record.metadata().setClipName(QStringLiteral("clip%1").arg(clipId));
-    Quarn::VideoEssenceData video;
-    video.setEssenceID(clipId + 400000);
-    video.setFrameRate(playersRate);
-    video.setSize(size);
-    video.setTimecodeStart(playersTc(0));
-    video.setTimecodeEndFromFrameCount(frames);
-    Quarn::FileData file;
-    file.setFileID(clipId + 500000);
-    video.setFileLocation(Quarn::FileLocationData(file));
-    record.setVideoEssences({video});
-    if (!proxy.isEmpty())
-        record.setProxy(clipId + 600000, proxy, Quarn::ClipData::StreamingProxy);
-    return record;
+    return Testing::ClipBuilder(clipId)
+        .named()
+        .rate(playersRate)
+        .size(size)
+        .startingAt(playersTc(0))
+        .frames(frames)
+        .proxy(proxy)
+        .record();
 }
 
 Quarn::ClipPtr playersClip(int clipId, int frames = 1000, const Media::FrameSize& size = Media::FrameSize(64, 48),
@@ -358,15 +350,12 @@ private slots:
     {
         QFETCH(int, port);
         QFETCH(QString, expected);
-        Services::ServiceLocation location;
-        location.address = QHostAddress::LocalHost;
-        location.port = port;
-        Services::ServiceLocations::set(Quarn::Service::FilesHttp, location);
+        const Testing::ServicePlacement files(Quarn::Service::FilesHttp, port,
+                                              Testing::ServicePlacement::Scheme::ClientsOwn);
         const Quarn::ClipPtr clip = playersClip(31, 250, Media::FrameSize(64, 48), QStringLiteral("ab12cd34ef.mp4"));
         QCOMPARE(HttpFileStreamer::proxyUrl(clip), expected);
         const QUrl url = HttpFileStreamer::proxyFileUrl(HttpFileStreamer::filesServer(), clip->proxyFilename());
         QCOMPARE(url.toString(), QStringLiteral("http://") + expected);
-        Services::ServiceLocations::clear(Quarn::Service::FilesHttp);
     }
 
     // A clip's proxy on the files server plays through the proxy cache the program installs: the
@@ -382,10 +371,8 @@ private slots:
         const QString proxy = Testing::MediaFixtures::path(QStringLiteral("play-proxy.mp4"));
         QVERIFY(QFile::copy(proxy, served.filePath(QStringLiteral("proxy/proxy-ef/") + name)));
         Testing::StandInFilesService files(served.path());
-        Services::ServiceLocation location;
-        location.address = QHostAddress::LocalHost;
-        location.port = files.port();
-        Services::ServiceLocations::set(Quarn::Service::FilesHttp, location);
+        const Testing::ServicePlacement placement(Quarn::Service::FilesHttp, files.port(),
+                                                  Testing::ServicePlacement::Scheme::ClientsOwn);
         {
             ProxyFileCache cache;
             MediaPlayerWidget widget(nullptr);
@@ -407,7 +394,6 @@ private slots:
         for (const Testing::StandInRequest& request : files.service().requests())
             fetched = fetched || (request.method == "GET" && request.target.endsWith(name.toUtf8()));
         QVERIFY(fetched);
-        Services::ServiceLocations::clear(Quarn::Service::FilesHttp);
         qputenv("XDG_CACHE_HOME", previousCacheHome);
     }
 
@@ -428,12 +414,9 @@ private slots:
         QFETCH(bool, server);
         QFETCH(QString, proxy);
         QFETCH(QString, warning);
-        if (server) {
-            Services::ServiceLocation location;
-            location.address = QHostAddress::LocalHost;
-            location.port = 9;
-            Services::ServiceLocations::set(Quarn::Service::FilesHttp, location);
-        }
+        std::optional<Testing::ServicePlacement> files;
+        if (server)
+            files.emplace(Quarn::Service::FilesHttp, 9, Testing::ServicePlacement::Scheme::ClientsOwn);
         MediaPlayerWidget widget(nullptr);
         HttpFileStreamer player(&widget, nullptr);
         QSignalSpy states(&player, &PreviewInterface::stateChanged);
@@ -444,7 +427,6 @@ private slots:
         QVERIFY(!player.isOpen());
         QVERIFY(!player.clip());
         QVERIFY(player.file().isEmpty());
-        Services::ServiceLocations::clear(Quarn::Service::FilesHttp);
     }
 };
 

@@ -5,10 +5,10 @@
 #include "records/base/ResourceLocation.h"
 #include "records/clip/ClipData.h"
 #include "records/essence/AudioEssenceData.h"
-#include "records/essence/VideoEssenceData.h"
 #include "records/file/FileData.h"
 #include "records/file/FileLocationData.h"
 #include "testing/media/MediaFixtures.h"
+#include "testing/records/ClipBuilder.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -130,25 +130,21 @@ bool RecordingTarget::event(QEvent* event)
 
 Quarn::ClipPtr makeClip(const ClipMaking& making)
 {
-    const Media::FrameRate rate(25, 1, false);
     Quarn::ClipData record;
-    record.setClipID(making.clipId);
-    record.metadata().setClipName(making.name);
-    Quarn::FileData file;
-    file.setFileID(making.clipId + 500000);
-    Quarn::FileLocationData location(file);
-    if (!making.localFile.isEmpty())
-        location.setFileInfo(QFileInfo(making.localFile));
     if (making.video) {
-        Quarn::VideoEssenceData video;
-        video.setEssenceID(making.clipId + 400000);
-        video.setFrameRate(rate);
-        video.setSize(Media::FrameSize(64, 48));
-        video.setTimecodeStart(Media::Timecode(10, 0, 0, 0, rate));
-        video.setTimecodeEndFromFrameCount(100);
-        video.setFileLocation(location);
-        record.setVideoEssences({video});
+        Testing::ClipBuilder clip(making.clipId);
+        clip.named(making.name).size(Media::FrameSize(64, 48)).frames(100);
+        if (!making.localFile.isEmpty())
+            clip.localFile(making.localFile);
+        record = clip.record();
     } else {
+        record.setClipID(making.clipId);
+        record.metadata().setClipName(making.name);
+        Quarn::FileData file;
+        file.setFileID(Testing::ClipIds::file(making.clipId));
+        Quarn::FileLocationData location(file);
+        if (!making.localFile.isEmpty())
+            location.setFileInfo(QFileInfo(making.localFile));
         QList<Quarn::AudioEssenceData> essences;
         for (int channel = 0; channel < 2; ++channel) {
             Quarn::AudioEssenceData audio(1, channel, 16, 48000, QStringLiteral("pcm"));
@@ -159,7 +155,7 @@ Quarn::ClipPtr makeClip(const ClipMaking& making)
         record.setAudioEssences(essences);
     }
     if (!making.serverProxy.isEmpty())
-        record.setProxy(making.clipId + 600000, making.serverProxy, Quarn::ClipData::StreamingProxy);
+        record.setProxy(Testing::ClipIds::proxy(making.clipId), making.serverProxy, Quarn::ClipData::StreamingProxy);
     const Quarn::ClipPtr clip = Quarn::Clip::clipForRecord(record);
     if (!making.localProxy.isEmpty())
         clip->setLocalProxyPath(making.localProxy);

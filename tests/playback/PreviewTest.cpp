@@ -17,21 +17,22 @@
 #include "records/essence/VideoEssenceData.h"
 #include "records/file/FileData.h"
 #include "records/file/FileLocationData.h"
-#include "services/discovery/ServiceLocations.h"
 #include "testing/TemporaryFolder.h"
 #include "testing/TestRegistry.h"
 #include "testing/media/MediaFixtures.h"
+#include "testing/services/ServicePlacement.h"
 #include "testing/services/StandInFilesService.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
-#include <QtCore/QCoreApplication>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QMessageBox>
 
 #include <memory>
+#include <optional>
 
 namespace PreviewTests {
 
@@ -51,6 +52,7 @@ private:
     std::unique_ptr<OpenAlSystem> m_audio;
     std::unique_ptr<ProxyFileCache> m_cache;
     std::unique_ptr<Testing::StandInFilesService> m_files;
+    std::optional<Testing::ServicePlacement> m_filesPlacement;
     QString m_media; // a clip's media on this machine
     QString m_localProxy;
     const QString m_videoProxy = QStringLiteral("1a2b3c4d5e.mp4");
@@ -97,17 +99,15 @@ private slots:
         QVERIFY(serve(QStringLiteral("play-proxy.mp4"), m_videoProxy));
         QVERIFY(serve(QStringLiteral("play-audio-proxy.mp4"), m_audioProxy));
         m_files = std::make_unique<Testing::StandInFilesService>(m_served.path());
-        Services::ServiceLocation location;
-        location.address = QHostAddress::LocalHost;
-        location.port = m_files->port();
-        Services::ServiceLocations::set(Quarn::Service::FilesHttp, location);
+        m_filesPlacement.emplace(Quarn::Service::FilesHttp, m_files->port(),
+                                 Testing::ServicePlacement::Scheme::ClientsOwn);
         m_cache = std::make_unique<ProxyFileCache>();
     }
 
     void cleanupTestCase()
     {
         Settings::instance()->setValue(Playback::SettingsKeys::playProxyFile(), QVariant(), Settings::Level::Override);
-        Services::ServiceLocations::clear(Quarn::Service::FilesHttp);
+        m_filesPlacement.reset();
         m_cache.reset();
         m_audio.reset();
     }

@@ -13,32 +13,31 @@
 #include "playback/cache/ProxyFileCache.h"
 #include "records/clip/ClipData.h"
 #include "records/essence/AudioEssenceData.h"
-#include "records/essence/VideoEssenceData.h"
-#include "records/file/FileData.h"
-#include "records/file/FileLocationData.h"
-#include "services/discovery/ServiceLocations.h"
 #include "testing/TemporaryFolder.h"
 #include "testing/TestRegistry.h"
 #include "testing/cluster/DemoLibrary.h"
 #include "testing/media/MediaFixtures.h"
+#include "testing/records/ClipBuilder.h"
+#include "testing/services/ServicePlacement.h"
 #include "testing/services/StandInFilesService.h"
 
 #include <QtCore/QElapsedTimer>
-#include <QtCore/QMutex>
-#include <QtCore/QPointer>
-#include <QtCore/QRegularExpression>
-#include <QtTest/QSignalSpy>
 #include <QtCore/QFile>
-#include <QtCore/QFileInfo>
 #include <QtCore/QLatin1Char>
 #include <QtCore/QLoggingCategory>
 #include <QtCore/QMap>
 #include <QtCore/QMessageLogContext>
+#include <QtCore/QMutex>
 #include <QtCore/QMutexLocker>
+#include <QtCore/QPointer>
+#include <QtCore/QRegularExpression>
 #include <QtCore/QSize>
 #include <QtCore/QtMessageHandler>
+#include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 #include <QtTest/QTestData>
+
+#include <optional>
 
 namespace SequencePlayerTests {
 
@@ -150,6 +149,7 @@ private:
     std::unique_ptr<OpenAlSystem> m_audio;
     std::unique_ptr<ProxyFileCache> m_cache;
     std::unique_ptr<Testing::StandInFilesService> m_files;
+    std::optional<Testing::ServicePlacement> m_filesPlacement;
     QByteArray m_previousCacheHome;
     int m_nextClipId = 7000;
     QMap<QString, QMap<int, QImage>> m_proxyFrames;
@@ -185,26 +185,13 @@ private:
     Quarn::ClipPtr demoClip(const QString& name, int frames, const QString& proxy, bool local = false,
                             const Media::FrameRate& rate = sequenceRate)
     {
-        const int clipId = ++m_nextClipId;
-        Quarn::ClipData record;
-        record.setClipID(clipId);
-        record.metadata().setClipName(name);
-        Quarn::VideoEssenceData video;
-        video.setEssenceID(clipId + 400000);
-        video.setFrameRate(rate);
-        video.setSize(Media::FrameSize(1280, 720));
-        video.setTimecodeStart(Media::Timecode(10, 0, 0, 0, rate));
-        video.setTimecodeEndFromFrameCount(frames);
-        Quarn::FileData file;
-        file.setFileID(clipId + 500000);
-        Quarn::FileLocationData location(file);
+        Testing::ClipBuilder clip(++m_nextClipId);
+        clip.named(name).rate(rate).size(Media::FrameSize(1280, 720)).frames(frames);
         if (local)
-            location.setFileInfo(QFileInfo(m_library + QStringLiteral("/media/") + name + QStringLiteral(".mov")));
-        video.setFileLocation(location);
-        record.setVideoEssences({video});
+            clip.localFile(m_library + QStringLiteral("/media/") + name + QStringLiteral(".mov"));
         if (!proxy.isEmpty())
-            record.setProxy(clipId + 600000, proxy + QStringLiteral(".mp4"), Quarn::ClipData::StreamingProxy);
-        return Quarn::Clip::clipForRecord(record);
+            clip.proxy(proxy + QStringLiteral(".mp4"));
+        return clip.clip();
     }
     Quarn::ClipPtr clip01() { return demoClip(QStringLiteral("demo-clip-01"), 200, QStringLiteral("demo-clip-01")); }
     Quarn::ClipPtr clip02() { return demoClip(QStringLiteral("demo-clip-02"), 150, QStringLiteral("demo-clip-02")); }
@@ -337,14 +324,12 @@ private slots:
         qputenv("XDG_CACHE_HOME", QFile::encodeName(m_cacheHome.path()));
         m_cache = std::make_unique<ProxyFileCache>();
         m_files = std::make_unique<Testing::StandInFilesService>(m_library + QStringLiteral("/files"));
-        Services::ServiceLocation location;
-        location.address = QHostAddress::LocalHost;
-        location.port = m_files->port();
-        Services::ServiceLocations::set(Quarn::Service::FilesHttp, location);
+        m_filesPlacement.emplace(Quarn::Service::FilesHttp, m_files->port(),
+                                 Testing::ServicePlacement::Scheme::ClientsOwn);
     }
     void cleanupTestCase()
     {
-        Services::ServiceLocations::clear(Quarn::Service::FilesHttp);
+        m_filesPlacement.reset();
         m_files.reset();
         m_cache.reset();
         m_audio.reset();

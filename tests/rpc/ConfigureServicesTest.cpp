@@ -1,15 +1,16 @@
 #include "records/json/JsonText.h"
 #include "rpc/session/AdminSession.h"
-#include "services/discovery/ServiceLocations.h"
 #include "services/discovery/ServiceMonitor.h"
 #include "testing/TestRegistry.h"
 #include "testing/admin/StandInAdminServer.h"
+#include "testing/services/ServicePlacement.h"
 #include "testing/standin/StandInService.h"
 
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 
 #include <memory>
+#include <optional>
 
 using Quarn::Service;
 using Testing::StandInAdminServer;
@@ -36,6 +37,7 @@ struct Fixture
 {
     StandInAdminServer admin;
     Testing::StandInService daemon;
+    std::optional<Testing::ServicePlacement> daemonPlacement;
     std::unique_ptr<Admin::Server> session;
 
     bool start()
@@ -43,11 +45,7 @@ struct Fixture
         if (!admin.start())
             return false;
         admin.placeAdminService();
-        Services::ServiceLocation location;
-        location.address = QHostAddress(QHostAddress::LocalHost);
-        location.port = daemon.port();
-        location.scheme = 0;
-        Services::ServiceLocations::set(Service::Daemon, location);
+        daemonPlacement.emplace(Service::Daemon, daemon.port());
         session = std::make_unique<Admin::Server>(QHostAddress(QHostAddress::LocalHost), admin.rpcPort());
         QSignalSpy up(session.get(), &ManagedServer::connectionChanged);
         return up.wait(15000) && session->isConnected()
@@ -71,7 +69,7 @@ struct Fixture
     ~Fixture()
     {
         session.reset();
-        Services::ServiceLocations::clear(Service::Daemon);
+        daemonPlacement.reset();
     }
 };
 

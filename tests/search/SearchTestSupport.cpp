@@ -3,11 +3,13 @@
 #include "core/settings/Settings.h"
 #include "core/util/Retry.h"
 #include "services/ServicesSettings.h"
-#include "services/discovery/ServiceLocations.h"
 #include "services/metadata/QuarnAPI.h"
+#include "testing/services/ServicePlacement.h"
 
 #include <QtCore/QUuid>
 #include <QtTest/QTest>
+
+#include <optional>
 
 namespace SearchTest {
 
@@ -22,16 +24,12 @@ Fixture::Fixture()
     if (!database.isValid())
         return;
     standIn = std::make_unique<Testing::StandInSearchService>(database);
-    Services::ServiceLocation location;
-    location.address = standIn->address();
-    location.port = standIn->port();
-    location.scheme = 0;
-    Services::ServiceLocations::set(Quarn::Service::Search, location);
+    m_searchPlacement.emplace(Quarn::Service::Search, standIn->address(), standIn->port());
 }
 
 Fixture::~Fixture()
 {
-    Services::ServiceLocations::clear(Quarn::Service::Search);
+    m_searchPlacement.reset();
     Settings::instance()->setValue(Services::SettingsKeys::clientRetryConnect(), QVariant(), Settings::Level::Override);
     Core::setSleepFunction(m_previousSleep);
 }

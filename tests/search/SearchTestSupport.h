@@ -3,6 +3,7 @@
 #include "records/user/UserData.h"
 #include "search/description/Description.h"
 #include "testing/peers/Peers.h"
+#include "testing/services/ServicePlacement.h"
 #include "testing/services/StandInSearchService.h"
 
 #include <QtCore/QList>
@@ -10,6 +11,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace SearchTest {
 
@@ -44,6 +46,7 @@ public:
 private:
     QString m_tag;
     std::function<void(int)> m_previousSleep;
+    std::optional<Testing::ServicePlacement> m_searchPlacement;
 };
 
 // The user the tests search as ("ann").

@@ -8,6 +8,7 @@
 #include "services/metadata/MetadataReads.h"
 #include "services/metadata/QuarnAPI.h"
 #include "testing/TestRegistry.h"
+#include "testing/services/ServicePlacement.h"
 
 #include <QtCore/QBuffer>
 #include <QtCore/QIODevice>
@@ -232,7 +233,7 @@ private slots:
         QFETCH(int, status);
         QFETCH(bool, picture);
         MetadataFixture f;
-        ServicesTest::StandInLocation files(Quarn::Service::FilesHttp, f.standIn);
+        Testing::ServicePlacement files(Quarn::Service::FilesHttp, f.standIn);
         QByteArray bytes("no picture here");
         if (!format.isEmpty()) {
             QBuffer buffer;
@@ -448,7 +449,7 @@ private slots:
         // whole pair, never a user with the other's password.
         StandInMetadataService standIn;
         standIn.answer("GET", QStringLiteral("/projects"), QVariantList());
-        ServicesTest::StandInLocation location(Quarn::Service::Metadata, standIn);
+        Testing::ServicePlacement location(Quarn::Service::Metadata, standIn);
         QuarnAPI::setCredentials(QStringLiteral("ann"), QStringLiteral("1"));
         std::atomic<bool> stop{false};
         std::unique_ptr<QThread> writer(QThread::create([&] {

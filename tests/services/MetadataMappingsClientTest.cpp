@@ -1,6 +1,7 @@
 #include "MetadataFixture.h"
 #include "services/metadata/QuarnAPI.h"
 #include "testing/TestRegistry.h"
+#include "testing/services/ServicePlacement.h"
 
 #include <QtTest/QTest>
 
@@ -118,7 +119,7 @@ private slots:
     {
         Testing::StandInMetadataService standIn;
         standIn.answer("GET", QStringLiteral("/metadata/mappings"), QVariantList{mapping(9, true, false)});
-        ServicesTest::StandInLocation location(Quarn::Service::Metadata, standIn);
+        Testing::ServicePlacement location(Quarn::Service::Metadata, standIn);
         QuarnAPI::setCredentials(QStringLiteral("ann"), QStringLiteral("pw"));
         const QList<Quarn::MetadataMapping> mappings = QuarnAPI::getMetadataMappings(true, false);
         QCOMPARE(mappings.size(), 1);

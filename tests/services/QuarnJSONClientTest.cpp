@@ -4,6 +4,7 @@
 #include "core/settings/Settings.h"
 #include "services/discovery/ServiceLocations.h"
 #include "testing/TestRegistry.h"
+#include "testing/services/ServicePlacement.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDate>
@@ -214,7 +215,7 @@ private slots:
     {
         StandInMetadataService standIn;
         standIn.answer("GET", QStringLiteral("/clips/1"), 1);
-        ServicesTest::StandInLocation location(Quarn::Service::Metadata, standIn);
+        Testing::ServicePlacement location(Quarn::Service::Metadata, standIn);
         Quarn::JSONClient client(Quarn::Service::Metadata, qMakePair(QString(), QString()));
         QVERIFY(client.retry());
         QCOMPARE(client.address(), standIn.address());
@@ -295,7 +296,7 @@ private slots:
         const Services::ServiceLocation location = Services::ServiceLocations::parse(text);
         QCOMPARE(location.address, address.isEmpty() ? QHostAddress() : QHostAddress(address));
         QCOMPARE(location.port, port);
-        QCOMPARE(location.scheme, scheme);
+        QCOMPARE(int(location.scheme), scheme);
     }
 
     void serviceTypes()

@@ -16,21 +16,6 @@ SleepRecorder::~SleepRecorder()
     Core::setSleepFunction(m_previous);
 }
 
-StandInLocation::StandInLocation(Quarn::Service service, const Testing::StandInMetadataService& standIn)
-    : m_service(service)
-{
-    Services::ServiceLocation location;
-    location.address = standIn.address();
-    location.port = standIn.port();
-    location.scheme = 0;
-    Services::ServiceLocations::set(service, location);
-}
-
-StandInLocation::~StandInLocation()
-{
-    Services::ServiceLocations::clear(m_service);
-}
-
 void pointAtStandIn(Util::JSONClient& client, const Testing::StandInMetadataService& standIn)
 {
     client.setScheme(Util::JSONClient::Scheme::Http);

@@ -25,17 +25,6 @@ private:
     std::function<void(int)> m_previous;
 };
 
-// The service's location points at the stand-in over plain HTTP while the scope lives.
-class StandInLocation
-{
-public:
-    StandInLocation(Quarn::Service service, const Testing::StandInMetadataService& standIn);
-    ~StandInLocation();
-
-private:
-    Quarn::Service m_service;
-};
-
 // The client talks plain HTTP to the stand-in's port.
 void pointAtStandIn(Util::JSONClient& client, const Testing::StandInMetadataService& standIn);
 

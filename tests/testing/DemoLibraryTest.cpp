@@ -13,6 +13,7 @@
 #include "testing/TestRegistry.h"
 #include "testing/cluster/StandInCluster.h"
 #include "testing/peers/Peers.h"
+#include "testing/services/ServicePlacement.h"
 #include "testing/services/StandInMetadataService.h"
 
 #include <QtCore/QDataStream>
@@ -21,6 +22,9 @@
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
+#include <QtCore/QJsonValue>
+#include <QtCore/QLatin1Char>
+#include <QtCore/QMap>
 #include <QtCore/QProcess>
 #include <QtCore/QSet>
 #include <QtCore/QSettings>
@@ -30,9 +34,6 @@
 #include <QtSql/QSqlError>
 #include <QtSql/QSqlQuery>
 #include <QtSql/QSqlRecord>
-#include <QtCore/QJsonValue>
-#include <QtCore/QLatin1Char>
-#include <QtCore/QMap>
 #include <QtTest/QTest>
 
 #include <algorithm>
@@ -472,12 +473,13 @@ private slots:
         QTemporaryDir config;
         QVERIFY(cluster.writeProgramSettings(config.path()));
         QSettings settings(config.filePath(QStringLiteral("Corvanel/Rizive.ini")), QSettings::IniFormat);
-        Services::ServiceLocations::set(
-            Quarn::Service::Admin,
-            Services::ServiceLocations::parse(settings.value(QStringLiteral("admin-host")).toString()));
-        const QList<Quarn::MediaSpaceData> spaces
-            = Admin::JSONClient(cluster.demoUser(), cluster.demoPassword()).getUserMediaSpaces();
-        Services::ServiceLocations::clear(Quarn::Service::Admin);
+        QList<Quarn::MediaSpaceData> spaces;
+        {
+            const Testing::ServicePlacement admin(
+                Quarn::Service::Admin,
+                Services::ServiceLocations::parse(settings.value(QStringLiteral("admin-host")).toString()));
+            spaces = Admin::JSONClient(cluster.demoUser(), cluster.demoPassword()).getUserMediaSpaces();
+        }
         bool listed = false;
         for (const Quarn::MediaSpaceData& space : spaces) {
             if (space.name() != QLatin1String("Demo media"))

@@ -16,6 +16,7 @@
 #include "testing/ingest/StandInChunkCutter.h"
 #include "testing/media/FfmpegFixtures.h"
 #include "testing/peers/Peers.h"
+#include "testing/services/ServicePlacement.h"
 
 #include <QtCore/QCryptographicHash>
 #include <QtCore/QDataStream>
@@ -32,6 +33,8 @@
 #include <QtCore/QUuid>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
+
+#include <optional>
 
 // The local stand-in cluster as scripts/run uses it: the settings it writes point a session at its admin
 // server, the demo user logs in, and the admin service hands out the RabbitMQ peer it runs beside.
@@ -57,7 +60,8 @@ private slots:
         QCOMPARE(admin.address, QHostAddress(QHostAddress::LocalHost));
         QVERIFY(
             !Services::ServiceLocations::parse(settings.value(QStringLiteral("metadata-host")).toString()).isNull());
-        Services::ServiceLocations::set(Quarn::Service::Admin, admin);
+        std::optional<Testing::ServicePlacement> placedAdmin;
+        placedAdmin.emplace(Quarn::Service::Admin, admin);
 
         Admin::Server session(QHostAddress(QHostAddress::LocalHost), rpcPort);
         QSignalSpy up(&session, &ManagedServer::connectionChanged);
@@ -71,7 +75,7 @@ private slots:
         const ServiceDetails broker = client.serviceDetails(Quarn::Service::Amqp);
         QCOMPARE(broker.port(), amqp.port);
         QCOMPARE(broker.userName(), amqp.user);
-        Services::ServiceLocations::clear(Quarn::Service::Admin);
+        placedAdmin.reset();
 
         // Discovery finds the admin server on this machine.
         const QStringList agent = cluster.consulAgent().split(QLatin1Char(':'));

@@ -1,10 +1,10 @@
 #include "records/clip/ClipData.h"
 #include "records/file/LocationData.h"
-#include "services/discovery/ServiceLocations.h"
 #include "services/metadata/QuarnAPI.h"
 #include "testing/TemporaryFolder.h"
 #include "testing/TestRegistry.h"
 #include "testing/media/FfmpegFixtures.h"
+#include "testing/services/ServicePlacement.h"
 #include "testing/services/StandInMetadataService.h"
 
 #include <QtCore/QDir>
@@ -13,6 +13,8 @@
 #include <QtCore/QIODevice>
 #include <QtTest/QTest>
 
+#include <optional>
+
 // The metadata stand-in's deletion calls as the client makes them: an online file goes to the trash
 // folder, whole; what it does not know is refused.
 class StandInMetadataDeletionsTest : public QObject
@@ -20,14 +22,11 @@ class StandInMetadataDeletionsTest : public QObject
     Q_OBJECT
 
     Testing::StandInMetadataService m_metadata;
+    std::optional<Testing::ServicePlacement> m_placement;
 
-    static void pointAt(const Testing::StandInMetadataService& service)
+    void pointAt(const Testing::StandInMetadataService& service)
     {
-        Services::ServiceLocation location;
-        location.address = service.address();
-        location.port = service.port();
-        location.scheme = 0;
-        Services::ServiceLocations::set(Quarn::Service::Metadata, location);
+        m_placement.emplace(Quarn::Service::Metadata, service);
     }
 
 private slots:
@@ -37,7 +36,7 @@ private slots:
         QuarnAPI::setCredentials(QStringLiteral("demo"), QStringLiteral("demo"));
     }
 
-    void cleanupTestCase() { Services::ServiceLocations::clear(Quarn::Service::Metadata); }
+    void cleanupTestCase() { m_placement.reset(); }
 
     void deletions_data()
     {

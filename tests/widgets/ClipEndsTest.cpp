@@ -13,15 +13,13 @@
 #include "playback/audio/OpenAlSystem.h"
 #include "playback/cache/ProxyFileCache.h"
 #include "records/clip/ClipData.h"
-#include "records/essence/VideoEssenceData.h"
-#include "records/file/FileData.h"
-#include "records/file/FileLocationData.h"
-#include "services/discovery/ServiceLocations.h"
 #include "testing/SystemPython.h"
 #include "testing/TemporaryFolder.h"
 #include "testing/TestRegistry.h"
 #include "testing/interchange/InterchangeChecks.h"
 #include "testing/media/MediaFixtures.h"
+#include "testing/records/ClipBuilder.h"
+#include "testing/services/ServicePlacement.h"
 #include "testing/services/StandInFilesService.h"
 #include "widgets/buttons/ImageButton.h"
 #include "widgets/time/TimeDisplayWidget.h"
@@ -37,6 +35,7 @@
 #include <QtXml/QDomDocument>
 
 #include <functional>
+#include <optional>
 
 namespace ClipEndsTests {
 
@@ -74,21 +73,13 @@ private:
 // A clip whose record is made as a scan makes it: its start, and its end from the frame count.
 Quarn::ClipPtr endsClip(int clipId, const Media::FrameRate& rate, int frames, const QString& proxy)
 {
-    Quarn::ClipData record;
-    record.setClipID(clipId);
-    record.metadata().setClipName(QStringLiteral("ends%1").arg(clipId));
-    Quarn::VideoEssenceData video;
-    video.setEssenceID(clipId + 400000);
-    video.setFrameRate(rate);
-    video.setSize(Media::FrameSize(64, 48));
-    video.setTimecodeStart(Media::Timecode(10, 0, 0, 0, rate));
-    video.setTimecodeEndFromFrameCount(frames);
-    Quarn::FileData file;
-    file.setFileID(clipId + 500000);
-    video.setFileLocation(Quarn::FileLocationData(file));
-    record.setVideoEssences({video});
-    record.setProxy(clipId + 600000, proxy, Quarn::ClipData::StreamingProxy);
-    return Quarn::Clip::clipForRecord(record);
+    return Testing::ClipBuilder(clipId)
+        .named(QStringLiteral("ends%1").arg(clipId))
+        .rate(rate)
+        .size(Media::FrameSize(64, 48))
+        .frames(frames)
+        .proxy(proxy)
+        .clip();
 }
 
 // The "Duration" cell of the clip's CSV line as Python's csv module reads it.
@@ -132,6 +123,7 @@ private:
     QByteArray m_previousCacheHome;
     std::unique_ptr<OpenAlSystem> m_audio;
     std::unique_ptr<Testing::StandInFilesService> m_files;
+    std::optional<Testing::ServicePlacement> m_filesPlacement;
     std::unique_ptr<ProxyFileCache> m_cache;
 
     // Serves a fixture as a proxy file of the given name.
@@ -193,16 +185,14 @@ private slots:
         m_previousCacheHome = qgetenv("XDG_CACHE_HOME");
         qputenv("XDG_CACHE_HOME", QFile::encodeName(m_cacheHome.path()));
         m_files = std::make_unique<Testing::StandInFilesService>(m_served.path());
-        Services::ServiceLocation location;
-        location.address = QHostAddress::LocalHost;
-        location.port = m_files->port();
-        Services::ServiceLocations::set(Quarn::Service::FilesHttp, location);
+        m_filesPlacement.emplace(Quarn::Service::FilesHttp, m_files->port(),
+                                 Testing::ServicePlacement::Scheme::ClientsOwn);
         m_cache = std::make_unique<ProxyFileCache>();
     }
     void cleanupTestCase()
     {
         m_cache.reset();
-        Services::ServiceLocations::clear(Quarn::Service::FilesHttp);
+        m_filesPlacement.reset();
         m_files.reset();
         m_audio.reset();
         qputenv("XDG_CACHE_HOME", m_previousCacheHome);

@@ -9,11 +9,11 @@
 #include "playback/PreviewInterface.h"
 #include "records/clip/ClipData.h"
 #include "records/clip/ClipMetaData.h"
-#include "records/file/LocationData.h"
 #include "records/json/JsonText.h"
-#include "services/discovery/ServiceLocations.h"
 #include "services/metadata/QuarnAPI.h"
 #include "testing/TestRegistry.h"
+#include "testing/records/ClipBuilder.h"
+#include "testing/services/ServicePlacement.h"
 #include "testing/services/StandInMetadataService.h"
 #include "widgets/timeline/AbstractTrimInterface.h"
 #include "widgets/timeline/Mark.h"
@@ -22,12 +22,14 @@
 #include "widgets/timeline/TimelineSlider.h"
 #include "widgets/timeline/TimelineSliderPrivate.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QUuid>
 #include <QtTest/QSignalSpy>
-#include <QtCore/QCoreApplication>
 #include <QtTest/QTest>
 #include <QtWidgets/QGraphicsScene>
 #include <QtWidgets/QGraphicsView>
+
+#include <optional>
 
 namespace TimelineControllerTests {
 
@@ -47,31 +49,14 @@ enum class Availability {
 // A clip of `frames` frames from 10:00:00:00 whose media is online, archived or neither.
 Quarn::ClipData timelineClipRecord(int clipId, int frames, Availability availability = Availability::Online)
 {
-    Quarn::ClipData record;
-    record.setClipID(clipId);
-    record.assetData().setAssetID(clipId + 100000);
-    record.metadata().setMetadataID(clipId + 200000);
-    record.metadata().setUuid(QUuid::createUuid());
-    record.metadata().setClipName(QStringLiteral("clip%1").arg(clipId));
-    record.capture().setCaptureID(clipId + 300000);
-    Quarn::VideoEssenceData video;
-    video.setEssenceID(clipId + 400000);
-    video.setFrameRate(rate25);
-    video.setTimecodeStart(at(0));
-    video.setTimecodeEndFromFrameCount(frames);
-    Quarn::FileData file;
-    file.setFileID(clipId + 500000);
-    Quarn::FileLocationData location(file);
-    Quarn::LocationData place;
-    place.setUserPath(QStringLiteral("/space/clip%1.mxf").arg(clipId));
+    Testing::ClipBuilder clip(clipId);
+    clip.stored().named().rate(rate25).startingAt(at(0)).frames(frames);
+    const QString place = QStringLiteral("/space/clip%1.mxf").arg(clipId);
     if (availability == Availability::Online)
-        location.setLocations({place});
+        clip.online(place);
     else if (availability == Availability::Archived)
-        location.setArchiveLocations({place});
-    video.setFileLocation(location);
-    record.setVideoEssences({video});
-    record.clearSetFields();
-    return record;
+        clip.archived(place);
+    return clip.loaded().record();
 }
 
 // The live clips talk to a stand-in metadata service for the lifetime of the fixture.
@@ -80,11 +65,7 @@ struct Service
     Service()
     {
         previousSleep = Core::setSleepFunction([](int) {});
-        Services::ServiceLocation location;
-        location.address = standIn.address();
-        location.port = standIn.port();
-        location.scheme = 0;
-        Services::ServiceLocations::set(Quarn::Service::Metadata, location);
+        placement.emplace(Quarn::Service::Metadata, standIn.address(), standIn.port());
         QuarnAPI::setCredentials(QStringLiteral("ann"), QStringLiteral("pw"));
         QuarnAPI::setTimeout(10);
         Quarn::AssetRegister::create();
@@ -94,7 +75,7 @@ struct Service
     ~Service()
     {
         Quarn::AssetRegister::destroy();
-        Services::ServiceLocations::clear(Quarn::Service::Metadata);
+        placement.reset();
         Core::setSleepFunction(previousSleep);
     }
     QString metadataPath(const Quarn::ClipPtr& clip)
@@ -114,6 +95,7 @@ struct Service
 
     Testing::StandInMetadataService standIn;
     std::function<void(int)> previousSleep;
+    std::optional<Testing::ServicePlacement> placement;
 };
 
 // A picture source that stands still at one time.

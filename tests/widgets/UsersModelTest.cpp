@@ -1,20 +1,20 @@
 #include "widgets/metadata/UsersModel.h"
 
 #include "records/base/ResourceLocation.h"
-#include "services/discovery/ServiceLocations.h"
 #include "services/metadata/FailedFetches.h"
 #include "services/metadata/QuarnAPI.h"
 #include "testing/TestRegistry.h"
+#include "testing/services/ServicePlacement.h"
 #include "testing/services/StandInMetadataService.h"
 
-#include <QtCore/QBuffer>
-#include <QtTest/QAbstractItemModelTester>
-#include <QtTest/QSignalSpy>
 #include <QtCore/QAbstractItemModel>
+#include <QtCore/QBuffer>
 #include <QtCore/QIODevice>
 #include <QtCore/QLatin1Char>
 #include <QtCore/QModelIndex>
 #include <QtCore/QSize>
+#include <QtTest/QAbstractItemModelTester>
+#include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 
 namespace UsersModelTestData {
@@ -160,11 +160,7 @@ private slots:
         Services::FailedFetches::pictures().setClock([&nowMs] { return nowMs; });
         Services::FailedFetches::pictures().noteSuccess(QStringLiteral("user-a.png"));
         Testing::StandInMetadataService standIn;
-        Services::ServiceLocation location;
-        location.address = standIn.address();
-        location.port = standIn.port();
-        location.scheme = 0;
-        Services::ServiceLocations::set(Quarn::Service::FilesHttp, location);
+        Testing::ServicePlacement files(Quarn::Service::FilesHttp, standIn.address(), standIn.port());
         QuarnAPI::setCredentials(QStringLiteral("ann"), QStringLiteral("pw"));
         QBuffer png;
         png.open(QIODevice::WriteOnly);
@@ -183,7 +179,6 @@ private slots:
         nowMs += 30000;
         model.data(row, Qt::DecorationRole);
         QTEST(standIn.requestCount(), "requestsAfter30s");
-        Services::ServiceLocations::clear(Quarn::Service::FilesHttp);
         Services::FailedFetches::pictures().setClock({});
     }
 };

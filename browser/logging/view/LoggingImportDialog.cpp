@@ -68,7 +68,7 @@ public:
     QHBoxLayout* horizontalLayout = nullptr;
     QLineEdit* lineEdit_ImportPath = nullptr;
     QPushButton* pushButton_ImportPath = nullptr;
-    QLabel* label_3 = nullptr;
+    QLabel* importAsLabel = nullptr;
     QRadioButton* radioButton_HTML = nullptr;
     QRadioButton* radioButton_XML = nullptr;
     QRadioButton* radioButton_CSV = nullptr;
@@ -76,9 +76,9 @@ public:
     QRadioButton* radioButton_avidSubtitle = nullptr;
     QRadioButton* radioButton_avidMarkers = nullptr;
     QRadioButton* radioButton_avidLogExchange = nullptr;
-    QLabel* label_2 = nullptr;
+    QLabel* summaryLabel = nullptr;
     QPlainTextEdit* plainTextEdit = nullptr;
-    QLabel* label_4 = nullptr;
+    QLabel* optionsLabel = nullptr;
     QCheckBox* checkBox_replaceExisting = nullptr;
     QCheckBox* checkBox_absolute = nullptr;
     QDialogButtonBox* buttonBox = nullptr;
@@ -122,7 +122,7 @@ LoggingImportDialog::LoggingImportDialogPrivate::LoggingImportDialogPrivate(Logg
     horizontalLayout->addWidget(lineEdit_ImportPath);
     horizontalLayout->addWidget(pushButton_ImportPath);
     verticalLayout->addLayout(horizontalLayout);
-    label_3 = addLabel("label_3", "Import as:");
+    importAsLabel = addLabel("importAsLabel", "Import as:");
     radioButton_HTML = addRadio("radioButton_HTML", "HTML");
     radioButton_XML = addRadio("radioButton_XML", "XML");
     radioButton_CSV = addRadio("radioButton_CSV", "CSV");
@@ -130,13 +130,13 @@ LoggingImportDialog::LoggingImportDialogPrivate::LoggingImportDialogPrivate(Logg
     radioButton_avidSubtitle = addRadio("radioButton_avidSubtitle", "Avid Subtitle ");
     radioButton_avidMarkers = addRadio("radioButton_avidMarkers", "Avid Markers ");
     radioButton_avidLogExchange = addRadio("radioButton_avidLogExchange", "Avid Log Exchange (ALE)");
-    label_2 = addLabel("label_2", "Summary:");
+    summaryLabel = addLabel("summaryLabel", "Summary:");
     plainTextEdit = new QPlainTextEdit(q);
     plainTextEdit->setObjectName(QStringLiteral("plainTextEdit"));
     plainTextEdit->setReadOnly(true);
     plainTextEdit->setMinimumSize(400, 150);
     verticalLayout->addWidget(plainTextEdit);
-    label_4 = addLabel("label_4", "Options:");
+    optionsLabel = addLabel("optionsLabel", "Options:");
     checkBox_replaceExisting = new QCheckBox(importText("Replace existing entries with matching timecode"), q);
     checkBox_replaceExisting->setObjectName(QStringLiteral("checkBox_replaceExisting"));
     verticalLayout->addWidget(checkBox_replaceExisting);

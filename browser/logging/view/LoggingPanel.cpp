@@ -751,14 +751,6 @@ Panel* Panel::instance()
         return nullptr;
     panel = new Panel(nullptr, widget);
     setCurrent(panel);
-    Shell::setLogEntryPanel(panel);
-    // The main window's rating keys name an entry by its stored id.
-    Shell::setUpdateLogCommandFactory([](int logEntryId, int rating, const QColor& colour) -> QUndoCommand* {
-        const LogListEntry* entry = panel->model()->entryAt(panel->model()->indexForDbId(logEntryId, 0));
-        if (!entry)
-            return nullptr;
-        return new QuarnCmdUpdateLog(entry->id(), rating, colour);
-    });
     return panel;
 }
 
@@ -1132,21 +1124,6 @@ void Panel::editColumn(int column)
     d->loggingTableView->setFocus(Qt::OtherFocusReason);
     d->loggingTableView->setCurrentIndex(cell);
     d->loggingTableView->edit(cell);
-}
-
-void Panel::selectPreviousEntry()
-{
-    selectPrevious();
-}
-
-void Panel::selectNextEntry(int flag)
-{
-    selectNext(flag != 0);
-}
-
-bool Panel::isTableVisible() const
-{
-    return isListVisible();
 }
 
 bool Panel::increaseTextSize()

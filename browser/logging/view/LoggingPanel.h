@@ -3,7 +3,6 @@
 #include "assetio/LogMerge.h"
 #include "assetio/sidecar/ImportedMetaData.h"
 #include "assets/asset/AssetPtr.h"
-#include "browser/shell/LoggingPanels.h"
 #include "logentries/list/LogList.h"
 #include "records/log/BaseMarker.h"
 #include "records/log/LogEntryData.h"
@@ -30,7 +29,7 @@ class LoggingSortModel;
 // select and navigate through them. The context menu imports and exports, a dropped file is imported,
 // Delete removes the selected entries, all as undoable steps. The header's order, widths and sort
 // column are kept in "logging/header-state". Main thread; made on first use and never freed.
-class Panel : public LogList, public AbstractTextZoomInterface, public Shell::LogEntryPanel
+class Panel : public LogList, public AbstractTextZoomInterface
 {
     Q_OBJECT
 
@@ -38,7 +37,7 @@ public:
     // The widget the panel fills; before the first instance(). A later call changes nothing.
     static void setPanelWidget(QWidget* widget);
     // Null until a widget is registered; made on the first call after that. Made, it is the current
-    // log list and the shell's log entry panel.
+    // log list (LogList::current), through which the commands, the timeline and the main window reach it.
     static Panel* instance();
     ~Panel() override;
 
@@ -74,17 +73,11 @@ public:
     bool isListVisible() const override;
 
     // The entry of the single selected row; an empty entry when there is none.
-    LogListEntry currentEntry() const override;
+    LogListEntry currentEntry() const;
     void selectPreviousRow();
     void selectNextRow();
     // Starts editing the selected row's cell in the column, when the table is shown and writable.
     void editColumn(int column);
-
-    // The shell's view of the panel.
-    void selectPreviousEntry() override;
-    // Flag 0 may log a new entry at the end.
-    void selectNextEntry(int flag) override;
-    bool isTableVisible() const override;
 
     bool increaseTextSize() override;
     bool decreaseTextSize() override;

@@ -354,7 +354,6 @@ Panel* Panel::instance()
         return nullptr;
     panel = new Panel(page);
     setCurrent(panel);
-    Shell::setMarkerPanel(panel);
     if (SplashScreen* splash = SplashScreen::instance())
         splash->setMessage(tr("Initializing Markers..."));
     return panel;
@@ -506,16 +505,6 @@ void Panel::editSelectedComment()
 bool Panel::isShown() const
 {
     return d->table->isVisible();
-}
-
-bool Panel::isTableVisible() const
-{
-    return isShown();
-}
-
-void Panel::editComment()
-{
-    editSelectedComment();
 }
 
 bool Panel::refresh()

@@ -2,7 +2,6 @@
 
 #include "assetio/LogMerge.h"
 #include "assets/asset/AssetPtr.h"
-#include "browser/shell/LoggingPanels.h"
 #include "logentries/markers/MarkerList.h"
 #include "records/log/BaseMarker.h"
 #include "widgets/zoom/AbstractTextZoomInterface.h"
@@ -24,8 +23,8 @@ class MarkersSortModel;
 // window drive it through MarkerList; Delete removes the selected markers as undoable steps, the
 // context menu and dropped files import and export markers. Markers that cannot be stored (those of
 // clips and log sequences) and those of a sequence held by another user are shown read-only, with a
-// line saying why. Made, it is the shell's marker panel. Main thread.
-class Panel : public MarkerList, public AbstractTextZoomInterface, public Shell::MarkerPanel
+// line saying why. Made, it is the current marker list (MarkerList::current). Main thread.
+class Panel : public MarkerList, public AbstractTextZoomInterface
 {
     Q_OBJECT
 
@@ -54,11 +53,6 @@ public:
     void templateChanged(int templateId) override;
     void editSelectedComment() override;
     bool isShown() const override;
-
-    // What the main window's logging commands use: the table's visibility and the comment editor of
-    // the selected marker.
-    bool isTableVisible() const override;
-    void editComment() override;
 
     // Reloads the markers when the sequence was valid; true.
     bool refresh();

@@ -25,10 +25,10 @@ QLabel* buildTrayPanelForm(QWidget* panel, const QString& objectName, const QStr
         panel->setObjectName(objectName);
     panel->resize(759, 416);
     panel->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
-    auto* horizontalLayout = new QHBoxLayout(panel);
-    horizontalLayout->setObjectName(QStringLiteral("horizontalLayout_2"));
-    horizontalLayout->setSizeConstraint(QLayout::SetMinimumSize);
-    horizontalLayout->setContentsMargins(11, 0, 11, 0);
+    auto* panelLayout = new QHBoxLayout(panel);
+    panelLayout->setObjectName(QStringLiteral("panelLayout"));
+    panelLayout->setSizeConstraint(QLayout::SetMinimumSize);
+    panelLayout->setContentsMargins(11, 0, 11, 0);
     auto* box = new QVBoxLayout();
     box->setObjectName(QStringLiteral("vBoxLayout_file"));
     box->setSizeConstraint(QLayout::SetMinimumSize);
@@ -42,8 +42,8 @@ QLabel* buildTrayPanelForm(QWidget* panel, const QString& objectName, const QStr
     box->addWidget(label);
     box->addLayout(innerLayout);
     box->setStretch(1, 1);
-    horizontalLayout->addLayout(box);
-    horizontalLayout->setStretch(0, 10);
+    panelLayout->addLayout(box);
+    panelLayout->setStretch(0, 10);
     return label;
 }
 

@@ -1,17 +1,16 @@
 #include "browser/projects/view/ProjectDetailsDialog.h"
 
 #include "assets/user/CurrentUser.h"
-#include "browser/projects/view/ProjectViewLogging.h"
+#include "browser/BrowserLogging.h"
 #include "core/image/Thumbnails.h"
 #include "records/user/UserData.h"
 #include "rpc/session/AdminSession.h"
 #include "services/json/FailureWords.h"
 #include "services/json/JSONClient.h"
 #include "services/metadata/QuarnAPI.h"
+#include "ui_ProjectDetailsDialog.h"
 #include "widgets/general/WarningIcon.h"
 #include "widgets/metadata/UsersModel.h"
-
-#include "ui_ProjectDetailsDialog.h"
 
 #include <QtCore/QSortFilterProxyModel>
 #include <QtCore/QTimer>

@@ -1,18 +1,17 @@
 #include "browser/projects/view/ProjectDozorod.h"
 
-#include "database/lookup/Lookups.h"
 #include "assets/user/CurrentUser.h"
+#include "browser/BrowserLogging.h"
 #include "browser/projects/ProjectModelItemDelegate.h"
 #include "browser/projects/view/ProjectDetailsDialog.h"
 #include "browser/projects/view/ProjectView.h"
-#include "browser/projects/view/ProjectViewLogging.h"
+#include "database/lookup/Lookups.h"
 #include "rpc/session/AdminSession.h"
 #include "services/messages/SystemMessageHandler.h"
 #include "services/messages/SystemMessageHandlerInterface.h"
 #include "services/metadata/QuarnAPI.h"
-#include "widgets/general/WaitCursor.h"
-
 #include "ui_ProjectDozorod.h"
+#include "widgets/general/WaitCursor.h"
 
 #include <QtCore/QTimer>
 #include <QtWidgets/QHeaderView>

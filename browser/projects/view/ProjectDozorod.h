@@ -1,7 +1,7 @@
 #pragma once
 
 #include "browser/assets/AbstractRefreshInterface.h"
-#include "browser/shell/AbstractProjectDozorod.h"
+#include "browser/projects/view/AbstractProjectDozorod.h"
 #include "widgets/zoom/AbstractTextZoomInterface.h"
 
 #include <memory>

@@ -2,13 +2,13 @@
 
 #include "assets/automation/SimpleAutomationService.h"
 #include "assets/sequence/Sequence.h"
+#include "browser/BrowserLogging.h"
 #include "browser/assets/AssetDialogs.h"
 #include "browser/projects/ProjectModel.h"
 #include "browser/projects/ProjectSortModel.h"
 #include "browser/projects/TreeItem.h"
 #include "browser/projects/view/ProjectBulkActions.h"
 #include "browser/projects/view/ProjectMenu.h"
-#include "browser/projects/view/ProjectViewLogging.h"
 #include "interchange/DragSettings.h"
 #include "interchange/dragout/DragHelpers.h"
 #include "rpc/session/AdminSession.h"
@@ -21,6 +21,8 @@
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QMessageBox>
+
+#include <memory>
 
 namespace {
 
@@ -39,31 +41,26 @@ public:
         , view(owner)
     {}
 
-    ~ProjectViewPrivate() override
-    {
-        delete sortModel;
-        delete model;
-    }
-
     ProjectView* view;
-    ProjectModel* model = nullptr;
-    ProjectSortModel* sortModel = nullptr;
+    std::unique_ptr<ProjectModel> model;
+    // Goes before the model it sorts.
+    std::unique_ptr<ProjectSortModel> sortModel;
 
     void resetModel(const QList<Quarn::ProjectData>& projects)
     {
         // The view lets go of the models before they go.
         view->setModel(nullptr);
-        delete sortModel;
-        delete model;
-        model = new ProjectModel(projects);
-        connect(model, &ProjectModel::error, this, &ProjectViewPrivate::onModelError);
-        sortModel = new ProjectSortModel;
+        sortModel.reset();
+        model.reset();
+        model = std::make_unique<ProjectModel>(projects);
+        connect(model.get(), &ProjectModel::error, this, &ProjectViewPrivate::onModelError);
+        sortModel = std::make_unique<ProjectSortModel>();
         sortModel->setFilter(QString(), true, true, true);
-        sortModel->setSourceModel(model);
+        sortModel->setSourceModel(model.get());
         sortModel->setDynamicSortFilter(true);
         sortModel->setSortLocaleAware(true);
         sortModel->sort(0, Qt::AscendingOrder);
-        view->setModel(sortModel);
+        view->setModel(sortModel.get());
         layOutColumns();
     }
 
@@ -499,7 +496,7 @@ QList<AssetEntry> ProjectView::selectedEntries() const
 
 ProjectModel* ProjectView::projectModel() const
 {
-    return d->model;
+    return d->model.get();
 }
 
 ProjectMenuContext ProjectView::menuContext() const

@@ -1,4 +1,4 @@
-#include "browser/shell/AbstractProjectDozorod.h"
+#include "browser/projects/view/AbstractProjectDozorod.h"
 
 #include "browser/projects/view/ProjectDozorod.h"
 

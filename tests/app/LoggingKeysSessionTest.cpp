@@ -1,0 +1,111 @@
+#include "AccessibleProgram.h"
+#include "ProgramSession.h"
+#include "testing/TestRegistry.h"
+#include "testing/cluster/KeyringDaemon.h"
+
+#include <QtCore/QJsonObject>
+#include <QtCore/QMap>
+#include <QtTest/QTest>
+
+#include <memory>
+
+namespace LoggingKeysSessionTesting {
+
+// The log entries the stand-in metadata service holds, by id, read as any client of it reads them.
+QMap<int, QJsonObject> storedEntries(const AppTest::ProgramSession& session)
+{
+    return session.storedObjects(QStringLiteral("/log_entries"), 30);
+}
+
+} // namespace LoggingKeysSessionTesting
+
+using namespace LoggingKeysSessionTesting;
+
+// The rating keys of the real program: a log entry made with F9 on a demo clip is rated 5 with F5, the
+// rating reaches the metadata service, and Ctrl+Z takes it back there too. The keys reach the logging
+// panel through the process's current log list, as the timeline and the undo commands do.
+class LoggingKeysSessionTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<AppTest::ProgramSession> m_session;
+    std::unique_ptr<AppTest::AccessibleProgram> m_program;
+
+    // The stored rating of the entry, or -1 while the service has none.
+    int storedRating(int id) const
+    {
+        const QJsonObject entry = storedEntries(*m_session).value(id);
+        return entry.contains(QLatin1String("rating")) ? entry.value(QLatin1String("rating")).toInt() : -1;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_session = std::make_unique<AppTest::ProgramSession>();
+        QVERIFY(m_session->start());
+        QVERIFY(Testing::KeyringDaemon::shared());
+        m_program = std::make_unique<AppTest::AccessibleProgram>(*m_session);
+        QVERIFY(m_program->startBus());
+        // The window's routing steps, in its log: opening a clip is waited for there.
+        const bool started = m_program->startProgram(QStringLiteral("browser.shell.window.debug=true"));
+        if (!started)
+            m_program->keepFailure();
+        QVERIFY(started);
+    }
+
+    void cleanupTestCase()
+    {
+        m_program.reset();
+        m_session.reset();
+    }
+
+    void cleanup()
+    {
+        if (QTest::currentTestFailed() && m_program)
+            m_program->keepFailure();
+    }
+
+    void rateAnEntryAndUndo()
+    {
+        QVERIFY(m_program->openDemoClip(QStringLiteral("demo-clip-01")));
+        // The logging pane in place of the browser.
+        QVERIFY(m_program->keys({QStringLiteral("F8")}));
+        // Its list comes up with the pane; the keys below work on the clip either way.
+        m_program->waitForTable(
+            {QStringLiteral("No."), QStringLiteral("Name"), QStringLiteral("In"), QStringLiteral("Out")}, 20000);
+        const QMap<int, QJsonObject> before = storedEntries(*m_session);
+
+        // F9 logs a new entry, selected, at the first frame; it is stored with the default rating.
+        QVERIFY(m_program->keys({QStringLiteral("F9")}));
+        int id = -1;
+        QVERIFY(AppTest::waitFor(
+            [&] {
+                const QMap<int, QJsonObject> now = storedEntries(*m_session);
+                for (auto it = now.cbegin(); it != now.cend(); ++it) {
+                    if (!before.contains(it.key()))
+                        id = it.key();
+                }
+                return id > 0;
+            },
+            30000));
+        QCOMPARE(storedRating(id), 3);
+
+        // F5 rates the selected entry; the service gets the rating with the next flush.
+        QVERIFY(m_program->keys({QStringLiteral("F5")}));
+        QVERIFY2(AppTest::waitFor([&] { return storedRating(id) == 5; }, 30000),
+                 qPrintable(QString::number(storedRating(id))));
+        // The rating was one undoable step.
+        QVERIFY(m_program->keys({QStringLiteral("ctrl+z")}));
+        QVERIFY2(AppTest::waitFor([&] { return storedRating(id) == 3; }, 30000),
+                 qPrintable(QString::number(storedRating(id))));
+        // No other entry was touched.
+        const QMap<int, QJsonObject> after = storedEntries(*m_session);
+        for (auto it = before.cbegin(); it != before.cend(); ++it)
+            QCOMPARE(after.value(it.key()), it.value());
+    }
+};
+
+RIZIVE_TEST(LoggingKeysSessionTest)
+RIZIVE_TEST_OWN_NETWORK(LoggingKeysSessionTest)
+#include "LoggingKeysSessionTest.moc"
