@@ -166,12 +166,14 @@ private slots:
         const Media::Timecode end = clip->endTimecode();
         QSignalSpy changes(clip.data(), &Quarn::Asset::valueChanged);
         QVERIFY(handler.handleMessage(subject, payload));
-        QCOMPARE(changes.count(), announced ? 1 : 0);
-        if (announced)
-            QCOMPARE(changes.first().first().value<Quarn::Field>(), Quarn::FieldRecordingWaypoint);
-        QCOMPARE(clip->endTimecode(), end);
-        // Queued for generation: the clip reads its record again.
+        // Queued for generation: the clip reads its record again, on the generator's thread, which also
+        // announces what that changed (its state); only the recording field is the handler's.
         QVERIFY(f.waitForGenerator());
+        int waypoints = 0;
+        for (const QList<QVariant>& change : qAsConst(changes))
+            waypoints += change.first().value<Quarn::Field>() == Quarn::FieldRecordingWaypoint;
+        QCOMPARE(waypoints, announced ? 1 : 0);
+        QCOMPARE(clip->endTimecode(), end);
         QCOMPARE(f.count("GET", QStringLiteral("/clips/51")) > 0, announced);
     }
 
