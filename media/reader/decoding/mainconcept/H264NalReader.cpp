@@ -140,6 +140,29 @@ bool isDisposablePicture(const Mem::Section& accessUnit)
     return slice;
 }
 
+bool isReferencePicture(const Mem::Section& accessUnit)
+{
+    Mem::Section rest = accessUnit;
+    Mem::Section nal;
+    for (;;) {
+        const int before = rest.length();
+        const int length = nextNalUnit(rest, nal);
+        if (rest.length() == before)
+            return false;
+        if (length != 0) {
+            const Mem::ReadAccess access = nal.read();
+            if (access && access.length() > 0) {
+                const uchar header = access.constData()[0];
+                const int type = header & 0x1F;
+                if (type >= 1 && type <= 5)
+                    return ((header >> 5) & 3) != 0;
+            }
+        }
+        if (length < 0)
+            return false;
+    }
+}
+
 bool containsSpsAndPps(const QByteArray& bytes)
 {
     bool sps = false;

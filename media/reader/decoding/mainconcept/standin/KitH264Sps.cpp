@@ -168,6 +168,19 @@ bool parseH264Sps(const uint8_t* nal, size_t size, h264_sps_tt* sps)
     return !bits.overrun() && sps->pic_width_in_mbs_minus1 < 1024 && sps->pic_height_in_map_units_minus1 < 1024;
 }
 
+namespace {
+
+// The end of the NAL unit that starts at `start`: the next 00 00 00 or 00 00 01, or the end.
+size_t h264NalEnd(const uint8_t* data, size_t size, size_t start)
+{
+    size_t end = start + 1;
+    while (end + 2 < size && !(data[end] == 0 && data[end + 1] == 0 && data[end + 2] <= 1))
+        ++end;
+    return end + 2 < size ? end : size;
+}
+
+} // namespace
+
 const uint8_t* findH264Sps(const uint8_t* data, size_t size, size_t* nalSize)
 {
     // Every packet of a picture is searched: memchr finds the 01 of each start code far faster
@@ -181,13 +194,33 @@ const uint8_t* findH264Sps(const uint8_t* data, size_t size, size_t* nalSize)
         if (data[i] != 0 || data[i + 1] != 0 || (data[i + 3] & 0x1F) != 7)
             continue;
         const size_t start = i + 3;
-        size_t end = start + 1;
-        while (end + 2 < size && !(data[end] == 0 && data[end + 1] == 0 && data[end + 2] <= 1))
-            ++end;
-        *nalSize = (end + 2 < size ? end : size) - start;
+        *nalSize = h264NalEnd(data, size, start) - start;
         return data + start;
     }
     return nullptr;
+}
+
+int h264FirstSliceType(const uint8_t* data, size_t size,
+                       const std::function<void(const uint8_t* nal, size_t nalSize)>& parameterSet)
+{
+    for (size_t at = 2; at + 1 < size;) {
+        const auto* one = static_cast<const uint8_t*>(std::memchr(data + at, 1, size - 1 - at));
+        if (!one)
+            break;
+        const size_t i = size_t(one - data) - 2;
+        at = i + 3;
+        if (data[i] != 0 || data[i + 1] != 0)
+            continue;
+        const int type = data[i + 3] & 0x1F;
+        if (type >= 1 && type <= 5)
+            return type;
+        if (type == 7 || type == 8) {
+            const size_t end = h264NalEnd(data, size, i + 3);
+            parameterSet(data + i + 3, end - (i + 3));
+            at = end;
+        }
+    }
+    return 0;
 }
 
 } // namespace Media::Kit
