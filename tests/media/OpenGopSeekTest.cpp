@@ -1,6 +1,7 @@
 #include "DecoderTestSupport.h"
 #include "core/filetype/FileType.h"
 #include "media/reader/Reader.h"
+#include "media/reader/output/FrameStream.h"
 #include "media/reader/output/PictureStream.h"
 #include "testing/TestRegistry.h"
 #include "testing/media/MediaFixtures.h"
@@ -60,7 +61,50 @@ private slots:
         QVERIFY2(!Testing::MediaFixtures::folder(&error).isEmpty(), qPrintable(error));
     }
 
-    void everyFrameAfterASeekIsFfmpegs_data()
+    void everyFrameAfterASeekIsFfmpegs_data() { rows(); }
+    void everyFrameAfterASeekIsFfmpegs()
+    {
+        QList<QByteArray> expected;
+        std::unique_ptr<Media::Reader> reader;
+        QVERIFY(openWithFfmpegsFrames(expected, reader));
+        Media::PictureStream* pictures = reader->pictureStream();
+        const int frames = pictures->frameCount();
+        QCOMPARE(frames, expected.size());
+        // Every frame once, jumping forwards and backwards across groups (7 and 50 have no common
+        // divisor), each seek landing away from where the last one left the reader.
+        QStringList wrong;
+        for (int i = 0; i < frames; ++i) {
+            const int frame = i * 7 % frames;
+            const int difference = pictures->seek(frame)
+                ? OpenGopSeekTests::lumaDifference(pictures->getPicture(), expected.at(frame))
+                : -1;
+            noteWrong(wrong, frame, difference);
+        }
+        QVERIFY2(wrong.isEmpty(), qPrintable(QStringLiteral("frames not ffmpeg's: ") + wrong.join(QLatin1String(", "))));
+    }
+
+    // Playing on from a seek into an open group: every frame after it, across the groups that follow
+    // (the decoder stays on what it started from as far as the next IDR picture), is ffmpeg's too.
+    void playingOnAfterASeekIsFfmpegs_data() { rows(); }
+    void playingOnAfterASeekIsFfmpegs()
+    {
+        QList<QByteArray> expected;
+        std::unique_ptr<Media::Reader> reader;
+        QVERIFY(openWithFfmpegsFrames(expected, reader));
+        Media::FrameStream* stream = reader->frameStream();
+        QVERIFY(stream);
+        QCOMPARE(stream->frameCount(), expected.size());
+        QStringList wrong;
+        for (const int start : {14, 27, 3}) {
+            QVERIFY(stream->seek(start));
+            for (int frame = start; frame < expected.size(); ++frame)
+                noteWrong(wrong, frame, OpenGopSeekTests::lumaDifference(stream->getFrame().picture(), expected.at(frame)));
+        }
+        QVERIFY2(wrong.isEmpty(), qPrintable(QStringLiteral("frames not ffmpeg's: ") + wrong.join(QLatin1String(", "))));
+    }
+
+private:
+    void rows()
     {
         QTest::addColumn<QString>("name");
         // The kit's HEVC decoder gives 4:4:4 pictures, which the conversion may move by one.
@@ -78,39 +122,38 @@ private slots:
         QTest::newRow("libx264 in MXF by ffmpeg") << "libx264-open-gop.mxf" << 0 << "libx264-open-gop.mxf.yuv";
         QTest::newRow("x265 CRA pictures in MP4 by ffmpeg") << "x265-open-gop.mp4" << 1 << QString();
     }
-    void everyFrameAfterASeekIsFfmpegs()
+
+    // The row's file opened, and ffmpeg's frames of it, checked against the second reader's; false,
+    // with the reason warned, when one of them fails.
+    bool openWithFfmpegsFrames(QList<QByteArray>& expected, std::unique_ptr<Media::Reader>& reader)
     {
         QFETCH(QString, name);
-        QFETCH(int, tolerance);
         QFETCH(QString, secondReader);
         const QString path = Testing::MediaFixtures::path(name);
         QString error;
-        const QList<QByteArray> expected = DecoderTestSupport::ffmpegFrames(
+        expected = DecoderTestSupport::ffmpegFrames(
             path, QStringLiteral("yuv420p"), OpenGopSeekTests::width * OpenGopSeekTests::height * 3 / 2, &error);
-        QVERIFY2(!expected.isEmpty(), qPrintable(error));
+        if (expected.isEmpty()) {
+            qWarning("ffmpeg gave no frames of %s: %s", qPrintable(name), qPrintable(error));
+            return false;
+        }
         if (!secondReader.isEmpty()) {
             QFile gstreamer(Testing::MediaFixtures::path(secondReader));
-            QVERIFY(gstreamer.open(QIODevice::ReadOnly));
-            QVERIFY2(gstreamer.readAll() == expected.join(), "ffmpeg and GStreamer decode the file apart");
+            if (!gstreamer.open(QIODevice::ReadOnly) || gstreamer.readAll() != expected.join()) {
+                qWarning("ffmpeg and GStreamer decode %s apart", qPrintable(name));
+                return false;
+            }
         }
-        const std::unique_ptr<Media::Reader> reader = OpenGopSeekTests::openClip(path);
-        QVERIFY(reader);
-        Media::PictureStream* pictures = reader->pictureStream();
-        const int frames = pictures->frameCount();
-        QCOMPARE(frames, expected.size());
-        // Every frame once, jumping forwards and backwards across groups (7 and 50 have no common
-        // divisor), each seek landing away from where the last one left the reader.
-        QStringList wrong;
-        for (int i = 0; i < frames; ++i) {
-            const int frame = i * 7 % frames;
-            const int difference = pictures->seek(frame)
-                ? OpenGopSeekTests::lumaDifference(pictures->getPicture(), expected.at(frame))
-                : -1;
-            if (difference < 0 || difference > tolerance)
-                wrong.append(QStringLiteral("%1 (%2)").arg(frame).arg(difference < 0 ? QStringLiteral("no picture")
-                                                                                     : QString::number(difference)));
-        }
-        QVERIFY2(wrong.isEmpty(), qPrintable(QStringLiteral("frames not ffmpeg's: ") + wrong.join(QLatin1String(", "))));
+        reader = OpenGopSeekTests::openClip(path);
+        return reader != nullptr;
+    }
+
+    void noteWrong(QStringList& wrong, int frame, int difference)
+    {
+        QFETCH(int, tolerance);
+        if (difference < 0 || difference > tolerance)
+            wrong.append(QStringLiteral("%1 (%2)").arg(frame).arg(difference < 0 ? QStringLiteral("no picture")
+                                                                                 : QString::number(difference)));
     }
 };
 
