@@ -15,12 +15,15 @@ namespace OpenGopSeekTests {
 constexpr int width = 64;
 constexpr int height = 48;
 
-std::unique_ptr<Media::Reader> openClip(const QString& path)
+// `threads` as the reader's options take it: 0 for as many as the decoder likes (frame threads).
+std::unique_ptr<Media::Reader> openClip(const QString& path, int threads)
 {
     MediaFileSet set;
     set.setPrimary(path);
     set.setContainerType(FileType::forFile(QFileInfo(path)));
     std::unique_ptr<Media::Reader> reader = Media::Reader::create(set);
+    if (reader)
+        reader->options().decoderThreads = threads;
     if (!reader || !reader->initialize() || !reader->pictureStream())
         return nullptr;
     return reader;
@@ -64,23 +67,32 @@ private slots:
     void everyFrameAfterASeekIsFfmpegs_data() { rows(); }
     void everyFrameAfterASeekIsFfmpegs()
     {
+        QFETCH(QString, name);
         QList<QByteArray> expected;
         std::unique_ptr<Media::Reader> reader;
         QVERIFY(openWithFfmpegsFrames(expected, reader));
-        Media::PictureStream* pictures = reader->pictureStream();
-        const int frames = pictures->frameCount();
-        QCOMPARE(frames, expected.size());
-        // Every frame once, jumping forwards and backwards across groups (7 and 50 have no common
-        // divisor), each seek landing away from where the last one left the reader.
-        QStringList wrong;
-        for (int i = 0; i < frames; ++i) {
-            const int frame = i * 7 % frames;
-            const int difference = pictures->seek(frame)
-                ? OpenGopSeekTests::lumaDifference(pictures->getPicture(), expected.at(frame))
-                : -1;
-            noteWrong(wrong, frame, difference);
+        // On the decoder's frame threads (the player's reader) and on one (the scan's).
+        for (const int threads : {0, 1}) {
+            if (threads != 0)
+                reader = OpenGopSeekTests::openClip(Testing::MediaFixtures::path(name), threads);
+            QVERIFY(reader);
+            Media::PictureStream* pictures = reader->pictureStream();
+            const int frames = pictures->frameCount();
+            QCOMPARE(frames, expected.size());
+            // Every frame once, jumping forwards and backwards across groups (7 and 50 have no
+            // common divisor), each seek landing away from where the last one left the reader.
+            QStringList wrong;
+            for (int i = 0; i < frames; ++i) {
+                const int frame = i * 7 % frames;
+                const int difference = pictures->seek(frame)
+                    ? OpenGopSeekTests::lumaDifference(pictures->getPicture(), expected.at(frame))
+                    : -1;
+                noteWrong(wrong, frame, difference);
+            }
+            QVERIFY2(wrong.isEmpty(), qPrintable(QStringLiteral("%1 threads: frames not ffmpeg's: %2")
+                                                     .arg(threads)
+                                                     .arg(wrong.join(QLatin1String(", ")))));
         }
-        QVERIFY2(wrong.isEmpty(), qPrintable(QStringLiteral("frames not ffmpeg's: ") + wrong.join(QLatin1String(", "))));
     }
 
     // Playing on from a seek into an open group: every frame after it, across the groups that follow
@@ -144,7 +156,7 @@ private:
                 return false;
             }
         }
-        reader = OpenGopSeekTests::openClip(path);
+        reader = OpenGopSeekTests::openClip(path, 0);
         return reader != nullptr;
     }
 
