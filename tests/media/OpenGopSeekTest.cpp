@@ -8,6 +8,7 @@
 
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QTemporaryDir>
 #include <QtTest/QTest>
 
 namespace OpenGopSeekTests {
@@ -113,6 +114,55 @@ private slots:
                 noteWrong(wrong, frame, OpenGopSeekTests::lumaDifference(stream->getFrame().picture(), expected.at(frame)));
         }
         QVERIFY2(wrong.isEmpty(), qPrintable(QStringLiteral("frames not ffmpeg's: ") + wrong.join(QLatin1String(", "))));
+    }
+
+    // A file cut off mid-group, as a copy still being written or a broken transfer leaves it: a seek
+    // into its open groups either fails or shows ffmpeg's picture of the cut file, and never hangs or
+    // shows a neighbour.
+    void cutFileSeeksFailOrShowFfmpegs_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("x264 in TS by ffmpeg") << "x264-open-gop.ts";
+        QTest::newRow("x264 in FLV by x264") << "x264-open-gop.flv";
+    }
+    void cutFileSeeksFailOrShowFfmpegs()
+    {
+        QFETCH(QString, name);
+        QFile whole(Testing::MediaFixtures::path(name));
+        QVERIFY(whole.open(QIODevice::ReadOnly));
+        const QByteArray bytes = whole.readAll();
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const QString path = folder.filePath(QStringLiteral("cut.") + QFileInfo(name).suffix());
+        QFile cut(path);
+        QVERIFY(cut.open(QIODevice::WriteOnly));
+        QCOMPARE(cut.write(bytes.left(bytes.size() * 3 / 5 + 7)), qint64(bytes.size() * 3 / 5 + 7));
+        cut.close();
+        QString error;
+        const QList<QByteArray> expected = DecoderTestSupport::ffmpegFrames(
+            path, QStringLiteral("yuv420p"), OpenGopSeekTests::width * OpenGopSeekTests::height * 3 / 2, &error);
+        QVERIFY2(!expected.isEmpty(), qPrintable(error));
+        const std::unique_ptr<Media::Reader> reader = OpenGopSeekTests::openClip(path, 0);
+        QVERIFY(reader);
+        Media::PictureStream* pictures = reader->pictureStream();
+        const int frames = pictures->frameCount();
+        QVERIFY2(frames > 12 && frames <= expected.size() + 1, qPrintable(QString::number(frames)));
+        QStringList wrong;
+        int shown = 0;
+        for (int i = 0; i < frames; ++i) {
+            const int frame = i * 7 % frames;
+            if (!pictures->seek(frame))
+                continue;
+            const Media::Picture picture = pictures->getPicture();
+            if (picture.isNull())
+                continue;
+            ++shown;
+            if (frame >= expected.size() || OpenGopSeekTests::lumaDifference(picture, expected.at(frame)) != 0)
+                wrong.append(QString::number(frame));
+        }
+        QVERIFY2(wrong.isEmpty(), qPrintable(QStringLiteral("frames not ffmpeg's: ") + wrong.join(QLatin1String(", "))));
+        // Only the group the cut runs through may fail.
+        QVERIFY2(shown >= frames - 12, qPrintable(QStringLiteral("%1 of %2 shown").arg(shown).arg(frames)));
     }
 
 private:
