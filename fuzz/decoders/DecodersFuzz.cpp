@@ -52,6 +52,8 @@ void runVideo(Media::VideoDecoder& decoder, const QList<QByteArray>& packets)
             int consumed = 0;
             int dropped = 0;
             decoder.frameType(section);
+            decoder.isDisposable(section);
+            decoder.isReference(section);
             decoder.decodeSomeData(section, consumed, dropped);
             takeFuzzPictures(decoder);
         }

@@ -60,9 +60,12 @@ public:
         : q(reader)
     {}
 
+    // What a seek's run-up does with the packet the stream is at.
+    enum class RunUpPacket { Feed, FeedLeading, LeaveOut };
+
     VideoStream* videoStream() const { return container->videoStream(videoStreamIndex); }
-    bool feed(const Mem::Section& data, int& skipped);
-    bool leaveOut(const Mem::Section& data, int& skipped);
+    bool feed(const Mem::Section& data, RunUpPacket kind, int& skipped);
+    RunUpPacket runUpPacket(const Mem::Section& data, int& skipped);
     bool feedOrFlush(int& skipped);
     bool decodeFrame();
     void discardFrame();
@@ -83,10 +86,15 @@ public:
     int position = -1;
     int videoStreamIndex = -1;
     int framesToDiscard = 0;
+    // From a seek until its frame's picture is out.
+    bool inRunUp = false;
     // The frame a seek's decoding starts at: frames from it to `position` are decoded and dropped.
     int runUpStart = 0;
     // The frame the run-up's first packet shows, where the stream knows it.
     std::optional<qint64> runUpFirstShows;
+    // Pictures still to come out of the decoder, first, that stand for no frame: those of leading
+    // pictures the run-up fed that show before the frame it starts at.
+    int uncountedPictures = 0;
     // The stream's next data begins a packet: the decoder left nothing of the last one.
     bool atPacketStart = true;
     int duplicatesPending = 0;
@@ -104,43 +112,65 @@ public:
     QString videoFailure;
 };
 
-bool GeneralReader::GeneralReaderPrivate::feed(const Mem::Section& data, int& skipped)
+bool GeneralReader::GeneralReaderPrivate::feed(const Mem::Section& data, RunUpPacket kind, int& skipped)
 {
     int used = 0;
     int dropped = 0;
     const int result = decoder->decodeSomeData(data, used, dropped);
-    skipped += qMax(dropped, 0);
+    // Pictures reported lost while ones that stand for no frame are still to come are taken for
+    // those: they come out first.
+    const int lost = qMax(dropped, 0);
+    const int uncounted = qMin(lost, uncountedPictures);
+    uncountedPictures -= uncounted;
+    skipped += lost - uncounted;
     if (result == VideoDecoder::DecodePacketConsumed)
         used = data.length();
     videoStream()->consume(qBound(0, used, data.length()));
     atPacketStart = used >= data.length();
-    return result != VideoDecoder::DecodeError;
+    // A leading picture whose earlier references were never decoded may be one the decoder cannot
+    // decode: that is no failure of the run-up.
+    return result != VideoDecoder::DecodeError || kind == RunUpPacket::FeedLeading;
 }
 
-// On a seek's way to its frame, a picture shown before the frame that no other picture is decoded
-// from is never decoded: its packet is left out and counted as a picture dropped, so that the
-// count of pictures to discard still ends on the frame. So is a picture shown before the run-up's
-// first one, where the run-up starts at an open group's key frame stored before the frames its
-// group's leading pictures show (MXF counts frames in stored order): those pictures lack their
-// earlier reference, and an H.264 decoder drops them unannounced or fails on them. The container
-// must know exactly which frame the packet shows; playing on after the frame feeds every packet.
-bool GeneralReader::GeneralReaderPrivate::leaveOut(const Mem::Section& data, int& skipped)
+// On a seek's way to its frame, where the stream knows exactly which frame a packet shows. A
+// picture shown before the frame that no other picture is decoded from is never decoded: its
+// packet is left out and counted as a picture dropped, so that the count of pictures to discard
+// still ends on the frame. The leading pictures of the open group the run-up starts in (shown
+// before the run-up's first picture, its key frame, and stored after it) lack their earlier
+// references: those no other picture is decoded from are left out too, and counted where the
+// run-up's frames include them (MXF counts frames in stored order, and its run-up starts at the
+// key frame's stored place). Those that are references go to the decoder, which needs them for
+// its own bookkeeping of references and gives a picture for each; one that shows before the frame
+// the run-up starts at (MOV counts from the key frame's shown frame) stands for no frame.
+GeneralReader::GeneralReaderPrivate::RunUpPacket
+GeneralReader::GeneralReaderPrivate::runUpPacket(const Mem::Section& data, int& skipped)
 {
-    if (framesToDiscard - skipped < 1 || !atPacketStart)
-        return false;
+    if (!inRunUp || !atPacketStart)
+        return RunUpPacket::Feed;
     const std::optional<qint64> shows = videoStream()->displayFrameOfCurrentPacket();
-    if (!shows || *shows < runUpStart || *shows >= position)
-        return false;
+    if (!shows)
+        return RunUpPacket::Feed;
     if (!runUpFirstShows) {
         runUpFirstShows = shows;
-        return false;
+        return RunUpPacket::Feed;
     }
-    if (*shows >= *runUpFirstShows && !decoder->isDisposable(data))
-        return false;
+    const bool counted = *shows >= runUpStart && *shows < position;
+    if (*shows < *runUpFirstShows) {
+        if (decoder->isReference(data)) {
+            if (!counted)
+                ++uncountedPictures;
+            return RunUpPacket::FeedLeading;
+        }
+        if (counted)
+            ++skipped;
+    } else if (!counted || framesToDiscard - skipped < 1 || !decoder->isDisposable(data)) {
+        return RunUpPacket::Feed;
+    } else {
+        ++skipped;
+    }
     videoStream()->consume(data.length());
-    ++skipped;
-    decoder->setPicturesToDrop(framesToDiscard - skipped);
-    return true;
+    decoder->setPicturesToDrop(framesToDiscard - skipped + uncountedPictures);
+    return RunUpPacket::LeaveOut;
 }
 
 bool GeneralReader::GeneralReaderPrivate::feedOrFlush(int& skipped)
@@ -150,9 +180,10 @@ bool GeneralReader::GeneralReaderPrivate::feedOrFlush(int& skipped)
     VideoStream* stream = videoStream();
     for (Mem::Section data = stream->getData();; data = stream->getData()) {
         if (data.length() > 0) {
-            if (leaveOut(data, skipped))
+            const RunUpPacket kind = runUpPacket(data, skipped);
+            if (kind == RunUpPacket::LeaveOut)
                 continue;
-            if (!feed(data, skipped)) {
+            if (!feed(data, kind, skipped)) {
                 qCWarning(lcReader) << "Media::GeneralReader::feedOrFlushDecoder: error feeding packet to decoder";
                 return false;
             }
@@ -181,17 +212,25 @@ bool GeneralReader::GeneralReaderPrivate::decodeFrame()
         int skipped = 0;
         // Said afresh before each feed, so that pictures lost to errors cannot put the decoder's
         // count out of step with ours.
-        decoder->setPicturesToDrop(qMax(framesToDiscard, 0));
-        if (framesToDiscard < 1)
-            return feedOrFlush(skipped);
-        if (!feedOrFlush(skipped))
+        decoder->setPicturesToDrop(qMax(framesToDiscard, 0) + uncountedPictures);
+        if (!feedOrFlush(skipped)) {
+            if (framesToDiscard < 1 && uncountedPictures < 1)
+                return false;
             break;
+        }
         // Pictures the decoder will never deliver still stand for frames, with their audio.
         for (; skipped > 0 && framesToDiscard > 0; --skipped)
             discardFrame();
         while (decoder->haveFrame()) {
-            if (framesToDiscard < 1)
-                return feedOrFlush(skipped);
+            if (uncountedPictures > 0) {
+                --uncountedPictures;
+                decoder->frame();
+                continue;
+            }
+            if (framesToDiscard < 1) {
+                inRunUp = false;
+                return true;
+            }
             discardFrame();
             decoder->frame();
         }
@@ -290,8 +329,10 @@ bool GeneralReader::GeneralReaderPrivate::seekTo(int frame)
     decoder->notifySeeked();
     position = frame;
     framesToDiscard = discard;
+    inRunUp = true;
     runUpStart = target;
     runUpFirstShows.reset();
+    uncountedPictures = 0;
     atPacketStart = true;
     duplicatesPending = duplicates;
     heldPicture = Picture();

@@ -35,6 +35,11 @@ bool VideoDecoder::isDisposable(const Mem::Section&)
     return false;
 }
 
+bool VideoDecoder::isReference(const Mem::Section&)
+{
+    return false;
+}
+
 int VideoDecoder::frameType(const Mem::Section&)
 {
     return NoFrameType;

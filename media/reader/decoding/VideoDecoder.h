@@ -50,6 +50,12 @@ public:
     // True when the packet's picture is one no other picture is decoded from, so that leaving the
     // packet out changes no other picture. The base cannot tell and says false.
     virtual bool isDisposable(const Mem::Section& packet);
+    // True when the packet's picture is one other pictures are decoded from, as its bitstream marks
+    // it. A leading picture of the open group a seek's decoding starts at (shown before the group's
+    // key frame, whose earlier references were never decoded) goes to the decoder only then, for its
+    // references, and the decoder gives a picture for it as for any other; else it is left out. The
+    // base cannot tell and says false.
+    virtual bool isReference(const Mem::Section& packet);
     virtual int packetInfo(const Mem::Section& packet);
     // The timecode the bitstream carries, when it carries one.
     virtual std::optional<Timecode> timecode();

@@ -1,5 +1,7 @@
 #include "media/reader/decoding/mainconcept/H264NalReader.h"
 
+#include <functional>
+
 namespace Media {
 
 namespace {
@@ -112,32 +114,57 @@ int readNalUnit(const Mem::Section& nal, int& nalRefIdc, int& nalUnitType, int& 
     }
 }
 
-bool isDisposablePicture(const Mem::Section& accessUnit)
+namespace {
+
+// Calls `visit` with the header byte of each NAL unit of the Annex B access unit in turn, -1 for one
+// whose bytes cannot be read, until it returns false or the units end.
+void forEachNalHeader(const Mem::Section& accessUnit, const std::function<bool(int header)>& visit)
 {
-    bool slice = false;
     Mem::Section rest = accessUnit;
     Mem::Section nal;
     for (;;) {
         const int before = rest.length();
         const int length = nextNalUnit(rest, nal);
         if (rest.length() == before)
-            break;
+            return;
         if (length != 0) {
             const Mem::ReadAccess access = nal.read();
-            if (!access || access.length() == 0)
-                return false;
-            const uchar header = access.constData()[0];
-            const int refIdc = (header >> 5) & 3;
-            const int type = header & 0x1F;
-            if (type == 1 && refIdc == 0)
-                slice = true;
-            else if (type != 9 && type != 12)
-                return false;
+            if (!visit(access && access.length() > 0 ? int(uchar(access.constData()[0])) : -1))
+                return;
         }
         if (length < 0)
-            break;
+            return;
     }
-    return slice;
+}
+
+} // namespace
+
+bool isDisposablePicture(const Mem::Section& accessUnit)
+{
+    bool slice = false;
+    bool others = false;
+    forEachNalHeader(accessUnit, [&](int header) {
+        const int type = header & 0x1F;
+        if (header >= 0 && type == 1 && ((header >> 5) & 3) == 0)
+            slice = true;
+        else if (header < 0 || (type != 9 && type != 12))
+            others = true;
+        return !others;
+    });
+    return slice && !others;
+}
+
+bool isReferencePicture(const Mem::Section& accessUnit)
+{
+    bool reference = false;
+    forEachNalHeader(accessUnit, [&](int header) {
+        const int type = header & 0x1F;
+        if (header < 0 || type < 1 || type > 5)
+            return true;
+        reference = ((header >> 5) & 3) != 0;
+        return false;
+    });
+    return reference;
 }
 
 bool containsSpsAndPps(const QByteArray& bytes)

@@ -21,6 +21,10 @@ int readNalUnit(const Mem::Section& nal, int& nalRefIdc, int& nalUnitType, int& 
 // unit (parameter sets, SEI, an IDR) might be needed later, so it says false.
 bool isDisposablePicture(const Mem::Section& accessUnit);
 
+// True when a slice (types 1 to 5) of an Annex B access unit has a nal_ref_idc other than 0: other
+// pictures may be decoded from it.
+bool isReferencePicture(const Mem::Section& accessUnit);
+
 // True when the bytes hold, after Annex B start codes, both a sequence parameter set (NAL type 7)
 // and a picture parameter set (type 8).
 bool containsSpsAndPps(const QByteArray& bytes);

@@ -100,6 +100,11 @@ bool MainConceptH264Decoder::isDisposable(const Mem::Section& packet)
     return isDisposablePicture(packet);
 }
 
+bool MainConceptH264Decoder::isReference(const Mem::Section& packet)
+{
+    return isReferencePicture(packet);
+}
+
 int MainConceptH264Decoder::frameType(const Mem::Section& packet)
 {
     const QByteArray bytes = packet.toByteArray();

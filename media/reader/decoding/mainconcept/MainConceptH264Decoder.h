@@ -21,6 +21,7 @@ public:
     // 1 intra, 2 bidirectional, 3 predicted, from the first slice header or the packet's first bytes.
     int frameType(const Mem::Section& packet) override;
     bool isDisposable(const Mem::Section& packet) override;
+    bool isReference(const Mem::Section& packet) override;
     // The "MDPM" timecode; its rate is 100/1, which the reader replaces with the clip's.
     std::optional<Timecode> timecode() override;
 

@@ -168,26 +168,60 @@ bool parseH264Sps(const uint8_t* nal, size_t size, h264_sps_tt* sps)
     return !bits.overrun() && sps->pic_width_in_mbs_minus1 < 1024 && sps->pic_height_in_map_units_minus1 < 1024;
 }
 
-const uint8_t* findH264Sps(const uint8_t* data, size_t size, size_t* nalSize)
+namespace {
+
+// The end of the NAL unit that starts at `start`: the next 00 00 00 or 00 00 01, or the end.
+size_t h264NalEnd(const uint8_t* data, size_t size, size_t start)
 {
-    // Every packet of a picture is searched: memchr finds the 01 of each start code far faster
-    // than a loop over every byte.
-    for (size_t at = 2; at + 1 < size;) {
+    size_t end = start + 1;
+    while (end + 2 < size && !(data[end] == 0 && data[end + 1] == 0 && data[end + 2] <= 1))
+        ++end;
+    return end + 2 < size ? end : size;
+}
+
+// The place of the header byte of the next NAL unit, from the start code found at or after `at` on
+// (`at` is at least 2); `at` moves to it. `size` when there is none.
+size_t nextH264NalHeader(const uint8_t* data, size_t size, size_t& at)
+{
+    // memchr finds the 01 of each start code far faster than a loop over every byte.
+    while (at + 1 < size) {
         const auto* one = static_cast<const uint8_t*>(std::memchr(data + at, 1, size - 1 - at));
         if (!one)
             break;
-        const size_t i = size_t(one - data) - 2;
-        at = i + 3;
-        if (data[i] != 0 || data[i + 1] != 0 || (data[i + 3] & 0x1F) != 7)
-            continue;
-        const size_t start = i + 3;
-        size_t end = start + 1;
-        while (end + 2 < size && !(data[end] == 0 && data[end + 1] == 0 && data[end + 2] <= 1))
-            ++end;
-        *nalSize = (end + 2 < size ? end : size) - start;
-        return data + start;
+        at = size_t(one - data) + 1;
+        if (one[-2] == 0 && one[-1] == 0)
+            return at;
+    }
+    return size;
+}
+
+} // namespace
+
+const uint8_t* findH264Sps(const uint8_t* data, size_t size, size_t* nalSize)
+{
+    // Every packet of a picture is searched.
+    for (size_t at = 2, start; (start = nextH264NalHeader(data, size, at)) < size;) {
+        if ((data[start] & 0x1F) == 7) {
+            *nalSize = h264NalEnd(data, size, start) - start;
+            return data + start;
+        }
     }
     return nullptr;
+}
+
+int h264FirstSliceType(const uint8_t* data, size_t size,
+                       const std::function<void(const uint8_t* nal, size_t nalSize)>& parameterSet)
+{
+    for (size_t at = 2, start; (start = nextH264NalHeader(data, size, at)) < size;) {
+        const int type = data[start] & 0x1F;
+        if (type >= 1 && type <= 5)
+            return type;
+        if (type == 7 || type == 8) {
+            at = h264NalEnd(data, size, start);
+            parameterSet(data + start, at - start);
+        }
+    }
+    return 0;
 }
 
 } // namespace Media::Kit

@@ -31,6 +31,33 @@ constexpr uint8_t firstSliceCode = 0x01;
 constexpr uint8_t lastSliceCode = 0xAF;
 constexpr uint8_t groupCode = 0xB8;
 
+// A libavcodec decoder for the kit's stream, opened; null when it cannot be. The caller holds the
+// global init lock. With `errorsFatal`, a damaged picture is refused rather than concealed.
+AVCodecContext* openDecoderContext(AVCodecID codecId, long threads, int threadTypes, bool errorsFatal)
+{
+    const AVCodec* codec = avcodec_find_decoder(codecId);
+    AVCodecContext* context = codec ? avcodec_alloc_context3(codec) : nullptr;
+    if (!context)
+        return nullptr;
+    context->thread_count = int(std::clamp<long>(threads, 0, 64));
+    context->thread_type = threadTypes;
+    if (errorsFatal)
+        context->err_recognition |= AV_EF_EXPLODE;
+    else
+        context->flags |= AV_CODEC_FLAG_OUTPUT_CORRUPT;
+    context->get_buffer2 = &getPooledPictureBuffer;
+#if FF_API_THREAD_SAFE_CALLBACKS
+    // The callback is thread-safe; this FFmpeg still asks to be told so, or it warns.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+    context->thread_safe_callbacks = 1;
+#pragma GCC diagnostic pop
+#endif
+    if (avcodec_open2(context, codec, nullptr) < 0)
+        avcodec_free_context(&context);
+    return context;
+}
+
 // One video decoder of the kit: a buffer stream over a libavcodec decoder. Bytes arrive as a
 // stream; a parser cuts them into coded pictures where libavcodec has one for the codec, else each
 // call's bytes are one picture. Decoded pictures wait until GET_PIC copies them out; the state word
@@ -40,7 +67,29 @@ struct KitVideoStream
     bufstream_tt stream; // first, so that the kit's stream pointer is the object's
     void** callbacks = nullptr;
     AVCodecID codecId = AV_CODEC_ID_NONE;
+    long threads = 0;
+    int threadTypes = 0;
     AVCodecContext* context = nullptr;
+    // H.264 decoded from a seek that landed on a picture other than an IDR one: an open group's
+    // recovery point, or an I picture inside a group. The first pictures decoded from there may name
+    // pictures from before it that were never decoded: the leading pictures of an open group name
+    // their earlier references, and the memory operations of the first pictures after it (x264's
+    // B-pyramid) name pictures of the group before. libavcodec with its errors made fatal refuses
+    // those pictures, and on frame threads every picture after them too; without, it gives none of
+    // the pictures it decoded before the first it could trust when they end the stream. A kit's
+    // decoder takes such a start for the random access it is and, like its MPEG-2 decoder, gives a
+    // picture for every coded picture (the reader counts pictures to reach a frame). So decoding from
+    // such a point goes to a context that takes what is missing for lost and gives every picture, as
+    // far as the next IDR picture, from which nothing earlier is named again. It is made on the first
+    // such seek.
+    AVCodecContext* randomAccessContext = nullptr;
+    bool fromRandomAccess = false;
+    // A seek was made: the next coded picture with a slice says which context decodes.
+    bool seekMade = false;
+    // The parameter sets seen, in order, for a context that takes over: a stream may carry them only
+    // at its start.
+    std::vector<std::vector<uint8_t>> parameterSets;
+    bool parameterSetsOwed = false;
     AVCodecParserContext* parser = nullptr;
     // The last bytes of an input being parsed, followed by the zero padding the parsers may read.
     std::vector<uint8_t> paddedInput;
@@ -75,8 +124,11 @@ struct KitVideoStream
         QMutexLocker locker(ffmpegGlobalInitLock());
         av_parser_close(parser);
         av_packet_free(&packet);
+        avcodec_free_context(&randomAccessContext);
         avcodec_free_context(&context);
     }
+
+    AVCodecContext* decoding() const { return fromRandomAccess ? randomAccessContext : context; }
 
     void warn(const char* text, int code)
     {
@@ -102,7 +154,7 @@ struct KitVideoStream
             AVFrame* picture = av_frame_alloc();
             if (!picture)
                 return AVERROR(ENOMEM);
-            const int result = avcodec_receive_frame(context, picture);
+            const int result = avcodec_receive_frame(decoding(), picture);
             if (result < 0) {
                 av_frame_free(&picture);
                 if (result != AVERROR(EAGAIN) && result != AVERROR_EOF) {
@@ -147,16 +199,84 @@ struct KitVideoStream
         }
     }
 
+    void keepParameterSet(const uint8_t* nal, size_t size)
+    {
+        // Parameter sets are a few dozen bytes; a stream that repeats them repeats the same bytes.
+        constexpr size_t largestKept = 4096;
+        constexpr size_t keptCount = 32;
+        if (size == 0 || size > largestKept)
+            return;
+        std::vector<uint8_t> unit{0, 0, 0, 1};
+        unit.insert(unit.end(), nal, nal + size);
+        if (std::find(parameterSets.begin(), parameterSets.end(), unit) != parameterSets.end())
+            return;
+        if (parameterSets.size() >= keptCount)
+            parameterSets.erase(parameterSets.begin());
+        parameterSets.push_back(std::move(unit));
+    }
+
+    // Takes every picture the random-access context still holds, then leaves it for the strict one.
+    void leaveRandomAccess()
+    {
+        avcodec_send_packet(randomAccessContext, nullptr);
+        for (int result = receivePictures();
+             result != AVERROR_EOF && result != AVERROR(EAGAIN) && result != AVERROR(ENOMEM);
+             result = receivePictures()) {}
+        avcodec_flush_buffers(randomAccessContext);
+        fromRandomAccess = false;
+        parameterSetsOwed = true;
+    }
+
+    // H.264: which context decodes the coded picture whose first slice has NAL unit type `slice`.
+    void chooseContext(int slice)
+    {
+        const bool idr = slice == 5;
+        if (seekMade) {
+            // Both contexts are empty after a seek.
+            seekMade = false;
+            if (idr == fromRandomAccess) {
+                fromRandomAccess = !idr;
+                parameterSetsOwed = true;
+            }
+            if (fromRandomAccess && !randomAccessContext) {
+                QMutexLocker locker(ffmpegGlobalInitLock());
+                randomAccessContext = openDecoderContext(codecId, threads, threadTypes, false);
+                fromRandomAccess = randomAccessContext != nullptr;
+            }
+        } else if (idr && fromRandomAccess) {
+            leaveRandomAccess();
+        }
+    }
+
     void decodeCodedPicture(const uint8_t* data, int size)
     {
         if (size <= 0)
             return;
-        if (av_new_packet(packet, size) < 0)
+        size_t prefix = 0;
+        if (codecId == AV_CODEC_ID_H264) {
+            const int slice = h264FirstSliceType(data, size_t(size), [this](const uint8_t* nal, size_t nalSize) {
+                keepParameterSet(nal, nalSize);
+            });
+            if (slice != 0)
+                chooseContext(slice);
+            if (parameterSetsOwed && slice != 0) {
+                parameterSetsOwed = false;
+                for (const std::vector<uint8_t>& unit : parameterSets)
+                    prefix += unit.size();
+            }
+        }
+        if (size_t(size) + prefix > size_t(INT32_MAX - AV_INPUT_BUFFER_PADDING_SIZE)
+            || av_new_packet(packet, int(size_t(size) + prefix)) < 0)
             return;
-        std::memcpy(packet->data, data, size_t(size));
+        if (prefix > 0) {
+            uint8_t* at = packet->data;
+            for (const std::vector<uint8_t>& unit : parameterSets)
+                at = std::copy(unit.begin(), unit.end(), at);
+        }
+        std::memcpy(packet->data + prefix, data, size_t(size));
         if (codecId == AV_CODEC_ID_MPEG2VIDEO)
             markGopsClosed(packet->data, size);
-        const int result = avcodec_send_packet(context, packet);
+        const int result = avcodec_send_packet(decoding(), packet);
         av_packet_unref(packet);
         if (result < 0 && result != AVERROR(EAGAIN)) {
             warn("the picture was refused", result);
@@ -240,7 +360,7 @@ struct KitVideoStream
                 av_parser_parse2(parser, context, &coded, &codedSize, nullptr, 0, AV_NOPTS_VALUE, AV_NOPTS_VALUE, 0);
                 decodeCodedPicture(coded, codedSize);
             }
-            avcodec_send_packet(context, nullptr);
+            avcodec_send_packet(decoding(), nullptr);
             // A damaged picture ends one receive, not the drain: the pictures behind it (one a frame
             // thread) still come.
             for (int result = receivePictures();
@@ -258,7 +378,7 @@ struct KitVideoStream
     {
         draining = false;
         offered = false;
-        avcodec_flush_buffers(context);
+        avcodec_flush_buffers(decoding());
         if (parser) {
             QMutexLocker locker(ffmpegGlobalInitLock());
             av_parser_close(parser);
@@ -331,6 +451,7 @@ struct KitVideoStream
     {
         clearPictures();
         finishDrain();
+        seekMade = codecId == AV_CODEC_ID_H264;
         errorEvent = false;
         sequenceEvent = false;
         handedOver = HandedOverPicture();
@@ -546,25 +667,13 @@ bufstream_tt* createKitVideoStream(void** callbacks, AVCodecID codecId, long thr
     kit->stream.free = &kitVideoFree;
     kit->callbacks = callbacks;
     kit->codecId = codecId;
+    kit->threads = threads;
+    kit->threadTypes = threadTypes;
     {
         QMutexLocker locker(ffmpegGlobalInitLock());
-        const AVCodec* codec = avcodec_find_decoder(codecId);
-        kit->context = codec ? avcodec_alloc_context3(codec) : nullptr;
+        kit->context = openDecoderContext(codecId, threads, threadTypes, true);
         kit->packet = av_packet_alloc();
-        if (kit->context) {
-            kit->context->thread_count = int(std::clamp<long>(threads, 0, 64));
-            kit->context->thread_type = threadTypes;
-            kit->context->err_recognition |= AV_EF_EXPLODE;
-            kit->context->get_buffer2 = &getPooledPictureBuffer;
-#if FF_API_THREAD_SAFE_CALLBACKS
-            // The callback is thread-safe; this FFmpeg still asks to be told so, or it warns.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
-            kit->context->thread_safe_callbacks = 1;
-#pragma GCC diagnostic pop
-#endif
-        }
-        if (!kit->context || !kit->packet || avcodec_open2(kit->context, codec, nullptr) < 0) {
+        if (!kit->context || !kit->packet) {
             locker.unlock();
             delete kit;
             return nullptr;
