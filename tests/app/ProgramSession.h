@@ -52,6 +52,8 @@ public:
     bool stopProgram();
     // The command line of the next start (none by default; scripts/run names the demo cards).
     void setProgramArguments(const QStringList& arguments) { m_arguments = arguments; }
+    // What the next start does once the login dialog shows, before the login is typed into it.
+    void setAtLoginDialog(const std::function<void()>& atLoginDialog) { m_atLoginDialog = atLoginDialog; }
 
     bool isProgramRunning() const { return m_program.state() == QProcess::Running; }
     qint64 programId() const { return m_program.processId(); }
@@ -88,6 +90,7 @@ private:
     QProcess m_program;
     QTime m_programEndedAt;
     QStringList m_arguments;
+    std::function<void()> m_atLoginDialog;
     bool m_clusterStarted = false;
     bool m_failed = false;
 };
