@@ -356,6 +356,10 @@ void MetaDataUpdateDialog::MetaDataUpdateDialogPrivate::enableApplyButtons()
 void MetaDataUpdateDialog::MetaDataUpdateDialogPrivate::onOK()
 {
     pending.clear();
+    // A value still in its open editor is taken too: a field commits when it loses the focus, and Set
+    // pressed by its key or by a screen reader's action takes none from it.
+    for (const auto& row : rows)
+        row->editor->onValueChanged();
     QStringList lines;
     for (const auto& row : rows) {
         // The values reach rich text: escape them, so that markup typed into a field shows as typed.
