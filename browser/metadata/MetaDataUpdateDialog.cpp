@@ -357,9 +357,14 @@ void MetaDataUpdateDialog::MetaDataUpdateDialogPrivate::onOK()
 {
     pending.clear();
     // A value still in its open editor is taken too: a field commits when it loses the focus, and Set
-    // pressed by its key or by a screen reader's action takes none from it.
-    for (const auto& row : rows)
-        row->editor->onValueChanged();
+    // pressed by its key or by a screen reader's action takes none from it. Only a ticked row's open
+    // editor: a closed one holds the stored value, and an editor without a text page (a yes-or-no box)
+    // commits as it is clicked.
+    for (const auto& row : rows) {
+        const QLabel* shown = row->editor->valueLabel();
+        if (row->check->isChecked() && shown && row->editor->currentWidget() != shown)
+            row->editor->onValueChanged();
+    }
     QStringList lines;
     for (const auto& row : rows) {
         // The values reach rich text: escape them, so that markup typed into a field shows as typed.

@@ -244,6 +244,11 @@ private slots:
         QVERIFY(setAndConfirm(dialog, &informative));
         QCOMPARE(informative, QStringLiteral("Comment:\ttyped"));
         QCOMPARE(file.file->assetData().comment(), QStringLiteral("typed"));
+        // The rows left alone stay unmarked.
+        for (const QString& untouched : {QStringLiteral("Count:"), QStringLiteral("Location:")}) {
+            if (const auto* marker = cellOf<QLabel>(dialog, untouched, 3))
+                QCOMPARE(marker->text(), QString());
+        }
     }
 
     // The end names the assets whose writes failed instead of a plain "Done".
