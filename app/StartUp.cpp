@@ -34,6 +34,7 @@
 #include "services/messages/AMQPServiceMonitor.h"
 #include "services/messages/SystemMessageHandler.h"
 #include "services/metadata/QuarnAPI.h"
+#include "widgets/general/ControlTexts.h"
 #include "widgets/splash/SplashScreen.h"
 #include "widgets/style/CorvanelStyle.h"
 
@@ -314,6 +315,7 @@ void StartUp::installLookAndUser()
     const QString sheet = css.isEmpty() ? QStringLiteral(":/style/style") : css;
     if (!CorvanelStyle::installOnApplication(sheet))
         qCWarning(lcAppStartUp) << "StartUp: cannot read the style sheet" << sheet;
+    Widgets::installBuiltInControlTexts();
 
     const std::unique_ptr<Services::PasswordKeyring> keyring = Services::PasswordKeyring::system();
     const QPair<QString, QString> remembered = Services::RememberedLogin(*keyring).load();

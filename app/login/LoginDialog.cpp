@@ -7,6 +7,7 @@
 #include "services/login/PasswordKeyring.h"
 #include "services/login/RememberedLogin.h"
 #include "services/metadata/QuarnAPI.h"
+#include "widgets/general/ControlTexts.h"
 
 #include <QtCore/QLocale>
 #include <QtCore/QUrl>
@@ -19,6 +20,8 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QSpacerItem>
 #include <QtWidgets/QVBoxLayout>
+
+#include <utility>
 
 class LoginDialog::LoginDialogPrivate : public QObject
 {
@@ -130,6 +133,25 @@ void LoginDialog::LoginDialogPrivate::buildForm()
     lastRow->addWidget(buttonBox);
     layout->addLayout(lastRow);
 
+    // The form's controls with their tool tips; the server group's is its address once one is set.
+    const std::pair<QWidget*, Widgets::ControlTexts> explained[] = {
+        {username, {nullptr, QT_TRANSLATE_NOOP("LoginDialog", "Your user name on the cluster")}},
+        {password, {nullptr, QT_TRANSLATE_NOOP("LoginDialog", "Your password; it is not shown as you type")}},
+        {address,
+         {nullptr, QT_TRANSLATE_NOOP("LoginDialog", "The admin server's host name or IP address, when it is not "
+                                                    "found by itself")}},
+        {cluster, {nullptr, QT_TRANSLATE_NOOP("LoginDialog", "The server group to log in to")}},
+        {rememberMe,
+         {nullptr, QT_TRANSLATE_NOOP("LoginDialog", "Remember the user name and password on this computer for the "
+                                                    "next login")}},
+        {buttonBox->button(QDialogButtonBox::Ok),
+         {nullptr, QT_TRANSLATE_NOOP("LoginDialog", "Log in with this user name and password")}},
+        {buttonBox->button(QDialogButtonBox::Cancel),
+         {nullptr, QT_TRANSLATE_NOOP("LoginDialog", "Close the program without logging in")}},
+    };
+    for (const auto& [control, texts] : explained)
+        Widgets::applyControlTexts(control, "LoginDialog", texts);
+
     QWidget::setTabOrder(username, password);
     QWidget::setTabOrder(password, buttonBox);
     connect(buttonBox, &QDialogButtonBox::accepted, q, &LoginDialog::accept);
@@ -215,7 +237,7 @@ void LoginDialog::setPassword(const QString& password)
 void LoginDialog::setAddress(const QString& address)
 {
     d->address->setText(address);
-    d->cluster->setToolTip(address);
+    d->cluster->setToolTip(address.isEmpty() ? tr("The server group to log in to") : address);
 }
 
 void LoginDialog::setError(const QString& text)

@@ -4,6 +4,7 @@
 #include "archive/delete/AssetDelete.h"
 #include "archive/delete/AssetDeleteModel.h"
 #include "archive/delete/DeletePeers.h"
+#include "widgets/general/ControlTexts.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QTimer>
@@ -19,6 +20,7 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include <tuple>
+#include <utility>
 
 namespace {
 
@@ -87,7 +89,6 @@ public:
         layout->addLayout(views);
         tree = new QTreeView(dialog);
         tree->setObjectName(QStringLiteral("treeView"));
-        tree->setAccessibleName(QCoreApplication::translate("DeleteDialogs", "Clips to delete"));
         tree->header()->setSectionsMovable(true);
         // The box that ticks everything sits on the tree's header.
         selectAll = new QCheckBox(tree->header());
@@ -106,6 +107,26 @@ public:
         ok = dialogButton(dialog, "ok_button", QCoreApplication::translate(context, "Delete"));
         cancel = dialogButton(dialog, "cancel_button", QCoreApplication::translate(context, "Cancel"));
         layout->addLayout(buttonRow(ok, cancel));
+        const std::pair<QWidget*, Widgets::ControlTexts> explained[] = {
+            {group->button(AssetDeleteModel::TypeView),
+             {nullptr, QT_TRANSLATE_NOOP("DeleteDialogs", "Group what can be deleted by its kind")}},
+            {group->button(AssetDeleteModel::LocationView),
+             {nullptr, QT_TRANSLATE_NOOP("DeleteDialogs", "Group what can be deleted by where it is kept")}},
+            {group->button(AssetDeleteModel::NLEView),
+             {nullptr, QT_TRANSLATE_NOOP("DeleteDialogs", "Group what can be deleted by the editing application it "
+                                                          "was made for")}},
+            {group->button(AssetDeleteModel::ClipView),
+             {nullptr, QT_TRANSLATE_NOOP("DeleteDialogs", "Group what can be deleted by its clip")}},
+            {tree,
+             {QT_TRANSLATE_NOOP("DeleteDialogs", "Clips to delete"),
+              QT_TRANSLATE_NOOP("DeleteDialogs", "What can be deleted of the chosen assets: tick what is to go")}},
+            {ok, {nullptr, QT_TRANSLATE_NOOP("DeleteDialogs", "Delete the ticked items, after a question")}},
+            {cancel,
+             {nullptr, QT_TRANSLATE_NOOP("DeleteDialogs", "Close the dialog; while deleting, stop after the current "
+                                                          "item")}},
+        };
+        for (const auto& [control, texts] : explained)
+            Widgets::applyControlTexts(control, "DeleteDialogs", texts);
         connect(selectAll, &QCheckBox::stateChanged, this, &AssetDeleteDialogPrivate::onCheckAll);
         connect(ok, &QPushButton::clicked, this, &AssetDeleteDialogPrivate::onOK);
         connect(cancel, &QPushButton::clicked, this, &AssetDeleteDialogPrivate::onCancel);
@@ -242,6 +263,9 @@ public:
         ok = dialogButton(dialog, "ok_button", tr("Delete"));
         cancel = dialogButton(dialog, "cancel_button", tr("Cancel"));
         layout->addLayout(buttonRow(ok, cancel));
+        ok->setToolTip(QCoreApplication::translate("DeleteDialogs", "Delete what the summary lists"));
+        cancel->setToolTip(QCoreApplication::translate("DeleteDialogs", "Close the dialog; while deleting, stop after "
+                                                                        "the current item"));
         connect(ok, &QPushButton::clicked, this, &QuickDeleteDialogPrivate::onOK);
         connect(cancel, &QPushButton::clicked, this, &QuickDeleteDialogPrivate::onCancel);
     }

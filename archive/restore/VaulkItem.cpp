@@ -26,6 +26,8 @@
 #include <QtWidgets/QTimeEdit>
 #include <QtWidgets/QVBoxLayout>
 
+#include <utility>
+
 namespace Vaulk {
 
 namespace {
@@ -452,16 +454,33 @@ void VaulkItem::VaulkItemPrivate::buildForm()
 
     // The job's controls as a screen reader says them; the labelled ones are named by their labels.
     const std::pair<QWidget*, Widgets::ControlTexts> named[] = {
-        {jobName, {QT_TRANSLATE_NOOP("Vaulk::VaulkItem", "Restore job name"), nullptr}},
+        {jobName,
+         {QT_TRANSLATE_NOOP("Vaulk::VaulkItem", "Restore job name"),
+          QT_TRANSLATE_NOOP("Vaulk::VaulkItem", "The name of this restore job; type to rename it")}},
         {startButton,
          {QT_TRANSLATE_NOOP("Vaulk::VaulkItem", "Start restore"),
           QT_TRANSLATE_NOOP("Vaulk::VaulkItem", "Start this restore job")}},
         {settingsButton,
          {QT_TRANSLATE_NOOP("Vaulk::VaulkItem", "Restore settings"),
           QT_TRANSLATE_NOOP("Vaulk::VaulkItem", "Show or hide the settings of this restore job")}},
-        {restoreDate, {QT_TRANSLATE_NOOP("Vaulk::VaulkItem", "Restore date"), nullptr}},
-        {restoreTimeEdit, {QT_TRANSLATE_NOOP("Vaulk::VaulkItem", "Restore time"), nullptr}},
-        {locationText, {QT_TRANSLATE_NOOP("Vaulk::VaulkItem", "Location folder"), nullptr}},
+        {restoreDate,
+         {QT_TRANSLATE_NOOP("Vaulk::VaulkItem", "Restore date"),
+          QT_TRANSLATE_NOOP("Vaulk::VaulkItem", "The day the restore starts; clear Now to choose one")}},
+        {restoreTimeEdit,
+         {QT_TRANSLATE_NOOP("Vaulk::VaulkItem", "Restore time"),
+          QT_TRANSLATE_NOOP("Vaulk::VaulkItem", "The time of day the restore starts; clear Now to choose one")}},
+        {restoreNow,
+         {nullptr, QT_TRANSLATE_NOOP("Vaulk::VaulkItem", "Start the restore as soon as the job is started")}},
+        {restoreTarget, {nullptr, QT_TRANSLATE_NOOP("Vaulk::VaulkItem", "The media space the clips are restored into")}},
+        {locationCombo,
+         {nullptr, QT_TRANSLATE_NOOP("Vaulk::VaulkItem",
+                                     "Where in the media space the clips go: your own folder, or one typed beside")}},
+        {locationText,
+         {QT_TRANSLATE_NOOP("Vaulk::VaulkItem", "Location folder"),
+          QT_TRANSLATE_NOOP("Vaulk::VaulkItem", "The folder in the media space the clips are restored into")}},
+        {linkToSource,
+         {nullptr, QT_TRANSLATE_NOOP("Vaulk::VaulkItem", "Link clips restored only in part to the master clips they "
+                                                         "came from, instead of making new clips of them")}},
     };
     for (const auto& [control, texts] : named)
         Widgets::applyControlTexts(control, "Vaulk::VaulkItem", texts);

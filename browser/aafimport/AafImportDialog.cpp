@@ -15,6 +15,7 @@
 #include "search/client/SearchJSONClient.h"
 #include "search/description/Description.h"
 #include "services/messages/SystemMessageHandler.h"
+#include "widgets/general/ControlTexts.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDateTime>
@@ -40,6 +41,7 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -152,13 +154,13 @@ void AafImportDialog::AafImportDialogPrivate::buildForm()
 
     summary_treeView = new QTreeView(q);
     summary_treeView->setObjectName(QStringLiteral("summary_treeView"));
-    summary_treeView->setAccessibleName(AafImportDialog::tr("Import summary"));
     summary_treeView->setHeaderHidden(true);
     layout->addWidget(summary_treeView);
 
     QFrame* frame = aafSunkenFrame(q, "frame");
     auto* folderGrid = new QGridLayout(frame);
-    folderGrid->addWidget(aafFormWidget<QLabel>(frame, "folderLabel", "Folder:"), 0, 0);
+    QLabel* folderLabel = aafFormWidget<QLabel>(frame, "folderLabel", "Folder:");
+    folderGrid->addWidget(folderLabel, 0, 0);
     newfolder_checkBox = aafFormWidget<QCheckBox>(frame, "newfolder_checkBox", "Create New");
     folder_lineEdit = new QLineEdit(frame);
     folder_lineEdit->setObjectName(QStringLiteral("folder_lineEdit"));
@@ -208,10 +210,8 @@ void AafImportDialog::AafImportDialogPrivate::buildForm()
         = aafFormWidget<QCheckBox>(relinkFrame, "relinkOnClipnameCheckBox", "Relink to master based on clipname");
     relinkOnFilenameCheckBox
         = aafFormWidget<QCheckBox>(relinkFrame, "relinkOnFilenameCheckBox", "Relink to master based on filename");
-    for (QCheckBox* box : {relinkToMasterCheckBox, relinkOnClipnameCheckBox, relinkOnFilenameCheckBox}) {
-        box->setToolTip(QString());
+    for (QCheckBox* box : {relinkToMasterCheckBox, relinkOnClipnameCheckBox, relinkOnFilenameCheckBox})
         relinks->addWidget(box);
-    }
     relinks->addItem(aafVerticalSpacer());
     middle->addWidget(relinkFrame);
     options->addLayout(middle);
@@ -262,6 +262,50 @@ void AafImportDialog::AafImportDialogPrivate::buildForm()
     buttons->addWidget(ok_button);
     buttons->addWidget(cancel_button);
     layout->addLayout(buttons);
+    folderLabel->setBuddy(folder_lineEdit);
+
+    // The form's controls as a screen reader says them, with their tool tips: the markers' and the log
+    // entries' Append and Replace read alike.
+    const std::pair<QWidget*, Widgets::ControlTexts> explained[] = {
+        {summary_treeView,
+         {QT_TRANSLATE_NOOP("AafImportDialog", "Import summary"),
+          QT_TRANSLATE_NOOP("AafImportDialog", "What the file holds and what the import makes of it")}},
+        {newfolder_checkBox,
+         {nullptr, QT_TRANSLATE_NOOP("AafImportDialog", "Put what is imported into a new folder of the project")}},
+        {folder_lineEdit, {nullptr, QT_TRANSLATE_NOOP("AafImportDialog", "The name of the new folder")}},
+        {showMarkersCheckBox, {nullptr, QT_TRANSLATE_NOOP("AafImportDialog", "Import the file's markers")}},
+        {append_radioButton,
+         {QT_TRANSLATE_NOOP("AafImportDialog", "Append markers"),
+          QT_TRANSLATE_NOOP("AafImportDialog", "Add the markers to those already there")}},
+        {replace_radioButton,
+         {QT_TRANSLATE_NOOP("AafImportDialog", "Replace markers"),
+          QT_TRANSLATE_NOOP("AafImportDialog", "Put the markers in the place of those already there")}},
+        {addToClipCheckBox,
+         {nullptr, QT_TRANSLATE_NOOP("AafImportDialog", "Put the markers on the clips the sequences are made of")}},
+        {addToSeqCheckBox, {nullptr, QT_TRANSLATE_NOOP("AafImportDialog", "Put the markers on the sequences")}},
+        {showLogEntriesCheckBox, {nullptr, QT_TRANSLATE_NOOP("AafImportDialog", "Import the file's log entries")}},
+        {logappend_radioButton,
+         {QT_TRANSLATE_NOOP("AafImportDialog", "Append log entries"),
+          QT_TRANSLATE_NOOP("AafImportDialog", "Add the log entries to those already there")}},
+        {logreplace_radioButton,
+         {QT_TRANSLATE_NOOP("AafImportDialog", "Replace log entries"),
+          QT_TRANSLATE_NOOP("AafImportDialog", "Put the log entries in the place of those already there")}},
+        {relinkToMasterCheckBox,
+         {nullptr, QT_TRANSLATE_NOOP("AafImportDialog", "Link the file's clips to master clips already in the "
+                                                        "library")}},
+        {relinkOnClipnameCheckBox,
+         {nullptr, QT_TRANSLATE_NOOP("AafImportDialog", "Find the master clips by the clips' names")}},
+        {relinkOnFilenameCheckBox,
+         {nullptr, QT_TRANSLATE_NOOP("AafImportDialog", "Find the master clips by the clips' file names")}},
+        {showClipsCheckBox, {nullptr, QT_TRANSLATE_NOOP("AafImportDialog", "Import the file's clips")}},
+        {showSequencesCheckBox, {nullptr, QT_TRANSLATE_NOOP("AafImportDialog", "Import the file's sequences")}},
+        {showMetadataCheckBox, {nullptr, QT_TRANSLATE_NOOP("AafImportDialog", "Import the file's metadata")}},
+        {ok_button, {nullptr, QT_TRANSLATE_NOOP("AafImportDialog", "Import what the summary shows into the project")}},
+        {cancel_button,
+         {nullptr, QT_TRANSLATE_NOOP("AafImportDialog", "Close the dialog; during the import, stop it")}},
+    };
+    for (const auto& [control, texts] : explained)
+        Widgets::applyControlTexts(control, "AafImportDialog", texts);
 }
 
 void AafImportDialog::AafImportDialogPrivate::readOptions()

@@ -14,6 +14,7 @@
 #include "core/settings/SettingsKey.h"
 #include "logentries/undo/QuarnSignals.h"
 #include "widgets/delegates/AssetViewItemDelegate.h"
+#include "widgets/general/ControlTexts.h"
 
 #include <QtCore/QItemSelectionModel>
 #include <QtCore/QPointer>
@@ -165,7 +166,10 @@ void AssetView::MediaViewPrivate::buildForm()
     treeView->header()->setVisible(true);
     // The three views show one store's rows, one at a time.
     for (QAbstractItemView* view : std::initializer_list<QAbstractItemView*>{listView, tableView, treeView})
-        view->setAccessibleName(AssetView::tr("Assets"));
+        Widgets::applyControlTexts(view, "AssetView",
+                                   {QT_TRANSLATE_NOOP("AssetView", "Assets"),
+                                    QT_TRANSLATE_NOOP("AssetView", "The assets of the chosen folder, device or search: "
+                                                                   "double-click one to open it, right-click for more")});
     treeView->header()->setProperty("showSortIndicator", true);
     addPage("treePage", "treeLayout", treeView);
     stack->setCurrentIndex(2);

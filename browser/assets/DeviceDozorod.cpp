@@ -3,6 +3,7 @@
 #include "browser/BrowserLogging.h"
 #include "devices/monitor/Device.h"
 #include "devices/monitor/DevicesMonitor.h"
+#include "widgets/general/ControlTexts.h"
 #include "widgets/splash/SplashScreen.h"
 
 #include <QtCore/QTimer>
@@ -17,7 +18,10 @@ DeviceDozorod::DeviceDozorod(QWidget* parent, DevicesMonitor* monitor)
     if (SplashScreen* splash = SplashScreen::instance())
         splash->setMessage(tr("Initializing Device Dozorod..."));
     zoomWidget = this;
-    setAccessibleName(tr("Devices"));
+    Widgets::applyControlTexts(this, "DeviceDozorod",
+                               {QT_TRANSLATE_NOOP("DeviceDozorod", "Devices"),
+                                QT_TRANSLATE_NOOP("DeviceDozorod", "Camera cards and drives attached to this computer: "
+                                                                   "choose them to list their clips")});
     header()->hide();
     setRootIsDecorated(false);
     setTextElideMode(Qt::ElideMiddle);

@@ -4,6 +4,7 @@
 #include "browser/assets/MediaDirModel.h"
 #include "records/session/Apps.h"
 #include "rpc/session/AdminSession.h"
+#include "widgets/general/ControlTexts.h"
 #include "widgets/splash/SplashScreen.h"
 #include "widgets/views/HighlightedTreeView.h"
 
@@ -31,7 +32,10 @@ public:
         layout->setContentsMargins(0, 0, 0, 0);
         view = new HighlightedTreeView(pane);
         view->setObjectName(QStringLiteral("treeView"));
-        view->setAccessibleName(DirDozorod::tr("Folders"));
+        Widgets::applyControlTexts(view, "DirDozorod",
+                                   {QT_TRANSLATE_NOOP("DirDozorod", "Folders"),
+                                    QT_TRANSLATE_NOOP("DirDozorod", "The folders of this computer: choose one to list its "
+                                                                    "media files")});
         view->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::MinimumExpanding);
         view->setMinimumSize(0, 10);
         view->setExpandsOnDoubleClick(false);

@@ -13,6 +13,7 @@
 #include "rpc/session/AdminSession.h"
 #include "services/metadata/QuarnAPI.h"
 #include "widgets/delegates/ModelItemDelegate.h"
+#include "widgets/general/ControlTexts.h"
 #include "widgets/metadata/ThumbnailPainters.h"
 
 #include <QtCore/QDateTime>
@@ -44,6 +45,7 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -403,13 +405,11 @@ void DownloadProxyDialog::DownloadProxyDialogPrivate::buildForm()
     layout->addWidget(filesLabel);
     table = new QTableView(dialog);
     table->setObjectName(QStringLiteral("tableView_files"));
-    table->setAccessibleName(DownloadProxyDialog::tr("Files"));
     table->setSelectionBehavior(QAbstractItemView::SelectRows);
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table->horizontalHeader()->setStretchLastSection(true);
     table->verticalHeader()->hide();
     table->setContextMenuPolicy(Qt::CustomContextMenu);
-    table->setToolTip(DownloadProxyDialog::tr("Tick the proxies to download"));
     layout->addWidget(table, 1);
     auto* toLabel = new QLabel(DownloadProxyDialog::tr("Download to:"), dialog);
     toLabel->setObjectName(QStringLiteral("label"));
@@ -427,6 +427,28 @@ void DownloadProxyDialog::DownloadProxyDialogPrivate::buildForm()
     okButton()->setText(DownloadProxyDialog::tr("Download"));
     closeButton()->setText(DownloadProxyDialog::tr("Close"));
     layout->addWidget(buttonBox);
+    toLabel->setBuddy(pathEdit);
+
+    // The form's controls as a screen reader says them, with their tool tips; the .mov box's is its own.
+    const std::pair<QWidget*, Widgets::ControlTexts> explained[] = {
+        {fromClip, {nullptr, QT_TRANSLATE_NOOP("DownloadProxyDialog", "Name each proxy file after its clip")}},
+        {original,
+         {nullptr, QT_TRANSLATE_NOOP("DownloadProxyDialog", "Name each proxy file after the clip's original file")}},
+        {upper,
+         {nullptr, QT_TRANSLATE_NOOP("DownloadProxyDialog", "Write the file name's extension in capitals, as .MOV")}},
+        {table,
+         {QT_TRANSLATE_NOOP("DownloadProxyDialog", "Files"),
+          QT_TRANSLATE_NOOP("DownloadProxyDialog", "Tick the proxies to download")}},
+        {pathEdit, {nullptr, QT_TRANSLATE_NOOP("DownloadProxyDialog", "The folder the proxy files are saved in")}},
+        {pathButton, {nullptr, QT_TRANSLATE_NOOP("DownloadProxyDialog", "Choose the folder the proxy files are saved in")}},
+        {okButton(),
+         {nullptr, QT_TRANSLATE_NOOP("DownloadProxyDialog", "Download the ticked proxies into the folder; while they "
+                                                            "download it stops them, once they are done it closes")}},
+        {closeButton(),
+         {nullptr, QT_TRANSLATE_NOOP("DownloadProxyDialog", "Close the dialog; downloads under way stop")}},
+    };
+    for (const auto& [control, texts] : explained)
+        Widgets::applyControlTexts(control, "DownloadProxyDialog", texts);
 
     connect(buttonBox, &QDialogButtonBox::accepted, dialog, &DownloadProxyDialog::accept);
     connect(buttonBox, &QDialogButtonBox::rejected, dialog, &QDialog::reject);

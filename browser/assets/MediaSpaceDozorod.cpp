@@ -14,6 +14,7 @@
 #include "services/messages/SystemMessageHandler.h"
 #include "services/messages/SystemMessageHandlerInterface.h"
 #include "services/scan/ScanJSONClient.h"
+#include "widgets/general/ControlTexts.h"
 #include "widgets/splash/SplashScreen.h"
 #include "widgets/views/HighlightedTreeView.h"
 
@@ -116,7 +117,10 @@ public:
         row->addWidget(checkBoxAssetGroups);
         layout->addWidget(filterWidget);
         label->setBuddy(lineEditFilter);
-        treeView->setAccessibleName(MediaSpaceDozorod::tr("Media spaces"));
+        Widgets::applyControlTexts(treeView, "MediaSpaceDozorod",
+                                   {QT_TRANSLATE_NOOP("MediaSpaceDozorod", "Media spaces"),
+                                    QT_TRANSLATE_NOOP("MediaSpaceDozorod", "The media spaces and their folders: choose a "
+                                                                           "folder to list its assets")});
         lineEditFilter->setToolTip(MediaSpaceDozorod::tr("Show only the media spaces whose names hold this text"));
         checkBoxGroup->setToolTip(MediaSpaceDozorod::tr("Group the media spaces"));
         checkBoxOnline->setToolTip(MediaSpaceDozorod::tr("Show only the media spaces that are online"));

@@ -5,6 +5,7 @@
 #include "database/log/LogMoveRows.h"
 #include "media/time/TimecodePeriod.h"
 #include "records/clip/ClipMetaData.h"
+#include "widgets/general/ControlTexts.h"
 #include "widgets/metadata/ThumbnailPainters.h"
 #include "widgets/time/TimecodeEdit.h"
 
@@ -25,6 +26,7 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -108,6 +110,7 @@ void MergeClipsDialog::MergeClipsDialogPrivate::buildForm()
         captureRow->addWidget(label);
         auto* edit = new QLineEdit(dialog);
         edit->setObjectName(QLatin1String(editName));
+        label->setBuddy(edit);
         captureRow->addWidget(edit);
         return edit;
     };
@@ -120,7 +123,6 @@ void MergeClipsDialog::MergeClipsDialogPrivate::buildForm()
 
     table = new QTableView(dialog);
     table->setObjectName(QStringLiteral("tableView"));
-    table->setAccessibleName(MergeClipsDialog::tr("Clips to merge"));
     table->setSelectionBehavior(QAbstractItemView::SelectRows);
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table->horizontalHeader()->setStretchLastSection(true);
@@ -136,6 +138,26 @@ void MergeClipsDialog::MergeClipsDialogPrivate::buildForm()
     okButton()->setText(MergeClipsDialog::tr("Create Capture"));
     buttonBox->button(QDialogButtonBox::Close)->setText(MergeClipsDialog::tr("Close"));
     layout->addWidget(buttonBox);
+    startLabel->setBuddy(startTimeEdit);
+
+    // The form's controls as a screen reader says them, with their tool tips; Sort's is its own.
+    const std::pair<QWidget*, Widgets::ControlTexts> explained[] = {
+        {startTimeEdit,
+         {nullptr, QT_TRANSLATE_NOOP("MergeClipsDialog", "The timecode the clips are ordered from, as hh:mm:ss:ff; "
+                                                         "Sort orders them again")}},
+        {source, {nullptr, QT_TRANSLATE_NOOP("MergeClipsDialog", "The source of the new capture")}},
+        {project, {nullptr, QT_TRANSLATE_NOOP("MergeClipsDialog", "The project of the new capture")}},
+        {tape, {nullptr, QT_TRANSLATE_NOOP("MergeClipsDialog", "The tape of the new capture")}},
+        {table,
+         {QT_TRANSLATE_NOOP("MergeClipsDialog", "Clips to merge"),
+          QT_TRANSLATE_NOOP("MergeClipsDialog", "The clips that become the new capture, in timecode order, with the "
+                                                "gaps between them")}},
+        {okButton(),
+         {nullptr, QT_TRANSLATE_NOOP("MergeClipsDialog", "Move the clips, their log entries and markers into one new "
+                                                         "capture")}},
+    };
+    for (const auto& [control, texts] : explained)
+        Widgets::applyControlTexts(control, "MergeClipsDialog", texts);
 
     connect(buttonBox, &QDialogButtonBox::accepted, dialog, &MergeClipsDialog::accept);
     connect(buttonBox, &QDialogButtonBox::rejected, dialog, &QDialog::reject);

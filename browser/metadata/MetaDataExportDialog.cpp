@@ -10,6 +10,7 @@
 #include "core/settings/SettingsKey.h"
 #include "records/assetio/ImportExportFormat.h"
 #include "records/clip/ClipData.h"
+#include "widgets/general/ControlTexts.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDebug>
@@ -29,6 +30,8 @@
 #include <QtWidgets/QRadioButton>
 #include <QtWidgets/QVBoxLayout>
 
+#include <utility>
+
 namespace {
 
 struct FormatButton
@@ -36,17 +39,23 @@ struct FormatButton
     AssetIO::ImportExportFormat format;
     const char* objectName;
     const char* text;
+    const char* toolTip;
 };
 
 // In the order the form shows them and the selected format is looked for.
 const FormatButton formatButtons[] = {
-    {AssetIO::ImportExportHTML, "radioButton_HTML", QT_TRANSLATE_NOOP("LoggingExport", "HTML")},
-    {AssetIO::ImportExportXML, "radioButton_XML", QT_TRANSLATE_NOOP("LoggingExport", "XML")},
-    {AssetIO::ImportExportCSV, "radioButton_CSV", QT_TRANSLATE_NOOP("LoggingExport", "CSV")},
-    {AssetIO::ImportExportTranscript, "radioButton_Transcript", QT_TRANSLATE_NOOP("LoggingExport", "Transcript")},
-    {AssetIO::ImportExportAvidSubtitle, "radioButton_avidSubtitle",
-     QT_TRANSLATE_NOOP("LoggingExport", "Avid Subtitle")},
-    {AssetIO::ImportExportAvidMarkers, "radioButton_avidMarkers", QT_TRANSLATE_NOOP("LoggingExport", "Avid Markers")},
+    {AssetIO::ImportExportHTML, "radioButton_HTML", QT_TRANSLATE_NOOP("LoggingExport", "HTML"),
+     QT_TRANSLATE_NOOP("LoggingExport", "Write an HTML page with a table, for a web browser")},
+    {AssetIO::ImportExportXML, "radioButton_XML", QT_TRANSLATE_NOOP("LoggingExport", "XML"),
+     QT_TRANSLATE_NOOP("LoggingExport", "Write XML, which this program imports again")},
+    {AssetIO::ImportExportCSV, "radioButton_CSV", QT_TRANSLATE_NOOP("LoggingExport", "CSV"),
+     QT_TRANSLATE_NOOP("LoggingExport", "Write comma-separated values, for a spreadsheet")},
+    {AssetIO::ImportExportTranscript, "radioButton_Transcript", QT_TRANSLATE_NOOP("LoggingExport", "Transcript"),
+     QT_TRANSLATE_NOOP("LoggingExport", "Write a transcript: each timecode followed by its text")},
+    {AssetIO::ImportExportAvidSubtitle, "radioButton_avidSubtitle", QT_TRANSLATE_NOOP("LoggingExport", "Avid Subtitle"),
+     QT_TRANSLATE_NOOP("LoggingExport", "Write subtitles that Avid imports")},
+    {AssetIO::ImportExportAvidMarkers, "radioButton_avidMarkers", QT_TRANSLATE_NOOP("LoggingExport", "Avid Markers"),
+     QT_TRANSLATE_NOOP("LoggingExport", "Write markers that Avid imports")},
 };
 
 // A name proposed from a clip or file must not leave the chosen folder or hide the file.
@@ -136,6 +145,7 @@ void MetaDataExportDialog::MetaDataExportDialogPrivate::buildForm()
     for (const FormatButton& button : formatButtons) {
         auto* radio = new QRadioButton(QCoreApplication::translate("LoggingExport", button.text), q);
         radio->setObjectName(QLatin1String(button.objectName));
+        radio->setToolTip(QCoreApplication::translate("LoggingExport", button.toolTip));
         verticalLayout->addWidget(radio);
         formatRadios.append(radio);
     }
@@ -190,6 +200,30 @@ void MetaDataExportDialog::MetaDataExportDialogPrivate::buildForm()
     buttonBox->button(QDialogButtonBox::Ok)
         ->setText(QCoreApplication::translate("MetaDataExportDialog::MetaDataExportDialogPrivate", "Export"));
     verticalLayout->addWidget(buttonBox);
+    previewLabel->setBuddy(preview);
+    exportToLabel->setBuddy(exportPath);
+
+    // The form's controls with their tool tips, in the form's context.
+    const std::pair<QWidget*, Widgets::ControlTexts> explained[] = {
+        {preview, {nullptr, QT_TRANSLATE_NOOP("LoggingExport", "The start of what the export writes")}},
+        {customMetadata, {nullptr, QT_TRANSLATE_NOOP("LoggingExport", "Write the custom fields too")}},
+        {markers, {nullptr, QT_TRANSLATE_NOOP("LoggingExport", "Write the markers of the clips too")}},
+        {logEntriesBox, {nullptr, QT_TRANSLATE_NOOP("LoggingExport", "Write the log entries of the clips too")}},
+        {csvComments,
+         {nullptr, QT_TRANSLATE_NOOP("LoggingExport", "Begin the CSV file with comment lines that say what it holds")}},
+        {csvFrameRates,
+         {nullptr, QT_TRANSLATE_NOOP("LoggingExport", "Write each timecode with its frame rate, as 10:00:00:00:25/1")}},
+        {csvBom,
+         {nullptr, QT_TRANSLATE_NOOP("LoggingExport", "Begin the file with a byte order mark, so that spreadsheets "
+                                                      "read it as UTF-8")}},
+        {exportPath, {nullptr, QT_TRANSLATE_NOOP("LoggingExport", "The file the export is written to")}},
+        {folderButton, {nullptr, QT_TRANSLATE_NOOP("LoggingExport", "Choose the file the export is written to")}},
+        {buttonBox->button(QDialogButtonBox::Ok),
+         {nullptr, QT_TRANSLATE_NOOP("LoggingExport", "Write the export to the file")}},
+    };
+    for (const auto& [control, texts] : explained)
+        Widgets::applyControlTexts(control, "LoggingExport", texts);
+
     connect(buttonBox, &QDialogButtonBox::accepted, q, &MetaDataExportDialog::accept);
     connect(buttonBox, &QDialogButtonBox::rejected, q, &MetaDataExportDialog::reject);
     formatGroup = new QButtonGroup(this);

@@ -4,6 +4,7 @@
 #include "browser/BrowserLogging.h"
 #include "core/settings/Settings.h"
 #include "core/settings/SettingsKey.h"
+#include "widgets/general/ControlTexts.h"
 
 #include <QtConcurrent/QtConcurrentRun>
 #include <QtCore/QCoreApplication>
@@ -25,6 +26,8 @@
 #include <QtWidgets/QProgressDialog>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QVBoxLayout>
+
+#include <utility>
 
 namespace {
 
@@ -171,6 +174,27 @@ void MetaDataImportDialog::MetaDataImportDialogPrivate::buildForm()
     buttonBox = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, Qt::Horizontal, dialog);
     buttonBox->setObjectName(QStringLiteral("buttonBox"));
     layout->addWidget(buttonBox);
+    label->setBuddy(importPath);
+    importAsLabel->setBuddy(comboBox);
+    summaryLabel->setBuddy(summary);
+
+    // The form's controls with their tool tips, in the form's context.
+    const std::pair<QWidget*, Widgets::ControlTexts> explained[] = {
+        {importPath, {nullptr, QT_TRANSLATE_NOOP("MetaDataImport", "The file to import the metadata from")}},
+        {importPathButton, {nullptr, QT_TRANSLATE_NOOP("MetaDataImport", "Choose the file to import the metadata from")}},
+        {comboBox,
+         {nullptr, QT_TRANSLATE_NOOP("MetaDataImport", "How the file is read: its format and the mapping of its "
+                                                       "columns to fields")}},
+        {summary, {nullptr, QT_TRANSLATE_NOOP("MetaDataImport", "What the file holds that will be imported")}},
+        {replaceExisting,
+         {nullptr, QT_TRANSLATE_NOOP("MetaDataImport", "Replace the entries already there whose timecodes match "
+                                                       "imported ones")}},
+        {buttonBox->button(QDialogButtonBox::Ok),
+         {nullptr, QT_TRANSLATE_NOOP("MetaDataImport", "Import what the summary lists")}},
+    };
+    for (const auto& [control, texts] : explained)
+        Widgets::applyControlTexts(control, "MetaDataImport", texts);
+
     connect(buttonBox, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
     connect(buttonBox, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
     // Nothing to import until an import has run.

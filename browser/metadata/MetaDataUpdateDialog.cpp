@@ -261,6 +261,13 @@ MetaDataUpdateDialog::MetaDataUpdateDialogPrivate::addRow(int gridRow, CustomUIS
         if (valueType == textValueType)
             inner->setTrimmed(false);
     }
+    // A standard field's editor is named by the row; a custom field's says its field already.
+    if (CustomUIWidget* inner = editor->editor()) {
+        if (inner->widget() && inner->widget()->accessibleName().isEmpty()) {
+            inner->setAccessibleName(label);
+            inner->setToolTip(trUpdate("The new %1 of the chosen assets").arg(label));
+        }
+    }
     const Qt::Alignment alignment = Qt::AlignLeft | (valueType == mapValueType ? Qt::AlignTop : Qt::AlignVCenter);
     row->check = std::make_unique<QCheckBox>();
     row->label = std::make_unique<QLabel>(QStringLiteral("%1:").arg(label));
@@ -277,6 +284,19 @@ MetaDataUpdateDialog::MetaDataUpdateDialogPrivate::addRow(int gridRow, CustomUIS
             row->mode->addItem(trUpdate("Append"), int(Append));
         if (!hasAllowedValues)
             row->mode->addItem(trUpdate("Prepend"), int(Prepend));
+    }
+    // The row's box has no text of its own: it is named by the field it turns on.
+    row->check->setAccessibleName(trUpdate("Update %1").arg(label));
+    row->check->setToolTip(trUpdate("Tick to set %1 on every chosen asset").arg(label));
+    if (row->mode) {
+        row->mode->setAccessibleName(trUpdate("How to change %1").arg(label));
+        const char* const modeTips[] = {
+            QT_TRANSLATE_NOOP("MetaDataUpdateDialog::MetaDataUpdateDialogPrivate", "The value replaces the one there"),
+            QT_TRANSLATE_NOOP("MetaDataUpdateDialog::MetaDataUpdateDialogPrivate",
+                              "Replace the value, or add to it (Append)"),
+            QT_TRANSLATE_NOOP("MetaDataUpdateDialog::MetaDataUpdateDialogPrivate",
+                              "Replace the value, or add the text after it (Append) or before it (Prepend)")};
+        row->mode->setToolTip(trUpdate(modeTips[qBound(1, row->mode->count(), 3) - 1]));
     }
     gridLayout->addWidget(row->check.get(), gridRow, 0);
     gridLayout->addWidget(row->label.get(), gridRow, 1);
@@ -336,6 +356,15 @@ void MetaDataUpdateDialog::MetaDataUpdateDialogPrivate::enableApplyButtons()
 void MetaDataUpdateDialog::MetaDataUpdateDialogPrivate::onOK()
 {
     pending.clear();
+    // A value still in its open editor is taken too: a field commits when it loses the focus, and Set
+    // pressed by its key or by a screen reader's action takes none from it. Only a ticked row's open
+    // editor: a closed one holds the stored value, and an editor without a text page (a yes-or-no box)
+    // commits as it is clicked.
+    for (const auto& row : rows) {
+        const QLabel* shown = row->editor->valueLabel();
+        if (row->check->isChecked() && shown && row->editor->currentWidget() != shown)
+            row->editor->onValueChanged();
+    }
     QStringList lines;
     for (const auto& row : rows) {
         // The values reach rich text: escape them, so that markup typed into a field shows as typed.
@@ -354,6 +383,7 @@ void MetaDataUpdateDialog::MetaDataUpdateDialogPrivate::onOK()
     box.setObjectName(QStringLiteral("metadataSetConfirmation"));
     box.setInformativeText(lines.join(QStringLiteral("<br>")));
     box.button(QMessageBox::Ok)->setText(trUpdate("Set"));
+    box.button(QMessageBox::Ok)->setToolTip(trUpdate("Set these values on the assets"));
     if (box.exec() != QMessageBox::Ok) {
         pending.clear();
         return;
@@ -510,6 +540,9 @@ MetaDataUpdateDialog::MetaDataUpdateDialog(QWidget* parent, Qt::WindowFlags flag
 {
     d->buildForm();
     d->buttonBox->button(QDialogButtonBox::Ok)->setText(trUpdate("Set"));
+    d->buttonBox->button(QDialogButtonBox::Ok)->setToolTip(trUpdate("Set the ticked fields on every chosen asset, after a question"));
+    d->buttonBox->button(QDialogButtonBox::Cancel)
+        ->setToolTip(trUpdate("Close the dialog; while setting, stop after the current asset"));
     connect(d->buttonBox->button(QDialogButtonBox::Ok), &QPushButton::clicked, d, &MetaDataUpdateDialogPrivate::onOK);
     connect(d->buttonBox->button(QDialogButtonBox::Cancel), &QPushButton::clicked, d,
             &MetaDataUpdateDialogPrivate::onCancel);

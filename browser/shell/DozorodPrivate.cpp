@@ -231,7 +231,7 @@ Dozorod::DozorodPrivate::DozorodPrivate(Dozorod* owner)
         logPanel->setLogDataProvider(new Logging::QuarnLogDataProvider(logPanel));
         logPanel->restoreHeaderState();
     }
-    sidePanel->addPage(loggingContainer, tr("Markers"));
+    sidePanel->addPage(loggingContainer, tr("Markers"), tr("The log entries of the clip in the player"));
 
     if (!markersPage())
         markersPage() = new QWidget;
@@ -239,12 +239,12 @@ Dozorod::DozorodPrivate::DozorodPrivate(Dozorod* owner)
     markersContainer->setObjectName(QStringLiteral("MarkersPanel"));
     Markers::Panel::setParentWidget(markersContainer);
     Markers::Panel::instance();
-    sidePanel->addPage(markersContainer, tr("Markers "));
+    sidePanel->addPage(markersContainer, tr("Markers "), tr("The markers of the clip in the player"));
 
     scheduling = new Ingest::Scheduling(window);
-    sidePanel->addPage(scheduling, tr("Schedule"));
+    sidePanel->addPage(scheduling, tr("Schedule"), tr("The recordings scheduled on the ingest channels"));
     fileQueue = new Ingest::FileQueue(window);
-    sidePanel->addPage(fileQueue, tr("Queue"));
+    sidePanel->addPage(fileQueue, tr("Queue"), tr("The file ingest jobs of the file channel"));
     sidePanel->setPageEnabled(fileQueue, false);
     sidePanel->setPageVisible(markersContainer, false);
     repaintSplash();

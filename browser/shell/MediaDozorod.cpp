@@ -29,6 +29,7 @@
 #include <algorithm>
 #include <array>
 #include <memory>
+#include <utility>
 
 using Browser::lcAssetView;
 
@@ -167,6 +168,19 @@ void MediaDozorod::MediaDozorodPrivate::buildForm()
     tabWidget->addTab(projectsPage, tr("Projects"));
     tabWidget->addTab(searchPage, tr("Search"));
     tabWidget->addTab(vaulkPage, tr("Vaulk"));
+    // What each page holds; a tab's tool tip moves with it when the tabs are reordered.
+    const std::pair<QWidget*, const char*> pageToolTips[] = {
+        {mediaSpacePage,
+         QT_TRANSLATE_NOOP("MediaDozorod", "The cluster's media spaces and their folders: choose a folder to list its assets")},
+        {devicesPage,
+         QT_TRANSLATE_NOOP("MediaDozorod", "Camera cards and drives attached to this computer: choose one to list its clips")},
+        {localPage, QT_TRANSLATE_NOOP("MediaDozorod", "The folders of this computer: choose one to list its media files")},
+        {projectsPage, QT_TRANSLATE_NOOP("MediaDozorod", "Projects with their folders, clips and stored sequences")},
+        {searchPage, QT_TRANSLATE_NOOP("MediaDozorod", "Search the media library by words or by rules on its fields")},
+        {vaulkPage, QT_TRANSLATE_NOOP("MediaDozorod", "Restore archived clips from Vaulk into a media space")},
+    };
+    for (const auto& [page, toolTip] : pageToolTips)
+        tabWidget->setTabToolTip(tabWidget->indexOf(page), MediaDozorod::tr(toolTip));
     tabWidget->setMovable(true);
     tabWidget->setElideMode(Qt::ElideNone);
     tabWidget->setUsesScrollButtons(true);

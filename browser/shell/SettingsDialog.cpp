@@ -16,6 +16,7 @@
 #include "playback/shortcuts/ShortCutsSandbox.h"
 #include "services/metadata/QuarnAPI.h"
 #include "widgets/colour/ColorButton.h"
+#include "widgets/general/ControlTexts.h"
 #include "widgets/toolbar/QuarnToolbar.h"
 
 #include <QtCore/QPointer>
@@ -35,6 +36,9 @@
 #include <QtWidgets/QSpinBox>
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QVBoxLayout>
+
+#include <iterator>
+#include <utility>
 
 namespace {
 
@@ -116,6 +120,7 @@ public:
     QWidget* buildIngestTab();
     void load();
     void apply();
+    void explainControls();
     QCheckBox* checkBox(const QString& text, const char* name, QWidget* parent);
 
 public slots:
@@ -227,7 +232,97 @@ void SettingsDialog::SettingsDialogPrivate::build()
     bottom->addStretch();
     bottom->addWidget(buttonBox);
     layout->addLayout(bottom);
+    explainControls();
     tabs->setCurrentIndex(1);
+}
+
+// Every control's tool tip, and the tabs'; the texts the logging rows show once the log's folder is known
+// (load) and the Vaulk rows' own stay.
+void SettingsDialog::SettingsDialogPrivate::explainControls()
+{
+    const char* const tabTips[] = {
+        QT_TRANSLATE_NOOP("SettingsDialog", "The keys of the program's commands and its tool bar"),
+        QT_TRANSLATE_NOOP("SettingsDialog", "How the browser, searches, the timeline and restores behave"),
+        QT_TRANSLATE_NOOP("SettingsDialog", "How clips are handed to editing applications"),
+        QT_TRANSLATE_NOOP("SettingsDialog", "Which recording formats ingest offers"),
+    };
+    for (int tab = 0; tab < tabs->count() && tab < int(std::size(tabTips)); ++tab)
+        tabs->setTabToolTip(tab, SettingsDialog::tr(tabTips[tab]));
+
+    const std::pair<QWidget*, Widgets::ControlTexts> explained[] = {
+        {logging, {nullptr, QT_TRANSLATE_NOOP("SettingsDialog", "Write what the program does to its log")}},
+        {openLogs, {nullptr, QT_TRANSLATE_NOOP("SettingsDialog", "Open the folder of the program's log")}},
+        {proxyFileCache,
+         {nullptr, QT_TRANSLATE_NOOP("SettingsDialog", "Keep the proxy files played on this computer, so that they "
+                                                       "play again without a download")}},
+        {autoRefresh,
+         {nullptr, QT_TRANSLATE_NOOP("SettingsDialog", "Run the shown search again every few seconds, so that its "
+                                                       "results follow the library")}},
+        {interval,
+         {nullptr, QT_TRANSLATE_NOOP("SettingsDialog", "Seconds between two runs of a refreshed search, 5 to 300")}},
+        {pagedResults, {nullptr, QT_TRANSLATE_NOOP("SettingsDialog", "Show the results of a search a page at a time")}},
+        {pageSize, {nullptr, QT_TRANSLATE_NOOP("SettingsDialog", "Results on one page, 10 to 500")}},
+        {customFieldsFirst,
+         {nullptr, QT_TRANSLATE_NOOP("SettingsDialog", "List the custom fields before the standard ones where a "
+                                                       "search's fields are chosen")}},
+        {customFieldsFirstTray,
+         {nullptr, QT_TRANSLATE_NOOP("SettingsDialog", "Show the custom fields before the standard ones in the "
+                                                       "metadata panel")}},
+        {customFieldsRtlTray,
+         {nullptr, QT_TRANSLATE_NOOP("SettingsDialog", "Lay the custom fields of the metadata panel out from right "
+                                                       "to left")}},
+        {searchTimeout,
+         {nullptr, QT_TRANSLATE_NOOP("SettingsDialog", "Seconds a search may take before it is given up, 30 to 500")}},
+        {autoRefreshScanIngest,
+         {nullptr, QT_TRANSLATE_NOOP("SettingsDialog", "Run the shown search again while clips are scanned or "
+                                                       "ingested")}},
+        {mixedContainers,
+         {nullptr, QT_TRANSLATE_NOOP("SettingsDialog", "Let a sequence hold MXF clips beside clips of other file "
+                                                       "types")}},
+        {showLogEntries,
+         {nullptr, QT_TRANSLATE_NOOP("SettingsDialog", "Show the log entries of the clip in the player on its "
+                                                       "timeline")}},
+        {showMarkers,
+         {nullptr, QT_TRANSLATE_NOOP("SettingsDialog", "Show the markers of the clip in the player on its timeline")}},
+        {markerColour,
+         {QT_TRANSLATE_NOOP("SettingsDialog", "Default marker colour"),
+          QT_TRANSLATE_NOOP("SettingsDialog", "The colour a new marker gets: press to choose another")}},
+        {markerText, {nullptr, QT_TRANSLATE_NOOP("SettingsDialog", "The text a new marker gets")}},
+        {defaultTab,
+         {nullptr, QT_TRANSLATE_NOOP("SettingsDialog", "The page of the browser shown when the program starts")}},
+        {aspectRatio,
+         {nullptr, QT_TRANSLATE_NOOP("SettingsDialog", "The shape pictures are shown in; Native shows each clip in "
+                                                       "its own")}},
+        {unlockSequences,
+         {nullptr, QT_TRANSLATE_NOOP("SettingsDialog", "Unlock the sequences you hold locked when you log out")}},
+        {allowExternalDrags,
+         {nullptr, QT_TRANSLATE_NOOP("SettingsDialog", "Let clips be dragged from the program into other programs")}},
+        {fcpVersion,
+         {nullptr, QT_TRANSLATE_NOOP("SettingsDialog", "The version of Final Cut Pro that clips dragged to it are "
+                                                       "written for")}},
+        {anamorphic,
+         {nullptr, QT_TRANSLATE_NOOP("SettingsDialog", "Mark a file dragged to Final Cut Pro as anamorphic, a wide "
+                                                       "picture squeezed into a narrow frame")}},
+        {groupClips,
+         {nullptr, QT_TRANSLATE_NOOP("SettingsDialog", "Make a group clip of the clips of one recording when they are "
+                                                       "dragged to an editing application")}},
+        {allowUpScaling,
+         {nullptr, QT_TRANSLATE_NOOP("SettingsDialog", "Offer recording formats with a larger picture than the "
+                                                       "source's")}},
+        {allowDownScaling,
+         {nullptr, QT_TRANSLATE_NOOP("SettingsDialog", "Offer recording formats with a smaller picture than the "
+                                                       "source's")}},
+        {allowIpConvert,
+         {nullptr, QT_TRANSLATE_NOOP("SettingsDialog", "Offer recording formats that turn interlaced pictures into "
+                                                       "progressive ones or back")}},
+        {resetButton,
+         {nullptr, QT_TRANSLATE_NOOP("SettingsDialog", "Set the controls back to their defaults; nothing is stored "
+                                                       "before OK")}},
+        {buttonBox->button(QDialogButtonBox::Ok),
+         {nullptr, QT_TRANSLATE_NOOP("SettingsDialog", "Store the settings and close the dialog")}},
+    };
+    for (const auto& [control, texts] : explained)
+        Widgets::applyControlTexts(control, "SettingsDialog", texts);
 }
 
 QWidget* SettingsDialog::SettingsDialogPrivate::buildOptionsTab()
@@ -316,9 +411,6 @@ QWidget* SettingsDialog::SettingsDialogPrivate::buildOptionsTab()
     markerColour = new ColorButton(page);
     markerColour->setObjectName(QStringLiteral("colorButton_marker"));
     markerColour->setMaximumSize(24, 24);
-    // A button is not named by its label.
-    markerColour->setAccessibleName(SettingsDialog::tr("Default marker colour"));
-    markerColour->setToolTip(SettingsDialog::tr("Default marker colour"));
     markerText = new QLineEdit(page);
     markerText->setObjectName(QStringLiteral("lineEdit_markerText"));
     defaultTab = new QComboBox(page);
@@ -373,12 +465,19 @@ QWidget* SettingsDialog::SettingsDialogPrivate::buildNleTab()
     {
         const char* text;
         int id;
+        const char* toolTip;
     } kinds[] = {
-        {QT_TRANSLATE_NOOP("SettingsDialog", "Cutloom"), 4},
-        {QT_TRANSLATE_NOOP("SettingsDialog", "Media Composer"), 1},
-        {QT_TRANSLATE_NOOP("SettingsDialog", "Final Cut Pro"), 2},
-        {QT_TRANSLATE_NOOP("SettingsDialog", "Adobe Premiere Pro"), 8},
-        {QT_TRANSLATE_NOOP("SettingsDialog", "No preference"), 0},
+        {QT_TRANSLATE_NOOP("SettingsDialog", "Cutloom"), 4,
+         QT_TRANSLATE_NOOP("SettingsDialog", "Hand clips over in the form Cutloom reads, with its label colours")},
+        {QT_TRANSLATE_NOOP("SettingsDialog", "Media Composer"), 1,
+         QT_TRANSLATE_NOOP("SettingsDialog", "Hand clips over in the form Media Composer reads, with its label colours")},
+        {QT_TRANSLATE_NOOP("SettingsDialog", "Final Cut Pro"), 2,
+         QT_TRANSLATE_NOOP("SettingsDialog", "Hand clips over in the form Final Cut Pro reads, with its label colours")},
+        {QT_TRANSLATE_NOOP("SettingsDialog", "Adobe Premiere Pro"), 8,
+         QT_TRANSLATE_NOOP("SettingsDialog",
+                           "Hand clips over in the form Adobe Premiere Pro reads, with its label colours")},
+        {QT_TRANSLATE_NOOP("SettingsDialog", "No preference"), 0,
+         QT_TRANSLATE_NOOP("SettingsDialog", "Hand clips over in the common form, with the common label colours")},
     };
     auto* radios = new QVBoxLayout;
     radios->setContentsMargins(8, 0, 0, 0);
@@ -386,6 +485,7 @@ QWidget* SettingsDialog::SettingsDialogPrivate::buildNleTab()
         auto* radio = new QRadioButton(SettingsDialog::tr(kind.text), page);
         radio->setObjectName(QStringLiteral("radioButton_nle%1").arg(kind.id));
         radio->setProperty("nleId", kind.id);
+        radio->setToolTip(SettingsDialog::tr(kind.toolTip));
         radios->addWidget(radio);
         nleRadios.append(radio);
     }

@@ -3,6 +3,7 @@
 #include "browser/shell/ShortCutSelector.h"
 #include "browser/shell/ShortCutTreeModel.h"
 #include "playback/shortcuts/ShortCutsSandbox.h"
+#include "widgets/general/ControlTexts.h"
 
 #include <QtCore/QPointer>
 #include <QtWidgets/QHBoxLayout>
@@ -32,7 +33,10 @@ public:
         outer->addLayout(row);
         treeView = new QTreeView(q);
         treeView->setObjectName(QStringLiteral("treeView"));
-        treeView->setAccessibleName(ShortCutEditor::tr("Commands"));
+        Widgets::applyControlTexts(treeView, "ShortCutEditor",
+                                   {QT_TRANSLATE_NOOP("ShortCutEditor", "Commands"),
+                                    QT_TRANSLATE_NOOP("ShortCutEditor", "The program's commands and their keys: choose "
+                                                                        "one to change its keys below")});
         treeView->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
         treeView->setProperty("quarn-frame", QStringLiteral("sunken"));
         selector = new ShortCutSelector(q);

@@ -2,6 +2,7 @@
 
 #include "browser/shell/ShortCutLineEdit.h"
 #include "playback/shortcuts/ShortCutsSandbox.h"
+#include "widgets/general/ControlTexts.h"
 #include "widgets/toolbar/QuarnToolbar.h"
 
 #include <QtCore/QPointer>
@@ -104,7 +105,10 @@ ShortCutSelector::ShortCutSelectorPrivate::ShortCutSelectorPrivate(ShortCutSelec
     assignButton->setObjectName(QStringLiteral("assignButton"));
     listWidget = new QListWidget(keysFrame);
     listWidget->setObjectName(QStringLiteral("listWidget"));
-    listWidget->setAccessibleName(ShortCutSelector::tr("Keys of the command"));
+    Widgets::applyControlTexts(listWidget, "ShortCutSelector",
+                               {QT_TRANSLATE_NOOP("ShortCutSelector", "Keys of the command"),
+                                QT_TRANSLATE_NOOP("ShortCutSelector", "The keys that give the chosen command: choose "
+                                                                      "one to remove it")});
     listWidget->setMinimumSize(100, 100);
     listWidget->setFrameShape(QFrame::NoFrame);
     listWidget->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -120,6 +124,9 @@ ShortCutSelector::ShortCutSelectorPrivate::ShortCutSelectorPrivate(ShortCutSelec
     keyGrid->addLayout(removeColumn, 1, 1);
     grid->addWidget(keysFrame, 2, 0, 1, 2);
 
+    addToButton->setToolTip(ShortCutSelector::tr("Put a button for the command on the tool bar"));
+    assignButton->setToolTip(ShortCutSelector::tr("Give the command the key typed beside"));
+    removeButton->setToolTip(ShortCutSelector::tr("Take the chosen key from the command"));
     connect(assignButton, &QPushButton::clicked, this, &ShortCutSelectorPrivate::assign);
     connect(removeButton, &QPushButton::clicked, this, &ShortCutSelectorPrivate::remove);
     connect(addToButton, &QCheckBox::clicked, this, &ShortCutSelectorPrivate::onAddToToolbar);

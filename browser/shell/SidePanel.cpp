@@ -18,6 +18,7 @@ public:
     SidePanel* const q;
     QTabWidget* tabWidget = nullptr;
     QMap<QString, QWidget*> pages;
+    QMap<QString, QString> toolTips;
     QStringList titles;
 
     bool isRegistered(const QWidget* widget) const
@@ -51,6 +52,13 @@ public:
         tabWidget->removeTab(index);
         if (!isRegistered(widget))
             delete widget;
+    }
+
+    // A tab that is put back has lost its tool tip; each is given its title's.
+    void explainTabs()
+    {
+        for (int i = 0; i < tabWidget->count(); ++i)
+            tabWidget->setTabToolTip(i, toolTips.value(tabWidget->tabText(i)));
     }
 
     void reorder()
@@ -101,11 +109,13 @@ SidePanel::SidePanel(QWidget* parent)
 
 SidePanel::~SidePanel() = default;
 
-void SidePanel::addPage(QWidget* page, const QString& title)
+void SidePanel::addPage(QWidget* page, const QString& title, const QString& toolTip)
 {
     d->pages.insert(title, page);
+    d->toolTips.insert(title, toolTip);
     d->titles.append(title);
     d->tabWidget->addTab(page, title);
+    d->explainTabs();
 }
 
 void SidePanel::setPageEnabled(QWidget* page, bool enabled)
@@ -127,6 +137,7 @@ void SidePanel::setPageEnabled(QWidget* page, bool enabled)
                         tabs->setCurrentIndex(i);
         }
         tabs->setTabEnabled(index, enabled);
+        d->explainTabs();
         return;
     }
     if (!enabled)
@@ -140,6 +151,7 @@ void SidePanel::setPageEnabled(QWidget* page, bool enabled)
         at = tabs->addTab(page, title);
     }
     tabs->setTabEnabled(at, true);
+    d->explainTabs();
 }
 
 void SidePanel::setPageVisible(QWidget* page, bool visible)
@@ -160,6 +172,7 @@ void SidePanel::setPageVisible(QWidget* page, bool visible)
         d->dropTab(index);
     }
     d->reorder();
+    d->explainTabs();
 }
 
 void SidePanel::showPage(QWidget* page)

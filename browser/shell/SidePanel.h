@@ -17,9 +17,10 @@ public:
     explicit SidePanel(QWidget* parent = nullptr);
     ~SidePanel() override;
 
-    // Registers the page under the title and adds it as the last tab. A second registration of a
-    // title replaces the page kept for it and appends the title again.
-    void addPage(QWidget* page, const QString& title);
+    // Registers the page under the title and adds it as the last tab, the tool tip saying what the page
+    // holds on its tab wherever the tab is put back. A second registration of a title replaces the page
+    // kept for it and appends the title again.
+    void addPage(QWidget* page, const QString& title, const QString& toolTip = QString());
     // Disabling a tab puts an empty placeholder in its place (the page leaves the tab widget); when it
     // was current, the last other enabled tab becomes current. Enabling a page that is not a tab puts
     // it where the tab of its title stands (at the end when there is none).

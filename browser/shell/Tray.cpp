@@ -102,6 +102,7 @@ public:
     void openSequenceTab(const Quarn::SequencePtr& sequence);
     void openVaulkJobTab(const Vaulk::VaulkJobPtr& job);
     void retitleTabs();
+    void explainTabs();
     void reiconSequenceTabs();
     bool dropAccepted() const;
     AssetEntry entry() const { return metadataPanel->asset(); }
@@ -225,6 +226,7 @@ void Tray::TrayPrivate::buildForm()
     trayTab->addTab(metaDataFrame, Tray::tr("Page"));
     trayTab->addTab(inputPageFrame, Tray::tr("Settings"));
     trayTab->addTab(outputPageFrame, Tray::tr("Metadata"));
+    explainTabs();
     trayTab->setCurrentIndex(0);
 }
 
@@ -273,6 +275,7 @@ void Tray::TrayPrivate::setState(TrayState flags)
             trayTab->removeTab(trayTab->indexOf(outputPageFrame));
     }
 
+    explainTabs();
     if (flags & TrayPage::CaptureFields)
         wanted.append(trayTab->indexOf(outputPageFrame));
     if (flags & TrayPage::IngestSettings)
@@ -400,6 +403,7 @@ void Tray::TrayPrivate::openSequenceTab(const Quarn::SequencePtr& sequence)
     connect(page, &SequenceDozorod::clipActivated, q, &Tray::clipActivated);
     connect(page, &SequenceDozorod::error, this, &TrayPrivate::onErrorMessage);
     const int index = trayTab->addTab(page, QIcon(QPixmap::fromImage(sequence->thumbnail())), sequence->baseName());
+    explainTabs();
     trayTab->setCurrentIndex(index);
 }
 
@@ -429,6 +433,7 @@ void Tray::TrayPrivate::openVaulkJobTab(const Vaulk::VaulkJobPtr& job)
     vaulkJobPageAt(jobIndex)->setJob(job);
     trayTab->setTabText(jobIndex, job->name());
     trayTab->setTabIcon(jobIndex, QIcon(QStringLiteral(":/vaulk/vaulk")));
+    explainTabs();
     trayTab->setCurrentIndex(jobIndex);
 }
 
@@ -442,6 +447,27 @@ void Tray::TrayPrivate::retitleTabs()
             if (jobPage->job())
                 trayTab->setTabText(i, jobPage->job()->name());
         }
+    }
+}
+
+// What each tab's page holds, said when the tab is hovered or read: its text is only a name. A page that
+// is taken out and put back loses its tab's tool tip with its tab.
+void Tray::TrayPrivate::explainTabs()
+{
+    for (int i = 0; i < trayTab->count(); ++i) {
+        const char* toolTip = nullptr;
+        if (trayTab->widget(i) == metaDataFrame)
+            toolTip = QT_TRANSLATE_NOOP("Tray", "The details and metadata of the asset in the player");
+        else if (trayTab->widget(i) == inputPageFrame)
+            toolTip = QT_TRANSLATE_NOOP("Tray", "The recording channel's sources, formats and destinations");
+        else if (trayTab->widget(i) == outputPageFrame)
+            toolTip = QT_TRANSLATE_NOOP("Tray", "The metadata given to what the channel records");
+        else if (sequencePageAt(i))
+            toolTip = QT_TRANSLATE_NOOP("Tray", "The entries of this sequence, in their order");
+        else if (vaulkJobPageAt(i))
+            toolTip = QT_TRANSLATE_NOOP("Tray", "The clips this restore job restores");
+        if (toolTip)
+            trayTab->setTabToolTip(i, Tray::tr(toolTip));
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/image/Thumbnails.h"
 #include "services/metadata/QuarnAPI.h"
+#include "widgets/general/ControlTexts.h"
 #include "widgets/general/ImageLabel.h"
 
 #include <QtWidgets/QDialogButtonBox>
@@ -9,8 +10,11 @@
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
 #include <QtWidgets/QSpacerItem>
 #include <QtWidgets/QVBoxLayout>
+
+#include <utility>
 
 class UserDetailsDialog::UserDetailsDialogPrivate : public QObject
 {
@@ -64,6 +68,22 @@ UserDetailsDialog::UserDetailsDialog(QWidget* parent)
     layout->addLayout(form);
     layout->addItem(new QSpacerItem(20, 10, QSizePolicy::Minimum, QSizePolicy::Fixed));
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, Qt::Horizontal, this);
+    // The form's controls with their tool tips; the fields are named by their labels.
+    const std::pair<QWidget*, Widgets::ControlTexts> explained[] = {
+        {d->thumbnail,
+         {QT_TRANSLATE_NOOP("UserDetailsDialog", "Your picture"),
+          QT_TRANSLATE_NOOP("UserDetailsDialog", "Your picture: drop an image here or click to choose one")}},
+        {d->userName, {nullptr, QT_TRANSLATE_NOOP("UserDetailsDialog", "The name you log in with; it cannot be changed here")}},
+        {d->password, {nullptr, QT_TRANSLATE_NOOP("UserDetailsDialog", "Your password; it cannot be changed here")}},
+        {d->confirmPassword, {nullptr, QT_TRANSLATE_NOOP("UserDetailsDialog", "Your password once more")}},
+        {d->displayName, {nullptr, QT_TRANSLATE_NOOP("UserDetailsDialog", "The name others see for you")}},
+        {d->email, {nullptr, QT_TRANSLATE_NOOP("UserDetailsDialog", "Your email address, as name@example.com")}},
+        {d->status, {nullptr, QT_TRANSLATE_NOOP("UserDetailsDialog", "A short line others see beside your name")}},
+        {buttons->button(QDialogButtonBox::Ok),
+         {nullptr, QT_TRANSLATE_NOOP("UserDetailsDialog", "Store your details and close")}},
+    };
+    for (const auto& [control, texts] : explained)
+        Widgets::applyControlTexts(control, "UserDetailsDialog", texts);
     connect(buttons, &QDialogButtonBox::accepted, this, &UserDetailsDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &UserDetailsDialog::reject);
     layout->addWidget(buttons);

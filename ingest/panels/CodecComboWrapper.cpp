@@ -190,7 +190,7 @@ void CodecComboWrapper::updateCombo()
     Ingest::Configuration* c = configuration();
     if (!c || !c->isActive() || !hasOutput()) {
         combo()->setModel(makeCodecModel({}, false, combo()));
-        combo()->setToolTip(QString());
+        combo()->setToolTip(idleToolTip());
         setBusy(false);
         qCDebug(lcPanels).noquote() << logPrefix() << "updateCombo: configuration is null or not active";
         return;
@@ -260,7 +260,12 @@ void CodecComboWrapper::updateToolTip()
     if (format.isValid() && size.width() > 0 && size.height() > 0)
         combo()->setToolTip(QStringLiteral("<qt>%1x%2</qt>").arg(size.width()).arg(size.height()));
     else
-        combo()->setToolTip(QString());
+        combo()->setToolTip(idleToolTip());
+}
+
+QString CodecComboWrapper::idleToolTip()
+{
+    return tr("The format the channel records in");
 }
 
 } // namespace Ingest

@@ -47,6 +47,8 @@ protected slots:
 
 private:
     void updateToolTip();
+    // What the combo is, while it has no format to say.
+    static QString idleToolTip();
 
     bool m_noneAllowed = false;
 };

@@ -49,6 +49,7 @@ CropSettingsDialog::CropSettingsDialog(const QRect& crop, const Ingest::Source& 
     d->width = qMax(0, size.width());
     d->height = qMax(0, size.height());
     d->form.enableCheckBox->setToolTip(QStringLiteral("Check to enter crop coordinates"));
+    d->form.buttonBox->button(QDialogButtonBox::Ok)->setToolTip(tr("Crop the output's picture to these coordinates"));
     d->form.xcoordSpinBox->setMaximum(d->width);
     d->form.widthSpinBox->setMaximum(d->width);
     d->form.ycoordSpinBox->setMaximum(d->height);

@@ -39,7 +39,7 @@ void MediaSpaceComboWrapper::setConfiguration(Ingest::Configuration* configurati
 {
     ComboWrapper::setConfiguration(configuration);
     if (m_button)
-        m_button->setToolTip(QString());
+        m_button->setToolTip(idleButtonToolTip());
 }
 
 bool MediaSpaceComboWrapper::isEditable()
@@ -185,9 +185,9 @@ void MediaSpaceComboWrapper::updateWarnings()
     Ingest::Configuration* c = configuration();
     if (!c || !combo()->isEnabled() || !hasOutput()) {
         warningIcon()->setText(QString());
-        combo()->setToolTip(QString());
+        combo()->setToolTip(idleToolTip());
         if (m_button)
-            m_button->setToolTip(QString());
+            m_button->setToolTip(idleButtonToolTip());
         return;
     }
     const int output = outputIndex();
@@ -218,11 +218,21 @@ void MediaSpaceComboWrapper::updateWarnings()
     if (space.isValid() && warning.isEmpty() && !space.isMediaFilesFolder(dir, c->outputFormat(output).wrapper()))
         warning = tr("The output directory '%1' is not valid for this type of media space").arg(dir.toHtmlEscaped());
     warningIcon()->setText(warning.isEmpty() ? QString() : QStringLiteral("<qt>%1</qt>").arg(warning));
-    combo()->setToolTip(info.isEmpty() ? QString() : QStringLiteral("<qt>%1</qt>").arg(info));
+    combo()->setToolTip(info.isEmpty() ? idleToolTip() : QStringLiteral("<qt>%1</qt>").arg(info));
     // Space names and directories come from the servers: plain text, never markup.
     if (m_button)
         m_button->setToolTip(
             QStringLiteral("<qt>%1</qt>").arg(QStringLiteral("%1/%2").arg(space.name(), dir).toHtmlEscaped()));
+}
+
+QString MediaSpaceComboWrapper::idleToolTip()
+{
+    return tr("The media space the recording goes to");
+}
+
+QString MediaSpaceComboWrapper::idleButtonToolTip()
+{
+    return tr("Choose the folder of the media space that the recording goes to");
 }
 
 } // namespace Ingest

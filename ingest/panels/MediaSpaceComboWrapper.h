@@ -35,6 +35,10 @@ protected slots:
     void onChooseDirectory();
 
 private:
+    // What the combo and the folder button are, while they have no space to say.
+    static QString idleToolTip();
+    static QString idleButtonToolTip();
+
     MediaSpaceModel* m_model = nullptr;
     QAbstractButton* m_button = nullptr;
 };

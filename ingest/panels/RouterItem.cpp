@@ -120,7 +120,7 @@ void RouterItemPrivate::updateToolTip()
         warning->setText(QString());
         return;
     }
-    combo->setToolTip(QString());
+    combo->setToolTip(tr("The router input the channel records from"));
     const int row = combo->currentIndex();
     const bool lastRow = row >= 0 && row == combo->count() - 1;
     warning->setText(lastRow ? QString() : tr("Not connected"));

@@ -169,7 +169,7 @@ void SourceItemPrivate::updateToolTip()
             || source.timecodeSource() != gangReference.timecodeSource()))
         warningText = tr("Source is incompatible.  Ganged capture is only possible where frame rates and timecode "
                          "sources are the same");
-    combo->setToolTip(toolTip);
+    combo->setToolTip(toolTip.isEmpty() ? tr("The source the channel records from") : toolTip);
     warning->setText(warningText);
 }
 

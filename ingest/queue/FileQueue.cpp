@@ -22,6 +22,7 @@
 #include "rpc/ingestserver/IngestServerProxy.h"
 #include "services/metadata/MetadataJSONClient.h"
 #include "services/metadata/QuarnAPI.h"
+#include "widgets/general/ControlTexts.h"
 #include "widgets/splash/SplashScreen.h"
 #include "widgets/views/HeaderStretcher.h"
 
@@ -44,6 +45,7 @@
 #include <QtWidgets/QTableView>
 
 #include <algorithm>
+#include <utility>
 
 namespace Ingest {
 
@@ -231,7 +233,6 @@ void FileQueue::FileQueuePrivate::buildUserInterface()
 
     table = new QTableView(widget);
     table->setObjectName(QStringLiteral("jobTableView"));
-    table->setAccessibleName(FileQueue::tr("Ingest queue"));
     layout->addWidget(table);
 
     message = new QLabel(QStringLiteral("TextLabel"), widget);
@@ -269,6 +270,22 @@ void FileQueue::FileQueuePrivate::buildUserInterface()
     transfer->setProperty("quarn-button", QCoreApplication::translate("IngestFileQueue", "queue"));
     buttonRow->addWidget(transfer);
     layout->addLayout(buttonRow);
+
+    // The queue's controls as a screen reader says them, with their tool tips.
+    const std::pair<QWidget*, Widgets::ControlTexts> explained[] = {
+        {table,
+         {QT_TRANSLATE_NOOP("Ingest::FileQueue", "Ingest queue"),
+          QT_TRANSLATE_NOOP("Ingest::FileQueue", "The file ingest jobs of the channel: drop files, clips or sequences "
+                                                 "here to queue them")}},
+        {cancel, {nullptr, QT_TRANSLATE_NOOP("Ingest::FileQueue", "Stop making jobs of what was dropped")}},
+        {modify, {nullptr, QT_TRANSLATE_NOOP("Ingest::FileQueue", "Change the chosen job")}},
+        {remove,
+         {nullptr, QT_TRANSLATE_NOOP("Ingest::FileQueue", "Remove the chosen jobs from the queue, or stop the chosen "
+                                                          "running jobs")}},
+        {transfer, {nullptr, QT_TRANSLATE_NOOP("Ingest::FileQueue", "Start ingesting your jobs that are ready")}},
+    };
+    for (const auto& [control, texts] : explained)
+        Widgets::applyControlTexts(control, "Ingest::FileQueue", texts);
 }
 
 void FileQueue::FileQueuePrivate::setUpTable()

@@ -3,6 +3,7 @@
 #include "ui_ImportResultsDialog.h"
 
 #include <QtGui/QTextDocument>
+#include <QtWidgets/QPushButton>
 
 namespace Ingest {
 
@@ -11,6 +12,9 @@ ImportResultsDialog::ImportResultsDialog(QWidget* parent)
     , m_form(std::make_unique<Ui::ImportResultsDialog>())
 {
     m_form->setupUi(this);
+    m_form->textEdit->setAccessibleName(tr("Import results"));
+    m_form->textEdit->setToolTip(tr("The errors and warnings the file gave, one a line"));
+    m_form->buttonBox->button(QDialogButtonBox::Ok)->setToolTip(tr("Go on and schedule the jobs the file holds"));
     m_form->textEdit->setStyleSheet(QStringLiteral("background-color: white; "));
     m_form->textEdit->document()->setDefaultStyleSheet(
         QStringLiteral("p.error { color: red; } p.warning { color: orange; } "));

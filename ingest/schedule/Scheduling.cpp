@@ -19,6 +19,7 @@
 #include "rpc/ingestserver/IngestServerProxy.h"
 #include "rpc/storage/StorageServer.h"
 #include "ui_Scheduling.h"
+#include "widgets/general/ControlTexts.h"
 #include "widgets/splash/SplashScreen.h"
 #include "widgets/views/HeaderStretcher.h"
 
@@ -35,6 +36,8 @@
 #include <QtWidgets/QStyle>
 #include <QtWidgets/QStyleOptionViewItem>
 #include <QtWidgets/QTableView>
+
+#include <utility>
 
 namespace Ingest {
 
@@ -123,6 +126,21 @@ Scheduling::SchedulingPrivate::SchedulingPrivate(Scheduling* page)
     delegate = new JobModelItemDelegate(this);
     delegate->setThumbnailColumn(-1);
     QTableView* table = form.jobTableView;
+    const std::pair<QWidget*, Widgets::ControlTexts> explained[] = {
+        {table,
+         {QT_TRANSLATE_NOOP("Ingest::Scheduling", "Scheduled jobs"),
+          QT_TRANSLATE_NOOP("Ingest::Scheduling", "The recordings scheduled on the channel: drop a schedule file "
+                                                  "(CSV) here to import it")}},
+        {form.modify, {nullptr, QT_TRANSLATE_NOOP("Ingest::Scheduling", "Change the chosen scheduled job")}},
+        {form.remove,
+         {nullptr, QT_TRANSLATE_NOOP("Ingest::Scheduling", "Remove the chosen jobs from the schedule, or stop the "
+                                                           "chosen running jobs")}},
+        {form.transfer,
+         {nullptr, QT_TRANSLATE_NOOP("Ingest::Scheduling", "Send your scheduled jobs that are ready to the ingest "
+                                                           "server")}},
+    };
+    for (const auto& [control, texts] : explained)
+        Widgets::applyControlTexts(control, "Ingest::Scheduling", texts);
     table->setItemDelegate(delegate);
     table->setHorizontalHeader(new HeaderStretcher(table, ScheduleViewClipName));
     table->setAcceptDrops(true);

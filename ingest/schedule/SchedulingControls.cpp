@@ -11,6 +11,7 @@
 #include "records/session/TimeInterval.h"
 #include "rpc/ingestserver/IngestServerProxy.h"
 #include "ui_SchedulingControls.h"
+#include "widgets/general/ControlTexts.h"
 #include "widgets/general/WarningIcon.h"
 
 #include <QtCore/QDateTime>
@@ -20,6 +21,7 @@
 #include <QtWidgets/QMessageBox>
 
 #include <algorithm>
+#include <utility>
 
 // The calendar button's picture lives in a resource of this static library.
 static void initScheduleResources()
@@ -103,6 +105,37 @@ SchedulingControls::SchedulingControlsPrivate::SchedulingControlsPrivate(Schedul
 
     form.setupUi(widget);
     form.durationTimeEdit->setMode(TimecodeEdit::DURATION);
+    form.label->setBuddy(form.startTimeEdit);
+    form.label_2->setBuddy(form.stopTimeEdit);
+    form.label_3->setBuddy(form.durationTimeEdit);
+    form.label_4->setBuddy(form.repeatComboBox);
+    form.label_5->setBuddy(form.repeatCountSpinBox);
+    // The form's controls as a screen reader says them, with their tool tips; the calendar's is its own.
+    const std::pair<QWidget*, Widgets::ControlTexts> explained[] = {
+        {form.dateEdit,
+         {QT_TRANSLATE_NOOP("Ingest::SchedulingControls", "Recording date"),
+          QT_TRANSLATE_NOOP("Ingest::SchedulingControls", "The day the recording starts")}},
+        {form.datePickBtn, {QT_TRANSLATE_NOOP("Ingest::SchedulingControls", "Calendar"), nullptr}},
+        {form.startTimeEdit,
+         {nullptr, QT_TRANSLATE_NOOP("Ingest::SchedulingControls", "The timecode the recording starts at, as "
+                                                                   "hh:mm:ss:ff")}},
+        {form.stopTimeEdit,
+         {nullptr, QT_TRANSLATE_NOOP("Ingest::SchedulingControls", "The timecode the recording ends at, as "
+                                                                   "hh:mm:ss:ff")}},
+        {form.durationTimeEdit,
+         {nullptr, QT_TRANSLATE_NOOP("Ingest::SchedulingControls", "How long the recording lasts, as hh:mm:ss:ff")}},
+        {form.repeatCheckBox,
+         {nullptr, QT_TRANSLATE_NOOP("Ingest::SchedulingControls", "Repeat the recording at a regular interval")}},
+        {form.repeatComboBox, {nullptr, QT_TRANSLATE_NOOP("Ingest::SchedulingControls", "How often the recording repeats")}},
+        {form.repeatCountSpinBox,
+         {nullptr, QT_TRANSLATE_NOOP("Ingest::SchedulingControls", "How many times the recording repeats, 1 to 999")}},
+        {form.repreatForeverCheckBox,
+         {nullptr, QT_TRANSLATE_NOOP("Ingest::SchedulingControls", "Repeat the recording until it is stopped")}},
+        {form.applyBtn,
+         {nullptr, QT_TRANSLATE_NOOP("Ingest::SchedulingControls", "Add the recording to the channel's schedule")}},
+    };
+    for (const auto& [control, texts] : explained)
+        Widgets::applyControlTexts(control, "Ingest::SchedulingControls", texts);
     warning = new WarningIcon(form.applyBtn);
 
     calendar = std::make_unique<QCalendarWidget>();

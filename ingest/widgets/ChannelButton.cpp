@@ -74,6 +74,8 @@ ChannelButton::ChannelButton(int number, QWidget* parent)
 {
     d->number = number;
     setAccessibleName(tr("Channel %1").arg(number));
+    // The channel bar puts the channel's status here when the tool tip is asked for.
+    setToolTip(tr("Take channel %1 to ingest with").arg(number));
     d->currentImage();
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }

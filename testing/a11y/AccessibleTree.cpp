@@ -58,6 +58,18 @@ Testing::AccessibleObject readAccessibleReference(const QDBusArgument& argument)
 
 namespace Testing {
 
+// Keeps the object of the last focus event a program sent on the bus.
+class AccessibleFocusWatcher : public QObject
+{
+    Q_OBJECT
+
+public:
+    AccessibleObject focused;
+
+public slots:
+    void onFocus(const QDBusMessage& message) { focused = AccessibleObject{message.service(), message.path()}; }
+};
+
 class AccessibleTree::AccessibleTreePrivate
 {
 public:
@@ -84,6 +96,7 @@ public:
 
     QDBusConnection bus;
     QString error;
+    std::unique_ptr<AccessibleFocusWatcher> focus;
 };
 
 AccessibleTree::AccessibleTree(const QString& sessionBusAddress)
@@ -118,6 +131,34 @@ bool AccessibleTree::isConnected() const
 QString AccessibleTree::errorString() const
 {
     return d->error;
+}
+
+bool AccessibleTree::watchFocus()
+{
+    if (d->focus)
+        return true;
+    d->focus = std::make_unique<AccessibleFocusWatcher>();
+    if (!d->bus.connect(QString(), QString(), QStringLiteral("org.a11y.atspi.Event.Focus"), QStringLiteral("Focus"),
+                        d->focus.get(), SLOT(onFocus(QDBusMessage)))) {
+        d->error = QStringLiteral("no focus events: ") + d->bus.lastError().message();
+        return false;
+    }
+    QDBusMessage ask = QDBusMessage::createMethodCall(QStringLiteral("org.a11y.atspi.Registry"),
+                                                      QStringLiteral("/org/a11y/atspi/registry"),
+                                                      QStringLiteral("org.a11y.atspi.Registry"),
+                                                      QStringLiteral("RegisterEvent"));
+    ask.setArguments({QStringLiteral("focus:")});
+    const QDBusMessage reply = d->bus.call(ask, QDBus::Block, accessibleCallTimeoutMs);
+    if (reply.type() != QDBusMessage::ReplyMessage) {
+        d->error = QStringLiteral("the registry takes no focus listener: ") + reply.errorMessage();
+        return false;
+    }
+    return true;
+}
+
+AccessibleObject AccessibleTree::focused() const
+{
+    return d->focus ? d->focus->focused : AccessibleObject();
 }
 
 AccessibleObject AccessibleTree::application(const QString& name) const
@@ -176,6 +217,13 @@ QList<AccessibleObject> AccessibleTree::children(const AccessibleObject& object)
         found.append(readAccessibleReference(list));
     list.endArray();
     return found;
+}
+
+AccessibleObject AccessibleTree::parent(const AccessibleObject& object) const
+{
+    const QVariant reference = d->property(object, accessibleInterface, QStringLiteral("Parent"));
+    return reference.canConvert<QDBusArgument>() ? readAccessibleReference(reference.value<QDBusArgument>())
+                                                 : AccessibleObject();
 }
 
 QRect AccessibleTree::extents(const AccessibleObject& object) const
@@ -303,3 +351,5 @@ QStringList AccessibleTree::rowTexts(const AccessibleObject& table, int row) con
 }
 
 } // namespace Testing
+
+#include "AccessibleTree.moc"

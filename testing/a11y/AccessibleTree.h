@@ -43,6 +43,7 @@ public:
     // The role as AT-SPI names it: "page tab", "table", "table cell", "tree table", "push button", …
     QString roleName(const AccessibleObject& object) const;
     QList<AccessibleObject> children(const AccessibleObject& object) const;
+    AccessibleObject parent(const AccessibleObject& object) const;
     // The object's rectangle in screen coordinates; empty when it has none.
     QRect extents(const AccessibleObject& object) const;
     // The states the object is in, by their AT-SPI names: "checked", "pressed", "enabled", "focusable",
@@ -61,6 +62,15 @@ public:
     // of tables and trees are not walked (they are read through the table operations below).
     QList<AccessibleObject> findAll(const AccessibleObject& from, const QString& roleName,
                                     const QString& name = QString()) const;
+
+    // Follows the focus from now on, as assistive technologies do: once a listener has asked the bus's
+    // registry for focus events, the programs announce each object that takes the focus. A menu's items are
+    // found so, from the item that takes the focus first: Qt leaves its popups out of a program's windows.
+    // False, with the reason, when the registry refuses.
+    bool watchFocus();
+    // The object that took the focus last since watchFocus() (the events are read while the caller's event
+    // loop runs); null when none has.
+    AccessibleObject focused() const;
 
     // Tables and trees, by the rows and columns of their model.
     int rowCount(const AccessibleObject& table) const;

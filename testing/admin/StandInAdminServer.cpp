@@ -291,14 +291,15 @@ StandInAdminServer::StandInAdminServer()
     // The project pane offers restore jobs (16), proxy downloads (2048) and new projects (4096) to the
     // demo user; the media view offers the deletion of the user's own clips (32), not of others'; ingest
     // mode offers the Schedule tab (2); the demo camera cards and File Ingest mode need the devices right (4);
-    // the logging panel and the timeline take log entries and markers (metadata writes).
+    // the logging panel and the timeline take log entries and markers (metadata writes); the media view's
+    // "Capture..." merges clips into one capture, and clip names and tapes may be changed (256).
     d->users.append({demoUserName(),
                      demoPassword(),
                      false,
                      {QStringLiteral("ingest"), QStringLiteral("scheduling"), QStringLiteral("devices"),
                       QStringLiteral("scan"), QStringLiteral("vaulk_file_restore"), QStringLiteral("download"),
                       QStringLiteral("create_projects"), QStringLiteral("delete_own_files"),
-                      QStringLiteral("meta_data_writes")},
+                      QStringLiteral("meta_data_writes"), QStringLiteral("update_all_meta_data")},
                      1});
     d->channels = {{1, true, QString(), demoIngestServerId(), demoIngestServerName()},
                    {2, true, QString(), demoIngestServerId(), demoIngestServerName()}};

@@ -10,6 +10,68 @@
 
 #include <algorithm>
 
+namespace {
+
+// The roles of the objects a user works, as Qt's bridge names them (a spin box is "spin box" there, not
+// AT-SPI's "spin button"): each needs a name a screen reader can say and a tool tip. Scroll bars are left
+// out: a screen reader says them by their orientation and value, and keys scroll their views.
+const QStringList workedRoles{
+    QStringLiteral("push button"),   QStringLiteral("toggle button"), QStringLiteral("check box"),
+    QStringLiteral("radio button"),  QStringLiteral("combo box"),     QStringLiteral("text"),
+    QStringLiteral("password text"), QStringLiteral("spin box"),      QStringLiteral("slider"),
+    QStringLiteral("page tab"),      QStringLiteral("table"),         QStringLiteral("tree table"),
+    QStringLiteral("tree"),          QStringLiteral("list"),          QStringLiteral("dial"),
+    QStringLiteral("menu item")};
+
+const QStringList modelViewRoles{QStringLiteral("table"), QStringLiteral("tree table"), QStringLiteral("tree"),
+                                 QStringLiteral("list")};
+
+// Adds the showing worked objects below `from` that lack a name or a tool tip to `unsaid`.
+//
+// Qt's AT-SPI bridge has no tool tip of its own: it reads a widget's tool tip as the object's Description
+// when the widget has no accessible description (QAccessibleWidget::text), a tab's as its tab's. An item
+// view's Description is only its accessible description (QAccessibleTable::text), so a view says its tool
+// tip there too. A control whose description says a state (a channel's "Recording") hides its tool tip
+// from the bus; the description then stands for it.
+void collectUnsaid(const Testing::AccessibleTree& tree, const Testing::AccessibleObject& from,
+                   const QStringList& ancestors, QStringList* unsaid)
+{
+    static const QRegularExpression word(QStringLiteral("\\w"));
+    const QRect screen(0, 0, 1280, 1024);
+    for (const Testing::AccessibleObject& child : tree.children(from)) {
+        const QRect place = tree.extents(child);
+        // Hidden pages and their controls have no place.
+        if (place.isEmpty() || !screen.intersects(place))
+            continue;
+        const QStringList states = tree.states(child);
+        if (!states.contains(QLatin1String("showing")) || !states.contains(QLatin1String("visible")))
+            continue;
+        const QString role = tree.roleName(child);
+        const QString name = tree.name(child);
+        if (workedRoles.contains(role)) {
+            QStringList lacks;
+            if (!word.match(name).hasMatch())
+                lacks << QStringLiteral("name");
+            if (!word.match(tree.description(child)).hasMatch())
+                lacks << QStringLiteral("tool tip");
+            if (!lacks.isEmpty())
+                unsaid->append(QStringLiteral("no %1: %2 \"%3\" at %4,%5 %6x%7 in %8")
+                                   .arg(lacks.join(QStringLiteral(", no ")), role, name)
+                                   .arg(place.x())
+                                   .arg(place.y())
+                                   .arg(place.width())
+                                   .arg(place.height())
+                                   .arg(ancestors.join(QStringLiteral(" > "))));
+        }
+        // A view's cells are its rows' texts, read through the table.
+        if (!modelViewRoles.contains(role))
+            collectUnsaid(tree, child, ancestors + QStringList{role + QStringLiteral(" \"") + name + QLatin1Char('"')},
+                          unsaid);
+    }
+}
+
+} // namespace
+
 namespace AppTest {
 
 AccessibleProgram::AccessibleProgram(ProgramSession& session)
@@ -45,14 +107,30 @@ bool AccessibleProgram::startBus()
     return true;
 }
 
-bool AccessibleProgram::startProgram(const QString& loggingRules)
+bool AccessibleProgram::startProgram(const QString& loggingRules, const std::function<void()>& atLoginDialog)
 {
+    if (atLoginDialog) {
+        m_session.setAtLoginDialog([this, atLoginDialog] {
+            // The program joins the bus with its first window.
+            if (waitFor(
+                    [&] {
+                        m_program = m_tree->application(QStringLiteral("Rizive"));
+                        return !m_program.isNull();
+                    },
+                    120000))
+                atLoginDialog();
+            else
+                QTest::qFail("the login dialog is not on the accessibility bus", __FILE__, __LINE__);
+        });
+    }
     QProcessEnvironment additions;
     additions.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), m_busAddress);
     additions.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
     if (!loggingRules.isEmpty())
         additions.insert(QStringLiteral("QT_LOGGING_RULES"), loggingRules);
-    if (!m_session.startAndLogIn(additions))
+    const bool loggedIn = m_session.startAndLogIn(additions);
+    m_session.setAtLoginDialog({});
+    if (!loggedIn)
         return false;
     // The main window is read once it shows: the accessibility bridge answers from the moment the
     // program starts, but the window's widgets are only complete then. On a loaded machine the program
@@ -153,7 +231,7 @@ QImage AccessibleProgram::screenshot(const QString& name) const
     return QImage(path);
 }
 
-bool AccessibleProgram::click(const QRect& place, int times) const
+bool AccessibleProgram::click(const QRect& place, int times, int button) const
 {
     if (place.isEmpty())
         return false;
@@ -162,7 +240,7 @@ bool AccessibleProgram::click(const QRect& place, int times) const
                               QString::number(centre.y())})
         == 0
         && m_session.xdotool({QStringLiteral("click"), QStringLiteral("--repeat"), QString::number(times),
-                              QStringLiteral("--delay"), QStringLiteral("80"), QStringLiteral("1")})
+                              QStringLiteral("--delay"), QStringLiteral("80"), QString::number(button)})
         == 0;
 }
 
@@ -186,9 +264,11 @@ bool AccessibleProgram::click(const Testing::AccessibleObject& object, int times
     return !object.isNull() && click(m_tree->extents(object), times);
 }
 
-bool AccessibleProgram::clickCell(const Testing::AccessibleObject& table, int row, int column, int times) const
+bool AccessibleProgram::clickCell(const Testing::AccessibleObject& table, int row, int column, int times,
+                                  int button) const
 {
-    return click(m_tree->extents(m_tree->cell(table, row, column)).intersected(m_tree->extents(table)), times);
+    return click(m_tree->extents(m_tree->cell(table, row, column)).intersected(m_tree->extents(table)), times,
+                 button);
 }
 
 Testing::AccessibleObject AccessibleProgram::waitForControl(const QString& role, const QString& name,
@@ -264,22 +344,27 @@ bool AccessibleProgram::expandRow(const QString& text) const
     return click(waitForRow(text)) && keys({QStringLiteral("plus")});
 }
 
-bool AccessibleProgram::openDemoClip(const QString& name) const
+QRect AccessibleProgram::showDemoMediaRow(const QString& name) const
 {
     if (!choosePage(QStringLiteral("Media Spaces")))
-        return false;
-    QRect clip = waitForRow(name, 2000);
-    if (clip.isEmpty()) {
-        QRect space = waitForRow(QStringLiteral("Demo media"), 2000);
-        if (space.isEmpty()) {
-            if (!expandRow(QStringLiteral("Local Directory Mediaspace")))
-                return false;
-            space = waitForRow(QStringLiteral("Demo media"));
-        }
-        if (!click(space, 2))
-            return false;
-        clip = waitForRow(name);
+        return QRect();
+    const QRect clip = waitForRow(name, 2000);
+    if (!clip.isEmpty())
+        return clip;
+    QRect space = waitForRow(QStringLiteral("Demo media"), 2000);
+    if (space.isEmpty()) {
+        if (!expandRow(QStringLiteral("Local Directory Mediaspace")))
+            return QRect();
+        space = waitForRow(QStringLiteral("Demo media"));
     }
+    return click(space, 2) ? waitForRow(name) : QRect();
+}
+
+bool AccessibleProgram::openDemoClip(const QString& name) const
+{
+    const QRect clip = showDemoMediaRow(name);
+    if (clip.isEmpty())
+        return false;
     const QString opened = QStringLiteral("Dozorod::setPreviewClip \"%1\"").arg(name);
     return click(clip, 2)
         && waitFor([&] { return m_session.logLines().join(QLatin1Char('\n')).contains(opened); }, 20000);
@@ -323,6 +408,136 @@ QString AccessibleProgram::stripTime(const Testing::AccessibleObject& strip, con
             return part.mid(prefix.size());
     }
     return QString();
+}
+
+QStringList AccessibleProgram::unsaidControls(const Testing::AccessibleObject& from) const
+{
+    QStringList unsaid;
+    collectUnsaid(*m_tree, from, {}, &unsaid);
+    return unsaid;
+}
+
+bool AccessibleProgram::expectControlsSaid(const QString& view, const Testing::AccessibleObject& from) const
+{
+    screenshot(view);
+    const QStringList unsaid = unsaidControls(from.isNull() ? m_program : from);
+    // A failure's message is cut short: each control is a line of its own.
+    for (const QString& line : unsaid)
+        qInfo().noquote() << view << line;
+    if (unsaid.isEmpty())
+        return true;
+    QTest::qFail(qPrintable(QStringLiteral("%1: %2 controls without a name or a tool tip").arg(view).arg(unsaid.size())),
+                 __FILE__, __LINE__);
+    return false;
+}
+
+Testing::AccessibleObject AccessibleProgram::waitForWindow(const QString& role, const QString& title,
+                                                           int timeoutMs) const
+{
+    Testing::AccessibleObject found;
+    waitFor(
+        [&] {
+            for (const Testing::AccessibleObject& window : m_tree->children(m_program)) {
+                if ((role.isEmpty() || m_tree->roleName(window) == role) && m_tree->name(window) == title
+                    && !m_tree->extents(window).isEmpty()) {
+                    found = window;
+                    return true;
+                }
+            }
+            return false;
+        },
+        timeoutMs);
+    return found;
+}
+
+bool AccessibleProgram::waitForWindowGone(const QString& role, const QString& title, int timeoutMs) const
+{
+    return waitFor(
+        [&] {
+            for (const Testing::AccessibleObject& window : m_tree->children(m_program)) {
+                if ((role.isEmpty() || m_tree->roleName(window) == role) && m_tree->name(window) == title
+                    && !m_tree->extents(window).isEmpty())
+                    return false;
+            }
+            return true;
+        },
+        timeoutMs);
+}
+
+bool AccessibleProgram::chooseMenu(const QStringList& path) const
+{
+    if (!m_tree->watchFocus()) {
+        QTest::qFail(qPrintable(m_tree->errorString()), __FILE__, __LINE__);
+        return false;
+    }
+    for (const QString& name : path) {
+        // The menu open last (a submenu once its item was chosen) is found by its item that Down focuses.
+        const Testing::AccessibleObject before = m_tree->focused();
+        Testing::AccessibleObject item;
+        if (!keys({QStringLiteral("Down")})
+            || !waitFor(
+                [&] {
+                    item = m_tree->focused();
+                    return !item.isNull() && item.path != before.path
+                        && m_tree->roleName(item) == QLatin1String("menu item");
+                },
+                10000))
+            return false;
+        const QList<Testing::AccessibleObject> chosen
+            = m_tree->findAll(m_tree->parent(item), QStringLiteral("menu item"), name);
+        if (chosen.isEmpty() || !click(chosen.constFirst()))
+            return false;
+        QTest::qWait(500);
+    }
+    return true;
+}
+
+bool AccessibleProgram::dragFiles(const QStringList& paths, const QRect& target) const
+{
+    if (target.isEmpty())
+        return false;
+    QProcess source;
+    QProcessEnvironment environment = m_session.environment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    source.setProcessEnvironment(environment);
+    source.start(QStringLiteral(RIZIVE_BUILD_DIR "/testing/drag/rizive-drag-files"), paths);
+    if (!source.waitForStarted(10000))
+        return false;
+    const auto shown = [&] {
+        QString found;
+        return m_session.xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                                  QStringLiteral("^Rizive drag source$")},
+                                 &found)
+            == 0
+            && !found.trimmed().isEmpty();
+    };
+    // The source's window sits in the screen's bottom right corner (testing/drag/main.cpp); the drag moves
+    // in steps, as a hand does, so that the program sees it enter and cross its windows.
+    const QPoint from(1200, 979);
+    const QPoint to = target.center();
+    bool dragged = waitFor(shown, 20000)
+        && m_session.xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(from.x()),
+                              QString::number(from.y())})
+            == 0
+        && m_session.xdotool({QStringLiteral("mousedown"), QStringLiteral("1")}) == 0;
+    for (int step = 1; dragged && step <= 20; ++step) {
+        const QPoint at = from + (to - from) * step / 20;
+        dragged = m_session.xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())})
+            == 0;
+        QTest::qWait(60);
+    }
+    QTest::qWait(300);
+    dragged = dragged && m_session.xdotool({QStringLiteral("mouseup"), QStringLiteral("1")}) == 0;
+    const bool ended = waitFor([&] { return source.state() == QProcess::NotRunning; }, 20000);
+    if (!ended) {
+        source.kill();
+        source.waitForFinished(5000);
+    }
+    const bool dropped = dragged && ended && source.exitStatus() == QProcess::NormalExit && source.exitCode() == 0;
+    if (!dropped)
+        qInfo().noquote() << "the drag source" << (ended ? QStringLiteral("ended") : QStringLiteral("hung"))
+                          << source.exitCode() << source.readAllStandardOutput() << source.readAllStandardError();
+    return dropped;
 }
 
 Testing::AccessibleObject AccessibleProgram::waitForObject(const QString& role, const QRegularExpression& pattern,

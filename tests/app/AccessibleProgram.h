@@ -30,8 +30,10 @@ public:
     // Starts the session bus and connects to it; false (the test failed) when that did not work.
     bool startBus();
     // Starts the program on the bus with the logging rules (QT_LOGGING_RULES) added, logs the demo user
-    // in and finds the main window in the tree; false (the test failed) when that did not happen.
-    bool startProgram(const QString& loggingRules = QString());
+    // in and finds the main window in the tree; false (the test failed) when that did not happen. With
+    // atLoginDialog, that runs once the login dialog is on the bus (program() then holds it), before the
+    // login is typed.
+    bool startProgram(const QString& loggingRules = QString(), const std::function<void()>& atLoginDialog = {});
     // Ends the program, the connection to the bus and the bus.
     void stop();
     // After a failure: keeps the session's folder with a picture of the screen, the program's stacks
@@ -45,12 +47,13 @@ public:
 
     // Saves what the screen shows as <name>.png in the session's folder and answers it.
     QImage screenshot(const QString& name) const;
-    bool click(const QRect& place, int times = 1) const;
+    // Clicks the middle of the place with the mouse button (1 the left, 3 the right).
+    bool click(const QRect& place, int times = 1, int button = 1) const;
     bool keys(const QStringList& names) const;
     // Types the text into the focused widget.
     bool type(const QString& text) const;
     // Clicks the part of the cell that its table shows; false when it shows none of it.
-    bool clickCell(const Testing::AccessibleObject& table, int row, int column, int times = 1) const;
+    bool clickCell(const Testing::AccessibleObject& table, int row, int column, int times = 1, int button = 1) const;
 
     // Clicks the middle of the part of the object that shows; false when none of it shows.
     bool click(const Testing::AccessibleObject& object, int times = 1) const;
@@ -66,6 +69,28 @@ public:
     // to be within the time.
     bool waitForState(const Testing::AccessibleObject& object, const QString& state, bool in = true,
                       int timeoutMs = 20000) const;
+
+    // The showing controls a user works below `from` (buttons, boxes, fields, tabs, sliders, views) that a
+    // screen reader cannot say in full: without a name of a word ("..." is none) or without a tool tip, each
+    // as a line with what it lacks, its role, place and the names of the objects around it.
+    QStringList unsaidControls(const Testing::AccessibleObject& from) const;
+    // Saves the screen as "<view>.png" and fails the test, each unsaid control listed in the log, when a
+    // showing control below `from` (the whole program when null) is unsaid; true when all are said.
+    bool expectControlsSaid(const QString& view, const Testing::AccessibleObject& from = {}) const;
+
+    // The showing window of the program of the role ("dialog", "frame"; any when empty) and the title; null
+    // when none shows within the time.
+    Testing::AccessibleObject waitForWindow(const QString& role, const QString& title, int timeoutMs = 20000) const;
+    // Waits until no showing window of the program has the role (any when empty) and the title; false when
+    // one still does.
+    bool waitForWindowGone(const QString& role, const QString& title, int timeoutMs = 20000) const;
+    // Chooses the items of the open menu and its submenus by their names, clicking each as a user does
+    // (the menu is found by the item Down focuses: a popup is no window of the program's tree); false when
+    // one does not show.
+    bool chooseMenu(const QStringList& path) const;
+    // Drags the files from a drag source of the test's own (testing/drag) onto the place, as a user drags
+    // them from a file manager; false when the drag did not run to its end.
+    bool dragFiles(const QStringList& paths, const QRect& target) const;
 
     // Where the showing objects of the role that the test accepts are, left to right.
     QList<QRect> placesOf(const QString& role, const std::function<bool(const QRect&)>& accepted) const;
@@ -88,9 +113,12 @@ public:
     // Opens the branch of a tree whose first or second cell reads the text, as a keyboard user does (the
     // row chosen, then "+"); false when no such row shows.
     bool expandRow(const QString& text) const;
-    // Opens the demo clip of the name in the player, as a user does: the "Demo media" space of the Media
-    // Spaces page (its branch under the local media spaces opened) chosen, then the clip
-    // double-clicked; false when the window's log does not show it opened (the program must log the
+    // The row of the demo clip of the name in the asset view, as a user comes to it: the "Demo media" space
+    // of the Media Spaces page (its branch under the local media spaces opened) chosen; empty when it does
+    // not show.
+    QRect showDemoMediaRow(const QString& name) const;
+    // Opens the demo clip of the name in the player, as a user does: its row shown (showDemoMediaRow),
+    // then double-clicked; false when the window's log does not show it opened (the program must log the
     // window's routing steps: "browser.shell.window.debug=true").
     bool openDemoClip(const QString& name) const;
     // Opens the demo project's stored sequence of the name from the Projects page ("Edits" opened, the

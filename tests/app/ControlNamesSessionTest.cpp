@@ -3,33 +3,16 @@
 #include "testing/TestRegistry.h"
 
 #include <QtCore/QLatin1Char>
-#include <QtCore/QRect>
-#include <QtCore/QRegularExpression>
 #include <QtTest/QTest>
 
 #include <memory>
 
-namespace ControlNamesSessionTesting {
-
-// The roles of the objects a user works: each needs a name a screen reader can say. Scroll bars are
-// left out: a screen reader says them by their orientation and value, and keys scroll their views.
-const QStringList interactiveRoles{
-    QStringLiteral("push button"),   QStringLiteral("toggle button"), QStringLiteral("check box"),
-    QStringLiteral("radio button"),  QStringLiteral("combo box"),     QStringLiteral("text"),
-    QStringLiteral("password text"), QStringLiteral("spin button"),   QStringLiteral("slider"),
-    QStringLiteral("page tab"),      QStringLiteral("table"),         QStringLiteral("tree table"),
-    QStringLiteral("tree"),          QStringLiteral("list"),          QStringLiteral("dial"),
-    QStringLiteral("menu item")};
-
-} // namespace ControlNamesSessionTesting
-
-using namespace ControlNamesSessionTesting;
-
-// Every control of the real program's main views has a name a screen reader can say, read as assistive
-// technologies read it (AT-SPI): the browser's pages, the player with a clip, the tray's pages, the
-// logging panels, the ingest views and every page of the settings dialog. A control that shows without
-// a name (or with one of no word, such as "...") fails the view, listed with its role, place and the
-// names of the objects around it; the screen is saved as "names-<view>.png" in the session's folder.
+// Every control of the real program's main views has a name a screen reader can say and a tool tip, read
+// as assistive technologies read them (AT-SPI): the browser's pages, the player with a clip, the tray's
+// pages, the logging panels, the ingest views with the Schedule page, and every page of the settings
+// dialog. A control that shows without a name (or with one of no word, such as "...") or without a tool tip
+// fails the view, listed with its role, place and the names of the objects around it
+// (AccessibleProgram::unsaidControls); the screen is saved as "names-<view>.png" in the session's folder.
 class ControlNamesSessionTest : public QObject
 {
     Q_OBJECT
@@ -38,50 +21,8 @@ private:
     std::unique_ptr<AppTest::ProgramSession> m_session;
     std::unique_ptr<AppTest::AccessibleProgram> m_program;
 
-    Testing::AccessibleTree& tree() const { return m_program->tree(); }
-
-    // The showing interactive objects below `from` that have no name a user could say, each as its role,
-    // place and the names of its ancestors.
-    void collectUnnamed(const Testing::AccessibleObject& from, const QStringList& ancestors, QStringList* unnamed) const
-    {
-        static const QRegularExpression word(QStringLiteral("\\w"));
-        const QRect screen(0, 0, 1280, 1024);
-        for (const Testing::AccessibleObject& child : tree().children(from)) {
-            const QRect place = tree().extents(child);
-            // Hidden pages and their controls have no place.
-            if (place.isEmpty() || !screen.intersects(place))
-                continue;
-            const QStringList states = tree().states(child);
-            if (!states.contains(QLatin1String("showing")) || !states.contains(QLatin1String("visible")))
-                continue;
-            const QString role = tree().roleName(child);
-            const QString name = tree().name(child);
-            if (interactiveRoles.contains(role) && !word.match(name).hasMatch())
-                unnamed->append(QStringLiteral("%1 \"%2\" at %3,%4 %5x%6 in %7")
-                                    .arg(role, name)
-                                    .arg(place.x())
-                                    .arg(place.y())
-                                    .arg(place.width())
-                                    .arg(place.height())
-                                    .arg(ancestors.join(QStringLiteral(" > "))));
-            if (role != QLatin1String("table") && role != QLatin1String("tree table") && role != QLatin1String("tree")
-                && role != QLatin1String("list"))
-                collectUnnamed(child, ancestors + QStringList{role + QStringLiteral(" \"") + name + QLatin1Char('"')},
-                               unnamed);
-        }
-    }
-
-    // Fails with the list of what shows without a name now.
-    void expectAllNamed(const QString& view)
-    {
-        m_program->screenshot(QStringLiteral("names-") + view);
-        QStringList unnamed;
-        collectUnnamed(m_program->program(), {}, &unnamed);
-        // A failure's message is cut short: each control is a line of its own.
-        for (const QString& line : qAsConst(unnamed))
-            qInfo().noquote() << view << line;
-        QVERIFY2(unnamed.isEmpty(), qPrintable(QStringLiteral("%1 controls without a name").arg(unnamed.size())));
-    }
+    // Fails with the list of what shows without a name or a tool tip now.
+    void expectAllSaid(const QString& view) { m_program->expectControlsSaid(QStringLiteral("names-") + view); }
 
 private slots:
     void initTestCase()
@@ -120,14 +61,14 @@ private slots:
         QFETCH(QString, page);
         QVERIFY(m_program->choosePage(page));
         QTest::qWait(2000);
-        expectAllNamed(QStringLiteral("browser-") + page.toLower().replace(QLatin1Char(' '), QLatin1Char('-')));
+        expectAllSaid(QStringLiteral("browser-") + page.toLower().replace(QLatin1Char(' '), QLatin1Char('-')));
     }
 
     void player()
     {
         QVERIFY(m_program->openDemoClip(QStringLiteral("demo-clip-01")));
         QTest::qWait(2000);
-        expectAllNamed(QStringLiteral("player"));
+        expectAllSaid(QStringLiteral("player"));
     }
 
     // The tray's page of a stored sequence, opened from the project tree.
@@ -137,7 +78,7 @@ private slots:
         QVERIFY(
             !m_program->waitForTable({QStringLiteral("Name"), QStringLiteral("In"), QStringLiteral("Out")}).isNull());
         QTest::qWait(1000);
-        expectAllNamed(QStringLiteral("tray-sequence"));
+        expectAllSaid(QStringLiteral("tray-sequence"));
     }
 
     // The tray's page of the demo restore job, chosen on the Vaulk page as a keyboard user chooses it:
@@ -151,14 +92,14 @@ private slots:
         QVERIFY(m_program->tree().doAction(settings, QStringLiteral("Toggle")));
         QVERIFY(!m_program->waitForTable({QStringLiteral("Status"), QStringLiteral("Backup")}).isNull());
         QTest::qWait(1000);
-        expectAllNamed(QStringLiteral("tray-restore-job"));
+        expectAllSaid(QStringLiteral("tray-restore-job"));
     }
 
     void logging()
     {
         QVERIFY(m_program->keys({QStringLiteral("F8")}));
         QTest::qWait(2000);
-        expectAllNamed(QStringLiteral("logging"));
+        expectAllSaid(QStringLiteral("logging"));
         QVERIFY(m_program->keys({QStringLiteral("F6")}));
     }
 
@@ -166,14 +107,22 @@ private slots:
     {
         QVERIFY(m_program->keys({QStringLiteral("alt+i"), QStringLiteral("ctrl+1")}));
         QTest::qWait(3000);
-        expectAllNamed(QStringLiteral("ingest"));
+        expectAllSaid(QStringLiteral("ingest"));
+    }
+
+    // The ingest view's Schedule page, beside the channel's settings.
+    void schedule()
+    {
+        QVERIFY(m_program->choosePage(QStringLiteral("Schedule")));
+        QTest::qWait(1500);
+        expectAllSaid(QStringLiteral("schedule"));
     }
 
     void fileIngest()
     {
         QVERIFY(m_program->keys({QStringLiteral("alt+f")}));
         QTest::qWait(3000);
-        expectAllNamed(QStringLiteral("file-ingest"));
+        expectAllSaid(QStringLiteral("file-ingest"));
         QVERIFY(m_program->keys({QStringLiteral("alt+b")}));
     }
 
@@ -191,7 +140,7 @@ private slots:
             QVERIFY(m_program->keys({QStringLiteral("ctrl+shift+k")}));
         QVERIFY(m_program->choosePage(page));
         QTest::qWait(1500);
-        expectAllNamed(QStringLiteral("settings-") + page.toLower());
+        expectAllSaid(QStringLiteral("settings-") + page.toLower());
     }
 
     void closeSettings()

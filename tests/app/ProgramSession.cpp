@@ -337,6 +337,8 @@ bool ProgramSession::startAndLogIn(const QProcessEnvironment& additions, Session
         return false;
     }
     window = window.trimmed().split(QLatin1Char('\n')).constFirst();
+    if (m_atLoginDialog)
+        m_atLoginDialog();
     // The dialog opens with the focus in the user name: its text is replaced, Tab moves on to the
     // password, and Return logs in.
     bool typed = xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window}) == 0;

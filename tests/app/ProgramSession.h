@@ -58,6 +58,8 @@ public:
     void setProgramArguments(const QStringList& arguments) { m_arguments = arguments; }
     // The command line with which scripts/run names the cluster's demo cards as devices.
     QStringList demoCardArguments() const;
+    // What the next start does once the login dialog shows, before the login is typed into it.
+    void setAtLoginDialog(const std::function<void()>& atLoginDialog) { m_atLoginDialog = atLoginDialog; }
 
     bool isProgramRunning() const { return m_program.state() == QProcess::Running; }
     qint64 programId() const { return m_program.processId(); }
@@ -98,6 +100,7 @@ private:
     QProcess m_program;
     QTime m_programEndedAt;
     QStringList m_arguments;
+    std::function<void()> m_atLoginDialog;
     bool m_clusterStarted = false;
     bool m_failed = false;
 };

@@ -226,6 +226,31 @@ private slots:
         QVERIFY2(bodies.first().contains(QStringLiteral("\"comment\": \"checked\"")), qPrintable(bodies.first()));
     }
 
+    // A value still in its open editor counts when Set is pressed without the focus leaving the field (its
+    // key, or a screen reader's Press).
+    void setTakesTheValueBeingTyped()
+    {
+        const AssetEntry file = BrowserTest::metaDataTestFile(++m_nextId);
+        MetaDataUpdateDialog dialog;
+        dialog.setAssets({file});
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QTest::mouseClick(cellOf<QCheckBox>(dialog, QStringLiteral("Comment:"), 0), Qt::LeftButton);
+        auto* stack = cellOf<CustomUIStackedWidget>(dialog, QStringLiteral("Comment:"), 2);
+        QTest::mouseClick(stack, Qt::LeftButton);
+        QVERIFY(stack->editor() && stack->editor()->widget());
+        QTest::keyClicks(stack->editor()->widget(), QStringLiteral("typed"));
+        QString informative;
+        QVERIFY(setAndConfirm(dialog, &informative));
+        QCOMPARE(informative, QStringLiteral("Comment:\ttyped"));
+        QCOMPARE(file.file->assetData().comment(), QStringLiteral("typed"));
+        // The rows left alone stay unmarked.
+        for (const QString& untouched : {QStringLiteral("Count:"), QStringLiteral("Location:")}) {
+            if (const auto* marker = cellOf<QLabel>(dialog, untouched, 3))
+                QCOMPARE(marker->text(), QString());
+        }
+    }
+
     // The end names the assets whose writes failed instead of a plain "Done".
     void failedWritesAreNamed()
     {

@@ -119,18 +119,19 @@ private slots:
         QTest::addColumn<QString>("number");
         QTest::addColumn<QString>("colour");
         QTest::addColumn<QString>("icon");
-        // What a screen reader says beside "Channel 4" and its checked and disabled states.
+        // What a screen reader says beside "Channel 4" and its checked and disabled states: the state the
+        // picture shows, else the tool tip.
         QTest::addColumn<QString>("description");
         QTest::newRow("available") << true << false << false << false << false << "btn_mid"
                                    << "4"
                                    << "black"
                                    << "available"
-                                   << "";
+                                   << "Take channel 4 to ingest with";
         QTest::newRow("current") << true << true << false << false << false << "btn_mid_on"
                                  << "4_on"
                                  << "green"
                                  << "current"
-                                 << "";
+                                 << "Take channel 4 to ingest with";
         QTest::newRow("recording") << true << true << false << true << false << "btn_mid_on"
                                    << "4_on"
                                    << "red"
@@ -150,12 +151,12 @@ private slots:
                                      << "4_disabled"
                                      << "black"
                                      << "unavailable"
-                                     << "";
+                                     << "Take channel 4 to ingest with";
         QTest::newRow("disabled but checked") << false << true << false << false << false << "btn_mid_on"
                                               << "4_disabled"
                                               << "black"
                                               << "unavailable"
-                                              << "";
+                                              << "Take channel 4 to ingest with";
     }
     void states()
     {
@@ -186,7 +187,8 @@ private slots:
         QCOMPARE(bool(read->state().disabled), !enabled);
         // The state that the picture shows follows a change of the enabled state too.
         button.setEnabled(!enabled);
-        QCOMPARE(read->text(QAccessible::Description).isEmpty(), !(enabled ? inUse : recording || playing));
+        QCOMPARE(read->text(QAccessible::Description) == button.toolTip(),
+                 !(enabled ? inUse : recording || playing));
     }
 
     // Past the artwork's numbers the two digits are drawn 4 pixels apart either way; 0 and 20 have none.

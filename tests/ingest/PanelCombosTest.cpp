@@ -300,8 +300,9 @@ private slots:
             QCOMPARE(wrapper.warningIcon()->text(), QString());
         else
             QVERIFY2(wrapper.warningIcon()->text().contains(warning), qPrintable(wrapper.warningIcon()->text()));
+        // Without figures to give the combo says what it is.
         if (info.isEmpty())
-            QCOMPARE(combo.toolTip(), QString());
+            QCOMPARE(combo.toolTip(), QStringLiteral("The media space the recording goes to"));
         else
             QVERIFY2(combo.toolTip().contains(info), qPrintable(combo.toolTip()));
         QCOMPARE(browse.toolTip(), browseTip);

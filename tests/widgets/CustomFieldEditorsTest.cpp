@@ -514,6 +514,51 @@ private slots:
         QCOMPARE(editor->value(), QVariant(""));
     }
 
+    // A field's editor says the field's name and what goes into it, also on the controls inside it.
+    void fieldToolTips_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QStringList>("allowed");
+        QTest::addColumn<bool>("multiSelect");
+        QTest::addColumn<QString>("toolTip");
+        QTest::newRow("yes or no") << int(QMetaType::Bool) << QStringList() << false
+                                   << "Approved: tick it for yes, clear it for no";
+        QTest::newRow("number") << int(QMetaType::Int) << QStringList() << false << "Approved: a whole number";
+        QTest::newRow("text") << int(QMetaType::QString) << QStringList() << false << "Approved: text";
+        QTest::newRow("one listed value") << int(QMetaType::QString) << QStringList{"a", "b"} << false
+                                          << "Approved: one of the field's values";
+        QTest::newRow("listed values") << int(QMetaType::QString) << QStringList{"a", "b"} << true
+                                       << "Approved: one or more of the field's values";
+        QTest::newRow("date") << int(QMetaType::QDate) << QStringList() << false << "Approved: a date";
+    }
+    void fieldToolTips()
+    {
+        QFETCH(int, type);
+        QFETCH(QStringList, allowed);
+        QFETCH(bool, multiSelect);
+        QFETCH(QString, toolTip);
+        Quarn::CustomMetaDataFieldData data;
+        data.setID(1);
+        data.setName(QStringLiteral("Approved"));
+        data.setType(type);
+        data.setMultiSelect(multiSelect);
+        QList<Quarn::CustomMetaDataFieldValuesDataValue> values;
+        for (const QString& text : qAsConst(allowed)) {
+            Quarn::CustomMetaDataFieldValuesDataValue value;
+            value.setValue(text);
+            values.append(value);
+        }
+        Quarn::CustomMetaDataFieldValuesData allowedValues;
+        allowedValues.setValues(values);
+        data.setAllowedValues(allowedValues);
+        const Editor editor(CustomUIWidget::createForField(Quarn::CustomField(data), false));
+        QCOMPARE(editor->widget()->toolTip(), toolTip);
+        for (QWidget* inside : editor->widget()->findChildren<QWidget*>()) {
+            if (inside->focusPolicy() != Qt::NoFocus)
+                QCOMPARE(inside->toolTip(), toolTip);
+        }
+    }
+
     void colourChoices()
     {
         const Editor editor = editorFor(67);

@@ -2,6 +2,7 @@
 
 #include "core/files/FolderPaths.h"
 #include "widgets/WidgetsLogging.h"
+#include "widgets/general/ControlTexts.h"
 #include "widgets/servertree/ServerDirTree.h"
 
 #include <QtWidgets/QDialogButtonBox>
@@ -9,6 +10,8 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QVBoxLayout>
+
+#include <utility>
 
 class DirectoryChooser::DirectoryChooserPrivate : public QObject
 {
@@ -39,6 +42,24 @@ public:
         buttonBox = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, Qt::Horizontal, dialog);
         buttonBox->setObjectName(QStringLiteral("buttonBox"));
         layout->addWidget(buttonBox);
+
+        const std::pair<QWidget*, Widgets::ControlTexts> explained[] = {
+            {treeView,
+             {QT_TRANSLATE_NOOP("DirectoryChooser::DirectoryChooserPrivate", "Folders"),
+              QT_TRANSLATE_NOOP("DirectoryChooser::DirectoryChooserPrivate",
+                                "The folders of the media space: choose one, or double-click it to take it")}},
+            {lineEdit,
+             {QT_TRANSLATE_NOOP("DirectoryChooser::DirectoryChooserPrivate", "New folder name"),
+              QT_TRANSLATE_NOOP("DirectoryChooser::DirectoryChooserPrivate",
+                                "The name of a folder to make in the chosen one, without slashes")}},
+            {pushButtonMakeFolder,
+             {nullptr, QT_TRANSLATE_NOOP("DirectoryChooser::DirectoryChooserPrivate",
+                                         "Make a folder of the name typed beside in the chosen folder")}},
+            {buttonBox->button(QDialogButtonBox::Ok),
+             {nullptr, QT_TRANSLATE_NOOP("DirectoryChooser::DirectoryChooserPrivate", "Take the chosen folder")}},
+        };
+        for (const auto& [control, texts] : explained)
+            Widgets::applyControlTexts(control, "DirectoryChooser::DirectoryChooserPrivate", texts);
     }
 
     ServerDirTree* treeView = nullptr;

@@ -20,6 +20,8 @@
 #include "widgets/metadata/WrappingEditCustomUI.h"
 #include "widgets/metadata/WrappingSearchableEditCustomUI.h"
 
+#include <utility>
+
 namespace {
 
 // Type codes of the custom fields beyond Qt's own.
@@ -28,6 +30,41 @@ constexpr int userListType = 1026;
 constexpr int userListType2 = 1027;
 
 constexpr int readOnlyAttribute = 1;
+
+// What goes into a field of each type, said in its editor's tool tip after the field's name.
+const std::pair<int, const char*> fieldForms[] = {
+    {QMetaType::Bool, QT_TRANSLATE_NOOP("CustomUIWidget", "%1: tick it for yes, clear it for no")},
+    {QMetaType::Int, QT_TRANSLATE_NOOP("CustomUIWidget", "%1: a whole number")},
+    {QMetaType::UInt, QT_TRANSLATE_NOOP("CustomUIWidget", "%1: a whole number")},
+    {QMetaType::LongLong, QT_TRANSLATE_NOOP("CustomUIWidget", "%1: a whole number")},
+    {QMetaType::ULongLong, QT_TRANSLATE_NOOP("CustomUIWidget", "%1: a whole number")},
+    {QMetaType::Double, QT_TRANSLATE_NOOP("CustomUIWidget", "%1: a number")},
+    {QMetaType::QVariantMap, QT_TRANSLATE_NOOP("CustomUIWidget", "%1: a table of names and values")},
+    {QMetaType::QString, QT_TRANSLATE_NOOP("CustomUIWidget", "%1: text")},
+    {QMetaType::QUrl, QT_TRANSLATE_NOOP("CustomUIWidget", "%1: a web address")},
+    {QMetaType::QStringList, QT_TRANSLATE_NOOP("CustomUIWidget", "%1: one or more of the field's values")},
+    {QMetaType::QDate, QT_TRANSLATE_NOOP("CustomUIWidget", "%1: a date")},
+    {QMetaType::QTime, QT_TRANSLATE_NOOP("CustomUIWidget", "%1: a time of day")},
+    {QMetaType::QDateTime, QT_TRANSLATE_NOOP("CustomUIWidget", "%1: a date and a time of day")},
+    {QMetaType::QColor, QT_TRANSLATE_NOOP("CustomUIWidget", "%1: a colour; press to choose one")},
+    {fileSizeType, QT_TRANSLATE_NOOP("CustomUIWidget", "%1: a file size")},
+    {userListType, QT_TRANSLATE_NOOP("CustomUIWidget", "%1: one of the system's users")},
+    {userListType2, QT_TRANSLATE_NOOP("CustomUIWidget", "%1: one of the system's users")},
+};
+
+// The field's name and what goes into it; a text field of listed values takes one of them.
+QString fieldToolTip(const Quarn::CustomField& field, bool choice)
+{
+    if (field.type() == QMetaType::QString && choice) {
+        return field.isMultiSelect() ? CustomUIWidget::tr("%1: one or more of the field's values").arg(field.name())
+                                     : CustomUIWidget::tr("%1: one of the field's values").arg(field.name());
+    }
+    for (const auto& [type, form] : fieldForms) {
+        if (type == field.type())
+            return CustomUIWidget::tr(form).arg(field.name());
+    }
+    return field.name();
+}
 
 } // namespace
 
@@ -71,6 +108,17 @@ void CustomUIWidget::setEnabled(bool enabled)
 {
     if (m_widget)
         m_widget->setEnabled(enabled);
+}
+
+void CustomUIWidget::setToolTip(const QString& toolTip)
+{
+    if (!m_widget)
+        return;
+    m_widget->setToolTip(toolTip);
+    for (QWidget* inside : m_widget->findChildren<QWidget*>()) {
+        if (inside->focusPolicy() != Qt::NoFocus && inside->toolTip().isEmpty())
+            inside->setToolTip(toolTip);
+    }
 }
 
 void CustomUIWidget::setAccessibleName(const QString& name)
@@ -155,7 +203,10 @@ CustomUIWidget* CustomUIWidget::createForField(const Quarn::CustomField& field, 
     } else {
         editor = createFor(type, false);
     }
-    if (editor && isLockedField(field))
+    if (!editor)
+        return nullptr;
+    if (isLockedField(field))
         editor->setEnabled(false);
+    editor->setToolTip(fieldToolTip(field, !choices.isEmpty()));
     return editor;
 }

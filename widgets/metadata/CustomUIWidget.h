@@ -50,13 +50,15 @@ public:
     // Names the editing widget for a screen reader (the field's name), and the controls inside it that
     // have no name of their own.
     void setAccessibleName(const QString& name);
+    // Gives the editing widget the tool tip, and the controls inside it that have none of their own.
+    void setToolTip(const QString& toolTip);
 
     // The editor of a value type code, with no parent and no values; with variant, the relative date
     // and date-time kinds and the check list for string lists. Null, with a warning, for a code no kind
     // edits.
     static CustomUIWidget* createFor(int type, bool variant);
-    // The editor of a field definition, filled with its allowed values; a searchable text field gets the
-    // searchable editor. Fields that may not be edited (see isLockedField) get a disabled editing widget.
+    // The editor of a field definition, filled with its allowed values, its tool tip the field's name and
+    // what goes into it; a searchable text field gets the searchable editor. Fields that may not be edited (see isLockedField) get a disabled editing widget.
     // Null, with a warning, for a type no kind edits.
     static CustomUIWidget* createForField(const Quarn::CustomField& field, bool searchable);
     // Whether a field's attributes keep its editor disabled: read-only for every type; write-once too,

@@ -8,6 +8,7 @@
 #include "browser/logging/LoggingSettings.h"
 #include "core/settings/Settings.h"
 #include "records/assetio/ImportExportFormat.h"
+#include "widgets/general/ControlTexts.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
@@ -27,6 +28,7 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include <exception>
+#include <utility>
 
 namespace {
 
@@ -148,6 +150,37 @@ LoggingImportDialog::LoggingImportDialogPrivate::LoggingImportDialogPrivate(Logg
     buttonBox = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, Qt::Horizontal, q);
     buttonBox->setObjectName(QStringLiteral("buttonBox"));
     verticalLayout->addWidget(buttonBox);
+    label->setBuddy(lineEdit_ImportPath);
+    summaryLabel->setBuddy(plainTextEdit);
+
+    // The form's controls with their tool tips; the absolute box's is its own.
+    const std::pair<QWidget*, Widgets::ControlTexts> explained[] = {
+        {lineEdit_ImportPath, {nullptr, QT_TRANSLATE_NOOP("LoggingImportDialog", "The file to import from")}},
+        {pushButton_ImportPath, {nullptr, QT_TRANSLATE_NOOP("LoggingImportDialog", "Choose the file to import from")}},
+        {radioButton_HTML, {nullptr, QT_TRANSLATE_NOOP("LoggingImportDialog", "Read the file as an HTML page")}},
+        {radioButton_XML, {nullptr, QT_TRANSLATE_NOOP("LoggingImportDialog", "Read the file as XML")}},
+        {radioButton_CSV,
+         {nullptr, QT_TRANSLATE_NOOP("LoggingImportDialog", "Read the file as comma-separated values, a heading "
+                                                            "line first")}},
+        {radioButton_Transcript,
+         {nullptr, QT_TRANSLATE_NOOP("LoggingImportDialog", "Read the file as a transcript: timecodes, each followed "
+                                                            "by its text")}},
+        {radioButton_avidSubtitle,
+         {nullptr, QT_TRANSLATE_NOOP("LoggingImportDialog", "Read the file as subtitles exported by Avid")}},
+        {radioButton_avidMarkers,
+         {nullptr, QT_TRANSLATE_NOOP("LoggingImportDialog", "Read the file as markers exported by Avid")}},
+        {radioButton_avidLogExchange,
+         {nullptr, QT_TRANSLATE_NOOP("LoggingImportDialog", "Read the file as an Avid Log Exchange file")}},
+        {plainTextEdit, {nullptr, QT_TRANSLATE_NOOP("LoggingImportDialog", "What the file holds that will be imported")}},
+        {checkBox_replaceExisting,
+         {nullptr, QT_TRANSLATE_NOOP("LoggingImportDialog", "Replace the entries already there whose timecodes "
+                                                            "match imported ones")}},
+        {buttonBox->button(QDialogButtonBox::Ok),
+         {nullptr, QT_TRANSLATE_NOOP("LoggingImportDialog", "Import what the summary lists")}},
+    };
+    for (const auto& [control, texts] : explained)
+        Widgets::applyControlTexts(control, "LoggingImportDialog", texts);
+
     connect(buttonBox, &QDialogButtonBox::accepted, q, &LoggingImportDialog::accept);
     connect(buttonBox, &QDialogButtonBox::rejected, q, &LoggingImportDialog::reject);
     group->setExclusive(true);

@@ -17,6 +17,7 @@
 #include "logentries/undo/QuarnUndoStack.h"
 #include "media/time/TimecodePeriod.h"
 #include "playback/PreviewInterface.h"
+#include "widgets/general/ControlTexts.h"
 #include "widgets/splash/SplashScreen.h"
 
 #include <QtCore/QHash>
@@ -153,7 +154,10 @@ Panel::PanelPrivate::PanelPrivate(Panel* panel, QWidget* widget)
     vboxLayout->setContentsMargins(0, 0, 0, 0);
     loggingTableView = new QTableView(panelWidget);
     loggingTableView->setObjectName(QStringLiteral("loggingTableView"));
-    loggingTableView->setAccessibleName(Panel::tr("Log entries"));
+    Widgets::applyControlTexts(loggingTableView, "Logging::Panel",
+                               {QT_TRANSLATE_NOOP("Logging::Panel", "Log entries"),
+                                QT_TRANSLATE_NOOP("Logging::Panel", "The log entries of the clip in the player: "
+                                                                    "double-click one to play it")});
     vboxLayout->addWidget(loggingTableView);
     QMetaObject::connectSlotsByName(panelWidget);
 

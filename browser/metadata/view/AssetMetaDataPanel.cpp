@@ -6,6 +6,7 @@
 #include "core/settings/Settings.h"
 #include "core/settings/SettingsKey.h"
 #include "rpc/session/AdminSession.h"
+#include "widgets/general/ControlTexts.h"
 #include "widgets/views/EditTableView.h"
 
 #include <QtCore/QCoreApplication>
@@ -32,21 +33,32 @@ QString trPanelForm(const char* text)
     return QCoreApplication::translate("AssetMetaDataPanel", text);
 }
 
-// The tables by object name, as a screen reader calls them: the tray's form shows no headings.
-const std::pair<const char*, const char*> metaDataViewNames[] = {
-    {"fileTableView", QT_TRANSLATE_NOOP("AssetMetaDataPanel", "File Information")},
-    {"videoAudioTableView", QT_TRANSLATE_NOOP("AssetMetaDataPanel", "Video and Audio")},
-    {"timecodeTableView", QT_TRANSLATE_NOOP("AssetMetaDataPanel", "Timecode")},
-    {"otherTableView", QT_TRANSLATE_NOOP("AssetMetaDataPanel", "Other")},
+// The tables by object name, as a screen reader calls them, with their tool tips: the tray's form shows no
+// headings.
+const std::pair<const char*, Widgets::ControlTexts> metaDataViewTexts[] = {
+    {"fileTableView",
+     {QT_TRANSLATE_NOOP("AssetMetaDataPanel", "File Information"),
+      QT_TRANSLATE_NOOP("AssetMetaDataPanel", "The asset's name, project, tape, scene, take, dates, places and status; "
+                                              "double-click a name, project, tape, scene or take to change it")}},
+    {"videoAudioTableView",
+     {QT_TRANSLATE_NOOP("AssetMetaDataPanel", "Video and Audio"),
+      QT_TRANSLATE_NOOP("AssetMetaDataPanel", "The formats of the asset's picture and sound")}},
+    {"timecodeTableView",
+     {QT_TRANSLATE_NOOP("AssetMetaDataPanel", "Timecode"),
+      QT_TRANSLATE_NOOP("AssetMetaDataPanel", "The asset's start and end timecodes, its marked in and out and their "
+                                              "durations; click a duration or the rate to switch its form")}},
+    {"otherTableView",
+     {QT_TRANSLATE_NOOP("AssetMetaDataPanel", "Other"),
+      QT_TRANSLATE_NOOP("AssetMetaDataPanel", "The asset's comment; double-click it to change it")}},
 };
 
 EditTableView* makeMetaDataView(QWidget* parent, const char* name)
 {
     auto* view = new EditTableView(parent);
     view->setObjectName(QLatin1String(name));
-    for (const auto& [objectName, accessibleName] : metaDataViewNames) {
+    for (const auto& [objectName, texts] : metaDataViewTexts) {
         if (qstrcmp(objectName, name) == 0)
-            view->setAccessibleName(trPanelForm(accessibleName));
+            Widgets::applyControlTexts(view, "AssetMetaDataPanel", texts);
     }
     return view;
 }

@@ -7,6 +7,7 @@
 #include <QtCore/QPointer>
 #include <QtWidgets/QDialogButtonBox>
 #include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QPushButton>
 #include <QtWidgets/QVBoxLayout>
 
 namespace {
@@ -63,6 +64,7 @@ ProjectChooserDialog::ProjectChooserDialog(QWidget* parent)
     row->setObjectName(QStringLiteral("horizontalLayout"));
     row->addWidget(buttons);
     layout->addLayout(row);
+    buttons->button(QDialogButtonBox::Ok)->setToolTip(tr("Take the chosen entries of the project"));
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 

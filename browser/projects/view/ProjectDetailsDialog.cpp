@@ -9,12 +9,16 @@
 #include "services/json/JSONClient.h"
 #include "services/metadata/QuarnAPI.h"
 #include "ui_ProjectDetailsDialog.h"
+#include "widgets/general/ControlTexts.h"
 #include "widgets/general/WarningIcon.h"
 #include "widgets/metadata/UsersModel.h"
 
 #include <QtCore/QSortFilterProxyModel>
 #include <QtCore/QTimer>
 #include <QtWidgets/QMessageBox>
+#include <QtWidgets/QPushButton>
+
+#include <utility>
 
 namespace {
 
@@ -148,6 +152,48 @@ ProjectDetailsDialog::ProjectDetailsDialogPrivate::ProjectDetailsDialogPrivate(P
 {
     ui.setupUi(dialog);
     dialog->setWindowTitle(ProjectDetailsDialog::tr("Project Details"));
+    ui.label_8->setBuddy(ui.lineEdit_name);
+    ui.label_3->setBuddy(ui.comboBox_owner);
+    ui.label_4->setBuddy(ui.plainTextEdit);
+    // The form's controls as a screen reader says them: the two groups' buttons read alike.
+    const std::pair<QWidget*, Widgets::ControlTexts> explained[] = {
+        {ui.lineEdit_name, {nullptr, QT_TRANSLATE_NOOP("ProjectDetailsDialog", "The project's name; it must be unique")}},
+        {ui.comboBox_owner, {nullptr, QT_TRANSLATE_NOOP("ProjectDetailsDialog", "The user who owns the project")}},
+        {ui.radioButton_view_anyone,
+         {QT_TRANSLATE_NOOP("ProjectDetailsDialog", "Anyone may view"),
+          QT_TRANSLATE_NOOP("ProjectDetailsDialog", "Every user may see the project")}},
+        {ui.radioButton_view_selected,
+         {QT_TRANSLATE_NOOP("ProjectDetailsDialog", "Selected users may view"),
+          QT_TRANSLATE_NOOP("ProjectDetailsDialog", "Only the users ticked in the list may see the project")}},
+        {ui.listView_view_users,
+         {QT_TRANSLATE_NOOP("ProjectDetailsDialog", "Users who may view"),
+          QT_TRANSLATE_NOOP("ProjectDetailsDialog", "The users who may see the project")}},
+        {ui.button_view_users,
+         {QT_TRANSLATE_NOOP("ProjectDetailsDialog", "Choose viewers"),
+          QT_TRANSLATE_NOOP("ProjectDetailsDialog", "Tick the users who may see the project; press again when done")}},
+        {ui.radioButton_edit_anyone,
+         {QT_TRANSLATE_NOOP("ProjectDetailsDialog", "Anyone may modify"),
+          QT_TRANSLATE_NOOP("ProjectDetailsDialog", "Every user may change the project")}},
+        {ui.radioButton_edit_selected,
+         {QT_TRANSLATE_NOOP("ProjectDetailsDialog", "Selected users may modify"),
+          QT_TRANSLATE_NOOP("ProjectDetailsDialog", "Only the users ticked in the list may change the project")}},
+        {ui.listView_edit_users,
+         {QT_TRANSLATE_NOOP("ProjectDetailsDialog", "Users who may modify"),
+          QT_TRANSLATE_NOOP("ProjectDetailsDialog", "The users who may change the project")}},
+        {ui.button_edit_users,
+         {QT_TRANSLATE_NOOP("ProjectDetailsDialog", "Choose editors"),
+          QT_TRANSLATE_NOOP("ProjectDetailsDialog", "Tick the users who may change the project; press again when "
+                                                    "done")}},
+        {ui.plainTextEdit, {nullptr, QT_TRANSLATE_NOOP("ProjectDetailsDialog", "What the project is about")}},
+        {ui.label_thumbnail,
+         {QT_TRANSLATE_NOOP("ProjectDetailsDialog", "Project image"),
+          QT_TRANSLATE_NOOP("ProjectDetailsDialog", "The project's picture: drop an image here or click to choose "
+                                                    "one")}},
+        {ui.buttonBox->button(QDialogButtonBox::Ok),
+         {nullptr, QT_TRANSLATE_NOOP("ProjectDetailsDialog", "Store the project's details and close")}},
+    };
+    for (const auto& [control, texts] : explained)
+        Widgets::applyControlTexts(control, "ProjectDetailsDialog", texts);
     nameWarning = new WarningIcon(ui.lineEdit_name);
     nameWarning->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     projectNames = QuarnAPI::client()->getProjectNames();

@@ -157,6 +157,7 @@ public:
         box.setTextFormat(Qt::PlainText);
         box.setInformativeText(ProjectDozorod::tr("Removing a project will remove any sequences that are part of it."));
         box.button(QMessageBox::Yes)->setText(ProjectDozorod::tr("Remove Project"));
+        box.button(QMessageBox::Yes)->setToolTip(ProjectDozorod::tr("Remove the project with its sequences"));
         return box.exec();
     }
 

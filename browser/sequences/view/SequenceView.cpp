@@ -4,6 +4,7 @@
 #include "browser/sequences/DropPayloads.h"
 #include "browser/sequences/SequenceModel.h"
 #include "browser/sequences/view/EntryPaneSupport.h"
+#include "widgets/general/ControlTexts.h"
 
 #include <QtCore/QMimeData>
 #include <QtGui/QClipboard>
@@ -108,7 +109,10 @@ SequenceView::SequenceView(QWidget* parent)
     : DropIndicatorTableView(parent)
     , d(std::make_unique<SequenceViewPrivate>(this))
 {
-    setAccessibleName(tr("Sequence entries"));
+    Widgets::applyControlTexts(this, "SequenceView",
+                               {QT_TRANSLATE_NOOP("SequenceView", "Sequence entries"),
+                                QT_TRANSLATE_NOOP("SequenceView", "The entries of the sequence in their order: Return "
+                                                                  "plays the chosen one; drop clips here to add them")});
     setAcceptDrops(true);
     setDragDropMode(QAbstractItemView::DragDrop);
     setDropIndicatorShown(false);

@@ -2,6 +2,7 @@
 
 #include "browser/sequences/VaulkJobModel.h"
 #include "browser/sequences/view/EntryPaneSupport.h"
+#include "widgets/general/ControlTexts.h"
 
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QShortcut>
@@ -80,7 +81,11 @@ VaulkJobView::VaulkJobView(QWidget* parent)
     : DropIndicatorTableView(parent)
     , d(std::make_unique<VaulkJobViewPrivate>(this))
 {
-    setAccessibleName(tr("Restore job entries"));
+    Widgets::applyControlTexts(this, "VaulkJobView",
+                               {QT_TRANSLATE_NOOP("VaulkJobView", "Restore job entries"),
+                                QT_TRANSLATE_NOOP("VaulkJobView", "The clips of the restore job and how far each has "
+                                                                  "come: Return plays the chosen one; drop clips here to "
+                                                                  "add them")});
     setAcceptDrops(true);
     setDragDropMode(QAbstractItemView::DragDrop);
     setDropIndicatorShown(false);
