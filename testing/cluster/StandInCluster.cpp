@@ -19,6 +19,7 @@
 #include "testing/cluster/DemoRowsConnection.h"
 #include "testing/cluster/RecordedClips.h"
 #include "testing/cluster/StoredClipMetadata.h"
+#include "testing/cluster/StoredClips.h"
 #include "testing/devicecontrol/StandInDeviceControl.h"
 #include "testing/discovery/StandInConsul.h"
 #include "testing/ingest/StandInIngestServer.h"
@@ -383,6 +384,9 @@ bool StandInCluster::start(const QString& folder)
         d->logStore.setFilesFolder(d->filesFolder);
     // Edits of clip metadata reach the database rows, of the demo library's clips and the program's own.
     StoredClipMetadata::serve(d->metadata, StandInSearchService::databaseFromEnvironment());
+    // Every clip of the database is served from its rows, those the program wrote among them; the demo's
+    // own answers above come first.
+    StoredClips::serve(d->metadata, StandInSearchService::databaseFromEnvironment());
     d->projectStore.setPoster(d->templatePoster.get());
     if (!folder.isEmpty())
         d->projectStore.installDemo(folder);

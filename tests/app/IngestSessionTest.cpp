@@ -407,6 +407,57 @@ private slots:
         QVERIFY(m_widgets->keys({QStringLiteral("alt+b")}));
     }
 
+    // The card's clip that the program wrote stays what it was when the program starts again, over the same
+    // cluster and over one stopped and started again as the next scripts/run does: the Devices page lists
+    // it, and a search of the library finds it by its name, the metadata service serving it as the
+    // demo's own.
+    void ingestedCardClipStaysOverRestarts_data()
+    {
+        QTest::addColumn<bool>("restartCluster");
+        QTest::newRow("the program started again") << false;
+        QTest::newRow("the cluster started again") << true;
+    }
+
+    void ingestedCardClipStaysOverRestarts()
+    {
+        QFETCH(bool, restartCluster);
+        QList<QStringList> clips = cardClipRows();
+        QCOMPARE(clips.size(), 1);
+        const QString name = clips.first().value(1);
+        QVERIFY(!name.isEmpty());
+        QVERIFY(m_session->stopProgram());
+        if (restartCluster)
+            QVERIFY(m_session->restartCluster());
+        const int started = m_session->logLines().size();
+        QVERIFY(startProgram());
+
+        QVERIFY(m_widgets->keys({QStringLiteral("alt+f")}));
+        QVERIFY(m_widgets->choosePage(QStringLiteral("Devices")));
+        const QString card = m_session->filePath(QStringLiteral("cluster/cards/demo-p2a"));
+        QVERIFY(m_widgets->click(m_widgets->waitForRow(QStringLiteral("P2 - %1 [1 of 2] ").arg(card)), 2));
+        // The row of a clip the database knows comes once the service has answered for it.
+        const bool listed = !m_widgets->waitForRow(QStringLiteral("0001DM"), 30000).isEmpty();
+        m_widgets->screenshot(QStringLiteral("card-after-restart"));
+        QVERIFY(listed);
+        QVERIFY(m_widgets->keys({QStringLiteral("alt+b")}));
+
+        QVERIFY(m_widgets->choosePage(QStringLiteral("Search")));
+        QVERIFY(m_widgets->click(m_widgets->waitForControl(QStringLiteral("text"), QStringLiteral("Quick search"))));
+        QVERIFY(m_widgets->keys({QStringLiteral("ctrl+a")}));
+        QVERIFY(m_widgets->type(name));
+        QVERIFY(m_widgets->keys({QStringLiteral("Return")}));
+        const bool found = !m_widgets->waitForRow(name, 30000).isEmpty();
+        m_widgets->screenshot(QStringLiteral("card-clip-searched"));
+        QVERIFY2(found, qPrintable(name));
+
+        // The one clip of the card still, and nothing refused on the way.
+        clips = cardClipRows();
+        QCOMPARE(clips.size(), 1);
+        QCOMPARE(clips.first().value(2), QStringLiteral("AJ-PX270"));
+        const QStringList unexpected = unexpectedWarnings(m_session->logLines().mid(started));
+        QVERIFY2(unexpected.isEmpty(), qPrintable(unexpected.join(QLatin1Char('\n'))));
+    }
+
     // The live channel's source shows its signal with no warning over it. A recording is named by the
     // template from the scene filled in; a second press of REC starts a new take, and the player's In
     // and duration follow that take; each take is a clip of the media space with its picture.
