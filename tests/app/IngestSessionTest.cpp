@@ -17,7 +17,6 @@
 #include <QtCore/QRegularExpressionMatch>
 #include <QtCore/QSettings>
 #include <QtCore/QStringList>
-#include <QtGui/QColor>
 #include <QtGui/QImage>
 #include <QtSql/QSqlQuery>
 #include <QtSql/QSqlRecord>
@@ -282,14 +281,6 @@ private:
         return m_session->filePath(QStringLiteral("cluster/cards/demo-p2a/CONTENTS/") + path);
     }
 
-    // The pixels of the place in the warning icon's amber.
-    static int warningPixels(const QImage& screen, const QRect& place)
-    {
-        return AppTest::pixelsIn(screen, place, [](const QColor& colour) {
-            return colour.red() > 200 && colour.green() > 120 && colour.green() < 200 && colour.blue() < 60;
-        });
-    }
-
     // The frames of a time the strip shows at the demo's 25 fps; -1 for an empty one ("--:--:--:--").
     static qint64 stripFrames(const QString& text)
     {
@@ -469,9 +460,11 @@ private slots:
         const Testing::AccessibleObject source
             = m_widgets->waitForObject(QStringLiteral("combo box"), exactly(QStringLiteral("SDI 1")));
         QVERIFY(!source.isNull());
-        QTest::qWait(2000);
-        const QImage live = m_widgets->screenshot(QStringLiteral("live-source"));
-        QCOMPARE(warningPixels(live, tree().extents(source)), 0);
+        // A warning the source's icon shows is its description.
+        QVERIFY2(AppTest::waitFor([&] { return !tree().description(source).contains(QLatin1String("Not connected")); },
+                                  10000),
+                 qPrintable(tree().description(source)));
+        m_widgets->screenshot(QStringLiteral("live-source"));
 
         QVERIFY(m_widgets->keys({QStringLiteral("g")}));
         QVERIFY(!m_widgets
@@ -481,27 +474,25 @@ private slots:
         QVERIFY(m_widgets->keys({QStringLiteral("Return")}));
         QVERIFY(m_widgets->fillField(QStringLiteral("Project:"), QStringLiteral("Harbour")));
         QVERIFY(m_widgets->fillField(QStringLiteral("Scene:"), QStringLiteral("S1")));
+        const Testing::AccessibleObject channel
+            = m_widgets->waitForControl(QStringLiteral("check box"), QStringLiteral("Channel 1"));
         const Testing::AccessibleObject record
-            = m_widgets->waitForObject(QStringLiteral("push button"), exactly(QStringLiteral("REC")));
-        QRect recordPlace = record.isNull() ? QRect() : tree().extents(record);
-        if (recordPlace.isEmpty()) {
-            // The REC button, the transport's widest, by its place.
-            const QList<QRect> wide = m_widgets->placesOf(QStringLiteral("push button"), [](const QRect& place) {
-                return place.top() > 600 && place.width() >= 100 && place.width() <= 160 && place.height() >= 28
-                    && place.height() <= 48;
-            });
-            QVERIFY(!wide.isEmpty());
-            recordPlace = wide.constLast();
-        }
+            = m_widgets->waitForControl(QStringLiteral("push button"), QStringLiteral("Record"));
+        QVERIFY(!channel.isNull());
+        QVERIFY(!record.isNull());
+        const auto recording = [&] { return tree().description(channel).contains(QLatin1String("Recording")); };
         const Testing::AccessibleObject strip = m_widgets->waitForTimeStrip();
         QVERIFY(!strip.isNull());
-        QVERIFY(m_widgets->click(recordPlace));
+        QVERIFY(m_widgets->click(record));
+        QVERIFY2(AppTest::waitFor(recording, 30000), qPrintable(tree().description(channel)));
+        QVERIFY(m_widgets->waitForState(record, QStringLiteral("pressed")));
         QString firstIn;
         QVERIFY(AppTest::waitFor(
             [&] { return stripFrames(firstIn = m_widgets->stripTime(strip, QStringLiteral("In"))) > 0; }, 30000));
         QTest::qWait(6000);
 
-        QVERIFY(m_widgets->click(recordPlace));
+        // A second press is a new take: the channel goes on recording.
+        QVERIFY(m_widgets->click(record));
         QString secondIn;
         QVERIFY2(AppTest::waitFor(
                      [&] {
@@ -518,7 +509,11 @@ private slots:
             stripFrames(duration) >= 0 && stripFrames(duration) < stripFrames(secondIn) - stripFrames(firstIn),
             qPrintable(
                 QStringLiteral("duration %1 of a take from %2 (the first from %3)").arg(duration, secondIn, firstIn)));
+        QVERIFY(recording());
+        QVERIFY(m_widgets->states(record).contains(QStringLiteral("pressed")));
         QVERIFY(m_widgets->keys({QStringLiteral("Escape")}));
+        QVERIFY2(AppTest::waitFor([&] { return !recording(); }, 30000), qPrintable(tree().description(channel)));
+        QVERIFY(m_widgets->waitForState(record, QStringLiteral("pressed"), false));
 
         QStringList takes;
         QVERIFY(AppTest::waitFor(
