@@ -276,6 +276,25 @@ private:
                     {QFileInfo(cardFile(QStringLiteral("VIDEO/0001DM.MXF"))).size()});
     }
 
+    // Types the text over what the field that its label names holds, as a user does: a click into it, all
+    // of it chosen, the text, Return. False when there is no such field.
+    bool replaceField(const QString& label, const QString& text) const
+    {
+        return m_widgets->click(m_widgets->waitForControl(QStringLiteral("text"), label))
+            && m_widgets->keys({QStringLiteral("ctrl+a")}) && m_widgets->type(text)
+            && m_widgets->keys({QStringLiteral("Return")});
+    }
+
+    // The demo's "Location" value of the clip as the database keeps it (its column "field_4").
+    QString storedLocation(const QString& clipId) const
+    {
+        const QList<QStringList> found
+            = rows(QStringLiteral("SELECT cm.field_4 FROM quarn_custom.link_custom_asset_meta_data AS cm "
+                                  "JOIN corvanel.clips AS c ON c.asset_id = cm.asset_id WHERE c.clip_id = ?"),
+                   {clipId});
+        return found.isEmpty() ? QString() : found.first().value(0);
+    }
+
     QString cardFile(const QString& path) const
     {
         return m_session->filePath(QStringLiteral("cluster/cards/demo-p2a/CONTENTS/") + path);
@@ -351,7 +370,13 @@ private slots:
         m_widgets->screenshot(QStringLiteral("card-waits"));
         QCOMPARE(queueStatus(clipName), QStringLiteral("Configuration Incomplete"));
 
+        // The card's sidecar gave the custom "Location"; the user types another over it.
         QVERIFY(m_widgets->choosePage(QStringLiteral("Metadata")));
+        const Testing::AccessibleObject location
+            = m_widgets->waitForControl(QStringLiteral("text"), QStringLiteral("Location:"));
+        QVERIFY(!location.isNull());
+        QCOMPARE(tree().text(location), QStringLiteral("G-0001DM"));
+        QVERIFY(replaceField(QStringLiteral("Location:"), QStringLiteral("Quay 2")));
         QVERIFY(m_widgets->fillField(QStringLiteral("Project:"), QStringLiteral("Harbour")));
         QVERIFY(m_widgets->choosePage(QStringLiteral("Queue")));
         QVERIFY(pressRecordOnQueue());
@@ -380,13 +405,18 @@ private slots:
         QCOMPARE(output.value(QStringLiteral("clipname")).toString(), clipName);
         QCOMPARE(output.value(QStringLiteral("project")).toString(), QStringLiteral("Harbour"));
         QCOMPARE(output.value(QStringLiteral("scene")).toString(), QStringLiteral("AJ-PX270"));
-        QVERIFY2(QJsonDocument(output).toJson().contains("G-0001DM"), QJsonDocument(output).toJson().constData());
+        QCOMPARE(output.value(QStringLiteral("custom")).toObject().value(QStringLiteral("field_4")).toString(),
+                 QStringLiteral("Quay 2"));
         QCOMPARE(source.value(QStringLiteral("role")).toString(), QStringLiteral("file_ingest"));
 
-        // The card's clip is one clip of the library, with the metadata its edits sent.
+        // The card's clip is one clip of the library, with the metadata its edits sent and the custom value
+        // typed for it.
         const QList<QStringList> clips = cardClipRows();
         QCOMPARE(clips.size(), 1);
         QCOMPARE(clips.first().value(2), QStringLiteral("AJ-PX270"));
+        QString stored;
+        QVERIFY2(AppTest::waitFor([&] { return (stored = storedLocation(clips.first().value(0))) == "Quay 2"; }, 20000),
+                 qPrintable(stored));
 
         // Nothing went wrong on the way, and nothing is sent again and again after.
         const QStringList unexpected = unexpectedWarnings(m_session->logLines().mid(m_dropLine));
@@ -437,14 +467,17 @@ private slots:
         QVERIFY(m_widgets->keys({QStringLiteral("ctrl+a")}));
         QVERIFY(m_widgets->type(name));
         QVERIFY(m_widgets->keys({QStringLiteral("Return")}));
-        const bool found = !m_widgets->waitForRow(name, 30000).isEmpty();
+        const QRect found = m_widgets->waitForRow(name, 30000);
         m_widgets->screenshot(QStringLiteral("card-clip-searched"));
-        QVERIFY2(found, qPrintable(name));
+        QVERIFY2(!found.isEmpty(), qPrintable(name));
+        // The focus leaves the search field, so that the keys go to the window again.
+        QVERIFY(m_widgets->keys({QStringLiteral("Tab")}));
 
         // The one clip of the card still, and nothing refused on the way.
         clips = cardClipRows();
         QCOMPARE(clips.size(), 1);
         QCOMPARE(clips.first().value(2), QStringLiteral("AJ-PX270"));
+        QCOMPARE(storedLocation(clips.first().value(0)), QStringLiteral("Quay 2"));
         const QStringList unexpected = unexpectedWarnings(m_session->logLines().mid(started));
         QVERIFY2(unexpected.isEmpty(), qPrintable(unexpected.join(QLatin1Char('\n'))));
     }
@@ -474,6 +507,7 @@ private slots:
         QVERIFY(m_widgets->keys({QStringLiteral("Return")}));
         QVERIFY(m_widgets->fillField(QStringLiteral("Project:"), QStringLiteral("Harbour")));
         QVERIFY(m_widgets->fillField(QStringLiteral("Scene:"), QStringLiteral("S1")));
+        QVERIFY(m_widgets->fillField(QStringLiteral("Location:"), QStringLiteral("Pier 4")));
         const Testing::AccessibleObject channel
             = m_widgets->waitForControl(QStringLiteral("check box"), QStringLiteral("Channel 1"));
         const Testing::AccessibleObject record
@@ -537,11 +571,12 @@ private slots:
 
         // Each take a clip of the media space named by the template from the scene, with its picture where
         // the files service serves the library's.
+        QStringList takeNames;
         for (const QString& take : qAsConst(takes)) {
             QList<QStringList> clips;
             QVERIFY(AppTest::waitFor(
                 [&] {
-                    clips = rows(QStringLiteral("SELECT m.clipname, a.thumbnail FROM corvanel.clips AS c "
+                    clips = rows(QStringLiteral("SELECT m.clipname, a.thumbnail, c.clip_id FROM corvanel.clips AS c "
                                                 "JOIN corvanel.assets AS a ON a.asset_id = c.asset_id "
                                                 "JOIN corvanel.clip_meta_data AS m ON m.clip_meta_id = c.clip_meta_id "
                                                 "JOIN corvanel.video_essence AS v ON v.clip_id = c.clip_id "
@@ -554,6 +589,7 @@ private slots:
                 },
                 30000));
             const QStringList clip = clips.first();
+            takeNames.append(clip.value(0));
             const QMap<QString, QString> pictures
                 = filesBelow(m_session->filePath(QStringLiteral("cluster/library/files/images")));
             // The counter is the template's, which an ingest before may have moved on.
@@ -561,6 +597,8 @@ private slots:
                      qPrintable(clip.value(0)));
             QVERIFY2(pictures.contains(clip.value(1)), qPrintable(clip.join(QLatin1Char(' '))));
             QVERIFY(!QImage(pictures.value(clip.value(1))).isNull());
+            // The custom value typed before the recording.
+            QCOMPARE(storedLocation(clip.value(2)), QStringLiteral("Pier 4"));
         }
 
         // The library shows them with their pictures.
@@ -574,6 +612,54 @@ private slots:
         m_widgets->screenshot(QStringLiteral("live-takes-in-library"));
         const QStringList missing = m_session->logLines().filter(QStringLiteral("get resource"));
         QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QLatin1Char('\n'))));
+
+        // An advanced search of the custom field finds the takes by the value typed, and nothing by another.
+        QVERIFY(m_widgets->choosePage(QStringLiteral("Search")));
+        const Testing::AccessibleObject rules = m_widgets->waitForControl(QString(), QStringLiteral("Search rules"));
+        QVERIFY(!rules.isNull());
+        if (!m_widgets->isChecked(rules))
+            QVERIFY(tree().doAction(rules, QStringLiteral("Toggle")));
+        Testing::AccessibleObject field;
+        QVERIFY(AppTest::waitFor(
+            [&] {
+                for (const Testing::AccessibleObject& combo :
+                     tree().findAll(m_widgets->program(), QStringLiteral("combo box"))) {
+                    if (!tree().extents(combo).isEmpty()
+                        && tree().description(combo) == QLatin1String("The field this rule looks at")) {
+                        field = combo;
+                        return true;
+                    }
+                }
+                return false;
+            },
+            20000));
+        QVERIFY(m_widgets->click(field));
+        QVERIFY(m_widgets->type(QStringLiteral("Location")));
+        QVERIFY(m_widgets->keys({QStringLiteral("Return")}));
+        QVERIFY2(AppTest::waitFor([&] { return tree().name(field) == QLatin1String("Location"); }, 10000),
+                 qPrintable(tree().name(field)));
+        const Testing::AccessibleObject value
+            = m_widgets->waitForControl(QStringLiteral("text"), QStringLiteral("Location value"));
+        const Testing::AccessibleObject run = m_widgets->waitForControl(QString(), QStringLiteral("Run search"));
+        QVERIFY(!value.isNull());
+        QVERIFY(!run.isNull());
+        // The rule's value is the next control but one (after how it matches), maybe scrolled out of sight.
+        QVERIFY(m_widgets->keys({QStringLiteral("Tab"), QStringLiteral("Tab")}));
+        QVERIFY(m_widgets->waitForState(value, QStringLiteral("focused")));
+        const auto search = [&](const QString& text, int expected) {
+            const QRegularExpression counted(QStringLiteral("^%1 result\\(s\\) found$").arg(expected));
+            return m_widgets->keys({QStringLiteral("ctrl+a")}) && m_widgets->type(text)
+                && m_widgets->keys({QStringLiteral("Tab")}) && tree().doAction(run, QStringLiteral("Press"))
+                && !m_widgets->waitForObject(QStringLiteral("label"), counted, 30000).isNull();
+        };
+        QVERIFY(search(QStringLiteral("Pier 5"), 0));
+        QVERIFY(m_widgets->keys({QStringLiteral("shift+Tab")}));
+        QVERIFY(m_widgets->waitForState(value, QStringLiteral("focused")));
+        QVERIFY(search(QStringLiteral("Pier 4"), takeNames.size()));
+        const bool searched = !m_widgets->waitForRow(takeNames.first(), 30000).isEmpty()
+            && !m_widgets->waitForRow(takeNames.last(), 10000).isEmpty();
+        m_widgets->screenshot(QStringLiteral("live-takes-searched"));
+        QVERIFY2(searched, qPrintable(takeNames.join(QLatin1Char(' '))));
     }
 
     // The program ends as a desktop session's logout asks.

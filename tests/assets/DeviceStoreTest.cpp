@@ -18,11 +18,11 @@
 #include "testing/services/StandInCustomMetadata.h"
 #include "tests/devices/CardTrees.h"
 
-#include <QtCore/QProcess>
-#include <QtTest/QSignalSpy>
 #include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFileInfo>
+#include <QtCore/QProcess>
+#include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 
 namespace DeviceStoreTestSupport {
@@ -250,7 +250,7 @@ private slots:
             AssetEntry* row = rowOf(store, piece + QStringLiteral(".MXF"));
             QVERIFY2(row, qPrintable(piece));
             QCOMPARE(row->scene(), QStringLiteral("AJ-PX270"));
-            QCOMPARE(row->clip->data().assetData().customValue("cf_text").toString(), "G-" + piece);
+            QCOMPARE(row->clip->data().assetData().customValue("field_4").toString(), "G-" + piece);
         }
     }
 
