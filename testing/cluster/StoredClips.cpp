@@ -356,7 +356,9 @@ void serve(StandInMetadataService& service, const PeerAddress& database)
         const Quarn::ClipData record = read(database, clipId, &error);
         if (!error.isEmpty())
             return StandInReply(500, error.toUtf8() + '\n', "text/plain");
-        if (record.clipID() != clipId)
+        // A row without an asset (the relinking fixtures of the AAF import) is no clip of the library, and
+        // no clip the program wrote is one.
+        if (record.clipID() != clipId || record.assetData().assetID() <= 0)
             return StandInReply(404, "no such clip\n", "text/plain");
         // The program asks for the QVariant form; any other client gets JSON.
         if (request.header("Accept").contains("application/x-qvariant"))
