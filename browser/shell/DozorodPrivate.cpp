@@ -79,6 +79,27 @@ Key windowKey()
     return Key::join(browserGeometryKey, windowSuffixKey);
 }
 
+// The window's place within the screen's free area: no larger than it, moved into it where it reached out.
+// A geometry stored on a larger screen, or by a window that grew past its screen, would otherwise come
+// back with its edges off the screen, which a desktop without a window manager never mends.
+void fitToScreen(QWidget* window)
+{
+    const QScreen* screen = window->screen();
+    if (!screen)
+        return;
+    const QRect available = screen->availableGeometry();
+    const QRect frame = window->frameGeometry();
+    const QMargins margins(window->geometry().left() - frame.left(), window->geometry().top() - frame.top(),
+                           frame.right() - window->geometry().right(), frame.bottom() - window->geometry().bottom());
+    // A window that cannot be made as small as the screen keeps its minimum and its top left corner on it.
+    const QSize minimum = window->minimumSize().grownBy(margins);
+    QRect fitted(frame.topLeft(), frame.size().boundedTo(available.size()).expandedTo(minimum));
+    fitted.moveLeft(qBound(available.left(), fitted.left(), available.right() - fitted.width() + 1));
+    fitted.moveTop(qBound(available.top(), fitted.top(), available.bottom() - fitted.height() + 1));
+    if (fitted != frame)
+        window->setGeometry(fitted.marginsRemoved(margins));
+}
+
 Key fullScreenKey()
 {
     return Key::join(browserGeometryKey, fullScreenSuffixKey);
@@ -505,6 +526,8 @@ void Dozorod::DozorodPrivate::restoreFirstShow()
     if (!window->restoreGeometry(settings->value(DozorodState::windowKey(), QByteArray()).toByteArray())) {
         if (const QScreen* screen = window->screen())
             window->setGeometry(screen->availableGeometry());
+    } else {
+        DozorodState::fitToScreen(window);
     }
     if (QAction* lock = ShortCuts::instance()->action(QStringLiteral("misc/lock_dockable_windows")))
         lock->setChecked(settings->value(DozorodState::lockedKey(), true).toBool());

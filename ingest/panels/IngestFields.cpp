@@ -318,6 +318,9 @@ void Fields::FieldsPrivate::addCustomField(const Quarn::CustomField& field)
     // Field names come from the template on the server: plain text.
     label->setTextFormat(Qt::PlainText);
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    // Named by its label, as the standard fields are, down to the part that takes the keys.
+    label->setBuddy(widget);
+    editor->setAccessibleName(label->text());
     const int n = customFields.size();
     form.gridLayout->addWidget(label, n / 2 + 3, (n % 2) * 2);
     form.gridLayout->addWidget(widget, n / 2 + 3, (n % 2) * 2 + 1);

@@ -6,6 +6,7 @@
 #include "records/file/FileLocationData.h"
 #include "records/file/LocationData.h"
 #include "testing/cluster/DemoRowsConnection.h"
+#include "testing/cluster/StoredCustomValues.h"
 
 #include <QtCore/QDateTime>
 #include <QtCore/QDir>
@@ -138,6 +139,8 @@ Quarn::ClipData add(const PeerAddress& database, int spaceRowId, const Quarn::Me
         QStringLiteral("INSERT INTO corvanel.assets (asset_type, comments, thumbnail, uuid, "
                        "last_modified) VALUES (0, ?, ?, ?, ?)"),
         {recordedText(comment), recordedText(thumbnail), QUuid::createUuid().toString(QUuid::WithoutBraces), now});
+    // The custom values the user gave the recording.
+    const QVariantMap custom = StoredCustomValues::write(db, asset, output.value(QStringLiteral("custom")).toMap());
     // The content hash a recorded file is kept under: a text of its own, never a real hash's.
     const QByteArray hash
         = QByteArray("stand-in-recording:") + recording.toLatin1() + '_' + QByteArray::number(file.number);
@@ -187,6 +190,8 @@ Quarn::ClipData add(const PeerAddress& database, int spaceRowId, const Quarn::Me
     record.assetData().setAssetID(asset);
     record.assetData().setComment(comment);
     record.assetData().setThumbnail(thumbnail);
+    for (auto it = custom.constBegin(); it != custom.constEnd(); ++it)
+        record.assetData().setCustomValue(it.key(), it.value());
     record.metadata().setClipName(clipName);
     record.metadata().setScene(scene);
     record.metadata().setTake(take);

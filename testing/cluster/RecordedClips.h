@@ -11,8 +11,8 @@ namespace Testing {
 
 // What the cluster's ingest server does with a file once a recording has written it: the file becomes a
 // clip of the media space it was recorded into, with the rows a search or a browse of that space finds
-// (one capture per recording, its files the chunks of one chunk group, in order), as a real ingest
-// server registers its recordings.
+// (one capture per recording, its files the chunks of one chunk group, in order) and the custom values of
+// the job's output, as a real ingest server registers its recordings.
 namespace RecordedClips {
 
 // The space's own row, by its uuid: made when the database has none. Its id, or -1 with the reason in

@@ -19,6 +19,8 @@
 #include "testing/cluster/DemoRowsConnection.h"
 #include "testing/cluster/RecordedClips.h"
 #include "testing/cluster/StoredClipMetadata.h"
+#include "testing/cluster/StoredClips.h"
+#include "testing/cluster/StoredCustomValues.h"
 #include "testing/devicecontrol/StandInDeviceControl.h"
 #include "testing/discovery/StandInConsul.h"
 #include "testing/ingest/StandInIngestServer.h"
@@ -340,6 +342,33 @@ bool StandInCluster::start(const QString& folder)
         // recordings cut their chunks there.
         d->ingest.playFileIngest(media, QHostAddress(QHostAddress::LocalHost));
         d->ingest.setRecordingFolder(media);
+        StandInClusterPrivate* ingested = d.get();
+        // An ingested clip keeps the custom values its job carried, as the server stores them with it.
+        d->ingest.setIngestedJobHandler([ingested](const QVariantMap& job) {
+            const QVariantMap channel = job.value(QStringLiteral("channels")).toList().value(0).toMap();
+            for (const QVariant& source : channel.value(QStringLiteral("sources")).toList()) {
+                for (const QVariant& outputValue : source.toMap().value(QStringLiteral("outputs")).toList()) {
+                    const QVariantMap output = outputValue.toMap();
+                    const int clip = output.value(QStringLiteral("parent_clip_id")).toInt();
+                    if (clip <= 0)
+                        continue;
+                    DemoRowsConnection db(StandInSearchService::databaseFromEnvironment());
+                    const int asset
+                        = db.run(QStringLiteral("SELECT asset_id FROM corvanel.clips WHERE clip_id = ?"), {clip});
+                    const QVariantMap written
+                        = StoredCustomValues::write(db, asset, output.value(QStringLiteral("custom")).toMap());
+                    if (!db.error.isEmpty())
+                        qWarning().noquote()
+                            << "StandInCluster: custom values of ingested clip" << clip << "not stored:" << db.error;
+                    for (auto it = written.constBegin(); ingested->templatePoster && it != written.constEnd(); ++it)
+                        ingested->templatePoster->postMessage(
+                            SystemMessage(QStringLiteral("asset:metadata:custom:updated"),
+                                          QVariantMap{{QStringLiteral("asset_id"), asset},
+                                                      {QStringLiteral("field_name"), it.key()},
+                                                      {QStringLiteral("field_value"), it.value()}}));
+                }
+            }
+        });
         // Each file a recording writes becomes a clip of the space, which the program's browser finds
         // there and hears of.
         QString spaceFailure;
@@ -395,6 +424,9 @@ bool StandInCluster::start(const QString& folder)
     d->logStore.setPoster(d->templatePoster.get());
     // Edits of clip metadata reach the database rows, of the demo library's clips and the program's own.
     StoredClipMetadata::serve(d->metadata, StandInSearchService::databaseFromEnvironment());
+    // Every clip of the database is served from its rows, those the program wrote among them; the demo's
+    // own answers above come first.
+    StoredClips::serve(d->metadata, StandInSearchService::databaseFromEnvironment());
     d->projectStore.setPoster(d->templatePoster.get());
     if (!folder.isEmpty())
         d->projectStore.installDemo(folder);

@@ -2,8 +2,10 @@
 // server with its demo user, the metadata service and a Consul agent naming them. Reads the peers'
 // addresses from the environment testing/peers/start-all writes; runs until SIGINT or SIGTERM.
 #include "testing/cluster/ClusterJournal.h"
+#include "testing/cluster/KeptRows.h"
 #include "testing/cluster/StandInCluster.h"
 #include "testing/services/StandInMetadataService.h"
+#include "testing/services/StandInSearchService.h"
 
 #include <QtCore/QCommandLineParser>
 #include <QtCore/QCoreApplication>
@@ -67,12 +69,20 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "rizive-standin-cluster: %s\n", qPrintable(cluster.errorText()));
         return 1;
     }
-    // The changes of earlier runs, made again on the fresh demo before anyone can see it.
+    // The changes of earlier runs, made again on the fresh demo before anyone can see it: first the rows
+    // that were added to its tables (the clips the program wrote), then the edits the services were sent,
+    // which may be of those rows.
     const QString state = parser.value(QStringLiteral("state"));
     const QString journal = state.isEmpty() ? QString() : state + QStringLiteral("/metadata-journal.jsonl");
+    const QString keptRows = state.isEmpty() ? QString() : state + QStringLiteral("/added-rows.jsonl");
+    const Testing::PeerAddress database = Testing::StandInSearchService::databaseFromEnvironment();
     QString journalError;
+    const Testing::KeptRows::Marks marks = keptRows.isEmpty()
+        ? Testing::KeptRows::Marks()
+        : Testing::KeptRows::marks(database, Testing::KeptRows::keptSchemas(), &journalError);
     if (!journal.isEmpty()
-        && (!QDir().mkpath(state)
+        && (!QDir().mkpath(state) || !journalError.isEmpty()
+            || !Testing::KeptRows::load(keptRows, database, marks, &journalError)
             || !Testing::ClusterJournal::replay(journal, cluster.metadataService().service(), &journalError))) {
         std::fprintf(stderr, "rizive-standin-cluster: the kept state in %s: %s\n", qPrintable(state),
                      qPrintable(journalError));
@@ -122,17 +132,37 @@ int main(int argc, char** argv)
         seenRequests = count;
         journalled = changes;
     };
+    // The rows added to the tables, written again whenever they changed.
+    QByteArray keptText;
+    const auto keepRows = [&] {
+        if (keptRows.isEmpty())
+            return;
+        QString error;
+        const QByteArray rows = Testing::KeptRows::rowsPast(database, marks, &error);
+        if (rows.isEmpty() || rows == keptText) {
+            if (!error.isEmpty())
+                std::fprintf(stderr, "rizive-standin-cluster: the added rows: %s\n", qPrintable(error));
+            return;
+        }
+        if (Testing::KeptRows::write(keptRows, rows, &error))
+            keptText = rows;
+        else
+            std::fprintf(stderr, "rizive-standin-cluster: %s\n", qPrintable(error));
+    };
     QTimer poll;
     int ticks = 0;
     QObject::connect(&poll, &QTimer::timeout, &application, [&] {
         if (stopRequested)
             QCoreApplication::quit();
-        else if (++ticks % 20 == 0)
+        else if (++ticks % 20 == 0) {
             keepState();
+            keepRows();
+        }
     });
     poll.start(100);
     const int status = application.exec();
     keepState();
+    keepRows();
     QFile::remove(folder + QStringLiteral("/ready"));
     return status;
 }

@@ -102,6 +102,7 @@ public:
     QHash<QUuid, Media::Timecode> fileStarts;
     QStringList cutFailures;
     std::function<void(const RecordedFile&)> recordedFileHandler;
+    std::function<void(const QVariantMap&)> ingestedJobHandler;
 
     // A recording's file: under the recording folder when there is one, else a name no client opens.
     QString filePath(const QUuid& job, int number) const
@@ -465,6 +466,13 @@ StandInFileFetcher* StandInIngestServer::playFileIngest(const QString& mediaFold
         sendCaptureSignal(job, CaptureProgressChanged, streamed(qint32(progress)));
     };
     observer.ended = [this](const QUuid& job, const QString& state, const QString& error) {
+        std::function<void(const QVariantMap&)> ingested;
+        {
+            QMutexLocker handlerLocker(&lock);
+            ingested = d->ingestedJobHandler;
+        }
+        if (ingested && state == QLatin1String("complete"))
+            ingested(d->service->job(job));
         if (state == QLatin1String("failed")) {
             QString file;
             {
@@ -854,6 +862,12 @@ void StandInIngestServer::setRecordedFileHandler(std::function<void(const Record
 {
     QMutexLocker locker(&lock);
     d->recordedFileHandler = std::move(handler);
+}
+
+void StandInIngestServer::setIngestedJobHandler(std::function<void(const QVariantMap&)> handler)
+{
+    QMutexLocker locker(&lock);
+    d->ingestedJobHandler = std::move(handler);
 }
 
 QStringList StandInIngestServer::cutFailures() const

@@ -194,6 +194,9 @@ public:
     // Told of every file cut into the recording folder, once it is whole, on the server's thread and
     // with the server locked: the handler must not call the server.
     void setRecordedFileHandler(std::function<void(const RecordedFile&)> handler);
+    // Told of every file-ingest job whose files were all fetched, with its record, on the fetching thread
+    // once the job service holds it complete; the server is not locked.
+    void setIngestedJobHandler(std::function<void(const QVariantMap&)> handler);
 
     // The folder that plays the media space (its account name, "account@name") to the listing and
     // folder-creation calls. Like a real server, the stand-in takes the paths it gets as they are.

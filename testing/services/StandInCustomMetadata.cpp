@@ -328,20 +328,21 @@ QList<QByteArray> StandInCustomMetadata::fieldUpdates() const
 
 void StandInCustomMetadata::installDemo()
 {
-    // The column keys of the asset and log-entry fields are those of the test database (testing/sql).
+    // Keyed as the system keys custom values, "field_" and the field's number; the asset and log-entry
+    // fields have their columns in the cluster's database (testing/sql/32-quarn-custom-demo-fields.sql).
     setFields({
-        field(1, QStringLiteral("cf_flag"), QStringLiteral("Approved"), QStringLiteral("bool"), 0),
-        field(2, QStringLiteral("cf_count"), QStringLiteral("Takes"), QStringLiteral("int"), 0),
-        field(3, QStringLiteral("cf_ratio"), QStringLiteral("Rating"), QStringLiteral("double"), 0),
-        field(4, QStringLiteral("cf_text"), QStringLiteral("Location"), QStringLiteral("QString"), 0),
-        field(5, QStringLiteral("cf_tags"), QStringLiteral("Tags"), QStringLiteral("QStringList"), 0,
+        field(1, QStringLiteral("field_1"), QStringLiteral("Approved"), QStringLiteral("bool"), 0),
+        field(2, QStringLiteral("field_2"), QStringLiteral("Takes"), QStringLiteral("int"), 0),
+        field(3, QStringLiteral("field_3"), QStringLiteral("Rating"), QStringLiteral("double"), 0),
+        field(4, QStringLiteral("field_4"), QStringLiteral("Location"), QStringLiteral("QString"), 0),
+        field(5, QStringLiteral("field_5"), QStringLiteral("Tags"), QStringLiteral("QStringList"), 0,
               {QStringLiteral("Interview"), QStringLiteral("B-roll"), QStringLiteral("Archive")}),
-        field(6, QStringLiteral("cf_when"), QStringLiteral("Shot on"), QStringLiteral("QDateTime"), 0),
-        field(7, QStringLiteral("cf_log_note"), QStringLiteral("Note"), QStringLiteral("QString"), 1),
-        field(8, QStringLiteral("cf_take_count"), QStringLiteral("Take"), QStringLiteral("int"), 1),
-        field(9, QStringLiteral("cf_marker_kind"), QStringLiteral("Kind"), QStringLiteral("QString"), 2,
+        field(6, QStringLiteral("field_6"), QStringLiteral("Shot on"), QStringLiteral("QDateTime"), 0),
+        field(7, QStringLiteral("field_7"), QStringLiteral("Note"), QStringLiteral("QString"), 1),
+        field(8, QStringLiteral("field_8"), QStringLiteral("Take"), QStringLiteral("int"), 1),
+        field(9, QStringLiteral("field_9"), QStringLiteral("Kind"), QStringLiteral("QString"), 2,
               {QStringLiteral("Good"), QStringLiteral("Bad"), QStringLiteral("Check")}),
-        field(10, QStringLiteral("cf_marker_checked"), QStringLiteral("Checked"), QStringLiteral("bool"), 2),
+        field(10, QStringLiteral("field_10"), QStringLiteral("Checked"), QStringLiteral("bool"), 2),
     });
     // Recordings need a project and a scene, and are named "<scene>_<counter>" unless renamed.
     QVariantMap demo = summary(1, QStringLiteral("Demo"), true);

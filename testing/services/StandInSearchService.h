@@ -40,7 +40,7 @@ public:
         QString project;
         QString tape;
         QDateTime captured;
-        // Custom asset values by column key ("cf_text").
+        // Custom asset values by column key ("field_4").
         QVariantMap custom;
     };
 

@@ -17,7 +17,6 @@
 #include <QtCore/QRegularExpressionMatch>
 #include <QtCore/QSettings>
 #include <QtCore/QStringList>
-#include <QtGui/QColor>
 #include <QtGui/QImage>
 #include <QtSql/QSqlQuery>
 #include <QtSql/QSqlRecord>
@@ -277,17 +276,28 @@ private:
                     {QFileInfo(cardFile(QStringLiteral("VIDEO/0001DM.MXF"))).size()});
     }
 
+    // Types the text over what the field that its label names holds, as a user does: a click into it, all
+    // of it chosen, the text, Return. False when there is no such field.
+    bool replaceField(const QString& label, const QString& text) const
+    {
+        return m_widgets->click(m_widgets->waitForControl(QStringLiteral("text"), label))
+            && m_widgets->keys({QStringLiteral("ctrl+a")}) && m_widgets->type(text)
+            && m_widgets->keys({QStringLiteral("Return")});
+    }
+
+    // The demo's "Location" value of the clip as the database keeps it (its column "field_4").
+    QString storedLocation(const QString& clipId) const
+    {
+        const QList<QStringList> found
+            = rows(QStringLiteral("SELECT cm.field_4 FROM quarn_custom.link_custom_asset_meta_data AS cm "
+                                  "JOIN corvanel.clips AS c ON c.asset_id = cm.asset_id WHERE c.clip_id = ?"),
+                   {clipId});
+        return found.isEmpty() ? QString() : found.first().value(0);
+    }
+
     QString cardFile(const QString& path) const
     {
         return m_session->filePath(QStringLiteral("cluster/cards/demo-p2a/CONTENTS/") + path);
-    }
-
-    // The pixels of the place in the warning icon's amber.
-    static int warningPixels(const QImage& screen, const QRect& place)
-    {
-        return AppTest::pixelsIn(screen, place, [](const QColor& colour) {
-            return colour.red() > 200 && colour.green() > 120 && colour.green() < 200 && colour.blue() < 60;
-        });
     }
 
     // The frames of a time the strip shows at the demo's 25 fps; -1 for an empty one ("--:--:--:--").
@@ -360,7 +370,13 @@ private slots:
         m_widgets->screenshot(QStringLiteral("card-waits"));
         QCOMPARE(queueStatus(clipName), QStringLiteral("Configuration Incomplete"));
 
+        // The card's sidecar gave the custom "Location"; the user types another over it.
         QVERIFY(m_widgets->choosePage(QStringLiteral("Metadata")));
+        const Testing::AccessibleObject location
+            = m_widgets->waitForControl(QStringLiteral("text"), QStringLiteral("Location:"));
+        QVERIFY(!location.isNull());
+        QCOMPARE(tree().text(location), QStringLiteral("G-0001DM"));
+        QVERIFY(replaceField(QStringLiteral("Location:"), QStringLiteral("Quay 2")));
         QVERIFY(m_widgets->fillField(QStringLiteral("Project:"), QStringLiteral("Harbour")));
         QVERIFY(m_widgets->choosePage(QStringLiteral("Queue")));
         QVERIFY(pressRecordOnQueue());
@@ -389,13 +405,18 @@ private slots:
         QCOMPARE(output.value(QStringLiteral("clipname")).toString(), clipName);
         QCOMPARE(output.value(QStringLiteral("project")).toString(), QStringLiteral("Harbour"));
         QCOMPARE(output.value(QStringLiteral("scene")).toString(), QStringLiteral("AJ-PX270"));
-        QVERIFY2(QJsonDocument(output).toJson().contains("G-0001DM"), QJsonDocument(output).toJson().constData());
+        QCOMPARE(output.value(QStringLiteral("custom")).toObject().value(QStringLiteral("field_4")).toString(),
+                 QStringLiteral("Quay 2"));
         QCOMPARE(source.value(QStringLiteral("role")).toString(), QStringLiteral("file_ingest"));
 
-        // The card's clip is one clip of the library, with the metadata its edits sent.
+        // The card's clip is one clip of the library, with the metadata its edits sent and the custom value
+        // typed for it.
         const QList<QStringList> clips = cardClipRows();
         QCOMPARE(clips.size(), 1);
         QCOMPARE(clips.first().value(2), QStringLiteral("AJ-PX270"));
+        QString stored;
+        QVERIFY2(AppTest::waitFor([&] { return (stored = storedLocation(clips.first().value(0))) == "Quay 2"; }, 20000),
+                 qPrintable(stored));
 
         // Nothing went wrong on the way, and nothing is sent again and again after.
         const QStringList unexpected = unexpectedWarnings(m_session->logLines().mid(m_dropLine));
@@ -405,6 +426,60 @@ private slots:
         const QStringList after = AppTest::ProgramSession::warningLines(m_session->logLines().mid(settled));
         QVERIFY2(after.isEmpty(), qPrintable(after.join(QLatin1Char('\n'))));
         QVERIFY(m_widgets->keys({QStringLiteral("alt+b")}));
+    }
+
+    // The card's clip that the program wrote stays what it was when the program starts again, over the same
+    // cluster and over one stopped and started again as the next scripts/run does: the Devices page lists
+    // it, and a search of the library finds it by its name, the metadata service serving it as the
+    // demo's own.
+    void ingestedCardClipStaysOverRestarts_data()
+    {
+        QTest::addColumn<bool>("restartCluster");
+        QTest::newRow("the program started again") << false;
+        QTest::newRow("the cluster started again") << true;
+    }
+
+    void ingestedCardClipStaysOverRestarts()
+    {
+        QFETCH(bool, restartCluster);
+        QList<QStringList> clips = cardClipRows();
+        QCOMPARE(clips.size(), 1);
+        const QString name = clips.first().value(1);
+        QVERIFY(!name.isEmpty());
+        QVERIFY(m_session->stopProgram());
+        if (restartCluster)
+            QVERIFY(m_session->restartCluster());
+        const int started = m_session->logLines().size();
+        QVERIFY(startProgram());
+
+        QVERIFY(m_widgets->keys({QStringLiteral("alt+f")}));
+        QVERIFY(m_widgets->choosePage(QStringLiteral("Devices")));
+        const QString card = m_session->filePath(QStringLiteral("cluster/cards/demo-p2a"));
+        QVERIFY(m_widgets->click(m_widgets->waitForRow(QStringLiteral("P2 - %1 [1 of 2] ").arg(card)), 2));
+        // The row of a clip the database knows comes once the service has answered for it.
+        const bool listed = !m_widgets->waitForRow(QStringLiteral("0001DM"), 30000).isEmpty();
+        m_widgets->screenshot(QStringLiteral("card-after-restart"));
+        QVERIFY(listed);
+        QVERIFY(m_widgets->keys({QStringLiteral("alt+b")}));
+
+        QVERIFY(m_widgets->choosePage(QStringLiteral("Search")));
+        QVERIFY(m_widgets->click(m_widgets->waitForControl(QStringLiteral("text"), QStringLiteral("Quick search"))));
+        QVERIFY(m_widgets->keys({QStringLiteral("ctrl+a")}));
+        QVERIFY(m_widgets->type(name));
+        QVERIFY(m_widgets->keys({QStringLiteral("Return")}));
+        const QRect found = m_widgets->waitForRow(name, 30000);
+        m_widgets->screenshot(QStringLiteral("card-clip-searched"));
+        QVERIFY2(!found.isEmpty(), qPrintable(name));
+        // The focus leaves the search field, so that the keys go to the window again.
+        QVERIFY(m_widgets->keys({QStringLiteral("Tab")}));
+
+        // The one clip of the card still, and nothing refused on the way.
+        clips = cardClipRows();
+        QCOMPARE(clips.size(), 1);
+        QCOMPARE(clips.first().value(2), QStringLiteral("AJ-PX270"));
+        QCOMPARE(storedLocation(clips.first().value(0)), QStringLiteral("Quay 2"));
+        const QStringList unexpected = unexpectedWarnings(m_session->logLines().mid(started));
+        QVERIFY2(unexpected.isEmpty(), qPrintable(unexpected.join(QLatin1Char('\n'))));
     }
 
     // The live channel's source shows its signal with no warning over it. A recording is named by the
@@ -418,9 +493,11 @@ private slots:
         const Testing::AccessibleObject source
             = m_widgets->waitForObject(QStringLiteral("combo box"), exactly(QStringLiteral("SDI 1")));
         QVERIFY(!source.isNull());
-        QTest::qWait(2000);
-        const QImage live = m_widgets->screenshot(QStringLiteral("live-source"));
-        QCOMPARE(warningPixels(live, tree().extents(source)), 0);
+        // A warning the source's icon shows is its description.
+        QVERIFY2(AppTest::waitFor([&] { return !tree().description(source).contains(QLatin1String("Not connected")); },
+                                  10000),
+                 qPrintable(tree().description(source)));
+        m_widgets->screenshot(QStringLiteral("live-source"));
 
         QVERIFY(m_widgets->keys({QStringLiteral("g")}));
         QVERIFY(!m_widgets
@@ -430,27 +507,26 @@ private slots:
         QVERIFY(m_widgets->keys({QStringLiteral("Return")}));
         QVERIFY(m_widgets->fillField(QStringLiteral("Project:"), QStringLiteral("Harbour")));
         QVERIFY(m_widgets->fillField(QStringLiteral("Scene:"), QStringLiteral("S1")));
+        QVERIFY(m_widgets->fillField(QStringLiteral("Location:"), QStringLiteral("Pier 4")));
+        const Testing::AccessibleObject channel
+            = m_widgets->waitForControl(QStringLiteral("check box"), QStringLiteral("Channel 1"));
         const Testing::AccessibleObject record
-            = m_widgets->waitForObject(QStringLiteral("push button"), exactly(QStringLiteral("REC")));
-        QRect recordPlace = record.isNull() ? QRect() : tree().extents(record);
-        if (recordPlace.isEmpty()) {
-            // The REC button, the transport's widest, by its place.
-            const QList<QRect> wide = m_widgets->placesOf(QStringLiteral("push button"), [](const QRect& place) {
-                return place.top() > 600 && place.width() >= 100 && place.width() <= 160 && place.height() >= 28
-                    && place.height() <= 48;
-            });
-            QVERIFY(!wide.isEmpty());
-            recordPlace = wide.constLast();
-        }
+            = m_widgets->waitForControl(QStringLiteral("push button"), QStringLiteral("Record"));
+        QVERIFY(!channel.isNull());
+        QVERIFY(!record.isNull());
+        const auto recording = [&] { return tree().description(channel).contains(QLatin1String("Recording")); };
         const Testing::AccessibleObject strip = m_widgets->waitForTimeStrip();
         QVERIFY(!strip.isNull());
-        QVERIFY(m_widgets->click(recordPlace));
+        QVERIFY(m_widgets->click(record));
+        QVERIFY2(AppTest::waitFor(recording, 30000), qPrintable(tree().description(channel)));
+        QVERIFY(m_widgets->waitForState(record, QStringLiteral("pressed")));
         QString firstIn;
         QVERIFY(AppTest::waitFor(
             [&] { return stripFrames(firstIn = m_widgets->stripTime(strip, QStringLiteral("In"))) > 0; }, 30000));
         QTest::qWait(6000);
 
-        QVERIFY(m_widgets->click(recordPlace));
+        // A second press is a new take: the channel goes on recording.
+        QVERIFY(m_widgets->click(record));
         QString secondIn;
         QVERIFY2(AppTest::waitFor(
                      [&] {
@@ -467,7 +543,11 @@ private slots:
             stripFrames(duration) >= 0 && stripFrames(duration) < stripFrames(secondIn) - stripFrames(firstIn),
             qPrintable(
                 QStringLiteral("duration %1 of a take from %2 (the first from %3)").arg(duration, secondIn, firstIn)));
+        QVERIFY(recording());
+        QVERIFY(m_widgets->states(record).contains(QStringLiteral("pressed")));
         QVERIFY(m_widgets->keys({QStringLiteral("Escape")}));
+        QVERIFY2(AppTest::waitFor([&] { return !recording(); }, 30000), qPrintable(tree().description(channel)));
+        QVERIFY(m_widgets->waitForState(record, QStringLiteral("pressed"), false));
 
         QStringList takes;
         QVERIFY(AppTest::waitFor(
@@ -491,11 +571,12 @@ private slots:
 
         // Each take a clip of the media space named by the template from the scene, with its picture where
         // the files service serves the library's.
+        QStringList takeNames;
         for (const QString& take : qAsConst(takes)) {
             QList<QStringList> clips;
             QVERIFY(AppTest::waitFor(
                 [&] {
-                    clips = rows(QStringLiteral("SELECT m.clipname, a.thumbnail FROM corvanel.clips AS c "
+                    clips = rows(QStringLiteral("SELECT m.clipname, a.thumbnail, c.clip_id FROM corvanel.clips AS c "
                                                 "JOIN corvanel.assets AS a ON a.asset_id = c.asset_id "
                                                 "JOIN corvanel.clip_meta_data AS m ON m.clip_meta_id = c.clip_meta_id "
                                                 "JOIN corvanel.video_essence AS v ON v.clip_id = c.clip_id "
@@ -508,6 +589,7 @@ private slots:
                 },
                 30000));
             const QStringList clip = clips.first();
+            takeNames.append(clip.value(0));
             const QMap<QString, QString> pictures
                 = filesBelow(m_session->filePath(QStringLiteral("cluster/library/files/images")));
             // The counter is the template's, which an ingest before may have moved on.
@@ -515,6 +597,8 @@ private slots:
                      qPrintable(clip.value(0)));
             QVERIFY2(pictures.contains(clip.value(1)), qPrintable(clip.join(QLatin1Char(' '))));
             QVERIFY(!QImage(pictures.value(clip.value(1))).isNull());
+            // The custom value typed before the recording.
+            QCOMPARE(storedLocation(clip.value(2)), QStringLiteral("Pier 4"));
         }
 
         // The library shows them with their pictures.
@@ -528,6 +612,54 @@ private slots:
         m_widgets->screenshot(QStringLiteral("live-takes-in-library"));
         const QStringList missing = m_session->logLines().filter(QStringLiteral("get resource"));
         QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QLatin1Char('\n'))));
+
+        // An advanced search of the custom field finds the takes by the value typed, and nothing by another.
+        QVERIFY(m_widgets->choosePage(QStringLiteral("Search")));
+        const Testing::AccessibleObject rules = m_widgets->waitForControl(QString(), QStringLiteral("Search rules"));
+        QVERIFY(!rules.isNull());
+        if (!m_widgets->isChecked(rules))
+            QVERIFY(tree().doAction(rules, QStringLiteral("Toggle")));
+        Testing::AccessibleObject field;
+        QVERIFY(AppTest::waitFor(
+            [&] {
+                for (const Testing::AccessibleObject& combo :
+                     tree().findAll(m_widgets->program(), QStringLiteral("combo box"))) {
+                    if (!tree().extents(combo).isEmpty()
+                        && tree().description(combo) == QLatin1String("The field this rule looks at")) {
+                        field = combo;
+                        return true;
+                    }
+                }
+                return false;
+            },
+            20000));
+        QVERIFY(m_widgets->click(field));
+        QVERIFY(m_widgets->type(QStringLiteral("Location")));
+        QVERIFY(m_widgets->keys({QStringLiteral("Return")}));
+        QVERIFY2(AppTest::waitFor([&] { return tree().name(field) == QLatin1String("Location"); }, 10000),
+                 qPrintable(tree().name(field)));
+        const Testing::AccessibleObject value
+            = m_widgets->waitForControl(QStringLiteral("text"), QStringLiteral("Location value"));
+        const Testing::AccessibleObject run = m_widgets->waitForControl(QString(), QStringLiteral("Run search"));
+        QVERIFY(!value.isNull());
+        QVERIFY(!run.isNull());
+        // The rule's value is the next control but one (after how it matches), maybe scrolled out of sight.
+        QVERIFY(m_widgets->keys({QStringLiteral("Tab"), QStringLiteral("Tab")}));
+        QVERIFY(m_widgets->waitForState(value, QStringLiteral("focused")));
+        const auto search = [&](const QString& text, int expected) {
+            const QRegularExpression counted(QStringLiteral("^%1 result\\(s\\) found$").arg(expected));
+            return m_widgets->keys({QStringLiteral("ctrl+a")}) && m_widgets->type(text)
+                && m_widgets->keys({QStringLiteral("Tab")}) && tree().doAction(run, QStringLiteral("Press"))
+                && !m_widgets->waitForObject(QStringLiteral("label"), counted, 30000).isNull();
+        };
+        QVERIFY(search(QStringLiteral("Pier 5"), 0));
+        QVERIFY(m_widgets->keys({QStringLiteral("shift+Tab")}));
+        QVERIFY(m_widgets->waitForState(value, QStringLiteral("focused")));
+        QVERIFY(search(QStringLiteral("Pier 4"), takeNames.size()));
+        const bool searched = !m_widgets->waitForRow(takeNames.first(), 30000).isEmpty()
+            && !m_widgets->waitForRow(takeNames.last(), 10000).isEmpty();
+        m_widgets->screenshot(QStringLiteral("live-takes-searched"));
+        QVERIFY2(searched, qPrintable(takeNames.join(QLatin1Char(' '))));
     }
 
     // The program ends as a desktop session's logout asks.

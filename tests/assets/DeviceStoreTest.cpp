@@ -283,7 +283,7 @@ private slots:
             AssetEntry* row = rowOf(store, piece + QStringLiteral(".MXF"));
             QVERIFY2(row, qPrintable(piece));
             QCOMPARE(row->scene(), QStringLiteral("AJ-PX270"));
-            QCOMPARE(row->clip->data().assetData().customValue("cf_text").toString(), "G-" + piece);
+            QCOMPARE(row->clip->data().assetData().customValue("field_4").toString(), "G-" + piece);
         }
     }
 

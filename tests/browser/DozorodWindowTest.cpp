@@ -10,6 +10,7 @@
 #include "widgets/toolbar/QuarnToolbar.h"
 
 #include <QtCore/QPointer>
+#include <QtGui/QScreen>
 #include <QtTest/QTest>
 #include <QtWidgets/QAction>
 #include <QtWidgets/QApplication>
@@ -197,6 +198,47 @@ private slots:
         QVERIFY(!floating->titleBarWidget());
         QVERIFY(!docked->titleBarWidget());
         QVERIFY(d->toolbar->isMovable());
+    }
+
+    // A geometry stored on a larger screen, or by a window that grew past its screen, comes back on the screen.
+    void storedGeometryIsFittedToTheScreen_data()
+    {
+        QTest::addColumn<QSize>("grow");
+        QTest::addColumn<QPoint>("shift");
+        QTest::newRow("wider and taller than the screen") << QSize(600, 400) << QPoint(0, 0);
+        QTest::newRow("lower and right of the screen") << QSize(-200, -200) << QPoint(500, 400);
+        QTest::newRow("left of and above the screen") << QSize(-200, -200) << QPoint(-700, -500);
+    }
+
+    void storedGeometryIsFittedToTheScreen()
+    {
+        QFETCH(QSize, grow);
+        QFETCH(QPoint, shift);
+        BrowserTest::DozorodFixture fixture;
+        QRect available;
+        {
+            std::unique_ptr<Dozorod> previous(fixture.buildWindow());
+            showWindow(previous.get());
+            available = previous->screen()->availableGeometry();
+            previous->privatePart()->onToggleFullScreen();
+            previous->setGeometry(QRect(available.topLeft() + shift, available.size() + grow));
+            QTRY_COMPARE(previous->geometry().topLeft(), available.topLeft() + shift);
+            previous->privatePart()->saveState();
+        }
+        std::unique_ptr<Dozorod> window(fixture.buildWindow());
+        showWindow(window.get());
+        QVERIFY(!isFullScreen(window.get()));
+        // All of it on the screen, or, where its minimum is larger than the screen, as much of it as fits.
+        const QRect frame = window->frameGeometry();
+        const QRect mostShown = available.intersected(QRect(available.topLeft(), frame.size()));
+        QVERIFY2(frame.intersected(available) == mostShown,
+                 qPrintable(QStringLiteral("%1,%2 %3x%4 on %5x%6")
+                                .arg(frame.x())
+                                .arg(frame.y())
+                                .arg(frame.width())
+                                .arg(frame.height())
+                                .arg(available.width())
+                                .arg(available.height())));
     }
 
     void resetLayoutReturnsToTheBuiltLayout()

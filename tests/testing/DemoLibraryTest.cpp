@@ -12,6 +12,7 @@
 #include "services/discovery/ServiceLocations.h"
 #include "testing/TestRegistry.h"
 #include "testing/cluster/StandInCluster.h"
+#include "testing/cluster/StoredClips.h"
 #include "testing/peers/Peers.h"
 #include "testing/services/ServicePlacement.h"
 #include "testing/services/StandInMetadataService.h"
@@ -317,15 +318,78 @@ private slots:
             QVERIFY2(period.isValid(), context.constData());
             if (listed.kind == Testing::DemoLibrary::Item::Kind::Video) {
                 QVERIFY2(period.frameCountInclusive()
-                             == streamOf(probe, QStringLiteral("video")).value(QStringLiteral("nb_frames")).toString().toInt(),
+                             == streamOf(probe, QStringLiteral("video"))
+                                    .value(QStringLiteral("nb_frames"))
+                                    .toString()
+                                    .toInt(),
                          context.constData());
             } else {
                 // Hundredths of a second at 100/1, the last one the end.
-                QVERIFY2(qAbs(period.frameCountInclusive() / 100.0 - secondsOf(streamOf(probe, QStringLiteral("audio"))))
-                             < 0.01,
-                         qPrintable(QString::number(period.frameCountInclusive())));
+                QVERIFY2(
+                    qAbs(period.frameCountInclusive() / 100.0 - secondsOf(streamOf(probe, QStringLiteral("audio"))))
+                        < 0.01,
+                    qPrintable(QString::number(period.frameCountInclusive())));
             }
         }
+    }
+
+    // The record of a clip's rows, as the metadata service serves a clip the program wrote, is the record
+    // the demo serves of its own: its asset, metadata, capture, essences with their file and place in the
+    // space, and proxy. A clip the database does not hold has none.
+    void storedClipsAreTheDemoRecords()
+    {
+        const Testing::PeerAddress database = Testing::Peers::mysql();
+        if (!database.isValid())
+            return;
+        Testing::DemoLibrary::Rows rows;
+        QString error;
+        QVERIFY2(Testing::DemoLibrary::install(database, m_library, &rows, &error), qPrintable(error));
+        const QList<Quarn::ClipData> records = Testing::DemoLibrary::clipRecords(m_library, rows);
+        QVERIFY(!records.isEmpty());
+        for (const Quarn::ClipData& demo : records) {
+            const QByteArray context = demo.metadata().clipName().toUtf8();
+            const Quarn::ClipData stored = Testing::StoredClips::read(database, demo.clipID(), &error);
+            QVERIFY2(error.isEmpty(), qPrintable(error));
+            QCOMPARE(stored.clipID(), demo.clipID());
+            QCOMPARE(stored.assetData().assetID(), demo.assetData().assetID());
+            QCOMPARE(stored.assetData().comment(), demo.assetData().comment());
+            QCOMPARE(stored.assetData().thumbnail(), demo.assetData().thumbnail());
+            QCOMPARE(stored.metadata().clipName(), demo.metadata().clipName());
+            QCOMPARE(stored.metadata().scene(), demo.metadata().scene());
+            QCOMPARE(stored.metadata().captured(), demo.metadata().captured());
+            QVERIFY2(!stored.metadata().uuid().isNull(), context.constData());
+            QCOMPARE(stored.capture().captureID(), demo.capture().captureID());
+            QCOMPARE(stored.capture().project(), demo.capture().project());
+            QCOMPARE(stored.capture().tape(), demo.capture().tape());
+            QCOMPARE(stored.proxyFileName(), demo.proxyFileName());
+            QCOMPARE(stored.timecodePeriod(), demo.timecodePeriod());
+            QCOMPARE(stored.videoEssences().size(), demo.videoEssences().size());
+            for (int i = 0; i < demo.videoEssences().size(); ++i) {
+                const Quarn::VideoEssenceData& want = demo.videoEssences().at(i);
+                const Quarn::VideoEssenceData& got = stored.videoEssences().at(i);
+                QCOMPARE(got.fileIDOrFileRecord(), want.fileIDOrFileRecord());
+                QCOMPARE(got.width(), want.width());
+                QCOMPARE(got.height(), want.height());
+                QCOMPARE(got.frameRate(), want.frameRate());
+                QCOMPARE(got.timecodeStart(), want.timecodeStart());
+                QCOMPARE(got.fileLocation().fileData().fileSize(), want.fileLocation().fileData().fileSize());
+                QCOMPARE(got.fileLocation().locations().size(), 1);
+                QCOMPARE(got.fileLocation().locations().first().userPath(),
+                         want.fileLocation().locations().first().userPath());
+                QCOMPARE(got.fileLocation().locations().first().mediaSpaceUuid(),
+                         want.fileLocation().locations().first().mediaSpaceUuid());
+            }
+            QCOMPARE(stored.audioEssences().size(), demo.audioEssences().size());
+            for (int i = 0; i < demo.audioEssences().size(); ++i) {
+                QCOMPARE(stored.audioEssences().at(i).channel(), demo.audioEssences().at(i).channel());
+                QCOMPARE(stored.audioEssences().at(i).sampleRate(), demo.audioEssences().at(i).sampleRate());
+                QCOMPARE(stored.audioEssences().at(i).sampleCount(), demo.audioEssences().at(i).sampleCount());
+                QCOMPARE(stored.audioEssences().at(i).fileIDOrFileRecord(),
+                         demo.audioEssences().at(i).fileIDOrFileRecord());
+            }
+        }
+        QCOMPARE(Testing::StoredClips::read(database, 1 << 30, &error).clipID(), -1);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
     }
 
     // The cluster writes the records at its start, once: they agree with the files, the chunks of the

@@ -2,12 +2,12 @@
 
 #include "testing/TestRegistry.h"
 
-#include <QtGui/QPainter>
 #include <QtCore/QPoint>
 #include <QtCore/QPointer>
 #include <QtCore/QRect>
 #include <QtCore/QSize>
 #include <QtCore/QTimer>
+#include <QtGui/QPainter>
 #include <QtTest/QTest>
 #include <QtWidgets/QMessageBox>
 #include <QtWidgets/QToolTip>
@@ -99,6 +99,20 @@ private slots:
         QVERIFY(!QApplication::activeModalWidget());
     }
 
+    // What the icon shows, a screen reader hears: the warning is the widget's description while it
+    // shows, and the widget's own description comes back when it goes.
+    void warningIsTheWidgetsDescription()
+    {
+        RecordingWidget widget;
+        widget.setAccessibleDescription(QStringLiteral("Source of channel 1"));
+        WarningIcon icon(&widget);
+        icon.setText(QStringLiteral("Not connected"));
+        QCOMPARE(widget.accessibleDescription(), QStringLiteral("Not connected"));
+        icon.setText(QStringLiteral("Source is incompatible."));
+        QCOMPARE(widget.accessibleDescription(), QStringLiteral("Source is incompatible."));
+        icon.setText(QString());
+        QCOMPARE(widget.accessibleDescription(), QStringLiteral("Source of channel 1"));
+    }
     void clickOnTheIconShowsTheMessage()
     {
         RecordingWidget widget;

@@ -91,6 +91,8 @@ public:
     }
 
     QString text;
+    // The watched widget's own accessible description, given back when the warning goes.
+    QString ownDescription;
     Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
     QPointer<QWidget> watched;
     QPixmap pixmap;
@@ -113,6 +115,13 @@ WarningIcon::~WarningIcon() = default;
 
 void WarningIcon::setText(const QString& text)
 {
+    if (d->watched) {
+        // A screen reader hears the warning the icon shows, as the widget's description.
+        QWidget* watched = d->watched;
+        if (d->text.isEmpty())
+            d->ownDescription = watched->accessibleDescription();
+        watched->setAccessibleDescription(text.isEmpty() ? d->ownDescription : text);
+    }
     d->text = text;
     if (d->watched)
         d->watched->update();

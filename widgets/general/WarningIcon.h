@@ -7,7 +7,8 @@ class QMessageBox;
 class QWidget;
 
 // A warning icon over any widget while a warning text is set: painted over the widget at the chosen
-// corner or edge, its text a tool tip on hover and a warning box on a click. An empty text hides it.
+// corner or edge, its text a tool tip on hover, a warning box on a click and the widget's accessible
+// description meanwhile. An empty text hides it and gives the widget its own description back.
 // A child of the watched widget, working through an event filter.
 class WarningIcon : public QObject
 {

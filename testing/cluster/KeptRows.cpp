@@ -1,0 +1,276 @@
+#include "testing/cluster/KeptRows.h"
+
+#include <QtCore/QDateTime>
+#include <QtCore/QDebug>
+#include <QtCore/QFile>
+#include <QtCore/QHash>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QJsonObject>
+#include <QtCore/QJsonValue>
+#include <QtCore/QRegularExpression>
+#include <QtCore/QSaveFile>
+#include <QtCore/QSet>
+#include <QtSql/QSqlError>
+#include <QtSql/QSqlQuery>
+#include <QtSql/QSqlRecord>
+
+namespace Testing::KeptRows {
+
+namespace {
+
+// Names that go into statements come from the database's own catalogue or are checked against it.
+bool isKeptIdentifier(const QString& name)
+{
+    static const QRegularExpression identifier(QStringLiteral("^[A-Za-z0-9_]+$"));
+    return identifier.match(name).hasMatch();
+}
+
+QString quotedTable(const QString& table)
+{
+    const QStringList parts = table.split(QLatin1Char('.'));
+    return QStringLiteral("`%1`.`%2`").arg(parts.value(0), parts.value(1));
+}
+
+QJsonValue keptValue(const QVariant& value)
+{
+    if (value.isNull())
+        return QJsonValue::Null;
+    switch (value.userType()) {
+    case QMetaType::QByteArray:
+        return QJsonObject{{QStringLiteral("base64"), QString::fromLatin1(value.toByteArray().toBase64())}};
+    case QMetaType::QDateTime:
+        return value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    case QMetaType::QDate:
+        return value.toDate().toString(Qt::ISODate);
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+        return double(value.toLongLong());
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return value.toDouble();
+    default:
+        return value.toString();
+    }
+}
+
+QVariant storedValue(const QJsonValue& value)
+{
+    if (value.isNull() || value.isUndefined())
+        return QVariant();
+    if (value.isObject())
+        return QByteArray::fromBase64(value.toObject().value(QStringLiteral("base64")).toString().toLatin1());
+    if (value.isDouble()) {
+        const double number = value.toDouble();
+        if (number == double(qint64(number)))
+            return qint64(number);
+        return number;
+    }
+    return value.toString();
+}
+
+QJsonObject marksObject(const Marks& marks)
+{
+    QJsonObject object;
+    for (const TableMark& table : marks)
+        object.insert(table.table, double(table.mark));
+    return object;
+}
+
+// The columns of the marks' tables, to check the names a kept row gives.
+QHash<QString, QSet<QString>> tableColumns(const QSqlDatabase& db, const Marks& marks, QString* error)
+{
+    QHash<QString, QSet<QString>> columns;
+    for (const TableMark& table : marks) {
+        QSqlQuery query(db);
+        query.prepare(QStringLiteral("SELECT column_name FROM information_schema.columns "
+                                     "WHERE table_schema = ? AND table_name = ?"));
+        query.addBindValue(table.table.section(QLatin1Char('.'), 0, 0));
+        query.addBindValue(table.table.section(QLatin1Char('.'), 1));
+        if (!query.exec()) {
+            *error = query.lastError().text();
+            return columns;
+        }
+        while (query.next())
+            columns[table.table].insert(query.value(0).toString());
+    }
+    return columns;
+}
+
+} // namespace
+
+QStringList keptSchemas()
+{
+    return {QStringLiteral("corvanel"), QStringLiteral("quarn_custom")};
+}
+
+Marks marks(const PeerAddress& database, const QStringList& schemas, QString* error)
+{
+    PeerDatabase peer(database);
+    if (!peer.error().isEmpty()) {
+        *error = peer.error();
+        return {};
+    }
+    QStringList places;
+    for (int i = 0; i < schemas.size(); ++i)
+        places.append(QStringLiteral("?"));
+    QSqlQuery keys(peer.db());
+    // Tables whose key is one integer column; a table keyed otherwise has no rows to tell apart by a mark.
+    keys.prepare(
+        QStringLiteral(
+            "SELECT k.table_schema, k.table_name, MIN(k.column_name) FROM information_schema.key_column_usage k "
+            "JOIN information_schema.columns c ON c.table_schema = k.table_schema "
+            "AND c.table_name = k.table_name AND c.column_name = k.column_name "
+            "WHERE k.table_schema IN (%1) AND k.constraint_name = 'PRIMARY' "
+            "AND c.data_type IN ('int', 'bigint', 'smallint', 'mediumint', 'tinyint') "
+            "GROUP BY k.table_schema, k.table_name HAVING COUNT(*) = 1 "
+            "ORDER BY k.table_schema, k.table_name")
+            .arg(places.join(QStringLiteral(", "))));
+    for (const QString& schema : schemas)
+        keys.addBindValue(schema);
+    if (schemas.isEmpty() || !keys.exec()) {
+        *error = schemas.isEmpty() ? QStringLiteral("no schema") : keys.lastError().text();
+        return {};
+    }
+    Marks found;
+    while (keys.next()) {
+        TableMark table;
+        table.table = keys.value(0).toString() + QLatin1Char('.') + keys.value(1).toString();
+        table.key = keys.value(2).toString();
+        if (isKeptIdentifier(keys.value(0).toString()) && isKeptIdentifier(keys.value(1).toString())
+            && isKeptIdentifier(table.key))
+            found.append(table);
+    }
+    for (TableMark& table : found) {
+        QSqlQuery largest(peer.db());
+        if (!largest.exec(
+                QStringLiteral("SELECT COALESCE(MAX(`%1`), 0) FROM %2").arg(table.key, quotedTable(table.table)))
+            || !largest.next()) {
+            *error = QStringLiteral("%1: %2").arg(table.table, largest.lastError().text());
+            return {};
+        }
+        table.mark = largest.value(0).toLongLong();
+    }
+    return found;
+}
+
+QByteArray rowsPast(const PeerAddress& database, const Marks& marks, QString* error)
+{
+    PeerDatabase peer(database);
+    if (!peer.error().isEmpty()) {
+        *error = peer.error();
+        return {};
+    }
+    QByteArray text
+        = QJsonDocument(QJsonObject{{QStringLiteral("marks"), marksObject(marks)}}).toJson(QJsonDocument::Compact)
+        + '\n';
+    for (const TableMark& table : marks) {
+        QSqlQuery query(peer.db());
+        query.setForwardOnly(true);
+        query.prepare(
+            QStringLiteral("SELECT * FROM %1 WHERE `%2` > ? ORDER BY `%2`").arg(quotedTable(table.table), table.key));
+        query.addBindValue(table.mark);
+        if (!query.exec()) {
+            *error = QStringLiteral("%1: %2").arg(table.table, query.lastError().text());
+            return {};
+        }
+        while (query.next()) {
+            const QSqlRecord record = query.record();
+            QJsonObject row;
+            for (int i = 0; i < record.count(); ++i)
+                row.insert(record.fieldName(i), keptValue(query.value(i)));
+            text += QJsonDocument(QJsonObject{{QStringLiteral("table"), table.table}, {QStringLiteral("row"), row}})
+                        .toJson(QJsonDocument::Compact)
+                + '\n';
+        }
+    }
+    return text;
+}
+
+bool write(const QString& path, const QByteArray& rows, QString* error)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(rows) != rows.size() || !file.commit()) {
+        *error = QStringLiteral("cannot write %1: %2").arg(path, file.errorString());
+        return false;
+    }
+    return true;
+}
+
+bool load(const QString& path, const PeerAddress& database, const Marks& marks, QString* error)
+{
+    QFile file(path);
+    if (!file.exists())
+        return true;
+    if (!file.open(QIODevice::ReadOnly)) {
+        *error = QStringLiteral("cannot read %1: %2").arg(path, file.errorString());
+        return false;
+    }
+    const QJsonObject kept
+        = QJsonDocument::fromJson(file.readLine().trimmed()).object().value(QStringLiteral("marks")).toObject();
+    if (kept != marksObject(marks)) {
+        qWarning().noquote() << "KeptRows::load: the rows of" << path
+                             << "were kept over another demo; they are not added";
+        return true;
+    }
+    PeerDatabase peer(database);
+    if (!peer.error().isEmpty()) {
+        *error = peer.error();
+        return false;
+    }
+    QString columnsError;
+    const QHash<QString, QSet<QString>> columns = tableColumns(peer.db(), marks, &columnsError);
+    if (!columnsError.isEmpty()) {
+        *error = columnsError;
+        return false;
+    }
+    QSet<QString> tables;
+    for (const TableMark& table : marks)
+        tables.insert(table.table);
+    QSqlDatabase db = peer.db();
+    db.transaction();
+    int lineNumber = 1;
+    while (!file.atEnd()) {
+        const QByteArray text = file.readLine().trimmed();
+        ++lineNumber;
+        if (text.isEmpty())
+            continue;
+        const QJsonObject line = QJsonDocument::fromJson(text).object();
+        const QString table = line.value(QStringLiteral("table")).toString();
+        const QJsonObject row = line.value(QStringLiteral("row")).toObject();
+        QStringList names;
+        QStringList marksText;
+        QVariantList values;
+        bool known = tables.contains(table) && !row.isEmpty();
+        for (auto it = row.constBegin(); known && it != row.constEnd(); ++it) {
+            known = columns.value(table).contains(it.key()) && isKeptIdentifier(it.key());
+            names.append(QStringLiteral("`%1`").arg(it.key()));
+            marksText.append(QStringLiteral("?"));
+            values.append(storedValue(it.value()));
+        }
+        if (!known) {
+            qWarning().noquote() << "KeptRows::load: skipping line" << lineNumber << "of" << path
+                                 << "that is no row of the tables";
+            continue;
+        }
+        QSqlQuery insert(db);
+        insert.prepare(
+            QStringLiteral("INSERT IGNORE INTO %1 (%2) VALUES (%3)")
+                .arg(quotedTable(table), names.join(QStringLiteral(", ")), marksText.join(QStringLiteral(", "))));
+        for (const QVariant& value : qAsConst(values))
+            insert.addBindValue(value);
+        if (!insert.exec()) {
+            *error = QStringLiteral("line %1 of %2: %3").arg(lineNumber).arg(path, insert.lastError().text());
+            db.rollback();
+            return false;
+        }
+    }
+    if (!db.commit()) {
+        *error = QStringLiteral("%1: %2").arg(path, db.lastError().text());
+        return false;
+    }
+    return true;
+}
+
+} // namespace Testing::KeptRows

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "testing/peers/PeerDatabase.h"
+
+#include <QtCore/QByteArray>
+#include <QtCore/QList>
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+
+namespace Testing {
+
+// The rows the demo's users added to the cluster's media tables (the corvanel and quarn_custom schemas),
+// kept between starts of the local cluster: a camera card's clip that the program wrote, with its asset,
+// files, essences, capture and custom values, comes back on the freshly installed demo under the same ids.
+// A table's rows are those whose key is past its mark, the largest key the table held once the demo was
+// installed; the demo installs the same rows every time, so that the same marks tell the same rows. The
+// text is one JSON object a line: the marks first, then each row with its table ({"table", "row"}), bytes
+// in base64.
+namespace KeptRows {
+
+struct TableMark
+{
+    // "schema.table", its key column and the largest key it held.
+    QString table;
+    QString key;
+    qint64 mark = 0;
+};
+using Marks = QList<TableMark>;
+
+// The schemas the cluster keeps the added rows of: its media tables.
+QStringList keptSchemas();
+// The marks of every table of the schemas with a single integer key, as the tables are now; empty with
+// the reason in `error` when the database cannot say.
+Marks marks(const PeerAddress& database, const QStringList& schemas, QString* error);
+// The text of the rows past the marks, the marks first; empty with the reason when a read failed.
+QByteArray rowsPast(const PeerAddress& database, const Marks& marks, QString* error);
+// Writes the text (atomically); false with the reason when it could not.
+bool write(const QString& path, const QByteArray& rows, QString* error);
+// Adds the kept rows of the file to the tables, all or none. A missing file keeps nothing; a file kept over
+// other marks (another make of the demo) is passed over with a warning, its rows would not fit; a line
+// that is no row, or names a table or column the tables do not have, is skipped with a warning. False
+// with the reason when the rows could not be written.
+bool load(const QString& path, const PeerAddress& database, const Marks& marks, QString* error);
+
+} // namespace KeptRows
+
+} // namespace Testing
