@@ -9,6 +9,7 @@
 // program's main does, so that it measures the program as it runs; in-process peers share it.
 
 #include "core/mem/AllocatorPolicy.h"
+#include "media/convert/BgraBilinearScaler.h"
 #include "media/convert/PictureConversion.h"
 #include "media/convert/PixelRows.h"
 #include "media/convert/TenBitPacked.h"
@@ -281,6 +282,31 @@ void onePass(PixelPacking from, AVPixelFormat avFrom, PixelPacking to, const cha
         name, ours, [&] { sws.run(); }, "libswscale");
 }
 
+// The first field of a 1920 x 1080 picture (every other line of its planes) into B G R A at 960 x 540, as
+// the OpenGL display converts each picture it is handed for a 960 x 540 view (halved columns); libswscale
+// takes a 1920 x 540 picture of `avFrom` to B G R A at that size.
+void drawnBgra(PixelPacking from, AVPixelFormat avFrom, const char* name, int threads)
+{
+    const OwnedPicture frame = picture(from);
+    const Picture whole = frame.picture();
+    const Geometry field(W, H / 2);
+    Picture source = whole.planeCount() == 1 ? Picture(from, Dominance::Progressive, 0, field, whole.plane(0).section(),
+                                                       2 * whole.plane(0).fullBytesPerLine(), ColorTable())
+                                             : Picture(from, Dominance::Progressive, 0, field, whole.plane(0).section(),
+                                                       2 * whole.plane(0).fullBytesPerLine(), whole.plane(1).section(),
+                                                       2 * whole.plane(1).fullBytesPerLine(), whole.plane(2).section(),
+                                                       2 * whole.plane(2).fullBytesPerLine());
+    // The field converts with the frame's matrix (BT.709 by its height), as the display marks it.
+    source.setYcbcrMatrix(whole.conversionMatrix());
+    OwnedPicture out = picture(PixelPacking::bgra, W / 2, H / 2);
+    Picture o = out.picture();
+    Media::BgraBilinearScaler scaler;
+    const std::function<void()> ours = [&] { Media::convertYuv42xToBgraScaled(o, source, scaler); };
+    Sws sws(avFrom, W, H / 2, AV_PIX_FMT_BGRA, W / 2, H / 2, SWS_FAST_BILINEAR, threads);
+    report(
+        name, ours, [&] { sws.run(); }, "libswscale fast bilinear");
+}
+
 // The machine's load averages, to print beside the figures.
 std::string loadAverages()
 {
@@ -309,6 +335,11 @@ void runAll(int threads)
     onePass(PixelPacking::yuv422p, AV_PIX_FMT_YUV422P, PixelPacking::bgra, "4:2:2 8-bit -> BGRA (ours one pass)",
             threads);
     onePass(PixelPacking::yuv420p, AV_PIX_FMT_YUV420P, PixelPacking::bgra, "4:2:0 -> BGRA (ours one pass)", threads);
+    drawnBgra(PixelPacking::yuv422p, AV_PIX_FMT_YUV422P, "display: 4:2:2 8-bit field -> BGRA 960x540", threads);
+    drawnBgra(PixelPacking::yuv422p10, AV_PIX_FMT_YUV422P10LE, "display: 4:2:2 10-bit field -> BGRA 960x540", threads);
+    drawnBgra(PixelPacking::yuv422, AV_PIX_FMT_YUYV422, "display: packed 4:2:2 field -> BGRA 960x540", threads);
+    // libswscale reads no v210: its peer converts the same samples as 10-bit planes.
+    drawnBgra(PixelPacking::uyvy10, AV_PIX_FMT_YUV422P10LE, "display: v210 field -> BGRA 960x540", threads);
     viaPlanar444(PixelPacking::bgra, PixelPacking::uyvy422, AV_PIX_FMT_BGRA, AV_PIX_FMT_UYVY422,
                  "BGRA -> 4:2:2 8-bit uyvy (ours via 4:4:4)", threads);
     {

@@ -218,7 +218,7 @@ QImage Picture::toQImage() const
     const uchar* y = planes.plane(0).section().constData();
     const uchar* cb = planes.plane(1).section().constData();
     const uchar* cr = planes.plane(2).section().constData();
-    yuv444pToRgb(size, size, image.bytesPerLine(), y, cb, cr, image.bits(), planes.ycbcrRange());
+    yuv444pToRgb(size, size, image.bytesPerLine(), y, cb, cr, image.bits(), planes.ycbcrCoding());
     return image;
 }
 

@@ -318,10 +318,8 @@ void convertFromYuv444p(Picture& destination, const Picture& source, int decimat
         uchar* out = packedDest(destination, top, destSize.height(), 3 * qint64(destSize.width()), stride);
         if (!out)
             break;
-        if (packing == PixelPacking::rgb && source.ycbcrRange() == YcbcrRange::Full)
-            fullYuv444ToRgb(src, destSize, stride, out);
-        else if (packing == PixelPacking::rgb)
-            yuv444ToRgbStudio(src, destSize, stride, out);
+        if (packing == PixelPacking::rgb)
+            yuv444ToRgb(src, destSize, stride, out, source.ycbcrCoding());
         else
             yuv444ToRgbFullRange(src, destSize, stride, out);
         break;
@@ -368,13 +366,14 @@ void convertFromYuv444p(Picture& destination, const Picture& source, int decimat
         if (!sourceParams(source, sourceArea, 1, src)
             || !destParams(destination, 0, sourceSize, 2, ChromaLayout::Full, dst))
             break;
+        const YcbcrFactors& k = ycbcrFactors(source.ycbcrCoding());
         for (int r = 0; r < sourceSize.height(); ++r) {
             const uchar* y = planeRow<uchar>(src, 0, r);
             const uchar* cb = planeRow<uchar>(src, 1, r);
             const uchar* cr = planeRow<uchar>(src, 2, r);
             for (int x = 0; x < sourceSize.width(); ++x) {
                 uchar rgb[3];
-                ycbcrToRgb(source.ycbcrRange(), y[x], cb[x], cr[x], rgb);
+                ycbcrToRgb(k, y[x], cb[x], cr[x], rgb);
                 for (int p = 0; p < 3; ++p)
                     qToLittleEndian<quint16>(quint16(rgb[p] << 8), dst.planes[p] + qint64(r) * dst.strides[p] + 2 * x);
             }
@@ -386,8 +385,10 @@ void convertFromYuv444p(Picture& destination, const Picture& source, int decimat
         return;
     }
     destination.setDominance(formats.destination().dominance());
-    if (holdsYcbcr(packing))
+    if (holdsYcbcr(packing)) {
         destination.setYcbcrRange(source.ycbcrRange());
+        destination.setYcbcrMatrix(source.conversionMatrix());
+    }
 }
 
 void convertFromYuv444p10(Picture& destination, const Picture& source, int decimation,
@@ -456,6 +457,7 @@ void convertFromYuv444p10(Picture& destination, const Picture& source, int decim
     }
     destination.setDominance(formats.destination().dominance());
     destination.setYcbcrRange(source.ycbcrRange());
+    destination.setYcbcrMatrix(source.conversionMatrix());
 }
 
 void convertYuv42xToRgb(Picture& destination, const Picture& source)
@@ -524,7 +526,7 @@ void convertYuv42xToRgb(Picture& destination, const Picture& source)
     if (!out)
         return;
     const ChromaUpsampling upsampling = halfHeight ? ChromaUpsampling::Repeated : ChromaUpsampling::Interpolated;
-    const YcbcrRange range = source.ycbcrRange();
+    const YcbcrCoding coding = source.ycbcrCoding();
     runBands(splitBands(bandCount(BandRule::A, width), height, false), [&](const Band& band) {
         QVector<uchar> spanRgb(wholeWidth ? 0 : 3 * span);
         for (int i = band.firstRow; i < band.firstRow + band.rows; ++i) {
@@ -534,7 +536,7 @@ void convertYuv42xToRgb(Picture& destination, const Picture& source)
             yuv42xRowToRgb(planes[0].constData() + row * strides[0] + spanStart,
                            planes[1].constData() + c * strides[1] + spanStart / 2,
                            planes[2].constData() + c * strides[2] + spanStart / 2, span, upsampling,
-                           wholeWidth ? line : spanRgb.data(), range);
+                           wholeWidth ? line : spanRgb.data(), coding);
             if (!wholeWidth)
                 std::memcpy(line, spanRgb.constData() + 3 * (left - spanStart), size_t(3) * width);
         }
@@ -553,7 +555,7 @@ void packYuv444Planes(const FrameSize& size, const uchar* y, const uchar* cb, co
 }
 
 void yuv444pToRgb(const FrameSize& sourceSize, const FrameSize& destSize, int lineBytes, const uchar* y,
-                  const uchar* cb, const uchar* cr, uchar* destination, YcbcrRange range)
+                  const uchar* cb, const uchar* cr, uchar* destination, YcbcrCoding coding)
 {
     TransferPlanarSrcParams src;
     src.size = sourceSize;
@@ -562,10 +564,7 @@ void yuv444pToRgb(const FrameSize& sourceSize, const FrameSize& destSize, int li
         src.planes[p] = planes[p];
         src.strides[p] = sourceSize.width();
     }
-    if (range == YcbcrRange::Full)
-        fullYuv444ToRgb(src, destSize, lineBytes, destination);
-    else
-        yuv444ToRgbStudio(src, destSize, lineBytes, destination);
+    yuv444ToRgb(src, destSize, lineBytes, destination, coding);
 }
 
 void yuv444pToRgb(const FrameSize& sourceSize, const FrameSize& destSize, const uchar* y, const uchar* cb,

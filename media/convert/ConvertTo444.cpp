@@ -517,10 +517,14 @@ bool convertRowsTo444P_10(Picture& destination, const Picture& source, const Sou
     }
 }
 
-// YCbCr samples keep their levels; RGB ones become studio-range YCbCr.
+// YCbCr samples keep their levels and matrix; RGB ones become studio-range BT.601 YCbCr.
 YcbcrRange levelsAfterConversion(const Picture& source)
 {
     return holdsYcbcr(source.pixelPacking()) ? source.ycbcrRange() : YcbcrRange::Studio;
+}
+YcbcrMatrix matrixAfterConversion(const Picture& source)
+{
+    return holdsYcbcr(source.pixelPacking()) ? source.conversionMatrix() : YcbcrMatrix::Bt601;
 }
 
 // Converts the source's whole frame, or its display window. Conversions read lines from the frame's
@@ -577,6 +581,7 @@ void convertTo444P(Picture& destination, const Picture& source, bool fullFrame)
 {
     using namespace To444;
     destination.setYcbcrRange(levelsAfterConversion(source));
+    destination.setYcbcrMatrix(matrixAfterConversion(source));
     switch (source.pixelPacking()) {
     case PixelPacking::yuv444p12:
     case PixelPacking::rgb16p:
@@ -593,6 +598,7 @@ void convertTo444P(Picture& destination, const Picture& source, bool fullFrame)
 void convertTo444P_10(Picture& destination, const Picture& source, bool fullFrame)
 {
     destination.setYcbcrRange(To444::levelsAfterConversion(source));
+    destination.setYcbcrMatrix(To444::matrixAfterConversion(source));
     To444::convertFrameOrWindow(destination, source, fullFrame, PixelPacking::yuv444p10, 2,
                                 To444::convertRowsTo444P_10);
 }

@@ -13,10 +13,10 @@ namespace Media {
 
 namespace {
 
-void bgraPixelFromYcbcr(YcbcrRange range, int y, int cb, int cr, uchar* out)
+void bgraPixelFromYcbcr(YcbcrCoding coding, int y, int cb, int cr, uchar* out)
 {
     uchar rgb[3];
-    ycbcrToRgb(range, y, cb, cr, rgb);
+    ycbcrToRgb(coding, y, cb, cr, rgb);
     out[0] = rgb[2];
     out[1] = rgb[1];
     out[2] = rgb[0];
@@ -116,7 +116,7 @@ public:
             if (packing == PixelPacking::uyvy10)
                 words.resize(2 * (size_t(columns) + 6));
         }
-        range = source.ycbcrRange();
+        coding = source.ycbcrCoding();
         // Each chroma sample covers its pixel pair, repeated: the row kernel's rule from an even column,
         // and for the whole even part of the row (its last-pair rule takes the pair's own sample there).
         evenWidth = x0 % 2 == 0 ? w & ~1 : 0;
@@ -133,10 +133,10 @@ public:
         const uchar* cr = nullptr;
         lines(row, y, cb, cr);
         if (evenWidth > 0)
-            yuv42xRowToBgra(y + x0, cb + x0 / 2, cr + x0 / 2, evenWidth, ChromaUpsampling::Repeated, bgra, range);
+            yuv42xRowToBgra(y + x0, cb + x0 / 2, cr + x0 / 2, evenWidth, ChromaUpsampling::Repeated, bgra, coding);
         for (int x = evenWidth; x < w; ++x) {
             const int c = (x0 + x) >> 1;
-            bgraPixelFromYcbcr(range, y[x0 + x], cb[c], cr[c], bgra + 4 * x);
+            bgraPixelFromYcbcr(coding, y[x0 + x], cb[c], cr[c], bgra + 4 * x);
         }
     }
     // Row `row` of a halvable window at half its width, w / 2 pixels.
@@ -146,7 +146,7 @@ public:
         const uchar* cb = nullptr;
         const uchar* cr = nullptr;
         lines(row, y, cb, cr);
-        yuv42xRowToHalfBgra(y + x0, cb + x0 / 2, cr + x0 / 2, w / 2, bgra, range);
+        yuv42xRowToHalfBgra(y + x0, cb + x0 / 2, cr + x0 / 2, w / 2, bgra, coding);
     }
 
 private:
@@ -226,7 +226,7 @@ private:
     int evenWidth = 0;
     // The chroma samples a line of the frame's chroma planes holds.
     int frameChroma = 0;
-    YcbcrRange range = YcbcrRange::Studio;
+    YcbcrCoding coding;
     // A row unpacked to 8-bit planes, and the 10-bit samples on the way (of a v210 row, or a copy of a
     // plane's line that does not start on a word).
     std::vector<uchar> unpackedY;

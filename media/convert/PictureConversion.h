@@ -3,7 +3,7 @@
 #include "media/convert/PictureConverter.h"
 #include "media/format/FrameSize.h"
 #include "media/format/PixelPacking.h"
-#include "media/format/YcbcrRange.h"
+#include "media/format/YcbcrMatrix.h"
 
 #include <QtCore/QtGlobal>
 
@@ -21,14 +21,15 @@ void scaleAndConvert(Picture& destination, const Picture& source, std::unique_pt
 // The same with a converter made for this call only.
 void scaleAndConvert(Picture& destination, const Picture& source);
 
-// Into planar 4:4:4: the source's whole frame (fullFrame) or its display window, each pixel of the
-// window as in the whole frame converted. YCbCr keeps its levels, and the destination takes the
-// source's range; RGB becomes studio-range YCbCr. Unsupported sources are refused with a warning.
+// Into planar 4:4:4: the source's whole frame (fullFrame) or its display window, each pixel of the window
+// as in the whole frame converted. YCbCr keeps its levels and matrix, and the destination takes the
+// source's range and conversion matrix; RGB becomes studio-range BT.601 YCbCr. Unsupported sources are
+// refused with a warning.
 void convertTo444P(Picture& destination, const Picture& source, bool fullFrame);
 void convertTo444P_10(Picture& destination, const Picture& source, bool fullFrame);
 
 // Out of planar 4:4:4, with an optional decimation code (0 none; 1-4 halve 1-4 times). RGB comes from
-// samples of the source's range; YCbCr destinations take its range with its samples.
+// samples of the source's range and conversion matrix; YCbCr destinations take both with its samples.
 void convertFromYuv444p(Picture& destination, const Picture& source, int decimation,
                         std::unique_ptr<PictureConverter>& slot);
 void convertFromYuv444p10(Picture& destination, const Picture& source, int decimation,
@@ -42,11 +43,11 @@ void convertYuv42xToRgb(Picture& destination, const Picture& source);
 // out, yuv422p10, yuv422, uyvy422 and uyvy10 (v210).
 bool convertsToBgra(PixelPacking packing);
 // The display window of such a picture into the whole of a bgra picture of its size (B G R A bytes, A
-// 255; BT.601 YCbCr of the source's range to full-range RGB as studioYcbcrToRgb or fullYcbcrToRgb
-// convert it), each chroma sample repeated over the pixels it covers. 10-bit samples are cut to 8 bits
-// and an odd last pixel of a frame takes the chroma of its pair as the 4:4:4 conversions take them, so
-// that each pixel is the conversion of its 4:4:4 samples. False, with a warning, for other packings, a
-// destination of another size, or planes too small for the window.
+// 255; YCbCr of the source's conversion matrix and range to full-range RGB as ycbcrToRgb converts it),
+// each chroma sample repeated over the pixels it covers. 10-bit samples are cut to 8 bits and an odd last
+// pixel of a frame takes the chroma of its pair as the 4:4:4 conversions take them, so that each pixel is
+// the conversion of its 4:4:4 samples. False, with a warning, for other packings, a destination of
+// another size, or planes too small for the window.
 bool convertYuv42xToBgra(Picture& destination, const Picture& source);
 // The same window scaled into the whole of a bgra picture no side of which is larger than the window's,
 // as the picture convertYuv42xToBgra gives would show drawn at that size through a texture's linear
@@ -70,8 +71,8 @@ void packYuv444Planes(const FrameSize& size, const uchar* y, const uchar* cb, co
 // scaled by nearest neighbour when the sizes differ.
 void yuv444pToRgb(const FrameSize& sourceSize, const FrameSize& destSize, const uchar* y, const uchar* cb,
                   const uchar* cr, uchar* destination);
-// The same with the destination lines `lineBytes` apart, from samples of `range`.
+// The same with the destination lines `lineBytes` apart, from samples of `coding`.
 void yuv444pToRgb(const FrameSize& sourceSize, const FrameSize& destSize, int lineBytes, const uchar* y,
-                  const uchar* cb, const uchar* cr, uchar* destination, YcbcrRange range = YcbcrRange::Studio);
+                  const uchar* cb, const uchar* cr, uchar* destination, YcbcrCoding coding = {});
 
 } // namespace Media

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <type_traits>
 
 #if defined(__x86_64__) || (defined(__i386__) && defined(__SSE2__))
 #define RIZIVE_PIXEL_ROWS_X86 1
@@ -30,12 +31,11 @@ int upsampledChroma(const uchar* c, int x, int width, ChromaUpsampling upsamplin
 // Pixels [first, width) of a row, one at a time.
 template <class Pixels>
 void yuvToPixelsFrom(const uchar* y, const uchar* cb, const uchar* cr, int first, int width,
-                     ChromaUpsampling upsampling, YcbcrRange range, uchar* out)
+                     ChromaUpsampling upsampling, const YcbcrFactors& k, uchar* out)
 {
     for (int x = first; x < width; ++x) {
         uchar rgb[3];
-        ycbcrToRgb(range, y[x], upsampledChroma(cb, x, width, upsampling), upsampledChroma(cr, x, width, upsampling),
-                   rgb);
+        ycbcrToRgb(k, y[x], upsampledChroma(cb, x, width, upsampling), upsampledChroma(cr, x, width, upsampling), rgb);
         Pixels::put(rgb, out + Pixels::bytes * x);
     }
 }
@@ -60,12 +60,12 @@ void meanFrom(const uchar* in, int first, int outWidth, int log2Factor, uchar* o
 }
 
 // Halved pixels [first, outWidth) of a row, one at a time.
-void halfBgraFrom(const uchar* y, const uchar* cb, const uchar* cr, int first, int outWidth, YcbcrRange range,
+void halfBgraFrom(const uchar* y, const uchar* cb, const uchar* cr, int first, int outWidth, const YcbcrFactors& k,
                   uchar* out)
 {
     for (int j = first; j < outWidth; ++j) {
         uchar rgb[3];
-        ycbcrToRgb(range, (y[2 * j] + y[2 * j + 1] + 1) >> 1, cb[j], cr[j], rgb);
+        ycbcrToRgb(k, (y[2 * j] + y[2 * j + 1] + 1) >> 1, cb[j], cr[j], rgb);
         uchar* pixel = out + 4 * j;
         pixel[0] = rgb[2];
         pixel[1] = rgb[1];
@@ -220,24 +220,32 @@ constexpr int pairOf(int first, int second)
     return int(quint32(quint16(first)) | quint32(quint16(second)) << 16);
 }
 
-// The fixed-point factors (over 1024) of the YCbCr to RGB sums: studioYcbcrToRgb's, or
-// fullYcbcrToRgb's with their rounding term. The black level is taken off Y before them.
-struct YcbcrFactors
+// The factor rows the kernels are made for, each a compile-time constant: `f` is called with the row of
+// `coding` as a std::integral_constant.
+template <typename F> int withFactorRow(YcbcrCoding coding, F&& f)
 {
-    int luma, rCr, gCb, gCr, bCb, black, rounding;
-};
-constexpr YcbcrFactors ycbcrFactors(bool full)
-{
-    return full ? YcbcrFactors{1024, 1436, -352, -731, 1815, 0, 512}
-                : YcbcrFactors{1192, 1634, -400, -832, 2066, 16, 0};
+    static_assert(ycbcrFactorRows == 6, "a kernel for every row of the factor table");
+    switch (ycbcrFactorRow(coding)) {
+    case 1:
+        return f(std::integral_constant<int, 1>());
+    case 2:
+        return f(std::integral_constant<int, 2>());
+    case 3:
+        return f(std::integral_constant<int, 3>());
+    case 4:
+        return f(std::integral_constant<int, 4>());
+    case 5:
+        return f(std::integral_constant<int, 5>());
+    default:
+        return f(std::integral_constant<int, 0>());
+    }
 }
 
 // Eight pixels of 16-bit Y - black, Cb - 128 and Cr - 128 into R, G, B as 16-bit values, clamped
 // later by the byte pack. With the offsets taken first, the sums need no constant but the rounding.
-template <bool full = false>
-inline void rgbOf8Sse2(__m128i y, __m128i cb, __m128i cr, __m128i& r, __m128i& g, __m128i& b)
+template <int row> inline void rgbOf8Sse2(__m128i y, __m128i cb, __m128i cr, __m128i& r, __m128i& g, __m128i& b)
 {
-    constexpr YcbcrFactors k = ycbcrFactors(full);
+    constexpr YcbcrFactors k = ycbcrFactorTable[row];
     const __m128i kR = _mm_set1_epi32(pairOf(k.luma, k.rCr));
     const __m128i kB = _mm_set1_epi32(pairOf(k.luma, k.bCb));
     const __m128i kG = _mm_set1_epi32(pairOf(k.luma, k.gCb));
@@ -246,8 +254,8 @@ inline void rgbOf8Sse2(__m128i y, __m128i cb, __m128i cr, __m128i& r, __m128i& g
     const __m128i ycbLo = _mm_unpacklo_epi16(y, cb), ycbHi = _mm_unpackhi_epi16(y, cb);
     const __m128i ycrLo = _mm_unpacklo_epi16(y, cr), ycrHi = _mm_unpackhi_epi16(y, cr);
     auto channel = [](__m128i lo, __m128i hi) {
-        if (full) {
-            const __m128i rounding = _mm_set1_epi32(k.rounding);
+        if (ycbcrFactorTable[row].rounding != 0) {
+            const __m128i rounding = _mm_set1_epi32(ycbcrFactorTable[row].rounding);
             lo = _mm_add_epi32(lo, rounding);
             hi = _mm_add_epi32(hi, rounding);
         }
@@ -275,7 +283,7 @@ inline void chroma16Sse2(const uchar* c, bool interpolate, __m128i& lo, __m128i&
 }
 
 // The R, G and B bytes of the 16 pixels of pairs j to j + 7. Reads chroma samples j to j + 8.
-template <bool full>
+template <int row>
 __attribute__((always_inline)) inline void rgbBytes16Sse2(const uchar* y, const uchar* cb, const uchar* cr, int j,
                                                           bool interpolate, __m128i& r, __m128i& g, __m128i& b)
 {
@@ -285,40 +293,41 @@ __attribute__((always_inline)) inline void rgbBytes16Sse2(const uchar* y, const 
     chroma16Sse2(cr + j, interpolate, crLo, crHi);
     const __m128i luma = _mm_loadu_si128(reinterpret_cast<const __m128i*>(y + 2 * j));
     __m128i r0, g0, b0, r1, g1, b1;
-    const __m128i black = _mm_set1_epi16(short(ycbcrFactors(full).black));
-    rgbOf8Sse2<full>(_mm_sub_epi16(_mm_unpacklo_epi8(luma, zero), black), cbLo, crLo, r0, g0, b0);
-    rgbOf8Sse2<full>(_mm_sub_epi16(_mm_unpackhi_epi8(luma, zero), black), cbHi, crHi, r1, g1, b1);
+    const __m128i black = _mm_set1_epi16(short(ycbcrFactorTable[row].black));
+    rgbOf8Sse2<row>(_mm_sub_epi16(_mm_unpacklo_epi8(luma, zero), black), cbLo, crLo, r0, g0, b0);
+    rgbOf8Sse2<row>(_mm_sub_epi16(_mm_unpackhi_epi8(luma, zero), black), cbHi, crHi, r1, g1, b1);
     r = _mm_packus_epi16(r0, r1);
     g = _mm_packus_epi16(g0, g1);
     b = _mm_packus_epi16(b0, b1);
 }
 
 // A sum of the factors brought to pixel units, rounded where the factors want it.
-template <bool full> __attribute__((target("avx2"), always_inline)) inline __m256i shifted10Avx2(__m256i sum)
+template <int row> __attribute__((target("avx2"), always_inline)) inline __m256i shifted10Avx2(__m256i sum)
 {
-    if (full)
-        sum = _mm256_add_epi32(sum, _mm256_set1_epi32(ycbcrFactors(full).rounding));
+    constexpr int rounding = ycbcrFactorTable[row].rounding;
+    if (rounding != 0)
+        sum = _mm256_add_epi32(sum, _mm256_set1_epi32(rounding));
     return _mm256_srai_epi32(sum, 10);
 }
 
-template <bool full = false>
+template <int row>
 __attribute__((target("avx2"))) inline void rgbOf16Avx2(__m256i y, __m256i cb, __m256i cr, __m256i& r, __m256i& g,
                                                         __m256i& b)
 {
-    constexpr YcbcrFactors k = ycbcrFactors(full);
+    constexpr YcbcrFactors k = ycbcrFactorTable[row];
     const __m256i kR = _mm256_set1_epi32(pairOf(k.luma, k.rCr));
     const __m256i kB = _mm256_set1_epi32(pairOf(k.luma, k.bCb));
     const __m256i kG = _mm256_set1_epi32(pairOf(k.luma, k.gCb));
     const __m256i kGCr = _mm256_set1_epi32(pairOf(0, k.gCr));
     const __m256i ycbLo = _mm256_unpacklo_epi16(y, cb), ycbHi = _mm256_unpackhi_epi16(y, cb);
     const __m256i ycrLo = _mm256_unpacklo_epi16(y, cr), ycrHi = _mm256_unpackhi_epi16(y, cr);
-    r = _mm256_packs_epi32(shifted10Avx2<full>(_mm256_madd_epi16(ycrLo, kR)),
-                           shifted10Avx2<full>(_mm256_madd_epi16(ycrHi, kR)));
-    b = _mm256_packs_epi32(shifted10Avx2<full>(_mm256_madd_epi16(ycbLo, kB)),
-                           shifted10Avx2<full>(_mm256_madd_epi16(ycbHi, kB)));
+    r = _mm256_packs_epi32(shifted10Avx2<row>(_mm256_madd_epi16(ycrLo, kR)),
+                           shifted10Avx2<row>(_mm256_madd_epi16(ycrHi, kR)));
+    b = _mm256_packs_epi32(shifted10Avx2<row>(_mm256_madd_epi16(ycbLo, kB)),
+                           shifted10Avx2<row>(_mm256_madd_epi16(ycbHi, kB)));
     const __m256i gLo = _mm256_add_epi32(_mm256_madd_epi16(ycbLo, kG), _mm256_madd_epi16(ycrLo, kGCr));
     const __m256i gHi = _mm256_add_epi32(_mm256_madd_epi16(ycbHi, kG), _mm256_madd_epi16(ycrHi, kGCr));
-    g = _mm256_packs_epi32(shifted10Avx2<full>(gLo), shifted10Avx2<full>(gHi));
+    g = _mm256_packs_epi32(shifted10Avx2<row>(gLo), shifted10Avx2<row>(gHi));
 }
 
 // 32 chroma values for 32 pixels from 16 (Interpolated: 17) samples, halves in lane order: lo holds
@@ -338,7 +347,7 @@ __attribute__((target("avx2"))) inline void chroma32Avx2(const uchar* c, bool in
 
 // The R, G and B bytes of the 32 pixels of pairs j to j + 15, 16 pixels a lane in order: lane 0 pixels
 // 0-15, lane 1 pixels 16-31. Reads chroma samples j to j + 16.
-template <bool full>
+template <int row>
 __attribute__((target("avx2"), always_inline)) inline void rgbBytes32Avx2(const uchar* y, const uchar* cb,
                                                                           const uchar* cr, int j, bool interpolate,
                                                                           __m256i& r, __m256i& g, __m256i& b)
@@ -349,9 +358,9 @@ __attribute__((target("avx2"), always_inline)) inline void rgbBytes32Avx2(const 
     chroma32Avx2(cr + j, interpolate, crLo, crHi);
     const __m256i luma = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(y + 2 * j));
     __m256i r0, g0, b0, r1, g1, b1;
-    const __m256i black = _mm256_set1_epi16(short(ycbcrFactors(full).black));
-    rgbOf16Avx2<full>(_mm256_sub_epi16(_mm256_unpacklo_epi8(luma, zero), black), cbLo, crLo, r0, g0, b0);
-    rgbOf16Avx2<full>(_mm256_sub_epi16(_mm256_unpackhi_epi8(luma, zero), black), cbHi, crHi, r1, g1, b1);
+    const __m256i black = _mm256_set1_epi16(short(ycbcrFactorTable[row].black));
+    rgbOf16Avx2<row>(_mm256_sub_epi16(_mm256_unpacklo_epi8(luma, zero), black), cbLo, crLo, r0, g0, b0);
+    rgbOf16Avx2<row>(_mm256_sub_epi16(_mm256_unpackhi_epi8(luma, zero), black), cbHi, crHi, r1, g1, b1);
     r = _mm256_packus_epi16(r0, r1);
     g = _mm256_packus_epi16(g0, g1);
     b = _mm256_packus_epi16(b0, b1);
@@ -464,7 +473,7 @@ struct BgraPixels
 // Pixels [0, return) of a row: all but its last pair (and an odd last pixel), where the chroma rules
 // differ, or none when the row has fewer than nine pairs. The pairs that whole steps leave over are
 // done by one more step ending before the last pair, over pixels already written with the same bytes.
-template <class Pixels, bool full>
+template <class Pixels, int row>
 int yuvToPixelsSse2(const uchar* y, const uchar* cb, const uchar* cr, int width, bool interpolate, uchar* out)
 {
     const int n = width / 2;
@@ -472,7 +481,7 @@ int yuvToPixelsSse2(const uchar* y, const uchar* cb, const uchar* cr, int width,
         return 0;
     const auto step = [&](int j) {
         __m128i r, g, b;
-        rgbBytes16Sse2<full>(y, cb, cr, j, interpolate, r, g, b);
+        rgbBytes16Sse2<row>(y, cb, cr, j, interpolate, r, g, b);
         Pixels::put16(r, g, b, out + 2 * Pixels::bytes * j);
     };
     int j = 0;
@@ -484,17 +493,17 @@ int yuvToPixelsSse2(const uchar* y, const uchar* cb, const uchar* cr, int width,
 }
 
 // The 32 pixels of pairs j to j + 15.
-template <class Pixels, bool full>
+template <class Pixels, int row>
 __attribute__((target("avx2"), always_inline)) inline void
 yuvToPixelsStepAvx2(const uchar* y, const uchar* cb, const uchar* cr, int j, bool interpolate, uchar* out)
 {
     __m256i r, g, b;
-    rgbBytes32Avx2<full>(y, cb, cr, j, interpolate, r, g, b);
+    rgbBytes32Avx2<row>(y, cb, cr, j, interpolate, r, g, b);
     Pixels::put32(r, g, b, out + 2 * Pixels::bytes * j);
 }
 
 // As yuvToPixelsSse2, 32 pixels a step, for rows of 17 pairs or more.
-template <class Pixels, bool full>
+template <class Pixels, int row>
 __attribute__((target("avx2"))) int yuvToPixelsAvx2(const uchar* y, const uchar* cb, const uchar* cr, int width,
                                                     bool interpolate, uchar* out)
 {
@@ -503,9 +512,9 @@ __attribute__((target("avx2"))) int yuvToPixelsAvx2(const uchar* y, const uchar*
         return 0;
     int j = 0;
     for (; j + 17 <= n; j += 16)
-        yuvToPixelsStepAvx2<Pixels, full>(y, cb, cr, j, interpolate, out);
+        yuvToPixelsStepAvx2<Pixels, row>(y, cb, cr, j, interpolate, out);
     if (j < n - 1)
-        yuvToPixelsStepAvx2<Pixels, full>(y, cb, cr, n - 17, interpolate, out);
+        yuvToPixelsStepAvx2<Pixels, row>(y, cb, cr, n - 17, interpolate, out);
     return 2 * (n - 1);
 }
 
@@ -710,11 +719,11 @@ __attribute__((target("avx2"))) int meanAvx2(const uchar* in, int outWidth, int 
 }
 
 // halfBgraFrom's whole steps of 16 pixels; the pixels done.
-template <bool full> int halfBgraSse2(const uchar* y, const uchar* cb, const uchar* cr, int outWidth, uchar* out)
+template <int row> int halfBgraSse2(const uchar* y, const uchar* cb, const uchar* cr, int outWidth, uchar* out)
 {
     const __m128i zero = _mm_setzero_si128();
     const __m128i one = _mm_set1_epi16(1);
-    const __m128i black = _mm_set1_epi16(short(ycbcrFactors(full).black));
+    const __m128i black = _mm_set1_epi16(short(ycbcrFactorTable[row].black));
     const __m128i offset = _mm_set1_epi16(128);
     const auto luma = [&](const uchar* at) {
         const __m128i sums = pairSums(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at)));
@@ -726,18 +735,18 @@ template <bool full> int halfBgraSse2(const uchar* y, const uchar* cb, const uch
     int j = 0;
     for (; j + 16 <= outWidth; j += 16) {
         __m128i r0, g0, b0, r1, g1, b1;
-        rgbOf8Sse2<full>(luma(y + 2 * j), chroma(cb + j), chroma(cr + j), r0, g0, b0);
-        rgbOf8Sse2<full>(luma(y + 2 * j + 16), chroma(cb + j + 8), chroma(cr + j + 8), r1, g1, b1);
+        rgbOf8Sse2<row>(luma(y + 2 * j), chroma(cb + j), chroma(cr + j), r0, g0, b0);
+        rgbOf8Sse2<row>(luma(y + 2 * j + 16), chroma(cb + j + 8), chroma(cr + j + 8), r1, g1, b1);
         BgraPixels::put16(_mm_packus_epi16(r0, r1), _mm_packus_epi16(g0, g1), _mm_packus_epi16(b0, b1), out + 4 * j);
     }
     return j;
 }
 
 // 16 luma pair means less the black level, and 16 chroma samples less 128, as 16-bit values.
-template <bool full> __attribute__((target("avx2"), always_inline)) inline __m256i halfLumaAvx2(const uchar* at)
+template <int row> __attribute__((target("avx2"), always_inline)) inline __m256i halfLumaAvx2(const uchar* at)
 {
     const __m256i sums = _mm256_add_epi16(pairSumsAvx2(load256(at)), _mm256_set1_epi16(1));
-    return _mm256_sub_epi16(_mm256_srli_epi16(sums, 1), _mm256_set1_epi16(short(ycbcrFactors(full).black)));
+    return _mm256_sub_epi16(_mm256_srli_epi16(sums, 1), _mm256_set1_epi16(short(ycbcrFactorTable[row].black)));
 }
 
 __attribute__((target("avx2"), always_inline)) inline __m256i halfChromaAvx2(const uchar* at)
@@ -754,16 +763,16 @@ __attribute__((target("avx2"), always_inline)) inline __m256i halvesAsBytesAvx2(
 }
 
 // The same, 32 pixels a step.
-template <bool full>
+template <int row>
 __attribute__((target("avx2"))) int halfBgraAvx2(const uchar* y, const uchar* cb, const uchar* cr, int outWidth,
                                                  uchar* out)
 {
     int j = 0;
     for (; j + 32 <= outWidth; j += 32) {
         __m256i r0, g0, b0, r1, g1, b1;
-        rgbOf16Avx2<full>(halfLumaAvx2<full>(y + 2 * j), halfChromaAvx2(cb + j), halfChromaAvx2(cr + j), r0, g0, b0);
-        rgbOf16Avx2<full>(halfLumaAvx2<full>(y + 2 * j + 32), halfChromaAvx2(cb + j + 16), halfChromaAvx2(cr + j + 16),
-                          r1, g1, b1);
+        rgbOf16Avx2<row>(halfLumaAvx2<row>(y + 2 * j), halfChromaAvx2(cb + j), halfChromaAvx2(cr + j), r0, g0, b0);
+        rgbOf16Avx2<row>(halfLumaAvx2<row>(y + 2 * j + 32), halfChromaAvx2(cb + j + 16), halfChromaAvx2(cr + j + 16),
+                         r1, g1, b1);
         BgraPixels::put32(halvesAsBytesAvx2(r0, r1), halvesAsBytesAvx2(g0, g1), halvesAsBytesAvx2(b0, b1), out + 4 * j);
     }
     return j;
@@ -1150,20 +1159,19 @@ __attribute__((target("avx2"))) int packedToPlanarAvx2(const uchar* line, int pa
 
 template <class Pixels>
 void yuv42xRowToPixels(const uchar* y, const uchar* cb, const uchar* cr, int width, ChromaUpsampling upsampling,
-                       YcbcrRange range, uchar* out)
+                       YcbcrCoding coding, uchar* out)
 {
     int done = 0;
 #ifdef RIZIVE_PIXEL_ROWS_X86
     const bool interpolate = upsampling == ChromaUpsampling::Interpolated;
-    const bool full = range == YcbcrRange::Full;
-    if (haveAvx2())
-        done = full ? yuvToPixelsAvx2<Pixels, true>(y, cb, cr, width, interpolate, out)
-                    : yuvToPixelsAvx2<Pixels, false>(y, cb, cr, width, interpolate, out);
-    if (done == 0)
-        done = full ? yuvToPixelsSse2<Pixels, true>(y, cb, cr, width, interpolate, out)
-                    : yuvToPixelsSse2<Pixels, false>(y, cb, cr, width, interpolate, out);
+    done = withFactorRow(coding, [&](auto row) {
+        int pixels = haveAvx2() ? yuvToPixelsAvx2<Pixels, decltype(row)::value>(y, cb, cr, width, interpolate, out) : 0;
+        if (pixels == 0)
+            pixels = yuvToPixelsSse2<Pixels, decltype(row)::value>(y, cb, cr, width, interpolate, out);
+        return pixels;
+    });
 #endif
-    yuvToPixelsFrom<Pixels>(y, cb, cr, done, width, upsampling, range, out);
+    yuvToPixelsFrom<Pixels>(y, cb, cr, done, width, upsampling, ycbcrFactors(coding), out);
 }
 
 } // namespace PixelRowKernels
@@ -1178,29 +1186,31 @@ void setRowKernelLevel(RowKernelLevel level)
 }
 
 void yuv42xRowToRgb(const uchar* y, const uchar* cb, const uchar* cr, int width, ChromaUpsampling upsampling,
-                    uchar* rgb, YcbcrRange range)
+                    uchar* rgb, YcbcrCoding coding)
 {
-    PixelRowKernels::yuv42xRowToPixels<PixelRowKernels::RgbPixels>(y, cb, cr, width, upsampling, range, rgb);
+    PixelRowKernels::yuv42xRowToPixels<PixelRowKernels::RgbPixels>(y, cb, cr, width, upsampling, coding, rgb);
 }
 
 void yuv42xRowToBgra(const uchar* y, const uchar* cb, const uchar* cr, int width, ChromaUpsampling upsampling,
-                     uchar* bgra, YcbcrRange range)
+                     uchar* bgra, YcbcrCoding coding)
 {
-    PixelRowKernels::yuv42xRowToPixels<PixelRowKernels::BgraPixels>(y, cb, cr, width, upsampling, range, bgra);
+    PixelRowKernels::yuv42xRowToPixels<PixelRowKernels::BgraPixels>(y, cb, cr, width, upsampling, coding, bgra);
 }
 
-void yuv42xRowToHalfBgra(const uchar* y, const uchar* cb, const uchar* cr, int outWidth, uchar* bgra, YcbcrRange range)
+void yuv42xRowToHalfBgra(const uchar* y, const uchar* cb, const uchar* cr, int outWidth, uchar* bgra,
+                         YcbcrCoding coding)
 {
     using namespace PixelRowKernels;
     int done = 0;
 #ifdef RIZIVE_PIXEL_ROWS_X86
-    const bool full = range == YcbcrRange::Full;
-    if (haveAvx2())
-        done = full ? halfBgraAvx2<true>(y, cb, cr, outWidth, bgra) : halfBgraAvx2<false>(y, cb, cr, outWidth, bgra);
-    done += full ? halfBgraSse2<true>(y + 2 * done, cb + done, cr + done, outWidth - done, bgra + 4 * done)
-                 : halfBgraSse2<false>(y + 2 * done, cb + done, cr + done, outWidth - done, bgra + 4 * done);
+    done = withFactorRow(coding, [&](auto row) {
+        const int pixels = haveAvx2() ? halfBgraAvx2<decltype(row)::value>(y, cb, cr, outWidth, bgra) : 0;
+        return pixels
+            + halfBgraSse2<decltype(row)::value>(y + 2 * pixels, cb + pixels, cr + pixels, outWidth - pixels,
+                                                 bgra + 4 * pixels);
+    });
 #endif
-    halfBgraFrom(y, cb, cr, done, outWidth, range, bgra);
+    halfBgraFrom(y, cb, cr, done, outWidth, ycbcrFactors(coding), bgra);
 }
 
 void rgb32RowToYuv444(const uchar* pixels, int width, int r, int g, int b, uchar* y, uchar* cb, uchar* cr)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "media/format/YcbcrRange.h"
+#include "media/format/YcbcrMatrix.h"
 
 #include <QtCore/QtGlobal>
 
@@ -24,21 +24,21 @@ void setRowKernelLevel(RowKernelLevel level);
 // pixel has no chroma sample: it takes 128.
 enum class ChromaUpsampling { Interpolated, Repeated };
 
-// One 8-bit 4:2:x row (chroma rows of width / 2 samples) into 3-byte RGB, BT.601 YCbCr to full-range
-// RGB as studioYcbcrToRgb converts it, or fullYcbcrToRgb for samples of full range.
+// One 8-bit 4:2:x row (chroma rows of width / 2 samples) into 3-byte RGB, YCbCr of `coding` (BT.601
+// studio range unless told) to full-range RGB as ycbcrToRgb converts it.
 void yuv42xRowToRgb(const uchar* y, const uchar* cb, const uchar* cr, int width, ChromaUpsampling upsampling,
-                    uchar* rgb, YcbcrRange range = YcbcrRange::Studio);
+                    uchar* rgb, YcbcrCoding coding = {});
 
 // The same row into 4-byte pixels B G R A, A 255 (the byte order of a BGRA texture).
 void yuv42xRowToBgra(const uchar* y, const uchar* cb, const uchar* cr, int width, ChromaUpsampling upsampling,
-                     uchar* bgra, YcbcrRange range = YcbcrRange::Studio);
+                     uchar* bgra, YcbcrCoding coding = {});
 
 // One 8-bit 4:2:x row of 2 outWidth pixels (chroma rows of outWidth samples) at half its width: pixel j
 // of the outWidth B G R A pixels (A 255) is the rounded mean of luma samples 2 j and 2 j + 1 with the
 // chroma sample they share, converted as yuv42xRowToBgra converts a pixel. Half the conversion of the
 // whole row, and each pixel the mean of the two it replaces wherever neither leaves RGB's range.
 void yuv42xRowToHalfBgra(const uchar* y, const uchar* cb, const uchar* cr, int outWidth, uchar* bgra,
-                         YcbcrRange range = YcbcrRange::Studio);
+                         YcbcrCoding coding = {});
 
 // BT.601 full-range RGB to studio-range YCbCr; the shifts round toward minus infinity.
 inline void studioYcbcrFromRgb(int r, int g, int b, uchar& y, uchar& cb, uchar& cr)

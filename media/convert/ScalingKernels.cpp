@@ -306,18 +306,12 @@ inline uchar clampRgb(int v)
 
 } // namespace ScalingRows
 
-void yuv444ToRgbStudio(const TransferPlanarSrcParams& src, const FrameSize& destSize, int destLineBytes,
-                       uchar* destination)
+void yuv444ToRgb(const TransferPlanarSrcParams& src, const FrameSize& destSize, int destLineBytes, uchar* destination,
+                 YcbcrCoding coding)
 {
+    const YcbcrFactors& k = ycbcrFactors(coding);
     ScalingRows::yuv444ToRgbRows(src, destSize, destLineBytes, destination,
-                                 [](int y, int cb, int cr, uchar* rgb) { studioYcbcrToRgb(y, cb, cr, rgb); });
-}
-
-void fullYuv444ToRgb(const TransferPlanarSrcParams& src, const FrameSize& destSize, int destLineBytes,
-                     uchar* destination)
-{
-    ScalingRows::yuv444ToRgbRows(src, destSize, destLineBytes, destination,
-                                 [](int y, int cb, int cr, uchar* rgb) { fullYcbcrToRgb(y, cb, cr, rgb); });
+                                 [&k](int y, int cb, int cr, uchar* rgb) { ycbcrToRgb(k, y, cb, cr, rgb); });
 }
 
 void yuv444ToRgbFullRange(const TransferPlanarSrcParams& src, const FrameSize& destSize, int destLineBytes,

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "media/convert/Bands.h"
+#include "media/convert/YcbcrFactors.h"
 #include "media/format/FrameSize.h"
-#include "media/format/YcbcrRange.h"
 
 #include <QtCore/QtGlobal>
 
@@ -56,15 +56,13 @@ void decimatePlanar10(const TransferPlanarSrcParams& src, const TransferPlanarDe
 // The destination size of a decimation code.
 FrameSize decimatedSize(const FrameSize& size, int code);
 
-// 4:4:4 to 3-byte RGB by row-pair nearest neighbour. Studio: BT.601 studio-range YCbCr to
-// full-range RGB. Full-range arithmetic: Y kept as it is (the rgb_studio packing).
-void yuv444ToRgbStudio(const TransferPlanarSrcParams& src, const FrameSize& destSize, int destLineBytes,
-                       uchar* destination);
+// 4:4:4 to 3-byte RGB by row-pair nearest neighbour, each pixel as ycbcrToRgb converts it from YCbCr of
+// `coding`. Full-range arithmetic: studio-range RGB, Y kept as it is and BT.601's chroma (the rgb_studio
+// packing).
+void yuv444ToRgb(const TransferPlanarSrcParams& src, const FrameSize& destSize, int destLineBytes, uchar* destination,
+                 YcbcrCoding coding);
 void yuv444ToRgbFullRange(const TransferPlanarSrcParams& src, const FrameSize& destSize, int destLineBytes,
                           uchar* destination);
-// The same for full-range YCbCr (JPEG's levels), each pixel as fullYcbcrToRgb converts it.
-void fullYuv444ToRgb(const TransferPlanarSrcParams& src, const FrameSize& destSize, int destLineBytes,
-                     uchar* destination);
 
 // 1920 x 1080 4:4:4 to 1440 x 1080 uyvy422, as one run over tightly packed planes.
 void scale1920To1440Uyvy(const uchar* y, const uchar* cb, const uchar* cr, uchar* destination);
@@ -83,33 +81,13 @@ inline int twoThirdsOfSample(int v)
 // BT.601 studio-range YCbCr to full-range R, G, B bytes.
 inline void studioYcbcrToRgb(int y, int cb, int cr, uchar* rgb)
 {
-    const int luma = 1192 * y;
-    const int r = (luma + 1634 * cr - 228224) >> 10;
-    const int g = (luma - 400 * cb - 832 * cr + 138624) >> 10;
-    const int b = (luma + 2066 * cb - 283520) >> 10;
-    rgb[0] = uchar(r < 1 ? 0 : r > 255 ? 255 : r);
-    rgb[1] = uchar(g < 1 ? 0 : g > 255 ? 255 : g);
-    rgb[2] = uchar(b < 1 ? 0 : b > 255 ? 255 : b);
+    ycbcrToRgb(ycbcrFactorTable[0], y, cb, cr, rgb);
 }
 
 // BT.601 full-range YCbCr (JPEG's levels) to R, G, B bytes, rounded to the nearest.
 inline void fullYcbcrToRgb(int y, int cb, int cr, uchar* rgb)
 {
-    const int luma = 1024 * y + 512;
-    const int r = (luma + 1436 * (cr - 128)) >> 10;
-    const int g = (luma - 352 * (cb - 128) - 731 * (cr - 128)) >> 10;
-    const int b = (luma + 1815 * (cb - 128)) >> 10;
-    rgb[0] = uchar(r < 1 ? 0 : r > 255 ? 255 : r);
-    rgb[1] = uchar(g < 1 ? 0 : g > 255 ? 255 : g);
-    rgb[2] = uchar(b < 1 ? 0 : b > 255 ? 255 : b);
-}
-
-inline void ycbcrToRgb(YcbcrRange range, int y, int cb, int cr, uchar* rgb)
-{
-    if (range == YcbcrRange::Full)
-        fullYcbcrToRgb(y, cb, cr, rgb);
-    else
-        studioYcbcrToRgb(y, cb, cr, rgb);
+    ycbcrToRgb(ycbcrFactorTable[1], y, cb, cr, rgb);
 }
 
 } // namespace Media

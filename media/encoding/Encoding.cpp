@@ -82,6 +82,7 @@ std::optional<qint32> Encoding::frameBytes() const { return d->frameBytes; }
 std::optional<AspectRatio> Encoding::aspectRatio() const { return d->aspectRatio; }
 std::optional<qint32> Encoding::orientation() const { return d->orientation; }
 qint32 Encoding::colourRange() const { return d->colourRange; }
+YcbcrMatrix Encoding::colourMatrix() const { return d->colourMatrix; }
 
 bool Encoding::isComplete() const
 {
@@ -140,6 +141,11 @@ void Encoding::setOrientation(qint32 orientation)
 void Encoding::setColourRange(qint32 colourRange)
 {
     d->colourRange = colourRange;
+}
+
+void Encoding::setColourMatrix(YcbcrMatrix matrix)
+{
+    d->colourMatrix = matrix;
 }
 
 void Encoding::setName(const QString& name)

@@ -5,6 +5,7 @@
 #include "media/format/Dominance.h"
 #include "media/format/FourCC.h"
 #include "media/format/PixelPacking.h"
+#include "media/format/YcbcrMatrix.h"
 #include "media/picture/Geometry.h"
 
 #include <QtCore/QList>
@@ -128,6 +129,8 @@ public:
     std::optional<qint32> orientation() const;
     // 0 not stated, 1 full range, 2 video (limited) range.
     qint32 colourRange() const;
+    // The matrix of the YCbCr samples as the file states it; unknown where it does not.
+    YcbcrMatrix colourMatrix() const;
 
     bool isNull() const { return type() == NullType; }
     // A type, a geometry and a pixel packing: entries that leave the size or packing open become
@@ -141,6 +144,7 @@ public:
     void setAspectRatio(const AspectRatio& ratio);
     void setOrientation(qint32 orientation);
     void setColourRange(qint32 colourRange);
+    void setColourMatrix(YcbcrMatrix matrix);
     void setName(const QString& name);
 
     // The stored aspect ratio when valid, else the one the display size implies, else the

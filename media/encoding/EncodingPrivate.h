@@ -27,6 +27,7 @@ public:
     std::optional<AspectRatio> aspectRatio;
     std::optional<qint32> orientation;
     qint32 colourRange = 0;
+    YcbcrMatrix colourMatrix = YcbcrMatrix::Unknown;
 };
 
 // The catalogue tables, built once on first use and read without locking afterwards.

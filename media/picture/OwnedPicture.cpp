@@ -128,4 +128,17 @@ Plane OwnedPicture::plane(int index) const
     return m_picture.isNull() ? Plane() : m_picture.plane(index);
 }
 
+void OwnedPicture::setYcbcrRange(YcbcrRange range)
+{
+    // Unchanged, the picture's attributes stay shared with its copies.
+    if (m_picture.ycbcrRange() != range)
+        m_picture.setYcbcrRange(range);
+}
+
+void OwnedPicture::setYcbcrMatrix(YcbcrMatrix matrix)
+{
+    if (m_picture.ycbcrMatrix() != matrix)
+        m_picture.setYcbcrMatrix(matrix);
+}
+
 } // namespace Media

@@ -35,6 +35,9 @@ public:
 
     // A view sharing the block.
     Picture picture() const { return m_picture; }
+    // Marks the picture with the levels, or the stated matrix, of its samples; the samples stay.
+    void setYcbcrRange(YcbcrRange range);
+    void setYcbcrMatrix(YcbcrMatrix matrix);
     // Plane 0, 1 or 2; any other index is a programming error that stops the program.
     Plane plane(int index) const;
     const Mem::BlockPtr& block() const { return m_block; }

@@ -20,6 +20,7 @@ public:
     ColorTable colorTable;
     AspectRatio aspectRatio;
     YcbcrRange ycbcrRange = YcbcrRange::Studio;
+    YcbcrMatrix ycbcrMatrix = YcbcrMatrix::Unknown;
     Plane planes[3];
 };
 
@@ -189,6 +190,21 @@ YcbcrRange Picture::ycbcrRange() const
 void Picture::setYcbcrRange(YcbcrRange range)
 {
     d->ycbcrRange = range;
+}
+
+YcbcrMatrix Picture::ycbcrMatrix() const
+{
+    return d->ycbcrMatrix;
+}
+
+void Picture::setYcbcrMatrix(YcbcrMatrix matrix)
+{
+    d->ycbcrMatrix = matrix;
+}
+
+YcbcrMatrix Picture::conversionMatrix() const
+{
+    return ycbcrMatrixToUse(d->ycbcrMatrix, d->geometry.frameSize().height());
 }
 
 const ColorTable& Picture::colorTable() const

@@ -3,6 +3,7 @@
 #include "media/format/AspectRatio.h"
 #include "media/format/Dominance.h"
 #include "media/format/PixelPacking.h"
+#include "media/format/YcbcrMatrix.h"
 #include "media/format/YcbcrRange.h"
 #include "media/picture/ColorTable.h"
 #include "media/picture/Geometry.h"
@@ -59,6 +60,14 @@ public:
     // The levels of YCbCr samples (studio unless a decoder says otherwise); packings of RGB ignore it.
     YcbcrRange ycbcrRange() const;
     void setYcbcrRange(YcbcrRange range);
+    // The matrix of YCbCr samples as a decoder stated it (unknown unless one did); packings of RGB ignore it.
+    YcbcrMatrix ycbcrMatrix() const;
+    void setYcbcrMatrix(YcbcrMatrix matrix);
+    // The matrix its YCbCr converts to RGB with: the stated one, else the one its height implies
+    // (ycbcrMatrixToUse). A picture made from this one at another size takes this, not its own guess.
+    YcbcrMatrix conversionMatrix() const;
+    // conversionMatrix() and the range.
+    YcbcrCoding ycbcrCoding() const { return {conversionMatrix(), ycbcrRange()}; }
     bool isNull() const;
     // 1 for packed pictures, 3 for planar ones.
     int planeCount() const;

@@ -69,6 +69,7 @@ void Picture::copyRegionFrom(const Picture& source, int destTop, int destLeft, i
     setAspectRatio(source.aspectRatio());
     setColorTable(source.colorTable());
     setYcbcrRange(source.ycbcrRange());
+    setYcbcrMatrix(source.conversionMatrix());
 }
 
 void Picture::copyPlaneRegionFrom(const Picture& source, int planeIndex, int destTop, int destLeft, int sourceTop,

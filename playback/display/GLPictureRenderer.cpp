@@ -4,6 +4,7 @@
 #include "media/convert/BgraBilinearScaler.h"
 #include "media/convert/PictureConversion.h"
 #include "media/convert/ScalingKernels.h"
+#include "media/convert/YcbcrFactors.h"
 #include "media/picture/OwnedPicture.h"
 #include "playback/PlaybackLogging.h"
 #include "playback/PlaybackSettings.h"
@@ -99,6 +100,10 @@ Media::Picture glPlayerFirstFieldView(const Media::Picture& picture)
                          picture.plane(1).section(), 2 * picture.plane(1).fullBytesPerLine(),
                          picture.plane(2).section(), 2 * picture.plane(2).fullBytesPerLine());
     field.setAspectRatio(picture.aspectRatio());
+    // The field converts as the frame does: its levels, and the frame's matrix, not one its own
+    // height would imply.
+    field.setYcbcrRange(picture.ycbcrRange());
+    field.setYcbcrMatrix(picture.conversionMatrix());
     return field;
 }
 
@@ -197,10 +202,11 @@ QImage glPlayerImage(const Media::Picture& picture)
     return QImage(first, size.width(), size.height(), stride, QImage::Format_RGB32).copy();
 }
 
-// Pixels as three bytes each, from the three planes: Y Cb Cr as they are, or RGB (BT.601 of the
-// samples' range, the fixed-point factors of the media library).
-QByteArray glPlayerPackPixels(const Media::OwnedPicture& picture, bool toRgb, Media::YcbcrRange range)
+// Pixels as three bytes each, from the three planes: Y Cb Cr as they are, or RGB (from YCbCr of
+// `coding`, the fixed-point factors of the media library).
+QByteArray glPlayerPackPixels(const Media::OwnedPicture& picture, bool toRgb, Media::YcbcrCoding coding)
 {
+    const Media::YcbcrFactors& factors = Media::ycbcrFactors(coding);
     const int w = picture.picture().frameSize().width();
     const int h = picture.picture().frameSize().height();
     QByteArray pixels(qsizetype(w) * h * 3, Qt::Uninitialized);
@@ -216,7 +222,7 @@ QByteArray glPlayerPackPixels(const Media::OwnedPicture& picture, bool toRgb, Me
         const uchar* cr = access[2].constData() + qint64(row) * planes[2].fullBytesPerLine();
         for (int x = 0; x < w; ++x, out += 3) {
             if (toRgb) {
-                Media::ycbcrToRgb(range, y[x], cb[x], cr[x], out);
+                Media::ycbcrToRgb(factors, y[x], cb[x], cr[x], out);
             } else {
                 out[0] = y[x];
                 out[1] = cb[x];
@@ -377,8 +383,8 @@ public:
     // The texture holds RGB (B G R A from a bgra picture, or the CPU conversion), drawn as it is
     // rather than through the YCbCr shader.
     bool textureRgb = false;
-    // The levels of the YCbCr the texture holds otherwise: the shader's factors follow them.
-    Media::YcbcrRange textureRange = Media::YcbcrRange::Studio;
+    // The matrix and levels of the YCbCr the texture holds otherwise: the shader's factors follow them.
+    Media::YcbcrCoding textureCoding;
     // The latest picture, and whether a paint has yet to take it, under `lock`: the clock thread only
     // swaps it in, so it never waits for a paint and a paint never loses a picture to a busy lock.
     mutable QMutex lock;
@@ -531,15 +537,16 @@ void GLPictureRenderer::GLPictureRendererPrivate::upload(const Media::Picture& p
         }
         textureSize = size;
         textureRgb = false;
-        textureRange = source.ycbcrRange();
+        textureCoding = source.ycbcrCoding();
         ++shown;
         return;
     }
     if (source.pixelPacking() == Media::PixelPacking::bgra && npot && (!tall || !field.isNull()) && uploadBgra(source))
         return;
     Media::OwnedPicture converted = glPlayerTo444(source);
-    // The levels of the 4:4:4 samples: the source's YCbCr kept as it is, RGB made studio range.
-    const Media::YcbcrRange levels = converted.picture().ycbcrRange();
+    // The matrix and levels of the 4:4:4 samples: the source's YCbCr kept as it is, RGB made studio-range
+    // BT.601.
+    const Media::YcbcrCoding coding = converted.picture().ycbcrCoding();
     if (tall && field.isNull() && !converted.isNull() && converted.picture().frameSize().height() > 479) {
         const Media::FrameSize full = converted.picture().frameSize();
         Media::OwnedPicture firstField(Media::PixelPacking::yuv444p, picture.dominance(), 0,
@@ -562,7 +569,7 @@ void GLPictureRenderer::GLPictureRendererPrivate::upload(const Media::Picture& p
         converted = scaled;
     }
     const Media::FrameSize uploadSize = converted.picture().frameSize();
-    const QByteArray pixels = glPlayerPackPixels(converted, !useShaders, levels);
+    const QByteArray pixels = glPlayerPackPixels(converted, !useShaders, coding);
     if (pixels.isEmpty())
         return;
     gl.glBindTexture(GL_TEXTURE_2D, texture);
@@ -572,7 +579,7 @@ void GLPictureRenderer::GLPictureRendererPrivate::upload(const Media::Picture& p
     packedTextureSize = QSize();
     textureSize = QSize(uploadSize.width(), uploadSize.height());
     textureRgb = !useShaders;
-    textureRange = levels;
+    textureCoding = coding;
     ++shown;
 }
 
@@ -936,16 +943,16 @@ void GLPictureRenderer::paint(const QSize& area)
         d->program->setUniformValue(d->uniformG, d->g);
         d->program->setUniformValue(d->uniformB, d->b);
         d->program->setUniformValue(d->uniformBrightness, d->brightness);
-        // The fixed-point factors over 1024 of the media library's conversions: studio levels
-        // truncated as studioYcbcrToRgb, full levels rounded as fullYcbcrToRgb.
-        const bool full = d->textureRange == Media::YcbcrRange::Full;
-        d->program->setUniformValue(d->uniformLuma, full ? 1024.0f : 1192.0f);
+        // The fixed-point factors over 1024 of the media library's conversions, the black level and
+        // chroma centre folded into the constant terms: studio levels truncated, full levels rounded.
+        const Media::YcbcrFactors& k = Media::ycbcrFactors(d->textureCoding);
+        const int luma = k.rounding - k.luma * k.black;
+        d->program->setUniformValue(d->uniformLuma, float(k.luma));
         d->program->setUniformValue(d->uniformChroma,
-                                    full ? QVector4D(1436.0f, -352.0f, -731.0f, 1815.0f)
-                                         : QVector4D(1634.0f, -400.0f, -832.0f, 2066.0f));
-        d->program->setUniformValue(d->uniformOffsets,
-                                    full ? QVector3D(-183296.0f, 139136.0f, -231808.0f)
-                                         : QVector3D(-228224.0f, 138624.0f, -283520.0f));
+                                    QVector4D(float(k.rCr), float(k.gCb), float(k.gCr), float(k.bCb)));
+        d->program->setUniformValue(
+            d->uniformOffsets,
+            QVector3D(float(luma - 128 * k.rCr), float(luma - 128 * (k.gCb + k.gCr)), float(luma - 128 * k.bCb)));
         d->program->setUniformValue("Texture0", 0);
     } else {
         gl->glColor3f(1.0f, 1.0f, 1.0f);

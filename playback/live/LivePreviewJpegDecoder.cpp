@@ -24,15 +24,16 @@ namespace Playback {
 namespace {
 
 // One row of 8-bit 4:2:x samples (width / 2 chroma samples, or one for the last pixel of an odd row:
-// its own, as the planar picture would hold it) into B G R A.
+// its own, as the planar picture would hold it) into B G R A. JPEG's YCbCr is BT.601's.
 void livePreviewRowToBgra(const uchar* y, const uchar* cb, const uchar* cr, int width, Media::YcbcrRange levels,
                           uchar* out)
 {
     const int evenWidth = width & ~1;
-    Media::yuv42xRowToBgra(y, cb, cr, evenWidth, Media::ChromaUpsampling::Repeated, out, levels);
+    const Media::YcbcrCoding coding{Media::YcbcrMatrix::Bt601, levels};
+    Media::yuv42xRowToBgra(y, cb, cr, evenWidth, Media::ChromaUpsampling::Repeated, out, coding);
     if (evenWidth < width) {
         uchar rgb[3];
-        Media::ycbcrToRgb(levels, y[evenWidth], cb[evenWidth / 2], cr[evenWidth / 2], rgb);
+        Media::ycbcrToRgb(coding, y[evenWidth], cb[evenWidth / 2], cr[evenWidth / 2], rgb);
         uchar* last = out + 4 * qint64(evenWidth);
         last[0] = rgb[2];
         last[1] = rgb[1];
@@ -319,6 +320,7 @@ bool LivePreviewJpegDecoder::decodeToBgra(const QByteArray& data, int width, int
         Media::Picture target = destination;
         Media::Picture source = planar;
         source.setYcbcrRange(d->range);
+        source.setYcbcrMatrix(Media::YcbcrMatrix::Bt601);
         converted = d->packChecked(planar, why);
         if (converted && !scaled) {
             converted = Media::convertYuv42xToBgra(target, source);

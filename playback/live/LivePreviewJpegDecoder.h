@@ -46,7 +46,7 @@ public:
     bool decodeToBgra(const QByteArray& packet, int width, int height, int reduction, const Media::Picture& planar,
                       const Media::Picture& destination, QString& why);
     // The levels of the samples of the last picture decoded (full for JPEG's own), which the planes
-    // that decode() fills keep: the caller marks its picture with them.
+    // that decode() fills keep: the caller marks its picture with them, and with BT.601's matrix, JPEG's.
     Media::YcbcrRange lastRange() const;
 
 private:

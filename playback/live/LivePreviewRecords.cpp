@@ -271,16 +271,6 @@ int lastLivePreviewClearMarker(const char* data, int size)
     return -1;
 }
 
-// `owned` marked with the levels of its samples (the view is its own; the block stays shared).
-void markLivePreviewRange(Media::OwnedPicture& owned, Media::YcbcrRange range)
-{
-    if (owned.isNull() || owned.picture().ycbcrRange() == range)
-        return;
-    Media::Picture view = owned.picture();
-    view.setYcbcrRange(range);
-    owned = Media::OwnedPicture(owned.block(), view);
-}
-
 } // namespace LivePreviewRecordsParts
 
 using namespace LivePreviewRecordsParts;
@@ -357,7 +347,8 @@ bool LivePreviewRecords::LivePreviewRecordsPrivate::decodeJpeg(const QByteArray&
         shownCurrent = false;
         if (!decoder.decode(data, width, height, reduction, picture.picture(), why))
             return false;
-        markLivePreviewRange(picture, decoder.lastRange());
+        picture.setYcbcrRange(decoder.lastRange());
+        picture.setYcbcrMatrix(Media::YcbcrMatrix::Bt601);
         return true;
     }
     // Straight into the shown picture; the planar one is only the way for layouts other than 4:2:x.
@@ -425,8 +416,10 @@ bool LivePreviewRecords::LivePreviewRecordsPrivate::applyVideo(const LivePreview
             return false;
         }
         std::memcpy(picture.block()->data(), data.constData(), size_t(data.size()));
-        // The record names no levels for raw pictures: studio, as sent for broadcast.
-        markLivePreviewRange(picture, Media::YcbcrRange::Studio);
+        // The record names no levels or matrix for raw pictures: studio, as sent for broadcast, and the
+        // matrix their height implies.
+        picture.setYcbcrRange(Media::YcbcrRange::Studio);
+        picture.setYcbcrMatrix(Media::YcbcrMatrix::Unknown);
         // Raw pictures come whole and are drawn from one field: they stay planar.
         shownCurrent = false;
         return true;

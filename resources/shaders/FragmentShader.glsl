@@ -1,7 +1,8 @@
-// The texture holds Y, Cb and Cr of BT.601, studio levels (Y 16 black, 235 white; chroma centred on
-// 128) or full levels (0 to 255). The conversion is the media library's, in its units: fixed-point
-// factors over 1024 and the offsets that take the black level and chroma centre off, with a rounding
-// term for full levels, so the CPU path and the shader draw the same colours.
+// The texture holds Y, Cb and Cr of the picture's matrix (BT.601, BT.709 or BT.2020), studio levels
+// (Y 16 black, 235 white; chroma centred on 128) or full levels (0 to 255). The conversion is the media
+// library's, in its units: the matrix's fixed-point factors over 1024 and the offsets that take the black
+// level and chroma centre off, with a rounding term for full levels, so the CPU path and the shader draw
+// the same colours.
 uniform float R;
 uniform float G;
 uniform float B;

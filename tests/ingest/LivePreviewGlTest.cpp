@@ -49,10 +49,10 @@ int liveShownFrame(Ingest::Display& display)
     return int(tc.toFrameCount() - Media::Timecode(10, 0, 0, 0, tc.frameRate()).toFrameCount());
 }
 
-// ffmpeg's decode of frames of the clip, scaled to the shown size as RGB with the display's conversion
-// (BT.601): the planar decode as limited range, a JPEG picture as its own full range, decoded as the
-// preview decodes it, reduced `reduction` times by half straight from the transform. Empty, with the
-// tool's messages in `error`, when it fails.
+// ffmpeg's decode of frames of the clip, scaled to the shown size as RGB with the display's conversion:
+// the planar decode as limited range with BT.709 (1080 lines that state no matrix), a JPEG picture as
+// its own full range with BT.601 (JFIF's), decoded as the preview decodes it, reduced `reduction` times
+// by half straight from the transform. Empty, with the tool's messages in `error`, when it fails.
 QMap<int, QImage> ffmpegFrames(PictureForm form, QList<int> clipFrames, const QSize& size, int reduction,
                                QString* error)
 {
@@ -71,10 +71,11 @@ QMap<int, QImage> ffmpegFrames(PictureForm form, QList<int> clipFrames, const QS
     for (int frame : clipFrames)
         picked << QStringLiteral("eq(n\\,%1)").arg(frame);
     arguments << QStringLiteral("-vf")
-              << QStringLiteral("select=%1,scale=%2:%3:flags=bilinear:in_color_matrix=bt601:in_range=%4,format=rgb24")
+              << QStringLiteral("select=%1,scale=%2:%3:flags=bilinear:in_color_matrix=%4:in_range=%5,format=rgb24")
                      .arg(picked.join(QLatin1Char('+')))
                      .arg(size.width())
                      .arg(size.height())
+                     .arg(jpeg ? QStringLiteral("bt601") : QStringLiteral("bt709"))
                      .arg(jpeg ? QStringLiteral("pc") : QStringLiteral("tv"))
               << QStringLiteral("-fps_mode") << QStringLiteral("passthrough") << QStringLiteral("-f")
               << QStringLiteral("rawvideo");
@@ -149,7 +150,7 @@ private slots:
 
     // Each form of picture record, shown: the picture on the screen is ffmpeg's decode of a frame sent,
     // told apart from its neighbours by the burnt-in number. The display scales and converts to RGB
-    // itself (bilinear, BT.601 in fixed point), so pictures match within a small mean difference; Motion
+    // itself (bilinear, the picture's matrix in fixed point), so pictures match within a small mean difference; Motion
     // JPEG also goes through the client's own JPEG decoder, whose rounding and chroma upsampling differ
     // from ffmpeg's, hence its larger margin.
     // Motion JPEG decodes at about the drawn size and is drawn from all its lines: at half size a

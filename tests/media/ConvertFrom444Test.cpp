@@ -17,6 +17,7 @@
 #include <QtGui/QImage>
 #include <QtTest/QTest>
 
+#include <cmath>
 #include <cstring>
 #include <random>
 
@@ -246,53 +247,143 @@ private slots:
         QVERIFY2(worst <= 3, qPrintable(QString::number(worst)));
     }
 
-    void levelsFollowed_data()
+    void codingFollowed_data()
     {
         QTest::addColumn<PixelPacking>("packing");
         QTest::addColumn<Media::YcbcrRange>("range");
+        QTest::addColumn<Media::YcbcrMatrix>("stated");
+        QTest::addColumn<int>("lines");
+        QTest::addColumn<Media::YcbcrMatrix>("used");
         QTest::addColumn<QSize>("rgbSize");
         using Range = Media::YcbcrRange;
+        using Matrix = Media::YcbcrMatrix;
+        struct Coding
+        {
+            const char* name;
+            Matrix stated;
+            int lines;
+            Matrix used;
+        };
+        // A stated matrix holds at any size; without one, 720 lines and more are BT.709.
+        const Coding codings[] = {{"unstated, 6 lines", Matrix::Unknown, 6, Matrix::Bt601},
+                                  {"unstated, 719 lines", Matrix::Unknown, 719, Matrix::Bt601},
+                                  {"unstated, 720 lines", Matrix::Unknown, 720, Matrix::Bt709},
+                                  {"BT.601, 720 lines", Matrix::Bt601, 720, Matrix::Bt601},
+                                  {"BT.709, 6 lines", Matrix::Bt709, 6, Matrix::Bt709},
+                                  {"BT.2020, 6 lines", Matrix::Bt2020Ncl, 6, Matrix::Bt2020Ncl}};
         for (const PixelPacking packing : {PixelPacking::yuv444p, PixelPacking::yuv422p, PixelPacking::yuv420p}) {
             for (const Range range : {Range::Studio, Range::Full}) {
-                const QString name = QStringLiteral("%1 %2").arg(Media::pixelPackingName(packing),
-                                                                 range == Range::Full ? "full" : "studio");
-                QTest::newRow(qPrintable(name + QStringLiteral(", one pass"))) << packing << range << QSize(40, 6);
-                QTest::newRow(qPrintable(name + QStringLiteral(", scaled"))) << packing << range << QSize(30, 4);
+                for (const Coding& coding : codings) {
+                    const QString name = QStringLiteral("%1 %2, %3")
+                                             .arg(Media::pixelPackingName(packing),
+                                                  range == Range::Full ? "full" : "studio", QLatin1String(coding.name));
+                    QTest::newRow(qPrintable(name + QStringLiteral(", one pass")))
+                        << packing << range << coding.stated << coding.lines << coding.used << QSize(40, 6);
+                    QTest::newRow(qPrintable(name + QStringLiteral(", scaled")))
+                        << packing << range << coding.stated << coding.lines << coding.used << QSize(30, 4);
+                }
             }
         }
     }
-    // The levels a picture says its samples have are the ones every conversion to RGB uses: the one-pass
-    // rows, the way through 4:4:4 (which takes the source's levels), and the picture's own QImage.
-    void levelsFollowed()
+    // The levels and matrix a picture's samples have (the matrix as stated, else as its height implies)
+    // are the ones every conversion to RGB uses: the one-pass rows, the way through 4:4:4 (which takes the
+    // source's levels and matrix, also to a picture of another height), and the picture's own QImage.
+    void codingFollowed()
     {
         QFETCH(PixelPacking, packing);
         QFETCH(Media::YcbcrRange, range);
+        QFETCH(Media::YcbcrMatrix, stated);
+        QFETCH(int, lines);
+        QFETCH(Media::YcbcrMatrix, used);
         QFETCH(QSize, rgbSize);
-        OwnedPicture source = owned(packing, 40, 6);
+        OwnedPicture source = owned(packing, 40, lines);
         Picture sourcePicture = source.picture();
-        // Dark enough that studio and full range differ in every channel, none clipped.
+        // Dark enough that studio and full range differ in every channel, none clipped; coloured enough
+        // that every matrix gives its own colour.
         fillPlanes(sourcePicture, 60, 150, 100);
         sourcePicture.setYcbcrRange(range);
+        sourcePicture.setYcbcrMatrix(stated);
+        QCOMPARE(sourcePicture.conversionMatrix(), used);
         uchar wanted[3];
-        Media::ycbcrToRgb(range, 60, 150, 100, wanted);
+        Media::ycbcrToRgb(Media::YcbcrCoding{used, range}, 60, 150, 100, wanted);
         const QVector<int> expected{wanted[0], wanted[1], wanted[2]};
+        for (const Media::YcbcrMatrix other :
+             {Media::YcbcrMatrix::Bt601, Media::YcbcrMatrix::Bt709, Media::YcbcrMatrix::Bt2020Ncl}) {
+            uchar rgb[3];
+            Media::ycbcrToRgb(Media::YcbcrCoding{other, range}, 60, 150, 100, rgb);
+            QCOMPARE(other == used, (QVector<int>{rgb[0], rgb[1], rgb[2]}) == expected);
+        }
 
-        OwnedPicture planar = owned(PixelPacking::yuv444p, 40, 6);
+        OwnedPicture planar = owned(PixelPacking::yuv444p, 40, lines);
         Picture planarPicture = planar.picture();
         Media::convertTo444P(planarPicture, sourcePicture, true);
         QCOMPARE(planarPicture.ycbcrRange(), range);
+        QCOMPARE(planarPicture.conversionMatrix(), used);
+        OwnedPicture smaller = owned(PixelPacking::yuv444p, 20, 2);
+        Picture smallerPicture = smaller.picture();
+        Media::scaleAndConvert(smallerPicture, planarPicture);
+        QCOMPARE(smallerPicture.conversionMatrix(), used);
 
         OwnedPicture dest = owned(PixelPacking::rgb, rgbSize.width(), rgbSize.height());
         Picture destPicture = dest.picture();
         Media::scaleAndConvert(destPicture, sourcePicture);
         const QImage image = sourcePicture.toQImage();
-        QCOMPARE(image.size(), QSize(40, 6));
+        QCOMPARE(image.size(), QSize(40, lines));
         for (int line = 0; line < rgbSize.height(); ++line) {
             for (int x = 0; x < rgbSize.width(); ++x) {
                 const uchar* got = lineOf(destPicture, 0, line) + 3 * x;
                 QCOMPARE((QVector<int>{got[0], got[1], got[2]}), expected);
                 const QColor pixel = image.pixelColor(x, line);
                 QCOMPARE((QVector<int>{pixel.red(), pixel.green(), pixel.blue()}), expected);
+            }
+        }
+    }
+
+    void matricesAsDefined_data()
+    {
+        QTest::addColumn<Media::YcbcrMatrix>("matrix");
+        QTest::addColumn<double>("kr");
+        QTest::addColumn<double>("kb");
+        QTest::newRow("BT.601") << Media::YcbcrMatrix::Bt601 << 0.299 << 0.114;
+        QTest::newRow("BT.709") << Media::YcbcrMatrix::Bt709 << 0.2126 << 0.0722;
+        QTest::newRow("BT.2020 non-constant luminance") << Media::YcbcrMatrix::Bt2020Ncl << 0.2627 << 0.0593;
+    }
+    // The fixed-point conversion of each matrix gives back, within two levels, the R'G'B' that its defining
+    // equations (its Kr and Kb) coded as YCbCr, in studio and in full range: the colours of 75 % and 100 %
+    // bars and some mixed ones. The 8-bit samples are each half a level off the exact values, and studio
+    // levels truncate; another matrix is tens of levels off.
+    void matricesAsDefined()
+    {
+        QFETCH(Media::YcbcrMatrix, matrix);
+        QFETCH(double, kr);
+        QFETCH(double, kb);
+        const double kg = 1 - kr - kb;
+        const QVector<QVector<int>> colours
+            = {{191, 191, 191}, {191, 191, 0}, {0, 191, 191},  {0, 191, 0},     {191, 0, 191},
+               {191, 0, 0},     {0, 0, 191},   {16, 16, 16},   {255, 255, 255}, {255, 0, 0},
+               {0, 255, 0},     {0, 0, 255},   {200, 120, 40}, {30, 90, 220},   {128, 128, 128}};
+        for (const Media::YcbcrRange range : {Media::YcbcrRange::Studio, Media::YcbcrRange::Full}) {
+            const bool full = range == Media::YcbcrRange::Full;
+            for (const QVector<int>& colour : colours) {
+                const double r = colour[0] / 255.0, g = colour[1] / 255.0, b = colour[2] / 255.0;
+                const double y = kr * r + kg * g + kb * b;
+                const double pb = (b - y) / (2 * (1 - kb)), pr = (r - y) / (2 * (1 - kr));
+                const int codedY = int(std::lround(full ? 255 * y : 16 + 219 * y));
+                const int codedCb = int(std::lround(128 + (full ? 255 : 224) * pb));
+                const int codedCr = int(std::lround(128 + (full ? 255 : 224) * pr));
+                uchar rgb[3];
+                Media::ycbcrToRgb(Media::YcbcrCoding{matrix, range}, qBound(0, codedY, 255), qBound(0, codedCb, 255),
+                                  qBound(0, codedCr, 255), rgb);
+                for (int c = 0; c < 3; ++c)
+                    QVERIFY2(qAbs(rgb[c] - colour[c]) <= 2,
+                             qPrintable(QStringLiteral("%1 range, %2 %3 %4: %5 %6 %7")
+                                            .arg(full ? "full" : "studio")
+                                            .arg(colour[0])
+                                            .arg(colour[1])
+                                            .arg(colour[2])
+                                            .arg(rgb[0])
+                                            .arg(rgb[1])
+                                            .arg(rgb[2])));
             }
         }
     }

@@ -3,6 +3,7 @@
 #include "PictureFixture.h"
 #include "media/convert/PictureConversion.h"
 #include "media/convert/TenBitPacked.h"
+#include "media/convert/YcbcrFactors.h"
 #include "media/picture/OwnedPicture.h"
 #include "testing/TestRegistry.h"
 
@@ -67,6 +68,33 @@ struct KernelLevelScope
     KernelLevelScope& operator=(const KernelLevelScope&) = delete;
 };
 
+// Every matrix the conversions know, each in both ranges.
+QVector<Media::YcbcrCoding> allCodings()
+{
+    QVector<Media::YcbcrCoding> codings;
+    for (const auto matrix : {Media::YcbcrMatrix::Bt601, Media::YcbcrMatrix::Bt709, Media::YcbcrMatrix::Bt2020Ncl})
+        for (const auto range : {Media::YcbcrRange::Studio, Media::YcbcrRange::Full})
+            codings.append({matrix, range});
+    return codings;
+}
+
+QString codingName(Media::YcbcrCoding coding)
+{
+    return QStringLiteral("%1 %2").arg(QLatin1String(Media::ycbcrMatrixName(coding.matrix)),
+                                       coding.range == Media::YcbcrRange::Full ? QStringLiteral("full")
+                                                                               : QStringLiteral("studio"));
+}
+
+// One pixel by the plain arithmetic of the coding's factors: the shift after the sums, the clamp last.
+QVector<int> plainRgb(Media::YcbcrCoding coding, int y, int cb, int cr)
+{
+    const Media::YcbcrFactors& k = Media::ycbcrFactors(coding);
+    const int l = k.luma * (y - k.black) + k.rounding;
+    const int u = cb - 128, v = cr - 128;
+    return {clampByte((l + k.rCr * v) >> 10), clampByte((l + k.gCb * u + k.gCr * v) >> 10),
+            clampByte((l + k.bCb * u) >> 10)};
+}
+
 void addWidthRows()
 {
     QTest::addColumn<int>("width");
@@ -99,9 +127,10 @@ class PixelRowsTest : public QObject
     Q_OBJECT
 
 private slots:
-    // Every pixel of a 4:2:x row of either range against the plain arithmetic, chroma as each rule spreads it, with the
-    // best kernels and with the SSE2 ones that processors without AVX2 run, into 3-byte RGB and into
-    // 4-byte B G R A, written from a 32-byte boundary and from 4 bytes after one.
+    // Every pixel of a 4:2:x row of each matrix and range against the plain arithmetic of the factors,
+    // chroma as each rule spreads it, with the best kernels and with the SSE2 ones that processors without
+    // AVX2 run, into 3-byte RGB and into 4-byte B G R A, written from a 32-byte boundary and from 4 bytes
+    // after one.
     void yuvToRgb_data()
     {
         QTest::addColumn<int>("width");
@@ -109,24 +138,22 @@ private slots:
         QTest::addColumn<Media::RowKernelLevel>("level");
         QTest::addColumn<bool>("bgra");
         QTest::addColumn<int>("outputOffset");
-        QTest::addColumn<Media::YcbcrRange>("range");
-        using Range = Media::YcbcrRange;
+        QTest::addColumn<Media::YcbcrCoding>("coding");
         for (const bool bgra : {false, true}) {
             for (auto level : {Media::RowKernelLevel::Best, Media::RowKernelLevel::Sse2}) {
                 for (const int offset : bgra ? QVector<int>{0, 4} : QVector<int>{0}) {
-                    for (const Range range : {Range::Studio, Range::Full}) {
+                    for (const Media::YcbcrCoding coding : allCodings()) {
                         const QString kernels
-                            = QStringLiteral("%1 %2%3%4")
+                            = QStringLiteral("%1 %2%3 %4")
                                   .arg(level == Media::RowKernelLevel::Best ? QStringLiteral("best")
                                                                             : QStringLiteral("SSE2"),
                                        bgra ? QStringLiteral("bgra") : QStringLiteral("rgb"),
-                                       offset ? QStringLiteral(" unaligned") : QString(),
-                                       range == Range::Full ? QStringLiteral(" full range") : QString());
+                                       offset ? QStringLiteral(" unaligned") : QString(), codingName(coding));
                         for (int width : rowWidths) {
                             QTest::newRow(qPrintable(QStringLiteral("4:2:2 width %1 %2").arg(width).arg(kernels)))
-                                << width << ChromaUpsampling::Interpolated << level << bgra << offset << range;
+                                << width << ChromaUpsampling::Interpolated << level << bgra << offset << coding;
                             QTest::newRow(qPrintable(QStringLiteral("4:2:0 width %1 %2").arg(width).arg(kernels)))
-                                << width << ChromaUpsampling::Repeated << level << bgra << offset << range;
+                                << width << ChromaUpsampling::Repeated << level << bgra << offset << coding;
                         }
                     }
                 }
@@ -140,7 +167,7 @@ private slots:
         QFETCH(Media::RowKernelLevel, level);
         QFETCH(bool, bgra);
         QFETCH(int, outputOffset);
-        QFETCH(Media::YcbcrRange, range);
+        QFETCH(Media::YcbcrCoding, coding);
         const KernelLevelScope scope(level);
         // Rows exactly as long as their samples: a read past them is a sanitizer error.
         const auto y = randomRow<uchar>(size_t(width), width);
@@ -153,9 +180,9 @@ private slots:
         const size_t start = 32 - (reinterpret_cast<quintptr>(buffer.data()) & 31) + 32 + size_t(outputOffset);
         uchar* out = buffer.data() + start;
         if (bgra)
-            Media::yuv42xRowToBgra(y.data(), cb.data(), cr.data(), width, upsampling, out, range);
+            Media::yuv42xRowToBgra(y.data(), cb.data(), cr.data(), width, upsampling, out, coding);
         else
-            Media::yuv42xRowToRgb(y.data(), cb.data(), cr.data(), width, upsampling, out, range);
+            Media::yuv42xRowToRgb(y.data(), cb.data(), cr.data(), width, upsampling, out, coding);
         const int n = width / 2;
         auto chroma = [&](const std::vector<uchar>& c, int x) {
             if (n == 0)
@@ -166,14 +193,8 @@ private slots:
             return int(c[j]);
         };
         for (int x = 0; x < width; ++x) {
-            const int u = chroma(cb, x) - 128, v = chroma(cr, x) - 128;
-            // Studio range truncated; full range (JPEG's) rounded.
-            const bool full = range == Media::YcbcrRange::Full;
-            const int l = full ? 1024 * y[x] + 512 : 1192 * (y[x] - 16);
-            const int r = clampByte((l + (full ? 1436 : 1634) * v) >> 10);
-            const int g = clampByte((l - (full ? 352 : 400) * u - (full ? 731 : 832) * v) >> 10);
-            const int b = clampByte((l + (full ? 1815 : 2066) * u) >> 10);
-            const QVector<int> expected = bgra ? QVector<int>{b, g, r, 255} : QVector<int>{r, g, b};
+            const QVector<int> rgb = plainRgb(coding, y[x], chroma(cb, x), chroma(cr, x));
+            const QVector<int> expected = bgra ? QVector<int>{rgb[2], rgb[1], rgb[0], 255} : rgb;
             for (int k = 0; k < pixelBytes; ++k)
                 QVERIFY2(out[size_t(pixelBytes * x + k)] == expected[k],
                          qPrintable(QStringLiteral("pixel %1 byte %2").arg(x).arg(k)));
@@ -183,22 +204,22 @@ private slots:
     }
 
     // A 4:2:x row at half its width: every pixel against the plain arithmetic of its luma pair's rounded
-    // mean and their chroma sample, either range, best and SSE2 kernels, with nothing read past the
-    // samples nor written past the pixels.
+    // mean and their chroma sample, each matrix and range, best and SSE2 kernels, with nothing read past
+    // the samples nor written past the pixels.
     void halfRows_data()
     {
         QTest::addColumn<int>("width");
         QTest::addColumn<Media::RowKernelLevel>("level");
-        QTest::addColumn<Media::YcbcrRange>("range");
+        QTest::addColumn<Media::YcbcrCoding>("coding");
         for (auto level : {Media::RowKernelLevel::Best, Media::RowKernelLevel::Sse2}) {
-            for (const auto range : {Media::YcbcrRange::Studio, Media::YcbcrRange::Full}) {
+            for (const Media::YcbcrCoding coding : allCodings()) {
                 for (int width : rowWidths) {
                     QTest::newRow(qPrintable(
-                        QStringLiteral("%1 pixels %2%3")
+                        QStringLiteral("%1 pixels %2 %3")
                             .arg(width)
                             .arg(level == Media::RowKernelLevel::Best ? QStringLiteral("best") : QStringLiteral("SSE2"))
-                            .arg(range == Media::YcbcrRange::Full ? QStringLiteral(" full range") : QString())))
-                        << width << level << range;
+                            .arg(codingName(coding))))
+                        << width << level << coding;
                 }
             }
         }
@@ -207,22 +228,17 @@ private slots:
     {
         QFETCH(int, width);
         QFETCH(Media::RowKernelLevel, level);
-        QFETCH(Media::YcbcrRange, range);
+        QFETCH(Media::YcbcrCoding, coding);
         const KernelLevelScope scope(level);
         const auto y = randomRow<uchar>(size_t(2 * width), width);
         const auto cb = randomRow<uchar>(size_t(width), width + 1);
         const auto cr = randomRow<uchar>(size_t(width), width + 2);
         auto out = guardedRow<uchar>(size_t(4 * width));
-        Media::yuv42xRowToHalfBgra(y.data(), cb.data(), cr.data(), width, out.data(), range);
-        const bool full = range == Media::YcbcrRange::Full;
+        Media::yuv42xRowToHalfBgra(y.data(), cb.data(), cr.data(), width, out.data(), coding);
         for (int x = 0; x < width; ++x) {
             const int luma = (y[size_t(2 * x)] + y[size_t(2 * x + 1)] + 1) / 2;
-            const int u = cb[size_t(x)] - 128, v = cr[size_t(x)] - 128;
-            const int l = full ? 1024 * luma + 512 : 1192 * (luma - 16);
-            const int r = clampByte((l + (full ? 1436 : 1634) * v) >> 10);
-            const int g = clampByte((l - (full ? 352 : 400) * u - (full ? 731 : 832) * v) >> 10);
-            const int b = clampByte((l + (full ? 1815 : 2066) * u) >> 10);
-            const int expected[4] = {b, g, r, 255};
+            const QVector<int> rgb = plainRgb(coding, luma, cb[size_t(x)], cr[size_t(x)]);
+            const int expected[4] = {rgb[2], rgb[1], rgb[0], 255};
             for (int k = 0; k < 4; ++k)
                 QVERIFY2(out[size_t(4 * x + k)] == expected[k],
                          qPrintable(QStringLiteral("pixel %1 byte %2").arg(x).arg(k)));

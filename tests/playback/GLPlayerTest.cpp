@@ -16,6 +16,7 @@
 #include "testing/TestRegistry.h"
 #include "testing/ingest/LivePreviewClip.h"
 #include "testing/ingest/LivePreviewWriter.h"
+#include "testing/media/FlatAreas.h"
 #include "testing/media/MediaFixtures.h"
 
 #include <QtCore/QDir>
@@ -107,8 +108,9 @@ void setRunSetting(Key key, const QVariant& value)
 }
 
 // The first picture of a fixture as the file players read it (valid while `input` lives), and ffmpeg's
-// rgb24 conversion of the same frame with BT.601's matrix, as the displays convert every picture (libavcodec
-// marks DNx pictures BT.709 whatever their file says); `error` says what failed.
+// rgb24 conversion of the same frame: with the matrix ffmpeg takes by itself (the one the file states, else
+// BT.601), or with `matrix` (ffmpeg's name of it) for pictures whose file states none and that are
+// BT.709 by their height; `error` says what failed.
 struct FixtureFrame
 {
     std::unique_ptr<MediaInput> input;
@@ -116,17 +118,20 @@ struct FixtureFrame
     QByteArray rgb;
     QString error;
 };
-FixtureFrame firstFrameOf(const QString& fixture)
+FixtureFrame firstFrameOf(const QString& fixture, const QString& matrix = QString())
 {
     FixtureFrame frame;
     if (Testing::MediaFixtures::folder(&frame.error).isEmpty())
         return frame;
     const QString clip = Testing::MediaFixtures::path(fixture);
-    frame.rgb = Testing::MediaFixtures::ffmpegOutput(
-        {QStringLiteral("-i"), clip, QStringLiteral("-frames:v"), QStringLiteral("1"), QStringLiteral("-vf"),
-         QStringLiteral("scale=in_color_matrix=bt601"), QStringLiteral("-f"), QStringLiteral("rawvideo"),
-         QStringLiteral("-pix_fmt"), QStringLiteral("rgb24")},
-        &frame.error);
+    QStringList arguments = {QStringLiteral("-i"), clip, QStringLiteral("-frames:v"), QStringLiteral("1")};
+    if (!matrix.isEmpty())
+        arguments << QStringLiteral("-vf") << QStringLiteral("scale=in_color_matrix=%1").arg(matrix);
+    frame.rgb
+        = Testing::MediaFixtures::ffmpegOutput(arguments
+                                                   + QStringList{QStringLiteral("-f"), QStringLiteral("rawvideo"),
+                                                                 QStringLiteral("-pix_fmt"), QStringLiteral("rgb24")},
+                                               &frame.error);
     frame.input = MediaInput::createForFiles(QUrl::fromLocalFile(clip), {});
     if (frame.input->open())
         frame.picture = frame.input->frame().picture();
@@ -135,55 +140,8 @@ FixtureFrame firstFrameOf(const QString& fixture)
     return frame;
 }
 
-// How a picture drawn at `origin` of `shot` matches ffmpeg's rgb24 conversion `rgb` of the same w x h
-// picture over its flat areas: where every pixel within two of one has ffmpeg's colour within a level
-// (chroma at the edges of colour fields is upsampled differently, and JPEG rings there), four pixels
-// in from the picture's edges, which the converters pad each their own way.
-struct FlatAreaMatch
-{
-    int compared = 0;
-    int worst = 0;
-    QString where;
-};
-FlatAreaMatch matchFlatAreas(const QByteArray& rgb, int w, int h, const QImage& shot, const QPoint& origin)
-{
-    const auto wanted = [&rgb, w](int x, int y, int channel) { return int(uchar(rgb.at((y * w + x) * 3 + channel))); };
-    const auto flat = [&](int x, int y) {
-        for (int dy = -2; dy <= 2; ++dy) {
-            for (int dx = -2; dx <= 2; ++dx) {
-                for (int c = 0; c < 3; ++c) {
-                    if (qAbs(wanted(x + dx, y + dy, c) - wanted(x, y, c)) > 1)
-                        return false;
-                }
-            }
-        }
-        return true;
-    };
-    FlatAreaMatch match;
-    for (int y = 4; y < h - 4; ++y) {
-        for (int x = 4; x < w - 4; ++x) {
-            if (!flat(x, y))
-                continue;
-            ++match.compared;
-            const QColor got(shot.pixel(x + origin.x(), y + origin.y()));
-            const int off = qMax(qAbs(got.red() - wanted(x, y, 0)),
-                                 qMax(qAbs(got.green() - wanted(x, y, 1)), qAbs(got.blue() - wanted(x, y, 2))));
-            if (off > match.worst) {
-                match.worst = off;
-                match.where = QStringLiteral("at %1,%2: %3 %4 %5, ffmpeg %6 %7 %8")
-                                  .arg(x)
-                                  .arg(y)
-                                  .arg(got.red())
-                                  .arg(got.green())
-                                  .arg(got.blue())
-                                  .arg(wanted(x, y, 0))
-                                  .arg(wanted(x, y, 1))
-                                  .arg(wanted(x, y, 2));
-            }
-        }
-    }
-    return match;
-}
+using Testing::FlatAreaMatch;
+using Testing::matchFlatAreas;
 
 // The OpenGL display on the X server of the tests (Mesa's llvmpipe), read back with
 // grabFramebuffer.
@@ -405,43 +363,62 @@ private slots:
     {
         QTest::addColumn<QString>("fixture");
         QTest::addColumn<Media::YcbcrRange>("range");
+        QTest::addColumn<QString>("matrix");
         QTest::addColumn<QVariant>("disableShader");
         QTest::addColumn<bool>("shader");
         using Range = Media::YcbcrRange;
         // Motion JPEG in a QuickTime file is read by the JPEG library into RGB; in AVI, and H.264
         // anywhere, libavcodec and the codec kit hand the YCbCr samples over as the file has them.
         QTest::newRow("Motion JPEG in MOV")
-            << QStringLiteral("play-bars-mjpeg.mov") << Range::Studio << QVariant() << true;
+            << QStringLiteral("play-bars-mjpeg.mov") << Range::Studio << QString() << QVariant() << true;
         for (const bool cpu : {false, true}) {
             const QVariant disable = cpu ? QVariant(true) : QVariant();
             const QString how = cpu ? QStringLiteral(", CPU conversion") : QStringLiteral(", shader");
             QTest::newRow(qPrintable(QStringLiteral("Motion JPEG in AVI") + how))
-                << QStringLiteral("play-bars-mjpeg.avi") << Range::Full << disable << !cpu;
+                << QStringLiteral("play-bars-mjpeg.avi") << Range::Full << QString() << disable << !cpu;
             QTest::newRow(qPrintable(QStringLiteral("full-range H.264 in MOV") + how))
-                << QStringLiteral("play-bars-full.mov") << Range::Full << disable << !cpu;
+                << QStringLiteral("play-bars-full.mov") << Range::Full << QString() << disable << !cpu;
             QTest::newRow(qPrintable(QStringLiteral("studio-range H.264 in MOV") + how))
-                << QStringLiteral("play-bars-studio.mov") << Range::Studio << disable << !cpu;
+                << QStringLiteral("play-bars-studio.mov") << Range::Studio << QString() << disable << !cpu;
+            // High definition: BT.709 where the file states no matrix, which ffmpeg is told.
+            QTest::newRow(qPrintable(QStringLiteral("720p H.264 in MP4, unmarked") + how))
+                << QStringLiteral("colour-720.mp4") << Range::Studio << QStringLiteral("bt709") << disable << !cpu;
         }
         QTest::newRow("full-range H.264 in AVI, shader")
-            << QStringLiteral("play-bars-full.avi") << Range::Full << QVariant() << true;
+            << QStringLiteral("play-bars-full.avi") << Range::Full << QString() << QVariant() << true;
+        // libavcodec marks DNx pictures BT.709, and ffmpeg converts them so.
         QTest::newRow("ProRes 422 HQ in MOV (10-bit planes)")
-            << QStringLiteral("play-bars-prores.mov") << Range::Studio << QVariant() << true;
+            << QStringLiteral("play-bars-prores.mov") << Range::Studio << QString() << QVariant() << true;
         QTest::newRow("DNxHR HQ in MOV (packed 4:2:2)")
-            << QStringLiteral("play-bars-dnxhr.mov") << Range::Studio << QVariant() << true;
-        QTest::newRow("v210 in MOV") << QStringLiteral("play-bars-v210.mov") << Range::Studio << QVariant() << true;
+            << QStringLiteral("play-bars-dnxhr.mov") << Range::Studio << QString() << QVariant() << true;
+        QTest::newRow("v210 in MOV") << QStringLiteral("play-bars-v210.mov") << Range::Studio << QString() << QVariant()
+                                     << true;
+        QTest::newRow("720p ProRes in MOV, unmarked (10-bit planes)")
+            << QStringLiteral("colour-720-prores.mov") << Range::Studio << QStringLiteral("bt709") << QVariant()
+            << true;
+        QTest::newRow("720p DNxHD in MXF (packed 4:2:2)")
+            << QStringLiteral("colour-720-dnxhd.mxf") << Range::Studio << QString() << QVariant() << true;
+        QTest::newRow("720p v210 in MOV, BT.601 in its colr atom")
+            << QStringLiteral("colour-720-v210-601.mov") << Range::Studio << QString() << QVariant() << true;
+        QTest::newRow("720p H.264 in MP4, BT.601 in its colr atom")
+            << QStringLiteral("colour-hd-colr-601.mp4") << Range::Studio << QString() << QVariant() << true;
+        QTest::newRow("GStreamer's 720p H.264 in MOV, marked BT.601")
+            << QStringLiteral("colour-gst-720-601.mov") << Range::Studio << QString() << QVariant() << true;
     }
-    // A file's pictures (colour bars) come out of the file players' reader with the levels of their
-    // samples, and the display and the picture's own RGB conversion (the non-OpenGL display's and the
+    // A file's pictures (colour bars) come out of the file players' reader with the levels and matrix of
+    // their samples, and the display and the picture's own RGB conversion (the non-OpenGL display's and the
     // grabbed image's) match ffmpeg's RGB conversion of the same frame over its flat areas. Full-range
-    // samples read as studio range clip the ends and stretch the mid tones, 11 levels and more.
+    // samples read as studio range clip the ends and stretch the mid tones, 11 levels and more; BT.601's
+    // matrix for BT.709's samples shifts greens and reds by 30 levels.
     void fileLevels()
     {
         QFETCH(QString, fixture);
         QFETCH(Media::YcbcrRange, range);
+        QFETCH(QString, matrix);
         QFETCH(QVariant, disableShader);
         QFETCH(bool, shader);
         setRunSetting(Playback::SettingsKeys::disableShader(), disableShader);
-        const FixtureFrame frame = firstFrameOf(fixture);
+        const FixtureFrame frame = firstFrameOf(fixture, matrix);
         QVERIFY2(!frame.picture.isNull(), qPrintable(frame.error));
         const Media::Picture& picture = frame.picture;
         const QByteArray& rgb = frame.rgb;

@@ -22,8 +22,9 @@ protected:
     explicit SinglePictureDecoder(const Encoding& encoding);
 
     // Makes the output picture in `packing` with the geometry and field order of `encoding`
-    // (progressive and 0 where it has none); false when it cannot be made.
-    bool makeOutputPicture(PixelPacking packing, const Encoding& encoding);
+    // (progressive and 0 where it has none), marked with the matrix `codec` states, else the one the
+    // container states; false when it cannot be made.
+    bool makeOutputPicture(PixelPacking packing, const Encoding& encoding, YcbcrMatrix codec = YcbcrMatrix::Unknown);
     const OwnedPicture& outputPicture() const { return m_picture; }
     void setHaveFrame(bool haveFrame) { m_haveFrame = haveFrame; }
 

@@ -70,4 +70,14 @@ YcbcrRange VideoDecoder::statedYcbcrRange() const
     return outputEncoding().colourRange() == 1 ? YcbcrRange::Full : YcbcrRange::Studio;
 }
 
+YcbcrMatrix VideoDecoder::statedYcbcrMatrix(YcbcrMatrix codec) const
+{
+    if (codec != YcbcrMatrix::Unknown)
+        return codec;
+    // A decoder's output encoding may be a catalogue entry made anew from the bitstream, which knows
+    // nothing of the file.
+    const YcbcrMatrix output = outputEncoding().colourMatrix();
+    return output != YcbcrMatrix::Unknown ? output : m_encoding.colourMatrix();
+}
+
 } // namespace Media

@@ -78,6 +78,9 @@ public:
     // The levels of the pictures' YCbCr samples as the output encoding states them: full where its
     // colour range says so (the container's, or the bitstream's where the decoder read it), else studio.
     YcbcrRange statedYcbcrRange() const;
+    // The matrix of the pictures' YCbCr: `codec`'s, where the bitstream states one, else what the output
+    // encoding or the container's encoding states; unknown where none does.
+    YcbcrMatrix statedYcbcrMatrix(YcbcrMatrix codec = YcbcrMatrix::Unknown) const;
 
 private:
     Encoding m_encoding;

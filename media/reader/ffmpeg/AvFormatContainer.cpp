@@ -363,6 +363,8 @@ Encoding AvFormatContainer::chooseEncoding()
         return Encoding();
     }
     encoding.setColourRange(m_colourRange);
+    // libavformat's AVColorSpace values are the MatrixCoefficients codes.
+    encoding.setColourMatrix(ycbcrMatrixFromCode(codec->color_space));
     return encoding;
 }
 

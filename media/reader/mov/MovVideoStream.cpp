@@ -88,6 +88,7 @@ bool MovVideoStream::initialize()
         if (track->physicalDominance())
             m_encoding.setPhysicalDominance(*track->physicalDominance());
     }
+    m_encoding.setColourMatrix(track->colourMatrix());
     // The encoding decides for which codings and depths the packing changes.
     if (m_bitDepth != 8)
         m_encoding.adaptPackingToBitDepth(m_bitDepth);

@@ -82,6 +82,14 @@ void VideoTrack::readExtensionAtoms(const Binary::Reader& reader)
             const std::optional<quint32> v = payload.readUInt32();
             if (h && v)
                 m_pixelAspect = Rational(qint32(*h), qint32(*v), true);
+        } else if (type == "colr") {
+            // QuickTime's "nclc" and ISO's "nclx": primaries, transfer function and matrix, each as the codes
+            // of ISO/IEC 23091-2; an ICC profile ("prof", "rICC") names no matrix.
+            const std::optional<quint32> kind = payload.readUInt32();
+            if (!kind || (*kind != 0x6E636C63 && *kind != 0x6E636C78) || !payload.skipBytes(4))
+                continue;
+            if (const std::optional<quint16> matrix = payload.readUInt16())
+                m_colourMatrix = Media::ycbcrMatrixFromCode(*matrix);
         } else if (type == "fiel") {
             const std::optional<quint8> fields = payload.readUInt8();
             const std::optional<quint8> detail = payload.readUInt8();

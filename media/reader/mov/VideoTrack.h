@@ -1,6 +1,7 @@
 #pragma once
 
 #include "media/format/AspectRatio.h"
+#include "media/format/YcbcrMatrix.h"
 #include "media/picture/ColorTable.h"
 #include "media/reader/mov/Track.h"
 #include "media/time/FrameRate.h"
@@ -36,6 +37,9 @@ public:
     Media::AspectRatio displayAspectRatio() const;
     std::optional<int> dominance() const { return m_dominance; }
     std::optional<int> physicalDominance() const { return m_physicalDominance; }
+    // The matrix of the samples' YCbCr a "colr" atom of colour parameters ("nclc", "nclx") states; unknown
+    // without one.
+    Media::YcbcrMatrix colourMatrix() const { return m_colourMatrix; }
     // Quarter turns (0 to 3) from the track header matrix; absent for any other matrix.
     std::optional<int> getOrientation() const;
     // How many frames the frame's presentation lies from its decode position.
@@ -85,6 +89,7 @@ private:
     std::optional<int> m_dominance;
     std::optional<int> m_physicalDominance;
     std::optional<Rational> m_pixelAspect;
+    Media::YcbcrMatrix m_colourMatrix = Media::YcbcrMatrix::Unknown;
     mutable std::optional<std::vector<KeyFrame>> m_keyFrames;
 };
 

@@ -79,6 +79,7 @@ MXF_VIDEO_VALUE(std::optional<int>, componentDepth, componentDepth(), std::nullo
 MXF_VIDEO_VALUE(Key, pictureEssenceCoding, pictureEssenceCoding(), Key())
 MXF_VIDEO_VALUE(int, aspectRatioNumerator, aspectRatioNumerator(), 0)
 MXF_VIDEO_VALUE(int, aspectRatioDenominator, aspectRatioDenominator(), 0)
+MXF_VIDEO_VALUE(Media::YcbcrMatrix, codingEquations, codingEquations(), Media::YcbcrMatrix::Unknown)
 
 #undef MXF_VIDEO_VALUE
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "media/format/YcbcrMatrix.h"
 #include "media/reader/mxf/DescriptorRecords.h"
 #include "media/reader/mxf/FrameLayout.h"
 #include "media/reader/mxf/Key.h"
@@ -59,6 +60,7 @@ public:
     Key pictureEssenceCoding() const;
     int aspectRatioNumerator() const;
     int aspectRatioDenominator() const;
+    Media::YcbcrMatrix codingEquations() const;
 
     int audioQuantizationBits() const;
     int audioChannelCount() const;

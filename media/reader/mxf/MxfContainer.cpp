@@ -78,6 +78,7 @@ bool MxfContainer::initialize()
         });
         if (m_encoding.isNull())
             return false;
+        m_encoding.setColourMatrix(details.codingEquations());
         initVideoStreams(details);
         if (m_videoStreams.empty()) {
             qCWarning(lcReader) << "Media::MxfContainer::initialize: no video found in" << sourceName();

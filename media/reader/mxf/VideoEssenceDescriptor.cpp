@@ -6,6 +6,28 @@
 
 namespace Mxf {
 
+namespace {
+
+// The matrix of a coding equations label (SMPTE's labels 04.01.01.01.02.0n: 01 BT.601, 02 BT.709, 06
+// BT.2020 non-constant luminance), whatever its version byte.
+Media::YcbcrMatrix matrixOfCodingEquations(const Key& label)
+{
+    static const quint8 bt601[12] = {0x04, 0x01, 0x01, 0x01, 0x04, 0x01, 0x01, 0x01, 0x02, 0x01, 0x00, 0x00};
+    static const quint8 bt709[12] = {0x04, 0x01, 0x01, 0x01, 0x04, 0x01, 0x01, 0x01, 0x02, 0x02, 0x00, 0x00};
+    static const quint8 bt2020[12] = {0x04, 0x01, 0x01, 0x0D, 0x04, 0x01, 0x01, 0x01, 0x02, 0x06, 0x00, 0x00};
+    if (label.isNull())
+        return Media::YcbcrMatrix::Unknown;
+    if (Key::equalsIgnoringVersion(label, Key::smpte(bt601)))
+        return Media::YcbcrMatrix::Bt601;
+    if (Key::equalsIgnoringVersion(label, Key::smpte(bt709)))
+        return Media::YcbcrMatrix::Bt709;
+    if (Key::equalsIgnoringVersion(label, Key::smpte(bt2020)))
+        return Media::YcbcrMatrix::Bt2020Ncl;
+    return Media::YcbcrMatrix::Unknown;
+}
+
+} // namespace
+
 VideoEssenceDescriptor::VideoEssenceDescriptor(const Primer& primer, LocalSet set)
 {
     m_length = qint32(set.int64Value(0x3002).value_or(0));
@@ -38,6 +60,7 @@ VideoEssenceDescriptor::VideoEssenceDescriptor(const Primer& primer, LocalSet se
     m_verticalSubsampling = set.int32Value(0x3308);
     m_optionalComponentDepth = set.int32Value(0x3301);
     std::tie(m_aspectNumerator, m_aspectDenominator) = set.rationalValue(0x320e);
+    m_codingEquations = matrixOfCodingEquations(set.keyValue(0x321a));
 }
 
 VideoEssenceDescriptor::~VideoEssenceDescriptor() = default;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "media/format/YcbcrMatrix.h"
 #include "media/reader/mxf/FrameLayout.h"
 #include "media/reader/mxf/LocalSet.h"
 #include "media/reader/mxf/Primer.h"
@@ -34,6 +35,9 @@ public:
     std::optional<qint32> componentDepth() const { return m_optionalComponentDepth; }
     qint32 aspectRatioNumerator() const { return m_aspectNumerator; }
     qint32 aspectRatioDenominator() const { return m_aspectDenominator; }
+    // The matrix the coding equations label names (BT.601, BT.709, BT.2020); unknown without one, and for
+    // any other label.
+    Media::YcbcrMatrix codingEquations() const { return m_codingEquations; }
 
     // The properties under the names stored with an asset's descriptor.
     QVariant toVariant() const;
@@ -68,6 +72,7 @@ private:
     std::optional<qint32> m_optionalComponentDepth;
     qint32 m_aspectNumerator = 0;
     qint32 m_aspectDenominator = 0;
+    Media::YcbcrMatrix m_codingEquations = Media::YcbcrMatrix::Unknown;
     QList<int> m_videoLineMap;
 };
 

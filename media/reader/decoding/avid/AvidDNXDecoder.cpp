@@ -142,6 +142,14 @@ public:
         return bytes.length();
     }
 
+    // The matrix the decoder states for the frame it decoded last; unknown where it states none.
+    YcbcrMatrix decodedMatrix() const
+    {
+        Kit::KitPictureColour colour;
+        return DNX_KitGetPictureColour(handle, &colour) == DNX_NO_ERROR ? ycbcrMatrixFromCode(colour.matrixCoefficients)
+                                                                        : YcbcrMatrix::Unknown;
+    }
+
     DNX_Decoder handle = nullptr;
     OwnedPicture output;
     OwnedPicture picture422;
@@ -402,8 +410,11 @@ Picture AvidDNXDecoder::frame()
         const Mem::ReadAccess rgb = Mem::Section(d->output.block()).read();
         if (yuv && rgb)
             rgbPairsToYuv422(d->output.picture().frameSize(), rgb.constData(), yuv.data());
+        // rgbPairsToYuv422 makes BT.601 YCbCr.
+        d->picture422.setYcbcrMatrix(YcbcrMatrix::Bt601);
         return d->picture422.picture();
     }
+    d->output.setYcbcrMatrix(statedYcbcrMatrix(d->decodedMatrix()));
     return d->output.picture();
 }
 

@@ -59,6 +59,7 @@ int AvidUncompressedDecoder::initialize()
     const Encoding& input = encoding();
     m_picture = OwnedPicture(PixelPacking::uyvy422, input.dominance().value_or(Dominance::Progressive),
                              input.physicalDominance().value_or(0), input.geometry(), ColorTable());
+    m_picture.setYcbcrMatrix(statedYcbcrMatrix());
     m_expectedPacketSize = packetSizeFor(input);
     if (m_expectedPacketSize == 0)
         qCWarning(lcReader) << "AvidUncompressedDecoder: unhandled encoding" << input.internalName();

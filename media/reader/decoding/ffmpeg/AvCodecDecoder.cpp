@@ -118,11 +118,14 @@ public:
         draining = false;
     }
 
-    // The levels of the frame's samples; the stream's (`unstated`) where the frame says nothing.
-    void markRange(Picture& picture, YcbcrRange unstated) const
+    // The levels and matrix of the frame's samples; the stream's (`unstated`) where the frame says
+    // nothing. libavcodec's AVColorSpace values are the MatrixCoefficients codes.
+    void markColour(Picture& picture, const VideoDecoder& decoder) const
     {
-        if (holdsYcbcr(picture.pixelPacking()))
-            picture.setYcbcrRange(ycbcrRangeOfAvPicture(frame->format, frame->color_range, unstated));
+        if (!holdsYcbcr(picture.pixelPacking()))
+            return;
+        picture.setYcbcrRange(ycbcrRangeOfAvPicture(frame->format, frame->color_range, decoder.statedYcbcrRange()));
+        picture.setYcbcrMatrix(decoder.statedYcbcrMatrix(ycbcrMatrixFromCode(frame->colorspace)));
     }
 
     // The planes' sizes come from each plane's own line size: libavcodec aligns every plane's
@@ -372,13 +375,13 @@ Picture AvCodecDecoder::frame()
     if (isOnePlanePacking(d->packing)) {
         Picture picture(d->packing, dominance, physicalDominance, geometry, Mem::Section(d->planeBlocks[0]),
                         d->frame->linesize[0], d->colorTable);
-        d->markRange(picture, statedYcbcrRange());
+        d->markColour(picture, *this);
         return picture;
     }
     Picture picture(d->packing, dominance, physicalDominance, geometry, Mem::Section(d->planeBlocks[0]),
                     d->frame->linesize[0], Mem::Section(d->planeBlocks[1]), d->frame->linesize[1],
                     Mem::Section(d->planeBlocks[2]), d->frame->linesize[2]);
-    d->markRange(picture, statedYcbcrRange());
+    d->markColour(picture, *this);
     return picture;
 }
 

@@ -2,6 +2,7 @@
 
 #include "media/reader/decoding/mainconcept/MainConceptError.h"
 #include "media/reader/decoding/mainconcept/MainConceptLogging.h"
+#include "media/reader/decoding/mainconcept/standin/KitPictureColour.h"
 
 #include <QtCore/QtGlobal>
 
@@ -93,6 +94,18 @@ unsigned int MainConceptBufStream::getSpsPointer(h264_sps_tt** sps)
 {
     MAINCONCEPT_ASSERT(m_stream);
     return m_stream->auxinfo(m_stream, 0, GET_SPS_POINTER, sps, sizeof(void*));
+}
+
+MainConceptBufStream::PictureColour MainConceptBufStream::pictureColour()
+{
+    MAINCONCEPT_ASSERT(m_stream);
+    Kit::KitPictureColour colour;
+    PictureColour stated;
+    if (m_stream->auxinfo(m_stream, 0, Kit::KIT_GET_PICTURE_COLOUR, &colour, sizeof(colour)) == 0) {
+        stated.matrix = ycbcrMatrixFromCode(colour.matrixCoefficients);
+        stated.fullRange = colour.fullRange == 1;
+    }
+    return stated;
 }
 
 unsigned int MainConceptBufStream::auxInfo(unsigned int offset, unsigned int code, void* pointer, unsigned int size)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "media/format/YcbcrMatrix.h"
 #include "media/reader/decoding/mainconcept/standin/mcdecoders.h"
 
 #include <QtCore/QtGlobal>
@@ -35,6 +36,14 @@ public:
     unsigned int getSequenceInfo(seq_info_tt** info);
     // 0 when the kit stored the address of its current H.264 SPS record in `sps`.
     unsigned int getSpsPointer(h264_sps_tt** sps);
+    // The matrix and levels the kit states for the picture the last getPicture() gave: unknown, and no
+    // range, where it states none.
+    struct PictureColour
+    {
+        YcbcrMatrix matrix = YcbcrMatrix::Unknown;
+        bool fullRange = false;
+    };
+    PictureColour pictureColour();
     // Any other request of the kit's auxinfo entry.
     unsigned int auxInfo(unsigned int offset, unsigned int code, void* pointer, unsigned int size);
 

@@ -448,6 +448,10 @@ Picture MainConceptHevcDecoder::frame()
         qCDebug(lcDecoder) << "MainConceptHevcDecoder:frame:" << m_decodedCount << "pictures decoded";
     else if (m_config.verbose)
         logPictureInfo();
+    const MainConceptBufStream::PictureColour colour = m_stream->pictureColour();
+    m_picture->setYcbcrMatrix(statedYcbcrMatrix(colour.matrix));
+    // One picture is reused for every frame: each is marked anew.
+    m_picture->setYcbcrRange(colour.fullRange ? YcbcrRange::Full : statedYcbcrRange());
     return m_picture->picture();
 }
 

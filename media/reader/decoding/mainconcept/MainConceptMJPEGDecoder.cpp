@@ -15,7 +15,8 @@ MainConceptMJPEGDecoder::~MainConceptMJPEGDecoder() = default;
 
 int MainConceptMJPEGDecoder::initialize()
 {
-    makeOutputPicture(PixelPacking::yuv422, outputEncoding());
+    // JPEG's YCbCr is BT.601's (JFIF), whatever the picture's size.
+    makeOutputPicture(PixelPacking::yuv422, outputEncoding(), YcbcrMatrix::Bt601);
     return InitReady;
 }
 

@@ -216,18 +216,24 @@ bool MainConceptVideoDecoder::allocateFrame()
 void MainConceptVideoDecoder::queuePicture(MainConceptFrame& frame)
 {
     Kit::HandedOverPicture handedOver;
+    QSharedPointer<OwnedPicture> picture;
     if (m_handOver && bufStream().auxInfo(0, Kit::KIT_TAKE_HANDED_OVER_PICTURE, &handedOver, sizeof(handedOver)) == 0) {
-        QSharedPointer<OwnedPicture> picture = frame.pictureIn(handedOver.block, handedOver.planes, handedOver.strides);
-        if (picture && !picture->isNull())
-            m_queue.append(picture);
-        else
+        picture = frame.pictureIn(handedOver.block, handedOver.planes, handedOver.strides);
+        if (!picture || picture->isNull()) {
             qCWarning(lcDecoder) << "MainConceptVideoDecoder::queuePicture: the kit's picture does not fit the frame";
-        return;
+            return;
+        }
+    } else {
+        // The decoded planes go to the queue as they are; the frame takes new ones for the next picture.
+        picture = frame.takePicture();
+        if (!picture || picture->isNull())
+            return;
     }
-    // The decoded planes go to the queue as they are; the frame takes new ones for the next picture.
-    QSharedPointer<OwnedPicture> picture = frame.takePicture();
-    if (picture && !picture->isNull())
-        m_queue.append(picture);
+    const MainConceptBufStream::PictureColour colour = bufStream().pictureColour();
+    picture->setYcbcrMatrix(statedYcbcrMatrix(colour.matrix));
+    if (colour.fullRange)
+        picture->setYcbcrRange(YcbcrRange::Full);
+    m_queue.append(picture);
 }
 
 } // namespace Media

@@ -87,6 +87,8 @@ struct KitDnxDecoder
     AVBufferRef* input = nullptr;
     AVFrame* picture = nullptr;
     SwsContext* scaler = nullptr;
+    bool decoded = false;
+    KitPictureColour lastColour;
 
     ~KitDnxDecoder()
     {
@@ -172,6 +174,8 @@ struct KitDnxDecoder
             result = avcodec_receive_frame(context, picture);
         if (result < 0)
             return DNX_DECODE_FAILED;
+        decoded = true;
+        lastColour = kitPictureColourOf(picture);
         const int32_t written
             = componentOrder == DNX_COMPONENT_ORDER_RGB ? writeRgb(output, outputSize) : writeYuyv(output, outputSize);
         av_frame_unref(picture);
@@ -265,6 +269,17 @@ int32_t DNX_GetInfoFromCompressedFrame(const void* compressedFrame, uint32_t siz
         *frameBytes = size;
     if (frameType)
         *frameType = header.interlaced ? 1 : 2;
+    return DNX_NO_ERROR;
+}
+
+int32_t DNX_KitGetPictureColour(DNX_Decoder handle, Media::Kit::KitPictureColour* colour)
+{
+    const auto* decoder = static_cast<const Media::Kit::KitDnxDecoder*>(handle);
+    if (!decoder || !colour)
+        return DNX_INVALID_ARGUMENT;
+    if (!decoder->decoded)
+        return DNX_DECODE_FAILED;
+    *colour = decoder->lastColour;
     return DNX_NO_ERROR;
 }
 

@@ -1,5 +1,6 @@
 #include "core/async/FfmpegGlobalInitLock.h"
 #include "media/reader/decoding/mainconcept/standin/KitH264Sps.h"
+#include "media/reader/decoding/mainconcept/standin/KitPictureColour.h"
 #include "media/reader/decoding/mainconcept/standin/KitPictureCopy.h"
 #include "media/reader/decoding/mainconcept/standin/KitPictureHandOver.h"
 #include "media/reader/decoding/mainconcept/standin/mcdecoders.h"
@@ -115,6 +116,8 @@ struct KitVideoStream
     // the last GET_PIC handed over, until the caller takes it.
     bool handOverPictures = false;
     HandedOverPicture handedOver;
+    // The colour description of the picture the last GET_PIC gave (KIT_GET_PICTURE_COLOUR).
+    KitPictureColour lastColour;
 
     ~KitVideoStream()
     {
@@ -410,6 +413,7 @@ struct KitVideoStream
         pictures.pop_front();
         offered = false;
         handedOver = HandedOverPicture();
+        lastColour = kitPictureColourOf(picture);
         const bool copied = handOverPicture(picture, frame) || copyPictureToFrame(picture, frame, &scaler);
         av_frame_free(&picture);
         return copied ? 0 : 1;
@@ -431,6 +435,14 @@ struct KitVideoStream
             return 1;
         *static_cast<HandedOverPicture*>(pointer) = std::move(handedOver);
         handedOver = HandedOverPicture();
+        return 0;
+    }
+
+    uint32_t pictureColour(void* pointer, uint32_t size) const
+    {
+        if (!pointer || size != sizeof(KitPictureColour))
+            return 1;
+        *static_cast<KitPictureColour*>(pointer) = lastColour;
         return 0;
     }
 
@@ -498,6 +510,7 @@ struct KitVideoStream
         AVFrame* picture = pictures.front();
         pictures.pop_front();
         offered = false;
+        lastColour = kitPictureColourOf(picture);
         lastSliceType = picture->pict_type == AV_PICTURE_TYPE_B ? 0 : picture->pict_type == AV_PICTURE_TYPE_P ? 1 : 2;
         bool copied = false;
         if (frame->four_cc == 0) {
@@ -544,6 +557,8 @@ struct KitVideoStream
             return 0;
         case GET_PIC:
             return pointer && size == sizeof(frame_tt) ? getHevcPicture(static_cast<frame_tt*>(pointer)) : 1;
+        case KIT_GET_PICTURE_COLOUR:
+            return pictureColour(pointer, size);
         case SKIP_PIC:
             return skipPicture();
         case DISCARD_PICTURES:
@@ -611,6 +626,8 @@ struct KitVideoStream
             return 0;
         case KIT_TAKE_HANDED_OVER_PICTURE:
             return takeHandedOverPicture(pointer, size);
+        case KIT_GET_PICTURE_COLOUR:
+            return pictureColour(pointer, size);
         case SKIP_PIC:
             return skipPicture();
         case DISCARD_PICTURES:

@@ -3,6 +3,8 @@
 // The stand-in of the DNxHR SDK: the calls and records the DNx decoder uses, bound by name. A real
 // SDK's header replaces this file; the record layouts and sizes are the SDK's own.
 
+#include "media/reader/decoding/mainconcept/standin/KitPictureColour.h"
+
 #include <cstddef>
 #include <cstdint>
 
@@ -84,6 +86,10 @@ int32_t DNX_DecodeFrame(DNX_Decoder decoder, const void* compressedFrame, void* 
 int32_t DNX_GetInfoFromCompressedFrame(const void* compressedFrame, uint32_t size, DNX_CompressedParams_t* info,
                                        uint32_t* frameBytes, uint32_t* frameType);
 int32_t DNX_DeleteDecoder(DNX_Decoder decoder);
+// The stand-in's own: the colour description of the frame the last DNX_DecodeFrame decoded, as
+// KIT_GET_PICTURE_COLOUR gives it; DNX_NO_ERROR once a frame was decoded. A real SDK, which has no such
+// call, leaves the caller with what the container states.
+int32_t DNX_KitGetPictureColour(DNX_Decoder decoder, Media::Kit::KitPictureColour* colour);
 // The text of an error code, at most 255 characters and a terminating zero, into `text`.
 void DNX_GetErrorString(int32_t code, char* text);
 
