@@ -72,8 +72,8 @@ CustomUIStackedWidget::CustomUIStackedWidget(CustomUIWidget* editor, const Quarn
     d->editor = editor;
     setUp(field.type());
     setAccessibleName(field.name());
-    if (m_editor)
-        m_editor->setAccessibleName(field.name());
+    if (d->editor)
+        d->editor->setAccessibleName(field.name());
     // The searchable edit's focus moves between its text and its find bar: only the focus leaving the
     // whole stack commits.
     if (searchable && qobject_cast<WrappingSearchableEditCustomUI*>(editor))
