@@ -23,31 +23,6 @@
 
 namespace DragRefusalSessionTesting {
 
-// The database of the session's cluster, as start-cluster's peers/env names it.
-Testing::PeerAddress refusalClusterDatabase(const AppTest::ProgramSession& session)
-{
-    Testing::PeerAddress address;
-    QFile file(session.filePath(QStringLiteral("cluster/peers/env")));
-    if (!file.open(QIODevice::ReadOnly))
-        return address;
-    static const QRegularExpression line(QStringLiteral("^export RIZIVE_TEST_MYSQL_([A-Z]+)=(.*)$"),
-                                         QRegularExpression::MultilineOption);
-    auto matches = line.globalMatch(QString::fromUtf8(file.readAll()));
-    while (matches.hasNext()) {
-        const QRegularExpressionMatch match = matches.next();
-        const QString value = match.captured(2).remove(QLatin1Char('\''));
-        if (match.captured(1) == QLatin1String("HOST"))
-            address.host = value;
-        else if (match.captured(1) == QLatin1String("PORT"))
-            address.port = quint16(value.toUInt());
-        else if (match.captured(1) == QLatin1String("USER"))
-            address.user = value;
-        else if (match.captured(1) == QLatin1String("PASSWORD"))
-            address.password = value;
-    }
-    return address;
-}
-
 // The clip the long sequence is made of, and its entries: enough whole days at a timecode rate of
 // 1000/1, the rate of millisecond timecodes (86 400 000 frames a day), to pass the 2^31 frames that
 // editing applications read.
@@ -92,7 +67,7 @@ private:
 
     bool runStatement(const QString& sql, const QVariantList& values) const
     {
-        Testing::PeerDatabase connection(refusalClusterDatabase(*m_session));
+        Testing::PeerDatabase connection(m_session->clusterDatabase());
         QSqlQuery query(connection.db());
         query.prepare(sql);
         for (const QVariant& value : values)
@@ -106,7 +81,7 @@ private:
 
     int dayClipId() const
     {
-        Testing::PeerDatabase connection(refusalClusterDatabase(*m_session));
+        Testing::PeerDatabase connection(m_session->clusterDatabase());
         QSqlQuery query(connection.db());
         query.prepare(QStringLiteral("SELECT c.clip_id FROM corvanel.clips AS c JOIN corvanel.clip_meta_data AS m "
                                      "ON m.clip_meta_id = c.clip_meta_id WHERE m.clipname = ?"));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "testing/peers/Peers.h"
+
 #include <QtCore/QJsonDocument>
 #include <QtCore/QMap>
 #include <QtCore/QProcess>
@@ -77,6 +79,9 @@ public:
     // The stand-in metadata service's JSON answer at the path, read as any client of it reads it; an
     // empty document when it has none.
     QJsonDocument storedJson(const QString& path) const;
+    // The database of the session's cluster, as start-cluster's peers/env names it; invalid before the
+    // cluster started.
+    Testing::PeerAddress clusterDatabase() const;
     // The folder of this session's files: the cluster's, the program's home and its log.
     QString filePath(const QString& name) const { return m_folder.filePath(name); }
     // The environment of the test's tools: the cluster's exports and the display.
