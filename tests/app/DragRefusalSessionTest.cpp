@@ -42,8 +42,8 @@ using namespace DragRefusalSessionTesting;
 // the local stand-in cluster: the user is told in a box over the window which sequence was not handed
 // over, what could not be written and what to do, and no document is left for the drag; a sequence that
 // fits is still handed over as before, without the box. The long sequence is made at the stand-in before
-// the program starts: a demo clip stretched to a day in the cluster's database, and a sequence of a
-// thousand entries of it stored on the metadata service.
+// the program starts: a demo clip stretched to a day in the cluster's database, and a sequence of thirty
+// entries of that whole day stored on the metadata service.
 class DragRefusalSessionTest : public QObject
 {
     Q_OBJECT
@@ -53,17 +53,6 @@ private:
     std::unique_ptr<AppTest::AccessibleProgram> m_program;
 
     Testing::AccessibleTree& tree() const { return m_program->tree(); }
-
-    // The interchange documents in the program's temporary folder.
-    QStringList interchangeFiles() const
-    {
-        QStringList found;
-        const QDir folder(m_session->filePath(QString()));
-        for (const QFileInfo& file :
-             folder.entryInfoList({QStringLiteral("*.xml"), QStringLiteral("*.fcpxml")}, QDir::Files))
-            found.append(file.absoluteFilePath());
-        return found;
-    }
 
     bool runStatement(const QString& sql, const QVariantList& values) const
     {
@@ -245,7 +234,7 @@ private slots:
     {
         QVERIFY(m_program->choosePage(QStringLiteral("Projects")));
         QVERIFY(m_program->expandRow(QStringLiteral("Edits")));
-        const QStringList before = interchangeFiles();
+        const QStringList before = m_session->interchangeFiles();
         const int linesBefore = m_session->logLines().size();
         // Read while the drag goes on: the box shows as soon as the drag has asked for its files.
         QString text;
@@ -262,7 +251,7 @@ private slots:
         QVERIFY2(told.match(text).hasMatch(), qPrintable(text));
         QVERIFY2(text.contains(QStringLiteral("Nothing was handed to the editing application")), qPrintable(text));
         m_program->screenshot(QStringLiteral("not-handed-over"));
-        QCOMPARE(interchangeFiles(), before);
+        QCOMPARE(m_session->interchangeFiles(), before);
         const QStringList warnings = AppTest::ProgramSession::warningLines(m_session->logLines().mid(linesBefore));
         QVERIFY2(
             warnings.join(QLatin1Char('\n')).contains(QStringLiteral("cannot be written for an editing application")),
@@ -285,10 +274,10 @@ private slots:
     // nothing.
     void fittingSequenceIsHandedOver()
     {
-        const QStringList before = interchangeFiles();
+        const QStringList before = m_session->interchangeFiles();
         QStringList made;
         QVERIFY(dragRowOut(fittingSequenceName, [&] {
-            made = interchangeFiles();
+            made = m_session->interchangeFiles();
             for (const QString& old : before)
                 made.removeAll(old);
             return !made.isEmpty();

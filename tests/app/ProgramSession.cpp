@@ -239,6 +239,16 @@ Testing::PeerAddress ProgramSession::clusterDatabase() const
     return address;
 }
 
+QStringList ProgramSession::interchangeFiles() const
+{
+    QStringList found;
+    const QDir folder(filePath(QString()));
+    for (const QFileInfo& file :
+         folder.entryInfoList({QStringLiteral("*.xml"), QStringLiteral("*.fcpxml")}, QDir::Files))
+        found.append(file.absoluteFilePath());
+    return found;
+}
+
 QJsonDocument ProgramSession::storedJson(const QString& path) const
 {
     QString body;

@@ -82,6 +82,8 @@ public:
     // The database of the session's cluster, as start-cluster's peers/env names it; invalid before the
     // cluster started.
     Testing::PeerAddress clusterDatabase() const;
+    // The interchange documents (xmeml and fcpxml) in the program's temporary folder, which drags leave.
+    QStringList interchangeFiles() const;
     // The folder of this session's files: the cluster's, the program's home and its log.
     QString filePath(const QString& name) const { return m_folder.filePath(name); }
     // The environment of the test's tools: the cluster's exports and the display.
