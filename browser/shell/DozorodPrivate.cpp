@@ -12,6 +12,7 @@
 #include "browser/markers/view/MarkersPanel.h"
 #include "browser/shell/MediaDozorod.h"
 #include "browser/shell/MediaPlayout.h"
+#include "browser/shell/RefusedDocumentNotice.h"
 #include "browser/shell/RefusedSaveNotice.h"
 #include "browser/shell/SidePanel.h"
 #include "browser/shell/Tray.h"
@@ -180,6 +181,8 @@ Dozorod::DozorodPrivate::DozorodPrivate(Dozorod* owner)
     window->installEventFilter(this);
     // Edits the server refuses for good are told over the window.
     new RefusedSaveNotice(window);
+    // So are the interchange documents a drag could not be given.
+    new RefusedDocumentNotice(window);
 
     registerActions();
     wireActions();

@@ -1,27 +1,25 @@
 #include "browser/shell/RefusedSaveNotice.h"
 
 #include "assets/custom/CustomUI.h"
+#include "browser/shell/NoticeBox.h"
 
-#include <QtCore/QPointer>
 #include <QtCore/QStringList>
-#include <QtWidgets/QAbstractButton>
-#include <QtWidgets/QMessageBox>
 #include <QtWidgets/QWidget>
 
 class RefusedSaveNotice::RefusedSaveNoticePrivate
 {
 public:
-    QWidget* window = nullptr;
-    // The box that shows, and the refusals it lists.
-    QPointer<QMessageBox> box;
-    QStringList lines;
+    NoticeBox* box = nullptr;
 };
 
 RefusedSaveNotice::RefusedSaveNotice(QWidget* window)
     : QObject(window)
     , d(std::make_unique<RefusedSaveNoticePrivate>())
 {
-    d->window = window;
+    d->box = new NoticeBox(window, tr("Not saved"),
+                           tr("The program still shows what you entered, but the server does not have it. "
+                              "Open the item again and repeat the change; if it is refused again, ask "
+                              "your administrator."));
     connect(Services::RefusedSaves::instance(), &Services::RefusedSaves::refused, this, &RefusedSaveNotice::show);
 }
 
@@ -45,27 +43,5 @@ QString RefusedSaveNotice::describe(const Services::RefusedSave& save, const QMa
 void RefusedSaveNotice::show(const Services::RefusedSave& save)
 {
     // Main thread: the template's names of the custom fields.
-    const QMap<QString, QString> names = CustomUI::instance()->fieldNames(save.customKind);
-    const QString line = describe(save, names);
-    if (d->box && d->lines.contains(line))
-        return;
-    if (!d->box) {
-        d->lines.clear();
-        d->box = new QMessageBox(QMessageBox::Warning, tr("Not saved"), QString(), QMessageBox::Ok, d->window);
-        d->box->setAttribute(Qt::WA_DeleteOnClose);
-        d->box->setAccessibleName(tr("Not saved"));
-        // Names from the server are shown as they are, never as markup.
-        d->box->setTextFormat(Qt::PlainText);
-        d->box->setInformativeText(tr("The program still shows what you entered, but the server does not have it. "
-                                      "Open the item again and repeat the change; if it is refused again, ask "
-                                      "your administrator."));
-        if (QAbstractButton* ok = d->box->button(QMessageBox::Ok))
-            ok->setToolTip(tr("Close this message"));
-        // Edits go on while it shows.
-        d->box->setWindowModality(Qt::NonModal);
-    }
-    d->lines.append(line);
-    d->box->setText(d->lines.join(QLatin1Char('\n')));
-    d->box->show();
-    d->box->raise();
+    d->box->add(describe(save, CustomUI::instance()->fieldNames(save.customKind)));
 }

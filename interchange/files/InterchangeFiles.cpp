@@ -6,6 +6,7 @@
 #include "interchange/InterchangeFormatChoice.h"
 #include "interchange/InterchangeLogging.h"
 #include "interchange/files/DragGesture.h"
+#include "interchange/files/RefusedDocuments.h"
 #include "services/metadata/QuarnAPI.h"
 
 #include <QtCore/QCryptographicHash>
@@ -117,8 +118,12 @@ QString writeInterchangeDocument(const Record& record, const QString& name, Writ
     if (!writer)
         return {};
     const QByteArray document = write(*writer);
-    if (document.isEmpty())
+    if (document.isEmpty()) {
+        // An empty document is either nothing to write or a refusal, which the user must hear of.
+        if (!writer->errorString().isEmpty())
+            Interchange::RefusedDocuments::report(writer->errorString());
         return {};
+    }
     return writeInterchangeTempFile(name, document);
 }
 

@@ -8,7 +8,8 @@
 
 // Temporary files handed to editing applications. Each lives in the user's temporary folder until
 // deleteTemporaryInterchangeFiles() at exit. Files are made new (never through an existing file or
-// link); a failed or short write leaves no file and gives an empty path. Main thread only.
+// link); a failed or short write leaves no file and gives an empty path. A document the writer refuses
+// gives an empty path too, and its reason goes to Interchange::RefusedDocuments. Main thread only.
 
 // "name.fcpxml" at version 10, else "name.xml", numbered when taken; empty when nothing was written.
 QString writeInterchangeTempFile(const QString& name, const QByteArray& bytes);

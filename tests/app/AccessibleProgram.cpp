@@ -622,4 +622,28 @@ Testing::AccessibleObject AccessibleProgram::waitForCell(const QString& text, in
     return found;
 }
 
+Testing::AccessibleObject AccessibleProgram::waitForWindow(const QString& title, int timeoutMs) const
+{
+    Testing::AccessibleObject found;
+    waitFor(
+        [&] {
+            for (const Testing::AccessibleObject& window : m_tree->children(m_program))
+                if (m_tree->name(window) == title && !m_tree->extents(window).isEmpty()) {
+                    found = window;
+                    return true;
+                }
+            return false;
+        },
+        timeoutMs);
+    return found;
+}
+
+QString AccessibleProgram::labelTexts(const Testing::AccessibleObject& window) const
+{
+    QStringList texts;
+    for (const Testing::AccessibleObject& label : m_tree->findAll(window, QStringLiteral("label")))
+        texts.append(m_tree->name(label));
+    return texts.join(QLatin1Char('\n'));
+}
+
 } // namespace AppTest

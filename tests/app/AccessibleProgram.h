@@ -137,6 +137,11 @@ public:
     // Types the text into the field that its label names (the label's whole text, "Scene:"), as a user
     // does: a click into it, the text, Return. False when there is no such field.
     bool fillField(const QString& label, const QString& text) const;
+    // The showing window of the program whose name is the title (a message box over the main window);
+    // null when none shows within the time.
+    Testing::AccessibleObject waitForWindow(const QString& title, int timeoutMs = 20000) const;
+    // The texts of the window's labels, one a line.
+    QString labelTexts(const Testing::AccessibleObject& window) const;
 
 private:
     ProgramSession& m_session;

@@ -70,17 +70,6 @@ private:
         return m_widgets->waitForControl(QStringLiteral("list"), QStringLiteral("Assets"));
     }
 
-    // The interchange documents in the program's temporary folder.
-    QStringList interchangeFiles() const
-    {
-        QStringList found;
-        const QDir folder(m_session->filePath(QString()));
-        for (const QFileInfo& file :
-             folder.entryInfoList({QStringLiteral("*.xml"), QStringLiteral("*.fcpxml")}, QDir::Files))
-            found.append(file.absoluteFilePath());
-        return found;
-    }
-
 private slots:
     void initTestCase()
     {
@@ -178,7 +167,7 @@ private slots:
     // files that exist here.
     void dragOutNamesExistingMedia()
     {
-        const QStringList before = interchangeFiles();
+        const QStringList before = m_session->interchangeFiles();
         const Testing::AccessibleObject list = assetList();
         QVERIFY(!list.isNull());
         const QPoint from = tree().extents(tree().cell(list, 0, 0)).center();
@@ -195,7 +184,7 @@ private slots:
         QStringList made;
         const bool written = AppTest::waitFor(
             [&] {
-                made = interchangeFiles();
+                made = m_session->interchangeFiles();
                 for (const QString& old : before)
                     made.removeAll(old);
                 return !made.isEmpty();

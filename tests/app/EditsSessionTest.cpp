@@ -42,31 +42,6 @@ QVariant clusterValue(const Testing::PeerAddress& address, const QString& sql, c
     return query.next() ? query.value(0) : QVariant();
 }
 
-// The database of the session's cluster, as start-cluster's peers/env names it.
-Testing::PeerAddress clusterDatabase(const AppTest::ProgramSession& session)
-{
-    Testing::PeerAddress address;
-    QFile file(session.filePath(QStringLiteral("cluster/peers/env")));
-    if (!file.open(QIODevice::ReadOnly))
-        return address;
-    static const QRegularExpression line(QStringLiteral("^export RIZIVE_TEST_MYSQL_([A-Z]+)=(.*)$"),
-                                         QRegularExpression::MultilineOption);
-    auto matches = line.globalMatch(QString::fromUtf8(file.readAll()));
-    while (matches.hasNext()) {
-        const QRegularExpressionMatch match = matches.next();
-        const QString value = match.captured(2).remove(QLatin1Char('\''));
-        if (match.captured(1) == QLatin1String("HOST"))
-            address.host = value;
-        else if (match.captured(1) == QLatin1String("PORT"))
-            address.port = quint16(value.toUInt());
-        else if (match.captured(1) == QLatin1String("USER"))
-            address.user = value;
-        else if (match.captured(1) == QLatin1String("PASSWORD"))
-            address.password = value;
-    }
-    return address;
-}
-
 // The first columns of the logging panel's list.
 const QStringList editsLogColumns{QStringLiteral("No."),   QStringLiteral(""),     QStringLiteral("Thumb"),
                                   QStringLiteral("Color"), QStringLiteral("Name"), QStringLiteral("In"),
@@ -290,32 +265,6 @@ private:
         return count;
     }
 
-    // The showing message box of the title; null when none shows within the time.
-    Testing::AccessibleObject waitForMessage(const QString& title, int timeoutMs = 20000)
-    {
-        Testing::AccessibleObject found;
-        AppTest::waitFor(
-            [&] {
-                for (const Testing::AccessibleObject& window : tree().children(m_program->program()))
-                    if (tree().name(window) == title && !tree().extents(window).isEmpty()) {
-                        found = window;
-                        return true;
-                    }
-                return false;
-            },
-            timeoutMs);
-        return found;
-    }
-
-    // The texts of the labels of the window.
-    QString labelTexts(const Testing::AccessibleObject& window)
-    {
-        QStringList texts;
-        for (const Testing::AccessibleObject& label : tree().findAll(window, QStringLiteral("label")))
-            texts.append(tree().name(label));
-        return texts.join(QLatin1Char('\n'));
-    }
-
     // The records of a table the stand-in metadata service holds ("/log_entries"), by id up to the last one
     // looked for, read as any client of it reads them.
     QMap<int, QJsonObject> storedRecords(const QString& table, int lastId) const
@@ -511,7 +460,7 @@ private slots:
     {
         m_session = std::make_unique<AppTest::ProgramSession>();
         QVERIFY(m_session->start());
-        m_database = clusterDatabase(*m_session);
+        m_database = m_session->clusterDatabase();
         QVERIFY(m_database.isValid());
         m_program = std::make_unique<AppTest::AccessibleProgram>(*m_session);
         QVERIFY(m_program->startBus());
@@ -545,10 +494,10 @@ private slots:
         clusterValue(m_database, QStringLiteral("DELETE FROM corvanel.assets WHERE asset_id = ?"), {assetId});
         const int before = m_session->logLines().size();
         QVERIFY(typeCustomField(QStringLiteral("Location"), QStringLiteral("Studio C")));
-        const Testing::AccessibleObject message = waitForMessage(QStringLiteral("Not saved"));
+        const Testing::AccessibleObject message = m_program->waitForWindow(QStringLiteral("Not saved"));
         m_program->screenshot(QStringLiteral("not-saved"));
         QVERIFY2(!message.isNull(), qPrintable(logText()));
-        const QString text = labelTexts(message);
+        const QString text = m_program->labelTexts(message);
         QVERIFY2(
             text.contains(QStringLiteral("Location of demo-counter-07 was not saved: the server no longer has it.")),
             qPrintable(text));
@@ -616,7 +565,7 @@ private slots:
         QTest::qWait(1000);
         QVERIFY(m_program->keys(
             {QStringLiteral("Up"), QStringLiteral("Up"), QStringLiteral("Right"), QStringLiteral("Return")}));
-        const Testing::AccessibleObject dialog = waitForMessage(QStringLiteral("Delete Assets"));
+        const Testing::AccessibleObject dialog = m_program->waitForWindow(QStringLiteral("Delete Assets"));
         QVERIFY2(!dialog.isNull(), qPrintable(m_program->describe(m_program->program())));
         m_program->screenshot(QStringLiteral("delete-all"));
         const QList<Testing::AccessibleObject> deletes
@@ -626,12 +575,12 @@ private slots:
         QVERIFY(AppTest::waitFor(
             [&] {
                 return !tree().findAll(dialog, QStringLiteral("push button"), QStringLiteral("Done")).isEmpty()
-                    || !waitForMessage(QStringLiteral("Not deleted"), 0).isNull();
+                    || !m_program->waitForWindow(QStringLiteral("Not deleted"), 0).isNull();
             },
             60000));
-        const Testing::AccessibleObject failure = waitForMessage(QStringLiteral("Not deleted"), 0);
+        const Testing::AccessibleObject failure = m_program->waitForWindow(QStringLiteral("Not deleted"), 0);
         m_program->screenshot(QStringLiteral("deleted"));
-        QVERIFY2(failure.isNull(), qPrintable(labelTexts(failure)));
+        QVERIFY2(failure.isNull(), qPrintable(m_program->labelTexts(failure)));
 
         QVERIFY(!QFileInfo::exists(media));
         QVERIFY(!QDir(m_session->filePath(QStringLiteral("cluster/trash")))
@@ -748,7 +697,7 @@ private slots:
         QCOMPARE(m_session->xdotool({QStringLiteral("click"), QStringLiteral("3")}), 0);
         QTest::qWait(1000);
         QVERIFY(m_program->keys({QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Return")}));
-        const Testing::AccessibleObject dialog = waitForMessage(QStringLiteral("Markers Export"));
+        const Testing::AccessibleObject dialog = m_program->waitForWindow(QStringLiteral("Markers Export"));
         QVERIFY2(!dialog.isNull(), qPrintable(m_program->describe(m_program->program())));
         for (const QString& format : {QStringLiteral("HTML"), QStringLiteral("XML")}) {
             const QList<Testing::AccessibleObject> radios

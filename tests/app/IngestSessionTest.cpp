@@ -216,35 +216,10 @@ private:
         return record;
     }
 
-    // The cluster's own database, where the program and the stand-ins keep the library's rows.
-    Testing::PeerAddress clusterDatabase() const
-    {
-        Testing::PeerAddress address;
-        QFile env(m_session->filePath(QStringLiteral("cluster/peers/env")));
-        if (!env.open(QIODevice::ReadOnly))
-            return address;
-        static const QRegularExpression line(QStringLiteral("^(?:export )?([A-Z_]+)='?([^']*)'?$"));
-        for (const QString& text : QString::fromUtf8(env.readAll()).split(QLatin1Char('\n'))) {
-            const QRegularExpressionMatch match = line.match(text.trimmed());
-            if (!match.hasMatch())
-                continue;
-            const QString key = match.captured(1);
-            if (key == QLatin1String("RIZIVE_TEST_MYSQL_HOST"))
-                address.host = match.captured(2);
-            else if (key == QLatin1String("RIZIVE_TEST_MYSQL_PORT"))
-                address.port = quint16(match.captured(2).toInt());
-            else if (key == QLatin1String("RIZIVE_TEST_MYSQL_USER"))
-                address.user = match.captured(2);
-            else if (key == QLatin1String("RIZIVE_TEST_MYSQL_PASSWORD"))
-                address.password = match.captured(2);
-        }
-        return address;
-    }
-
     // The rows of a query, each its columns as text.
     QList<QStringList> rows(const QString& sql, const QVariantList& values = {}) const
     {
-        Testing::PeerDatabase database(clusterDatabase());
+        Testing::PeerDatabase database(m_session->clusterDatabase());
         QList<QStringList> result;
         if (!database.error().isEmpty()) {
             qWarning().noquote() << "the cluster's database:" << database.error();

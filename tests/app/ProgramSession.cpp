@@ -215,6 +215,40 @@ QString ProgramSession::metadataHost() const
     return QSettings(settings, QSettings::IniFormat).value(QStringLiteral("metadata-host")).toString();
 }
 
+Testing::PeerAddress ProgramSession::clusterDatabase() const
+{
+    Testing::PeerAddress address;
+    QFile file(filePath(QStringLiteral("cluster/peers/env")));
+    if (!file.open(QIODevice::ReadOnly))
+        return address;
+    static const QRegularExpression line(QStringLiteral("^export RIZIVE_TEST_MYSQL_([A-Z]+)=(.*)$"),
+                                         QRegularExpression::MultilineOption);
+    auto matches = line.globalMatch(QString::fromUtf8(file.readAll()));
+    while (matches.hasNext()) {
+        const QRegularExpressionMatch match = matches.next();
+        const QString value = match.captured(2).remove(QLatin1Char('\''));
+        if (match.captured(1) == QLatin1String("HOST"))
+            address.host = value;
+        else if (match.captured(1) == QLatin1String("PORT"))
+            address.port = quint16(value.toUInt());
+        else if (match.captured(1) == QLatin1String("USER"))
+            address.user = value;
+        else if (match.captured(1) == QLatin1String("PASSWORD"))
+            address.password = value;
+    }
+    return address;
+}
+
+QStringList ProgramSession::interchangeFiles() const
+{
+    QStringList found;
+    const QDir folder(filePath(QString()));
+    for (const QFileInfo& file :
+         folder.entryInfoList({QStringLiteral("*.xml"), QStringLiteral("*.fcpxml")}, QDir::Files))
+        found.append(file.absoluteFilePath());
+    return found;
+}
+
 QJsonDocument ProgramSession::storedJson(const QString& path) const
 {
     QString body;

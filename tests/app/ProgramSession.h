@@ -1,5 +1,7 @@
 #pragma once
 
+#include "testing/peers/Peers.h"
+
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
 #include <QtCore/QMap>
@@ -83,6 +85,11 @@ public:
     // The stand-in metadata service's objects at "<collection>/<id>" for the ids 1 to lastId, by id
     // ("/log_entries"): the demo's records have the first ids and the store counts on from them.
     QMap<int, QJsonObject> storedObjects(const QString& collection, int lastId) const;
+    // The database of the session's cluster, as start-cluster's peers/env names it; invalid before the
+    // cluster started.
+    Testing::PeerAddress clusterDatabase() const;
+    // The interchange documents (xmeml and fcpxml) in the program's temporary folder, which drags leave.
+    QStringList interchangeFiles() const;
     // The folder of this session's files: the cluster's, the program's home and its log.
     QString filePath(const QString& name) const { return m_folder.filePath(name); }
     // The environment of the test's tools: the cluster's exports and the display.

@@ -5,6 +5,7 @@
 #include "database/query/Queries.h"
 #include "interchange/InterchangeFormatChoice.h"
 #include "interchange/files/DragGesture.h"
+#include "interchange/files/RefusedDocuments.h"
 #include "services/metadata/QuarnAPI.h"
 #include "testing/TestRegistry.h"
 #include "testing/peers/Peers.h"
@@ -19,6 +20,7 @@
 #include <QtCore/QSet>
 #include <QtCore/QTemporaryDir>
 #include <QtNetwork/QHostAddress>
+#include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 
 #include <csignal>
@@ -181,6 +183,60 @@ private slots:
         multi.angles.append(masterClip(QStringLiteral("Other"), 2, tc(1, 0, 0, 0), tc(1, 0, 1, 0)));
         QCOMPARE(QFileInfo(writeMultiClipInterchangeFile(multi)).fileName(), QStringLiteral("Multi.xml"));
         QVERIFY(writeSequenceInterchangeFile(FCPSequenceData()).isEmpty()); // no clips: no document, no file
+    }
+
+    // A document the writer refuses leaves no file and its reason reaches the hub that the window tells
+    // the user from, once the event loop runs; nothing to write (no clips) reports nothing.
+    void refusedDocumentsAreReported_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("entries");
+        QTest::addColumn<bool>("asProject");
+        QTest::addColumn<QString>("reason");
+        // 1 200 entries of nearly a day at 60 fps pass 2^31 frames.
+        QTest::newRow("xmeml sequence") << 2 << 1200 << false << "the sequence \"Long\" cannot be written";
+        QTest::newRow("Premiere project") << 8 << 1200 << true << "the project \"Long\" cannot be written";
+        QTest::newRow("fitting sequence") << 2 << 20 << false << "";
+        QTest::newRow("no clips") << 2 << 0 << false << "";
+    }
+    void refusedDocumentsAreReported()
+    {
+        QFETCH(int, kind);
+        QFETCH(int, entries);
+        QFETCH(bool, asProject);
+        QFETCH(QString, reason);
+        WriterScope scope(kind, 7);
+        const Media::FrameRate rate60(60, 1, false);
+        const FCPClipData day
+            = masterClip(QStringLiteral("Day"), 7, tc(0, 0, 0, 0, rate60), tc(23, 59, 59, 59, rate60));
+        FCPSequenceData sequence;
+        sequence.name = QStringLiteral("Long");
+        for (int i = 0; i < entries; ++i)
+            sequence.clips.append(day);
+        QSignalSpy refused(Interchange::RefusedDocuments::instance(), &Interchange::RefusedDocuments::refused);
+        if (!reason.isEmpty())
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("cannot be written")));
+        QString path;
+        if (asProject) {
+            FCPFolderData folder;
+            folder.name = sequence.name;
+            FCPFolderItemData item;
+            item.sequence = sequence;
+            folder.items.append(item);
+            path = writeProjectInterchangeFile(folder);
+        } else {
+            path = writeSequenceInterchangeFile(sequence);
+        }
+        QCOMPARE(path.isEmpty(), !reason.isEmpty() || entries == 0);
+        // Told after the caller has returned, not while it builds its drag.
+        QCOMPARE(refused.count(), 0);
+        QCoreApplication::processEvents();
+        QCOMPARE(refused.count(), reason.isEmpty() ? 0 : 1);
+        if (!reason.isEmpty()) {
+            const QString told = refused.first().first().toString();
+            QVERIFY2(told.startsWith(reason) && told.contains(QStringLiteral("2147483647")), qPrintable(told));
+            QVERIFY(Interchange::temporaryInterchangeFiles().isEmpty());
+        }
     }
 
     void noWriterNoFile()
