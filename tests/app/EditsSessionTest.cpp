@@ -523,7 +523,7 @@ private slots:
         QVariant stored;
         const bool kept = AppTest::waitFor(
             [&] {
-                stored = storedCustomValue(clip, QStringLiteral("cf_text"));
+                stored = storedCustomValue(clip, QStringLiteral("field_4"));
                 return stored.toString() == QLatin1String("Studio B");
             },
             20000);
@@ -557,14 +557,9 @@ private slots:
         QVERIFY(openDemoClip(clip));
         const QRect place = browserRow(clip);
         QVERIFY(!place.isEmpty());
-        // The menu: "Delete..." is the second item from its end; its first entry, "All".
-        QCOMPARE(m_session->xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"),
-                                     QString::number(place.center().x()), QString::number(place.center().y())}),
-                 0);
-        QCOMPARE(m_session->xdotool({QStringLiteral("click"), QStringLiteral("3")}), 0);
-        QTest::qWait(1000);
-        QVERIFY(m_program->keys(
-            {QStringLiteral("Up"), QStringLiteral("Up"), QStringLiteral("Right"), QStringLiteral("Return")}));
+        // The menu's "Delete..." and its first entry, "All", chosen by their names.
+        QVERIFY(m_program->click(place) && m_program->click(place, 1, 3));
+        QVERIFY(m_program->chooseMenu({QStringLiteral("Delete..."), QStringLiteral("All")}));
         const Testing::AccessibleObject dialog = m_program->waitForWindow(QStringLiteral("Delete Assets"));
         QVERIFY2(!dialog.isNull(), qPrintable(m_program->describe(m_program->program())));
         m_program->screenshot(QStringLiteral("delete-all"));
