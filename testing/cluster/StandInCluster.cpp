@@ -4,6 +4,7 @@
 #include "database/settings/SettingData.h"
 #include "media/time/FrameRate.h"
 #include "media/time/Timecode.h"
+#include "records/base/ResourceLocation.h"
 #include "records/mediaspace/MediaSpaceData.h"
 #include "records/mediaspace/MountPoint.h"
 #include "records/storage/StorageKinds.h"
@@ -14,6 +15,8 @@
 #include "testing/cluster/DemoLibrary.h"
 #include "testing/cluster/DemoProjectRecords.h"
 #include "testing/cluster/DemoRowsConnection.h"
+#include "testing/cluster/DemoSchedule.h"
+#include "testing/cluster/DemoUser.h"
 #include "testing/cluster/RecordedClips.h"
 #include "testing/devicecontrol/StandInDeviceControl.h"
 #include "testing/discovery/StandInConsul.h"
@@ -33,7 +36,6 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QSettings>
 #include <QtCore/QStringList>
-#include <QtCore/QUrl>
 #include <QtCore/QUuid>
 
 namespace Testing {
@@ -328,18 +330,19 @@ bool StandInCluster::start(const QString& folder)
             if (state->templatePoster)
                 state->templatePoster->postMessage(SystemMessage(QStringLiteral("clip:added"), clip.clipID()));
         });
+        // Recordings scheduled on the first channel, for its scheduling page.
+        if (!DemoSchedule::install(*d->ingest.service(), StandInAdminServer::demoIngestServerId(), space,
+                                   StandInAdminServer::demoUserName(), &spaceFailure)) {
+            d->error = QStringLiteral("the demo's scheduled recordings cannot be made: ") + spaceFailure;
+            return false;
+        }
     }
     if (!spaces.isEmpty())
         d->admin.setMediaSpaces(spaces);
     d->metadata.answer("GET", QStringLiteral("/version"),
                        QVariantMap{{QStringLiteral("version"), QStringLiteral("2023.1")}});
     // The demo user's record, which the main window's user button shows after the login.
-    d->metadata.answer("GET",
-                       QStringLiteral("/users?username=%1")
-                           .arg(QString::fromLatin1(QUrl::toPercentEncoding(StandInAdminServer::demoUserName()))),
-                       QVariantMap{{QStringLiteral("user_id"), 1},
-                                   {QStringLiteral("username"), StandInAdminServer::demoUserName()},
-                                   {QStringLiteral("fullname"), QStringLiteral("Demo User")}});
+    DemoUser::install(d->metadata, d->filesFolder);
     // One demo template; its changes are announced on the broker as the server announces them.
     d->customMetadata.installDemo();
     d->templatePoster = std::make_unique<SystemMessageHandler>(QStringLiteral("quarn_system_messages"));
@@ -395,6 +398,16 @@ bool StandInCluster::start(const QString& folder)
         if (!d->files->service().isListening()) {
             d->error = QStringLiteral("the stand-in files service cannot listen");
             return false;
+        }
+        // A files server slow to give the demo user's picture, for the tests of what waits on it.
+        const int holdMs = qEnvironmentVariableIntValue("RIZIVE_STANDIN_USER_PICTURE_HOLD_MS");
+        if (holdMs > 0) {
+            const QString picture = ResourceLocation::filePath(ResourceLocation::Images, DemoUser::pictureName());
+            const QString file = QDir(d->filesFolder).filePath(picture);
+            d->files->service()
+                .route("GET", QLatin1Char('/') + picture)
+                .handle([file](const StandInRequest& request) { return StandInService::fileReply(request, file); })
+                .delay(holdMs);
         }
         d->consul.setHealth(QStringLiteral("files_http"),
                             {localRegistration(QStringLiteral("files_http"), d->files->port())});
