@@ -34,9 +34,12 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QMutex>
 #include <QtCore/QSettings>
 #include <QtCore/QStringList>
 #include <QtCore/QUuid>
+
+#include <functional>
 
 namespace Testing {
 
@@ -179,6 +182,42 @@ public:
     std::unique_ptr<StandInFilesService> files;
     DemoLibrary::Rows demoRows;
     QString error;
+
+    // What a recorded file becomes (its rows, its record on the metadata service, the clip:added message);
+    // the ingest server calls it, and so does a snapshot brought back.
+    std::function<void(const StandInIngestServer::RecordedFile&)> registerRecording;
+    // The media space recordings go to, and its row.
+    Quarn::MediaSpaceData recordingSpace;
+    int recordingSpaceRow = -1;
+    // The recordings registered so far with the ids of their clips, for the snapshot. The ingest server
+    // adds to them on its threads.
+    mutable QMutex recordedLock;
+    QList<ClusterSnapshot::Recording> recorded;
+
+    // Notes the ids that a registered recording's rows got (found by its file's place in the space);
+    // false when it has none, as a file whose rows were refused.
+    bool keepRecording(const StandInIngestServer::RecordedFile& file)
+    {
+        DemoRowsConnection db(StandInSearchService::databaseFromEnvironment());
+        const QString path = QDir(recordingSpace.localPath()).relativeFilePath(QFileInfo(file.path).absoluteFilePath());
+        ClusterSnapshot::Recording recording;
+        recording.file = file;
+        recording.fileId = db.run(QStringLiteral("SELECT fm.file_id FROM corvanel.files_in_media_spaces fm "
+                                                 "JOIN corvanel.media_space_locations ml "
+                                                 "ON ml.media_space_location_id = fm.media_space_location_id "
+                                                 "WHERE ml.media_space_id = ? AND ml.path = ? "
+                                                 "ORDER BY fm.file_id DESC LIMIT 1"),
+                                  {recordingSpaceRow, path});
+        recording.clipId = db.run(QStringLiteral("SELECT clip_id FROM corvanel.link_files_assets WHERE file_id = ?"),
+                                  {recording.fileId});
+        recording.assetId = db.run(QStringLiteral("SELECT asset_id FROM corvanel.link_files_assets WHERE file_id = ?"),
+                                   {recording.fileId});
+        if (recording.clipId <= 0 || recording.assetId <= 0)
+            return false;
+        QMutexLocker locker(&recordedLock);
+        recorded.append(recording);
+        return true;
+    }
 };
 
 StandInCluster::StandInCluster()
@@ -318,7 +357,9 @@ bool StandInCluster::start(const QString& folder)
             return false;
         }
         StandInClusterPrivate* state = d.get();
-        d->ingest.setRecordedFileHandler([state, spaceRow, space](const StandInIngestServer::RecordedFile& file) {
+        d->recordingSpace = space;
+        d->recordingSpaceRow = spaceRow;
+        d->registerRecording = [state, spaceRow, space](const StandInIngestServer::RecordedFile& file) {
             QString failure;
             const Quarn::ClipData clip
                 = RecordedClips::add(StandInSearchService::databaseFromEnvironment(), spaceRow, space, file, &failure);
@@ -329,6 +370,10 @@ bool StandInCluster::start(const QString& folder)
             state->metadata.answerClip(clip.clipID(), clip.assetData().assetID(), clip.toJSON());
             if (state->templatePoster)
                 state->templatePoster->postMessage(SystemMessage(QStringLiteral("clip:added"), clip.clipID()));
+        };
+        d->ingest.setRecordedFileHandler([state](const StandInIngestServer::RecordedFile& file) {
+            state->registerRecording(file);
+            state->keepRecording(file);
         });
         // Recordings scheduled on the first channel, for its scheduling page.
         if (!DemoSchedule::install(*d->ingest.service(), StandInAdminServer::demoIngestServerId(), space,
@@ -417,6 +462,63 @@ bool StandInCluster::start(const QString& folder)
         filesServer.setPort(d->files->port());
         d->admin.setServerDetails(StandInAdminServer::ServerKind::Files, {filesServer});
     }
+    return true;
+}
+
+ClusterSnapshot StandInCluster::snapshot() const
+{
+    ClusterSnapshot snapshot;
+    {
+        QMutexLocker locker(&d->recordedLock);
+        snapshot.recordings = d->recorded;
+    }
+    if (const StandInIngestService* jobs = d->ingest.service()) {
+        for (const QUuid& id : jobs->jobIds())
+            snapshot.ingestJobs.append(jobs->job(id));
+    }
+    snapshot.restoreJobs = d->vaulk.restoreJobs();
+    snapshot.nextRestoreJobId = d->vaulk.nextJobId();
+    return snapshot;
+}
+
+QString StandInCluster::recordingFolder() const
+{
+    return d->recordingSpace.localPath();
+}
+
+bool StandInCluster::restore(const ClusterSnapshot& snapshot, QString* error)
+{
+    for (const ClusterSnapshot::Recording& recording : snapshot.recordings) {
+        if (!d->registerRecording)
+            break;
+        // Deleted since, with its clip.
+        if (!QFileInfo(recording.file.path).isFile())
+            continue;
+        // Its rows get the ids they had: the next ids of a fresh demo, unless the demo library changed.
+        DemoRowsConnection db(StandInSearchService::databaseFromEnvironment());
+        const QList<QPair<QString, int>> ids{{QStringLiteral("corvanel.assets"), recording.assetId},
+                                             {QStringLiteral("corvanel.files"), recording.fileId},
+                                             {QStringLiteral("corvanel.clips"), recording.clipId}};
+        for (const auto& id : ids) {
+            if (id.second > 0)
+                db.run(QStringLiteral("ALTER TABLE %1 AUTO_INCREMENT = %2").arg(id.first).arg(id.second));
+        }
+        if (!db.error.isEmpty()) {
+            if (error)
+                *error = db.error;
+            return false;
+        }
+        d->registerRecording(recording.file);
+        if (!d->keepRecording(recording.file))
+            continue;
+        QMutexLocker locker(&d->recordedLock);
+        if (d->recorded.constLast().clipId != recording.clipId)
+            qWarning().noquote() << "StandInCluster::restore: the recording" << recording.file.path
+                                 << "came back as clip" << d->recorded.constLast().clipId << "instead of"
+                                 << recording.clipId;
+    }
+    d->ingest.takeBackJobs(snapshot.ingestJobs);
+    d->vaulk.takeBackJobs(snapshot.restoreJobs, snapshot.nextRestoreJobId);
     return true;
 }
 

@@ -2,6 +2,7 @@
 // server with its demo user, the metadata service and a Consul agent naming them. Reads the peers'
 // addresses from the environment testing/peers/start-all writes; runs until SIGINT or SIGTERM.
 #include "testing/cluster/ClusterJournal.h"
+#include "testing/cluster/ClusterSnapshot.h"
 #include "testing/cluster/StandInCluster.h"
 #include "testing/services/StandInMetadataService.h"
 
@@ -9,6 +10,7 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtCore/QSaveFile>
 #include <QtCore/QTimer>
 #include <QtCore/QUuid>
@@ -26,10 +28,32 @@ void requestStop(int)
     stopRequested = 1;
 }
 
-bool writeTextFile(const QString& path, const QString& text)
+bool writeBytesFile(const QString& path, const QByteArray& bytes)
 {
     QSaveFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(text.toUtf8()) >= 0 && file.commit();
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+}
+
+bool writeTextFile(const QString& path, const QString& text)
+{
+    return writeBytesFile(path, text.toUtf8());
+}
+
+// Moves the kept files out of the way into <state>/damaged, replacing what an earlier damage left there, so
+// that the demo starts afresh and nothing is lost; false when they could not be moved.
+bool setKeptStateAside(const QString& state, const QStringList& names)
+{
+    const QString damaged = state + QStringLiteral("/damaged");
+    QDir(damaged).removeRecursively();
+    if (!QDir().mkpath(damaged))
+        return false;
+    bool moved = true;
+    for (const QString& name : names) {
+        const QString path = state + QLatin1Char('/') + name;
+        if (QFileInfo::exists(path) && !QFile::rename(path, damaged + QLatin1Char('/') + name))
+            moved = false;
+    }
+    return moved;
 }
 
 QString shellQuoted(const QString& text)
@@ -67,15 +91,42 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "rizive-standin-cluster: %s\n", qPrintable(cluster.errorText()));
         return 1;
     }
-    // The changes of earlier runs, made again on the fresh demo before anyone can see it.
+    // The work of earlier runs, made again on the fresh demo before anyone can see it: first what the stand-ins
+    // without a journal held (the recordings' clips keep the ids the journal names), then the journal. A
+    // snapshot that cannot be read sets both aside, and the demo starts afresh.
     const QString state = parser.value(QStringLiteral("state"));
-    const QString journal = state.isEmpty() ? QString() : state + QStringLiteral("/metadata-journal.jsonl");
-    QString journalError;
+    const QString journalName = QStringLiteral("metadata-journal.jsonl");
+    const QString snapshotName = QStringLiteral("services.json");
+    const QString journal = state.isEmpty() ? QString() : state + QLatin1Char('/') + journalName;
+    const QString snapshotFile = state.isEmpty() ? QString() : state + QLatin1Char('/') + snapshotName;
+    QString notice;
+    QString stateError;
+    if (!state.isEmpty() && !QDir().mkpath(state)) {
+        std::fprintf(stderr, "rizive-standin-cluster: cannot make the folder %s\n", qPrintable(state));
+        return 1;
+    }
+    if (!snapshotFile.isEmpty() && QFileInfo::exists(snapshotFile)) {
+        Testing::ClusterSnapshot kept;
+        if (!Testing::ClusterSnapshot::read(snapshotFile, cluster.recordingFolder(), &kept, &stateError)) {
+            if (!setKeptStateAside(state, {journalName, snapshotName})) {
+                std::fprintf(stderr, "rizive-standin-cluster: %s, and it cannot be set aside\n",
+                             qPrintable(stateError));
+                return 1;
+            }
+            notice = QStringLiteral("  The demo's work of the last run could not be read (%1); the demo starts afresh, "
+                                    "and the damaged files are kept in %2/damaged.\n")
+                         .arg(stateError, state);
+            std::fprintf(stderr, "rizive-standin-cluster: %s", qPrintable(notice.trimmed() + QLatin1Char('\n')));
+        } else if (!cluster.restore(kept, &stateError)) {
+            std::fprintf(stderr, "rizive-standin-cluster: the kept state in %s: %s\n", qPrintable(state),
+                         qPrintable(stateError));
+            return 1;
+        }
+    }
     if (!journal.isEmpty()
-        && (!QDir().mkpath(state)
-            || !Testing::ClusterJournal::replay(journal, cluster.metadataService().service(), &journalError))) {
+        && !Testing::ClusterJournal::replay(journal, cluster.metadataService().service(), &stateError)) {
         std::fprintf(stderr, "rizive-standin-cluster: the kept state in %s: %s\n", qPrintable(state),
-                     qPrintable(journalError));
+                     qPrintable(stateError));
         return 1;
     }
     const QString config = folder + QStringLiteral("/config");
@@ -91,7 +142,8 @@ int main(int argc, char** argv)
                    shellQuoted(Testing::StandInCluster::clusterName()));
     const QString ready = QStringLiteral("The local stand-in cluster is running.\n"
                                          "  Demo user: %1\n  Password:  %2\n")
-                              .arg(cluster.demoUser(), cluster.demoPassword());
+                              .arg(cluster.demoUser(), cluster.demoPassword())
+        + notice;
     if (!writeTextFile(folder + QStringLiteral("/program.env"), environment)
         || !writeTextFile(folder + QStringLiteral("/ready"), ready)) {
         std::fprintf(stderr, "rizive-standin-cluster: cannot write into %s\n", qPrintable(folder));
@@ -122,17 +174,35 @@ int main(int argc, char** argv)
         seenRequests = count;
         journalled = changes;
     };
+    // The snapshot is written again whenever it reads otherwise.
+    QByteArray snapshotted;
+    const auto keepSnapshot = [&] {
+        if (snapshotFile.isEmpty())
+            return;
+        const QByteArray bytes = cluster.snapshot().toJson(cluster.recordingFolder());
+        if (bytes == snapshotted)
+            return;
+        // Tried again at the next tick and at the end.
+        if (!writeBytesFile(snapshotFile, bytes)) {
+            std::fprintf(stderr, "rizive-standin-cluster: cannot write %s\n", qPrintable(snapshotFile));
+            return;
+        }
+        snapshotted = bytes;
+    };
     QTimer poll;
     int ticks = 0;
     QObject::connect(&poll, &QTimer::timeout, &application, [&] {
         if (stopRequested)
             QCoreApplication::quit();
-        else if (++ticks % 20 == 0)
+        else if (++ticks % 20 == 0) {
             keepState();
+            keepSnapshot();
+        }
     });
     poll.start(100);
     const int status = application.exec();
     keepState();
+    keepSnapshot();
     QFile::remove(folder + QStringLiteral("/ready"));
     return status;
 }
