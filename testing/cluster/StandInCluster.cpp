@@ -319,6 +319,11 @@ bool StandInCluster::start(const QString& folder)
         for (const Quarn::ClipData& clip :
              DemoArchive::withDeletionCases(DemoLibrary::clipRecords(library, d->demoRows), cases, d->demoRows))
             d->metadata.answerClip(clip.clipID(), clip.assetData().assetID(), clip.toJSON());
+        // The still's record, which the browser loads for its row.
+        const Quarn::ImageEssenceData still = DemoLibrary::imageRecord(library, d->demoRows);
+        if (still.essenceID() > 0)
+            d->metadata.answer("GET", QStringLiteral("/images/%1").arg(still.essenceID()), still.toJSON(),
+                               StandInMetadataService::Body::QVariant);
     }
     if (!folder.isEmpty()) {
         const QString media = folder + QStringLiteral("/media");
