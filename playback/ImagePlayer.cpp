@@ -51,9 +51,13 @@ void ImagePlayer::setClip(Quarn::ClipPtr clip)
         emit stateChanged(Closed);
         return;
     }
-    QImage still = blackStill(clip->videoEssenceData().size());
-    const QString text
-        = (clip->statusFlags() & Quarn::Clip::StatusRecording) ? tr("Capture in progress") : tr("No proxy file");
+    // Sound alone has no picture to be missing: its still says so and names the sound, at the 1920 x 1080 of a
+    // sequence's first blank picture, having no size of its own.
+    const bool soundOnly = !clip->hasVideo() && clip->hasAudio();
+    QImage still = blackStill(soundOnly ? Media::FrameSize(1920, 1080) : clip->videoEssenceData().size());
+    const QString text = (clip->statusFlags() & Quarn::Clip::StatusRecording) ? tr("Capture in progress")
+        : soundOnly ? tr("Sound only") + QLatin1Char('\n') + clip->displayName()
+                    : tr("No proxy file");
     {
         QPainter painter(&still);
         painter.setRenderHint(QPainter::TextAntialiasing);

@@ -200,8 +200,11 @@ public slots:
 
     void onJobNameEditingFinished()
     {
-        if (updating || !job || !jobName->isVisible())
+        // Only a name the user typed: the focus passing through the field would send a finished job back
+        // to the server as one being configured, its restore gone.
+        if (updating || !job || !jobName->isVisible() || !jobName->isModified())
             return;
+        jobName->setModified(false);
         selfEdit = true;
         job->setName(QString(), false);
         job->setName(jobName->text().trimmed(), true);

@@ -1,7 +1,7 @@
 #include "browser/shell/UserButton.h"
 
 #include "browser/shell/UserDetailsDialog.h"
-#include "services/metadata/QuarnAPI.h"
+#include "browser/shell/UserPictureFetch.h"
 #include "widgets/metadata/MetadataArtwork.h"
 
 #include <QtGui/QIcon>
@@ -19,18 +19,31 @@ public:
 
     UserButton* const q;
     Quarn::UserData user;
+    // The record's picture, fetched while the button shows the default one.
+    UserPictureFetch* pictureFetch = new UserPictureFetch(this);
 
     void refresh()
     {
         q->setText(user.fullName().isEmpty() ? user.username() : user.fullName());
         q->setToolTip(UserButton::tr("Your user details"));
-        QImage picture = user.thumbnailImage();
-        if (picture.isNull() && !user.thumbnail().isEmpty()) {
-            picture = QuarnAPI::getThumbnail(user.thumbnail());
-            // A picture loaded for showing is not a change of the record.
-            user.setThumbnailImage(picture);
-            user.unmarkFieldSet(Quarn::UserData::FieldThumbnail);
+        pictureFetch->disconnect(this);
+        if (user.thumbnailImage().isNull() && pictureFetch->fetch(user.thumbnail())) {
+            const QString path = user.thumbnail();
+            connect(pictureFetch, &UserPictureFetch::fetched, this, [this, path](const QImage& fetched) {
+                if (fetched.isNull() || user.thumbnail() != path || !user.thumbnailImage().isNull())
+                    return;
+                // A picture loaded for showing is not a change of the record.
+                user.setThumbnailImage(fetched);
+                user.unmarkFieldSet(Quarn::UserData::FieldThumbnail);
+                showPicture();
+            });
         }
+        showPicture();
+    }
+
+    void showPicture()
+    {
+        QImage picture = user.thumbnailImage();
         const QImage fallback = UserButton::defaultPicture();
         if (picture.isNull())
             picture = fallback;

@@ -1,5 +1,6 @@
 #include "browser/shell/UserDetailsDialog.h"
 
+#include "browser/shell/UserPictureFetch.h"
 #include "core/image/Thumbnails.h"
 #include "services/metadata/QuarnAPI.h"
 #include "widgets/general/ControlTexts.h"
@@ -24,6 +25,7 @@ public:
     {}
 
     Quarn::UserData user;
+    UserPictureFetch* pictureFetch = new UserPictureFetch(this);
     ImageLabel* thumbnail = nullptr;
     QLineEdit* userName = nullptr;
     QLineEdit* password = nullptr;
@@ -100,10 +102,17 @@ void UserDetailsDialog::setUser(const Quarn::UserData& user)
     d->status->setText(user.status());
     d->password->setText(passwordPlaceholder());
     d->confirmPassword->setText(passwordPlaceholder());
-    if (!user.thumbnail().isEmpty()) {
-        const QImage picture = QuarnAPI::getThumbnail(user.thumbnail());
-        if (!picture.isNull())
-            d->thumbnail->setImage(QPixmap::fromImage(picture));
+    // The picture the tool bar shows already, or one from the files server while the dialog is open.
+    d->pictureFetch->disconnect(d);
+    if (!user.thumbnailImage().isNull()) {
+        d->thumbnail->setImage(QPixmap::fromImage(user.thumbnailImage()));
+    } else if (d->pictureFetch->fetch(user.thumbnail())) {
+        d->thumbnail->setText(tr("Loading the picture…"));
+        connect(d->pictureFetch, &UserPictureFetch::fetched, d, [this](const QImage& picture) {
+            d->thumbnail->setText(tr("(drop image here or click to set)"));
+            if (!picture.isNull() && d->thumbnail->changedImage().isNull())
+                d->thumbnail->setImage(QPixmap::fromImage(picture));
+        });
     }
     d->userName->setEnabled(false);
     d->password->setEnabled(false);

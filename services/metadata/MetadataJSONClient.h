@@ -89,7 +89,13 @@ public:
     QString setThumbnail(int kind, int id, const QByteArray& data, const QString& contentType);
     QString setThumbnail(int kind, int id, const QImage& image);
     QByteArray getResource(int resourceType, const QString& name);
+    // Where getResource fetches the resource from: the files server's path of it; an empty URL, with a
+    // warning, when no files server is known.
+    static QUrl resourceUrl(int resourceType, const QString& name);
     QImage getThumbnail(const QString& name);
+    // The picture of a thumbnail's bytes as the files server holds them (PNG or JPEG); null, with a
+    // warning naming the thumbnail, when they hold none.
+    static QImage thumbnailFromBytes(const QByteArray& bytes, const QString& name);
     QPixmap getThumbnailPixmap(const QString& name);
     static QString thumbnailKindName(int kind);
 

@@ -53,20 +53,33 @@ QString JSONClient::setThumbnail(int kind, int id, const QImage& image)
     return setThumbnail(kind, id, imageToPng(image), QStringLiteral("image/png"));
 }
 
+QUrl JSONClient::resourceUrl(int resourceType, const QString& name)
+{
+    const Services::ServiceLocation server = Services::ServiceLocations::find(Quarn::Service::FilesHttp);
+    if (server.isNull()) {
+        qCWarning(lcServicesMetadata) << "no files http server could be found";
+        return QUrl();
+    }
+    QUrl url;
+    url.setScheme(QStringLiteral("http"));
+    url.setHost(server.address.toString());
+    // A hand-set location names the port of a stand-in; a discovered file server always serves on 12010.
+    url.setPort(server.port > 0 ? server.port : filesHttpPort);
+    url.setPath(QLatin1Char('/') + ResourceLocation::filePath(resourceType, name));
+    return url;
+}
+
 QByteArray JSONClient::getResource(int resourceType, const QString& name)
 {
     Util::JSONClientLastError lastError(this);
     if (name.isEmpty())
         return QByteArray();
-    const Services::ServiceLocation server = Services::ServiceLocations::find(Quarn::Service::FilesHttp);
-    if (server.isNull()) {
-        qCWarning(lcServicesMetadata) << "no files http server could be found";
+    const QUrl url = resourceUrl(resourceType, name);
+    if (url.isEmpty())
         return QByteArray();
-    }
-    const QString path = QLatin1Char('/') + ResourceLocation::filePath(resourceType, name);
+    const QString path = url.path();
     Timer timer(path, resourceTimerThresholdMs);
-    // A hand-set location names the port of a stand-in; a discovered file server always serves on 12010.
-    SyncHttp http(server.address.toString(), SyncHttp::Scheme::Http, server.port > 0 ? server.port : filesHttpPort);
+    SyncHttp http(url.host(), SyncHttp::Scheme::Http, url.port());
     QByteArray reply;
     if (http.syncGet(path, reply))
         return reply;
@@ -78,7 +91,11 @@ QByteArray JSONClient::getResource(int resourceType, const QString& name)
 
 QImage JSONClient::getThumbnail(const QString& name)
 {
-    const QByteArray bytes = getResource(ResourceLocation::Images, name);
+    return thumbnailFromBytes(getResource(ResourceLocation::Images, name), name);
+}
+
+QImage JSONClient::thumbnailFromBytes(const QByteArray& bytes, const QString& name)
+{
     if (bytes.isEmpty())
         return QImage();
     // Servers store PNG and JPEG thumbnails alike; only PNG goes through the size-checked reader,

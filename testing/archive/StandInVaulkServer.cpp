@@ -267,6 +267,11 @@ void StandInVaulkServer::kill()
     stopRestores();
     stop();
     QMutexLocker locker(&lock);
+    failRunningJobs();
+}
+
+void StandInVaulkServer::failRunningJobs()
+{
     for (Vaulk::RestoreJob& job : m_jobs) {
         if (job.state != JobConfigured && job.state != JobInProgress)
             continue;
@@ -276,6 +281,14 @@ void StandInVaulkServer::kill()
         job.state = JobFailed;
         job.errorMessages = QStringList{QStringLiteral("restore interrupted")};
     }
+}
+
+void StandInVaulkServer::takeBackJobs(const QList<Vaulk::RestoreJob>& jobs, int nextJobId)
+{
+    QMutexLocker locker(&lock);
+    m_jobs = jobs;
+    m_nextJobId = nextJobId;
+    failRunningJobs();
 }
 
 bool StandInVaulkServer::waitForRestores(int timeoutMs)
@@ -330,6 +343,12 @@ void StandInVaulkServer::setNextJobId(int id)
 {
     QMutexLocker locker(&lock);
     m_nextJobId = id;
+}
+
+int StandInVaulkServer::nextJobId() const
+{
+    QMutexLocker locker(&lock);
+    return m_nextJobId;
 }
 
 void StandInVaulkServer::setRestoreJobs(const QList<Vaulk::RestoreJob>& jobs)

@@ -60,6 +60,9 @@ public:
     // ".part" name), then the port closes. The store keeps the jobs, their interrupted items
     // failed; start() again plays the restarted server.
     void kill();
+    // The jobs of an earlier run of the server, as a server that starts finds them in its database: those
+    // that were running are failed as kill() leaves them.
+    void takeBackJobs(const QList<Vaulk::RestoreJob>& jobs, int nextJobId);
     // Waits until no restore runs; false when one still runs after the timeout.
     bool waitForRestores(int timeoutMs);
 
@@ -67,6 +70,7 @@ public:
     void setEnabled(bool enabled);
     // The id the next createRestoreJob answers (then counted up; -1 stays).
     void setNextJobId(int id);
+    int nextJobId() const;
     void setRestoreJobs(const QList<Vaulk::RestoreJob>& jobs);
     void setBackupRaids(const QList<Vaulk::BackupRaid>& raids);
     void setBackupTapeServers(const QList<Vaulk::BackupTapeServer>& servers);
@@ -89,6 +93,8 @@ protected:
 private:
     void runRestore(int jobId);
     void stopRestores();
+    // Fails the stored jobs that run, with their items not yet complete; called under the lock.
+    void failRunningJobs();
     // The store's job of that id; null when none.
     Vaulk::RestoreJob* storedJob(int id);
 

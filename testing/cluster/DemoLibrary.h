@@ -1,6 +1,7 @@
 #pragma once
 
 #include "records/clip/ClipData.h"
+#include "records/essence/ImageEssenceData.h"
 #include "records/mediaspace/MediaSpaceData.h"
 #include "testing/peers/Peers.h"
 
@@ -85,5 +86,8 @@ bool install(const PeerAddress& database, const QString& folder, Rows* rows, QSt
 // The clip records of the library as the metadata service hands them out at GET "/clips/<id>": name,
 // asset with its thumbnail, capture, essences and the file at its place in the demo media space.
 QList<Quarn::ClipData> clipRecords(const QString& folder, const Rows& rows);
+// The still's record as the metadata service hands it out at GET "/images/<id>": its asset with its
+// thumbnail and its file at its place in the demo media space; an empty record when the library has none.
+Quarn::ImageEssenceData imageRecord(const QString& folder, const Rows& rows);
 
 } // namespace Testing::DemoLibrary

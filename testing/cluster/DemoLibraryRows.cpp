@@ -365,6 +365,46 @@ bool install(const PeerAddress& database, const QString& folder, Rows* rows, QSt
     return db.error.isEmpty() ? true : fail(db.error);
 }
 
+namespace {
+
+// The item's file at its place in the demo media space, as its record names it.
+Quarn::FileLocationData demoFileLocation(const QString& folder, const Rows& rows, const Item& item)
+{
+    using namespace DemoLibraryRows;
+    const QFileInfo file(QDir(folder).filePath(item.media));
+    Quarn::FileData fileData;
+    fileData.setFileID(rows.fileIds.value(item.name));
+    fileData.setFileSize(file.size());
+    fileData.setModified(file.lastModified().toUTC());
+    Quarn::FileLocationData location(fileData);
+    location.addLocation(Quarn::LocationData(fileData.fileID(), rows.locationIds.value(item.name), false, demoSpaceName,
+                                             demoSpaceUuid, QString(), file.fileName()));
+    return location;
+}
+
+} // namespace
+
+Quarn::ImageEssenceData imageRecord(const QString& folder, const Rows& rows)
+{
+    using namespace DemoLibraryRows;
+    for (const Item& item : items(folder)) {
+        if (item.kind != Item::Kind::Image || rows.imageId <= 0)
+            continue;
+        Quarn::ImageEssenceData image;
+        image.setEssenceID(rows.imageId);
+        image.assetData().setAssetID(rows.assetIds.value(item.name));
+        image.assetData().setComment(QStringLiteral("Demo library: %1").arg(item.name));
+        if (!item.thumbnail.isEmpty()) {
+            image.assetData().setThumbnail(item.thumbnailName());
+            image.setThumbnail(item.thumbnailName());
+        }
+        const Quarn::FileLocationData location = demoFileLocation(folder, rows, item);
+        image.setFileLocation(location);
+        return image;
+    }
+    return Quarn::ImageEssenceData();
+}
+
 QList<Quarn::ClipData> clipRecords(const QString& folder, const Rows& rows)
 {
     using namespace DemoLibraryRows;
@@ -393,14 +433,7 @@ QList<Quarn::ClipData> clipRecords(const QString& folder, const Rows& rows)
         if (!item.proxy.isEmpty())
             record.setProxy(-1, QFileInfo(item.proxy).fileName());
 
-        const QFileInfo file(QDir(folder).filePath(item.media));
-        Quarn::FileData fileData;
-        fileData.setFileID(rows.fileIds.value(item.name));
-        fileData.setFileSize(file.size());
-        fileData.setModified(file.lastModified().toUTC());
-        Quarn::FileLocationData location(fileData);
-        location.addLocation(Quarn::LocationData(fileData.fileID(), rows.locationIds.value(item.name), false,
-                                                 demoSpaceName, demoSpaceUuid, QString(), file.fileName()));
+        const Quarn::FileLocationData location = demoFileLocation(folder, rows, item);
         const Media::FrameRate rate = rateOf(item.frameRate);
         if (item.kind == Item::Kind::Video) {
             Quarn::VideoEssenceData video;

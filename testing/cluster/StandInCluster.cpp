@@ -7,6 +7,7 @@
 #include "media/picture/Geometry.h"
 #include "media/time/FrameRate.h"
 #include "media/time/Timecode.h"
+#include "records/base/ResourceLocation.h"
 #include "records/mediaspace/MediaSpaceData.h"
 #include "records/mediaspace/MountPoint.h"
 #include "records/storage/StorageKinds.h"
@@ -17,6 +18,8 @@
 #include "testing/cluster/DemoLibrary.h"
 #include "testing/cluster/DemoProjectRecords.h"
 #include "testing/cluster/DemoRowsConnection.h"
+#include "testing/cluster/DemoSchedule.h"
+#include "testing/cluster/DemoUser.h"
 #include "testing/cluster/RecordedClips.h"
 #include "testing/cluster/StoredClipMetadata.h"
 #include "testing/cluster/StoredClips.h"
@@ -38,10 +41,12 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QMutex>
 #include <QtCore/QSettings>
 #include <QtCore/QStringList>
-#include <QtCore/QUrl>
 #include <QtCore/QUuid>
+
+#include <functional>
 
 namespace Testing {
 
@@ -203,6 +208,42 @@ public:
     std::unique_ptr<StandInFilesService> files;
     DemoLibrary::Rows demoRows;
     QString error;
+
+    // What a recorded file becomes (its rows, its record on the metadata service, the clip:added message);
+    // the ingest server calls it, and so does a snapshot brought back.
+    std::function<void(const StandInIngestServer::RecordedFile&)> registerRecording;
+    // The media space recordings go to, and its row.
+    Quarn::MediaSpaceData recordingSpace;
+    int recordingSpaceRow = -1;
+    // The recordings registered so far with the ids of their clips, for the snapshot. The ingest server
+    // adds to them on its threads.
+    mutable QMutex recordedLock;
+    QList<ClusterSnapshot::Recording> recorded;
+
+    // Notes the ids that a registered recording's rows got (found by its file's place in the space);
+    // false when it has none, as a file whose rows were refused.
+    bool keepRecording(const StandInIngestServer::RecordedFile& file)
+    {
+        DemoRowsConnection db(StandInSearchService::databaseFromEnvironment());
+        const QString path = QDir(recordingSpace.localPath()).relativeFilePath(QFileInfo(file.path).absoluteFilePath());
+        ClusterSnapshot::Recording recording;
+        recording.file = file;
+        recording.fileId = db.run(QStringLiteral("SELECT fm.file_id FROM corvanel.files_in_media_spaces fm "
+                                                 "JOIN corvanel.media_space_locations ml "
+                                                 "ON ml.media_space_location_id = fm.media_space_location_id "
+                                                 "WHERE ml.media_space_id = ? AND ml.path = ? "
+                                                 "ORDER BY fm.file_id DESC LIMIT 1"),
+                                  {recordingSpaceRow, path});
+        recording.clipId = db.run(QStringLiteral("SELECT clip_id FROM corvanel.link_files_assets WHERE file_id = ?"),
+                                  {recording.fileId});
+        recording.assetId = db.run(QStringLiteral("SELECT asset_id FROM corvanel.link_files_assets WHERE file_id = ?"),
+                                   {recording.fileId});
+        if (recording.clipId <= 0 || recording.assetId <= 0)
+            return false;
+        QMutexLocker locker(&recordedLock);
+        recorded.append(recording);
+        return true;
+    }
 };
 
 StandInCluster::StandInCluster()
@@ -309,6 +350,11 @@ bool StandInCluster::start(const QString& folder)
         for (const Quarn::ClipData& clip :
              DemoArchive::withDeletionCases(DemoLibrary::clipRecords(library, d->demoRows), cases, d->demoRows))
             d->metadata.answerClip(clip.clipID(), clip.assetData().assetID(), clip.toJSON());
+        // The still's record, which the browser loads for its row.
+        const Quarn::ImageEssenceData still = DemoLibrary::imageRecord(library, d->demoRows);
+        if (still.essenceID() > 0)
+            d->metadata.answer("GET", QStringLiteral("/images/%1").arg(still.essenceID()), still.toJSON(),
+                               StandInMetadataService::Body::QVariant);
     }
     if (!folder.isEmpty()) {
         const QString media = folder + QStringLiteral("/media");
@@ -380,7 +426,9 @@ bool StandInCluster::start(const QString& folder)
         }
         d->metadata.setMediaSpaceFolder(spaceRow, media);
         StandInClusterPrivate* state = d.get();
-        d->ingest.setRecordedFileHandler([state, spaceRow, space](const StandInIngestServer::RecordedFile& file) {
+        d->recordingSpace = space;
+        d->recordingSpaceRow = spaceRow;
+        d->registerRecording = [state, spaceRow, space](const StandInIngestServer::RecordedFile& file) {
             QString failure;
             // Its picture, where the files service serves the library's; a clip without one still counts.
             const QString thumbnail = state->filesFolder.isEmpty()
@@ -398,19 +446,24 @@ bool StandInCluster::start(const QString& folder)
             state->metadata.answerClip(clip.clipID(), clip.assetData().assetID(), clip.toJSON());
             if (state->templatePoster)
                 state->templatePoster->postMessage(SystemMessage(QStringLiteral("clip:added"), clip.clipID()));
+        };
+        d->ingest.setRecordedFileHandler([state](const StandInIngestServer::RecordedFile& file) {
+            state->registerRecording(file);
+            state->keepRecording(file);
         });
+        // Recordings scheduled on the first channel, for its scheduling page.
+        if (!DemoSchedule::install(*d->ingest.service(), StandInAdminServer::demoIngestServerId(), space,
+                                   StandInAdminServer::demoUserName(), &spaceFailure)) {
+            d->error = QStringLiteral("the demo's scheduled recordings cannot be made: ") + spaceFailure;
+            return false;
+        }
     }
     if (!spaces.isEmpty())
         d->admin.setMediaSpaces(spaces);
     d->metadata.answer("GET", QStringLiteral("/version"),
                        QVariantMap{{QStringLiteral("version"), QStringLiteral("2023.1")}});
     // The demo user's record, which the main window's user button shows after the login.
-    d->metadata.answer("GET",
-                       QStringLiteral("/users?username=%1")
-                           .arg(QString::fromLatin1(QUrl::toPercentEncoding(StandInAdminServer::demoUserName()))),
-                       QVariantMap{{QStringLiteral("user_id"), 1},
-                                   {QStringLiteral("username"), StandInAdminServer::demoUserName()},
-                                   {QStringLiteral("fullname"), QStringLiteral("Demo User")}});
+    DemoUser::install(d->metadata, d->filesFolder);
     // One demo template; its changes are announced on the broker as the server announces them.
     d->customMetadata.installDemo();
     d->templatePoster = std::make_unique<SystemMessageHandler>(QStringLiteral("quarn_system_messages"));
@@ -483,6 +536,16 @@ bool StandInCluster::start(const QString& folder)
             d->error = QStringLiteral("the stand-in files service cannot listen");
             return false;
         }
+        // A files server slow to give the demo user's picture, for the tests of what waits on it.
+        const int holdMs = qEnvironmentVariableIntValue("RIZIVE_STANDIN_USER_PICTURE_HOLD_MS");
+        if (holdMs > 0) {
+            const QString picture = ResourceLocation::filePath(ResourceLocation::Images, DemoUser::pictureName());
+            const QString file = QDir(d->filesFolder).filePath(picture);
+            d->files->service()
+                .route("GET", QLatin1Char('/') + picture)
+                .handle([file](const StandInRequest& request) { return StandInService::fileReply(request, file); })
+                .delay(holdMs);
+        }
         d->consul.setHealth(QStringLiteral("files_http"),
                             {localRegistration(QStringLiteral("files_http"), d->files->port())});
         // Players ask the admin server where the files server is before streaming a proxy.
@@ -491,6 +554,71 @@ bool StandInCluster::start(const QString& folder)
         filesServer.setPort(d->files->port());
         d->admin.setServerDetails(StandInAdminServer::ServerKind::Files, {filesServer});
     }
+    return true;
+}
+
+ClusterSnapshot StandInCluster::snapshot() const
+{
+    ClusterSnapshot snapshot;
+    {
+        QMutexLocker locker(&d->recordedLock);
+        snapshot.recordings = d->recorded;
+    }
+    if (const StandInIngestService* jobs = d->ingest.service()) {
+        for (const QUuid& id : jobs->jobIds())
+            snapshot.ingestJobs.append(jobs->job(id));
+    }
+    snapshot.restoreJobs = d->vaulk.restoreJobs();
+    snapshot.nextRestoreJobId = d->vaulk.nextJobId();
+    return snapshot;
+}
+
+QString StandInCluster::recordingFolder() const
+{
+    return d->recordingSpace.localPath();
+}
+
+bool StandInCluster::restore(const ClusterSnapshot& snapshot, QString* error)
+{
+    for (const ClusterSnapshot::Recording& recording : snapshot.recordings) {
+        if (!d->registerRecording)
+            break;
+        // Deleted since, with its clip.
+        if (!QFileInfo(recording.file.path).isFile())
+            continue;
+        DemoRowsConnection db(StandInSearchService::databaseFromEnvironment());
+        // Its rows are back already when the tables' added rows were kept: only noted for the next snapshot.
+        bool back = false;
+        if (recording.clipId > 0)
+            db.value(QStringLiteral("SELECT clip_id FROM corvanel.clips WHERE clip_id = ?"), {recording.clipId}, &back);
+        if (back) {
+            d->keepRecording(recording.file);
+            continue;
+        }
+        // Its rows get the ids they had: the next ids of a fresh demo, unless the demo library changed.
+        const QList<QPair<QString, int>> ids{{QStringLiteral("corvanel.assets"), recording.assetId},
+                                             {QStringLiteral("corvanel.files"), recording.fileId},
+                                             {QStringLiteral("corvanel.clips"), recording.clipId}};
+        for (const auto& id : ids) {
+            if (id.second > 0)
+                db.run(QStringLiteral("ALTER TABLE %1 AUTO_INCREMENT = %2").arg(id.first).arg(id.second));
+        }
+        if (!db.error.isEmpty()) {
+            if (error)
+                *error = db.error;
+            return false;
+        }
+        d->registerRecording(recording.file);
+        if (!d->keepRecording(recording.file))
+            continue;
+        QMutexLocker locker(&d->recordedLock);
+        if (d->recorded.constLast().clipId != recording.clipId)
+            qWarning().noquote() << "StandInCluster::restore: the recording" << recording.file.path
+                                 << "came back as clip" << d->recorded.constLast().clipId << "instead of"
+                                 << recording.clipId;
+    }
+    d->ingest.takeBackJobs(snapshot.ingestJobs);
+    d->vaulk.takeBackJobs(snapshot.restoreJobs, snapshot.nextRestoreJobId);
     return true;
 }
 

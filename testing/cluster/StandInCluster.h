@@ -1,5 +1,6 @@
 #pragma once
 
+#include "testing/cluster/ClusterSnapshot.h"
 #include "testing/cluster/DemoLibrary.h"
 
 #include <QtCore/QString>
@@ -51,6 +52,16 @@ public:
 
     // The Consul agent's address for CONSUL_HTTP_ADDR ("127.0.0.1:<port>").
     QString consulAgent() const;
+
+    // What was made on the stand-ins that keep no journal (recordings, ingest jobs, restore jobs), and the
+    // folder its recordings' paths are kept relative to.
+    ClusterSnapshot snapshot() const;
+    QString recordingFolder() const;
+    // Brings a snapshot of an earlier run back on the freshly started cluster, before the metadata journal is
+    // replayed: each recording whose file is still there becomes a clip again under the ids it had, the
+    // ingest and archive servers take their jobs back as a restarted server does. False, with the reason,
+    // when the database refuses the recordings.
+    bool restore(const ClusterSnapshot& snapshot, QString* error);
 
     // Writes "<folder>/Corvanel/Rizive.ini" with the ports of the stand-ins, for the program to use as its
     // XDG_CONFIG_HOME; settings already there are kept. The file's settings, but passwords, become the demo

@@ -2,6 +2,7 @@
 // server with its demo user, the metadata service and a Consul agent naming them. Reads the peers'
 // addresses from the environment testing/peers/start-all writes; runs until SIGINT or SIGTERM.
 #include "testing/cluster/ClusterJournal.h"
+#include "testing/cluster/ClusterSnapshot.h"
 #include "testing/cluster/KeptRows.h"
 #include "testing/cluster/StandInCluster.h"
 #include "testing/services/StandInMetadataService.h"
@@ -11,6 +12,7 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtCore/QSaveFile>
 #include <QtCore/QTimer>
 #include <QtCore/QUuid>
@@ -28,10 +30,32 @@ void requestStop(int)
     stopRequested = 1;
 }
 
-bool writeTextFile(const QString& path, const QString& text)
+bool writeBytesFile(const QString& path, const QByteArray& bytes)
 {
     QSaveFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(text.toUtf8()) >= 0 && file.commit();
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+}
+
+bool writeTextFile(const QString& path, const QString& text)
+{
+    return writeBytesFile(path, text.toUtf8());
+}
+
+// Moves the kept files out of the way into <state>/damaged, replacing what an earlier damage left there, so
+// that the demo starts afresh and nothing is lost; false when they could not be moved.
+bool setKeptStateAside(const QString& state, const QStringList& names)
+{
+    const QString damaged = state + QStringLiteral("/damaged");
+    QDir(damaged).removeRecursively();
+    if (!QDir().mkpath(damaged))
+        return false;
+    bool moved = true;
+    for (const QString& name : names) {
+        const QString path = state + QLatin1Char('/') + name;
+        if (QFileInfo::exists(path) && !QFile::rename(path, damaged + QLatin1Char('/') + name))
+            moved = false;
+    }
+    return moved;
 }
 
 QString shellQuoted(const QString& text)
@@ -69,23 +93,51 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "rizive-standin-cluster: %s\n", qPrintable(cluster.errorText()));
         return 1;
     }
-    // The changes of earlier runs, made again on the fresh demo before anyone can see it: first the rows
-    // that were added to its tables (the clips the program wrote), then the edits the services were sent,
-    // which may be of those rows.
+    // The work of earlier runs, made again on the fresh demo before anyone can see it: first the rows that were
+    // added to its tables (the clips the program wrote, the recordings' clips), then what the stand-ins without
+    // a journal held (recordings, ingest jobs, restores), then the edits the metadata service was sent, which
+    // may be of those rows. A snapshot that cannot be read sets the kept state aside, and the demo starts afresh.
     const QString state = parser.value(QStringLiteral("state"));
-    const QString journal = state.isEmpty() ? QString() : state + QStringLiteral("/metadata-journal.jsonl");
-    const QString keptRows = state.isEmpty() ? QString() : state + QStringLiteral("/added-rows.jsonl");
+    const QString journalName = QStringLiteral("metadata-journal.jsonl");
+    const QString snapshotName = QStringLiteral("services.json");
+    const QString keptRowsName = QStringLiteral("added-rows.jsonl");
+    const QString journal = state.isEmpty() ? QString() : state + QLatin1Char('/') + journalName;
+    const QString snapshotFile = state.isEmpty() ? QString() : state + QLatin1Char('/') + snapshotName;
+    const QString keptRows = state.isEmpty() ? QString() : state + QLatin1Char('/') + keptRowsName;
     const Testing::PeerAddress database = Testing::StandInSearchService::databaseFromEnvironment();
-    QString journalError;
+    QString notice;
+    QString stateError;
+    if (!state.isEmpty() && !QDir().mkpath(state)) {
+        std::fprintf(stderr, "rizive-standin-cluster: cannot make the folder %s\n", qPrintable(state));
+        return 1;
+    }
+    Testing::ClusterSnapshot kept;
+    bool haveSnapshot = false;
+    if (!snapshotFile.isEmpty() && QFileInfo::exists(snapshotFile)) {
+        if (!Testing::ClusterSnapshot::read(snapshotFile, cluster.recordingFolder(), &kept, &stateError)) {
+            if (!setKeptStateAside(state, {journalName, snapshotName, keptRowsName})) {
+                std::fprintf(stderr, "rizive-standin-cluster: %s, and it cannot be set aside\n",
+                             qPrintable(stateError));
+                return 1;
+            }
+            notice = QStringLiteral("  The demo's work of the last run could not be read (%1); the demo starts afresh, "
+                                    "and the damaged files are kept in %2/damaged.\n")
+                         .arg(stateError, state);
+            std::fprintf(stderr, "rizive-standin-cluster: %s", qPrintable(notice.trimmed() + QLatin1Char('\n')));
+            stateError.clear();
+        } else {
+            haveSnapshot = true;
+        }
+    }
     const Testing::KeptRows::Marks marks = keptRows.isEmpty()
         ? Testing::KeptRows::Marks()
-        : Testing::KeptRows::marks(database, Testing::KeptRows::keptSchemas(), &journalError);
-    if (!journal.isEmpty()
-        && (!QDir().mkpath(state) || !journalError.isEmpty()
-            || !Testing::KeptRows::load(keptRows, database, marks, &journalError)
-            || !Testing::ClusterJournal::replay(journal, cluster.metadataService().service(), &journalError))) {
+        : Testing::KeptRows::marks(database, Testing::KeptRows::keptSchemas(), &stateError);
+    if (!keptRows.isEmpty()
+        && (!stateError.isEmpty() || !Testing::KeptRows::load(keptRows, database, marks, &stateError)
+            || (haveSnapshot && !cluster.restore(kept, &stateError))
+            || !Testing::ClusterJournal::replay(journal, cluster.metadataService().service(), &stateError))) {
         std::fprintf(stderr, "rizive-standin-cluster: the kept state in %s: %s\n", qPrintable(state),
-                     qPrintable(journalError));
+                     qPrintable(stateError));
         return 1;
     }
     const QString config = folder + QStringLiteral("/config");
@@ -101,7 +153,8 @@ int main(int argc, char** argv)
                    shellQuoted(Testing::StandInCluster::clusterName()));
     const QString ready = QStringLiteral("The local stand-in cluster is running.\n"
                                          "  Demo user: %1\n  Password:  %2\n")
-                              .arg(cluster.demoUser(), cluster.demoPassword());
+                              .arg(cluster.demoUser(), cluster.demoPassword())
+        + notice;
     if (!writeTextFile(folder + QStringLiteral("/program.env"), environment)
         || !writeTextFile(folder + QStringLiteral("/ready"), ready)) {
         std::fprintf(stderr, "rizive-standin-cluster: cannot write into %s\n", qPrintable(folder));
@@ -149,6 +202,21 @@ int main(int argc, char** argv)
         else
             std::fprintf(stderr, "rizive-standin-cluster: %s\n", qPrintable(error));
     };
+    // The snapshot is written again whenever it reads otherwise.
+    QByteArray snapshotted;
+    const auto keepSnapshot = [&] {
+        if (snapshotFile.isEmpty())
+            return;
+        const QByteArray bytes = cluster.snapshot().toJson(cluster.recordingFolder());
+        if (bytes == snapshotted)
+            return;
+        // Tried again at the next tick and at the end.
+        if (!writeBytesFile(snapshotFile, bytes)) {
+            std::fprintf(stderr, "rizive-standin-cluster: cannot write %s\n", qPrintable(snapshotFile));
+            return;
+        }
+        snapshotted = bytes;
+    };
     QTimer poll;
     int ticks = 0;
     QObject::connect(&poll, &QTimer::timeout, &application, [&] {
@@ -157,12 +225,14 @@ int main(int argc, char** argv)
         else if (++ticks % 20 == 0) {
             keepState();
             keepRows();
+            keepSnapshot();
         }
     });
     poll.start(100);
     const int status = application.exec();
     keepState();
     keepRows();
+    keepSnapshot();
     QFile::remove(folder + QStringLiteral("/ready"));
     return status;
 }

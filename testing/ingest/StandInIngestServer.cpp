@@ -519,19 +519,8 @@ bool StandInIngestServer::restart(bool recordingsSurvive)
     if (!jobs || !jobs->restart())
         return false;
     // What a server finds on coming back: the jobs it was running when it went away.
-    for (const QUuid& id : recordingsSurvive ? QList<QUuid>() : jobs->jobIds()) {
-        const QVariantMap job = jobs->job(id);
-        if (job.value(QStringLiteral("state")).toString() != QLatin1String("in progress"))
-            continue;
-        QVariantList events = job.value(QStringLiteral("events")).toList();
-        events.append(QVariantMap{{QStringLiteral("severity"), QStringLiteral("error")},
-                                  {QStringLiteral("message_key"), QStringLiteral("JOB_INTERRUPTED")},
-                                  {QStringLiteral("description"), interruptedJobText()},
-                                  {QStringLiteral("type"), QStringLiteral("file_ingest")},
-                                  {QStringLiteral("time"), QDateTime::currentDateTimeUtc().toString(Qt::ISODate)}});
-        jobs->setJobValue(id, QStringLiteral("events"), events);
-        jobs->setJobState(id, QStringLiteral("failed"));
-    }
+    if (!recordingsSurvive)
+        failJobsInProgress(interruptedJobText());
     QString folder;
     QHostAddress client;
     {
@@ -549,6 +538,76 @@ bool StandInIngestServer::restart(bool recordingsSurvive)
 QString StandInIngestServer::interruptedJobText()
 {
     return QStringLiteral("the ingest server restarted while the job was in progress");
+}
+
+QString StandInIngestServer::missedJobText()
+{
+    return QStringLiteral("the ingest server was not running at the job's scheduled time");
+}
+
+namespace {
+
+// A job's error event as a server adds it.
+void addIngestJobFailure(StandInIngestService& jobs, const QUuid& id, const QString& key, const QString& text)
+{
+    QVariantList events = jobs.job(id).value(QStringLiteral("events")).toList();
+    events.append(QVariantMap{{QStringLiteral("severity"), QStringLiteral("error")},
+                              {QStringLiteral("message_key"), key},
+                              {QStringLiteral("description"), text},
+                              {QStringLiteral("type"), QStringLiteral("file_ingest")},
+                              {QStringLiteral("time"), QDateTime::currentDateTimeUtc().toString(Qt::ISODate)}});
+    jobs.setJobValue(id, QStringLiteral("events"), events);
+    jobs.setJobState(id, QStringLiteral("failed"));
+}
+
+} // namespace
+
+void StandInIngestServer::failJobsInProgress(const QString& text)
+{
+    StandInIngestService* jobs = service();
+    if (!jobs)
+        return;
+    for (const QUuid& id : jobs->jobIds()) {
+        if (jobs->job(id).value(QStringLiteral("state")).toString() == QLatin1String("in progress"))
+            addIngestJobFailure(*jobs, id, QStringLiteral("JOB_INTERRUPTED"), text);
+    }
+}
+
+void StandInIngestServer::takeBackJobs(const QList<QVariantMap>& jobs)
+{
+    StandInIngestService* store = service();
+    if (!store)
+        return;
+    store->replaceJobs(jobs);
+    int lastCaptureId = 0;
+    for (const QVariantMap& job : jobs)
+        lastCaptureId = qMax(lastCaptureId, job.value(QStringLiteral("capture_id")).toInt());
+    failJobsInProgress(interruptedJobText());
+    {
+        // New captures follow the kept ones in number, as the server's database counts them.
+        QMutexLocker locker(&lock);
+        d->lastCaptureId = qMax(d->lastCaptureId, lastCaptureId);
+    }
+    const QDateTime now = QDateTime::currentDateTime();
+    for (const QVariantMap& job : jobs) {
+        const QUuid id(job.value(QStringLiteral("job_id")).toString());
+        if (store->job(id).value(QStringLiteral("state")).toString() != QLatin1String("pending"))
+            continue;
+        Ingest::JobRecord record;
+        record.fromJSON(job);
+        const QDate date = record.schedule().startDate();
+        const Media::Timecode start = record.requestedStartTimecode();
+        const Media::Timecode end = record.requestedEndTimecode();
+        QDateTime over = start.isNull() || end.isNull()
+            ? QDateTime()
+            : StandInIngestServerPrivate::momentOf(date, end.convertedTo(start.frameRate()));
+        if (over.isValid() && over <= StandInIngestServerPrivate::momentOf(date, start))
+            over = over.addDays(1);
+        if (over.isValid() && over > now)
+            scheduleRun(id);
+        else
+            addIngestJobFailure(*store, id, QStringLiteral("JOB_MISSED"), missedJobText());
+    }
 }
 
 bool StandInIngestServer::startService()

@@ -156,6 +156,11 @@ public:
     // go on into the same files.
     bool restart(bool recordingsSurvive = false);
     static QString interruptedJobText();
+    // Takes the jobs of an earlier run of the server into the job service in place of those it holds, as a
+    // server that starts finds them in its database: those in progress are failed as restart() fails them, a scheduled
+    // one waiting for its run goes back on the clock, and one whose run is over by now failed with missedJobText().
+    void takeBackJobs(const QList<QVariantMap>& jobs);
+    static QString missedJobText();
     StandInIngestService* service() const;
     // The "IngestControl" face: the decks of the sources, driven by linked connections.
     StandInIngestControl& control() const;
@@ -215,6 +220,9 @@ private:
     StandInRpcAnswer answerDirectoryCall(const StandInRpcCall& call, QDataStream& in);
     // The service's job changes, played as the capture job's recording.
     void onServiceJobEvent(const QUuid& job, const QByteArray& event);
+    // Fails the service's jobs in progress with an error event of the text, as a server that comes back
+    // finds the jobs it was running.
+    void failJobsInProgress(const QString& text);
     // Takes a started scheduled job onto the clock; false when the job has no schedule.
     bool scheduleRun(const QUuid& job);
     // One turn of the clock over the scheduled jobs: starts, chunks and ends what is due.

@@ -259,6 +259,17 @@ bool StandInIngestService::setJobValue(const QUuid& id, const QString& key, cons
     return true;
 }
 
+void StandInIngestService::replaceJobs(const QList<QVariantMap>& jobs)
+{
+    QMutexLocker lock(&d->mutex);
+    d->jobs.clear();
+    for (const QVariantMap& job : jobs) {
+        const QUuid id(job.value(QStringLiteral("job_id")).toString());
+        if (!id.isNull())
+            d->jobs.insert(id, job);
+    }
+}
+
 bool StandInIngestService::isListening() const
 {
     return d->listening;

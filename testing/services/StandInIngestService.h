@@ -46,6 +46,9 @@ public:
     bool setJobState(const QUuid& id, const QString& state);
     // Sets one member of a kept job's record ("progress", "events", ...); false for an unknown job.
     bool setJobValue(const QUuid& id, const QString& key, const QVariant& value);
+    // Holds these records as its jobs, and no others, each as the job its "job_id" names, as a server finds
+    // its jobs in its database when it starts; a record that names no job is left out.
+    void replaceJobs(const QList<QVariantMap>& jobs);
 
     bool isListening() const;
     QHostAddress address() const;

@@ -1,6 +1,9 @@
 #include "testing/services/StandInSearchService.h"
 
 #include "records/clip/ClipData.h"
+#include "records/essence/ImageEssenceData.h"
+#include "records/file/FileLocationData.h"
+#include "records/file/LocationData.h"
 #include "records/json/JsonText.h"
 #include "testing/peers/PeerDatabase.h"
 #include "testing/services/StandInProjectStore.h"
@@ -8,6 +11,7 @@
 #include <QtCore/QDataStream>
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
+#include <QtCore/QFileInfo>
 #include <QtCore/QMutex>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QSet>
@@ -36,6 +40,9 @@ struct SearchTable
         int clipId = -1;
         // A sequence of the project store instead of a clip.
         int sequenceId = -1;
+        // A still image instead, with its record as a hit carries it.
+        int imageId = -1;
+        QVariantMap imageRecord;
         QVector<QVariant> values;
     };
     QVector<Row> rows;
@@ -65,7 +72,26 @@ const char* const clipColumns[][2] = {
      "JOIN corvanel.files_in_media_spaces fm ON fm.file_id = lf.file_id "
      "JOIN corvanel.media_space_locations ml ON ml.media_space_location_id = fm.media_space_location_id "
      "JOIN corvanel.media_spaces ms ON ms.media_space_id = ml.media_space_id WHERE lf.clip_id = c.clip_id)"},
+    // The item type: a clip with pictures is video, one without is sound.
+    {"MEDIA_TYPE",
+     "(SELECT IF(COUNT(*) > 0, 'video', 'audio') FROM corvanel.video_essence ve WHERE ve.clip_id = c.clip_id)"},
+    {"FILENAME",
+     "(SELECT SUBSTRING_INDEX(ml.path, '/', -1) FROM corvanel.link_files_assets lf "
+     "JOIN corvanel.files_in_media_spaces fm ON fm.file_id = lf.file_id "
+     "JOIN corvanel.media_space_locations ml ON ml.media_space_location_id = fm.media_space_location_id "
+     "WHERE lf.clip_id = c.clip_id ORDER BY lf.file_id LIMIT 1)"},
 };
+
+// The still images with their asset and their file's place in a media space.
+const char* const imageSelect
+    = "SELECT i.image_id, i.asset_id, a.comments, a.thumbnail, a.last_modified, f.file_id, f.filesize, f.modified, "
+      "ml.media_space_location_id, ml.path, ms.uuid, ms.media_space_name FROM corvanel.images i "
+      "LEFT JOIN corvanel.assets a ON a.asset_id = i.asset_id "
+      "LEFT JOIN corvanel.link_files_assets lf ON lf.image_id = i.image_id "
+      "LEFT JOIN corvanel.files f ON f.file_id = lf.file_id "
+      "LEFT JOIN corvanel.files_in_media_spaces fm ON fm.file_id = f.file_id "
+      "LEFT JOIN corvanel.media_space_locations ml ON ml.media_space_location_id = fm.media_space_location_id "
+      "LEFT JOIN corvanel.media_spaces ms ON ms.media_space_id = ml.media_space_id ORDER BY i.image_id";
 
 // What changes whenever a row the table is made of is added or removed, or a searched text of it is
 // written (custom values only when rows come or go): loading a hundred thousand clips takes seconds,
@@ -87,15 +113,81 @@ QString searchTableSignature(const QSqlDatabase& db, QString* error)
             "FROM corvanel.link_chunk_groups_files), "
             "(SELECT COUNT(*) FROM quarn_custom.link_custom_asset_meta_data), "
             "(SELECT CONCAT(COUNT(*), ':', COALESCE(SUM(file_id + media_space_location_id), 0)) "
-            "FROM corvanel.files_in_media_spaces)"))
+            "FROM corvanel.files_in_media_spaces), "
+            "(SELECT CONCAT(COUNT(*), ':', COALESCE(SUM(image_id + COALESCE(asset_id, 0)), 0)) "
+            "FROM corvanel.images)"))
         || !query.next()) {
         *error = query.lastError().text();
         return QString();
     }
     QStringList parts;
-    for (int i = 0; i < 7; ++i)
+    for (int i = 0; i < 8; ++i)
         parts.append(query.value(i).toString());
     return parts.join(QLatin1Char('/'));
+}
+
+// The still images as rows of the table, each with its record: the fields an image has (its asset's, its
+// file's name as its name, its media spaces, its type), the others empty.
+bool loadImageRows(const QSqlDatabase& db, SearchTable& table, QString* error)
+{
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    if (!query.exec(QLatin1String(imageSelect))) {
+        *error = query.lastError().text();
+        return false;
+    }
+    const int count = table.columns.size();
+    const auto place = [&](const char* key) { return table.columns.value(QLatin1String(key)); };
+    const auto utc = [](const QVariant& value) {
+        QDateTime moment = value.toDateTime();
+        moment.setTimeSpec(Qt::UTC);
+        return moment;
+    };
+    // An image in several places comes once.
+    QSet<int> seen;
+    while (query.next()) {
+        SearchTable::Row row;
+        row.imageId = query.value(0).toInt();
+        if (seen.contains(row.imageId))
+            continue;
+        seen.insert(row.imageId);
+        const QString path = query.value(9).toString();
+        row.values.resize(count);
+        row.values[place("ASSET_ID")] = query.value(1);
+        row.values[place("COMMENTS")] = query.value(2);
+        row.values[place("THUMBNAIL")] = query.value(3);
+        if (!query.value(4).isNull())
+            row.values[place("LAST_MODIFIED")] = utc(query.value(4));
+        if (!query.value(10).isNull())
+            row.values[place("MEDIA_SPACES_UUIDS")] = query.value(10);
+        row.values[place("MEDIA_TYPE")] = QStringLiteral("image");
+        row.values[place("FILENAME")] = QFileInfo(path).fileName();
+        // An image's name, as its rows show it and a name search finds it, is its file's.
+        row.values[place("CLIPNAME")] = QFileInfo(path).completeBaseName();
+
+        Quarn::ImageEssenceData image;
+        image.setEssenceID(row.imageId);
+        image.assetData().setAssetID(query.value(1).isNull() ? -1 : query.value(1).toInt());
+        image.assetData().setComment(query.value(2).toString());
+        image.assetData().setThumbnail(query.value(3).toString());
+        image.setThumbnail(query.value(3).toString());
+        if (!query.value(5).isNull()) {
+            Quarn::FileData file;
+            file.setFileID(query.value(5).toInt());
+            file.setFileSize(query.value(6).toLongLong());
+            if (!query.value(7).isNull())
+                file.setModified(utc(query.value(7)));
+            Quarn::FileLocationData location(file);
+            if (!query.value(8).isNull())
+                location.addLocation(Quarn::LocationData(file.fileID(), query.value(8).toInt(), false,
+                                                         query.value(11).toString(), QUuid(query.value(10).toString()),
+                                                         QString(), path));
+            image.setFileLocation(location);
+        }
+        row.imageRecord = image.toJSON().toMap();
+        table.rows.append(row);
+    }
+    return true;
 }
 
 bool loadSearchTable(const QSqlDatabase& db, SearchTable& table, QString* error)
@@ -163,7 +255,7 @@ bool loadSearchTable(const QSqlDatabase& db, SearchTable& table, QString* error)
         }
         table.rows.append(row);
     }
-    return true;
+    return loadImageRows(db, table, error);
 }
 
 // The sequences of the project store as rows of the table: name, id, and their project's name and id.
@@ -413,6 +505,10 @@ QVariantMap searchHit(const SearchTable& table, const SearchTable::Row& row)
         if (stored.isValid() && !stored.isNull())
             clip.assetData().setCustomValue(it.key(), customSearchValue(stored, it.value()));
     }
+    if (row.imageId > 0)
+        return {{QStringLiteral("image_id"), row.imageId},
+                {QStringLiteral("data"), row.imageRecord},
+                {QStringLiteral("name"), text("CLIPNAME")}};
     if (row.sequenceId > 0)
         return {{QStringLiteral("sequence_id"), row.sequenceId},
                 {QStringLiteral("project_id"), number("PROJECT_ID")},
@@ -449,6 +545,7 @@ void sortSearchHits(const SearchTable& table, int column, bool descending, QVect
         QString text;
         int clipId = 0;
         int sequenceId = 0;
+        int imageId = 0;
         int index = 0;
     };
     bool numeric = false;
@@ -469,6 +566,7 @@ void sortSearchHits(const SearchTable& table, int column, bool descending, QVect
         key.index = index;
         key.clipId = table.rows.at(index).clipId;
         key.sequenceId = table.rows.at(index).sequenceId;
+        key.imageId = table.rows.at(index).imageId;
         if (column >= 0) {
             const QVariant value = table.value(table.rows.at(index), column);
             key.present = !value.isNull();
@@ -493,6 +591,8 @@ void sortSearchHits(const SearchTable& table, int column, bool descending, QVect
             order = a.clipId < b.clipId ? -1 : 1;
         else if (a.sequenceId != b.sequenceId)
             order = a.sequenceId < b.sequenceId ? -1 : 1;
+        else if (a.imageId != b.imageId)
+            order = a.imageId < b.imageId ? -1 : 1;
         return descending ? order > 0 : order < 0;
     });
     for (int i = 0; i < keys.size(); ++i)

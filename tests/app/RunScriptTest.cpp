@@ -9,7 +9,7 @@
 
 // scripts/run as a newcomer starts it again and again: the build it runs first has nothing to do once
 // the program is built, and its --reset clears the settings its next session reads (those of the local
-// cluster's folder), not the home's.
+// cluster's folder), not the home's, and the demo's work kept in the cluster's folder.
 class RunScriptTest : public QObject
 {
     Q_OBJECT
@@ -25,6 +25,11 @@ private slots:
             QSettings settings(path, QSettings::IniFormat);
             settings.setValue(QStringLiteral("username"), QStringLiteral("ann"));
         }
+        // The demo's work: its kept state, recordings, restores, deleted files and the library they left.
+        const QStringList work{QStringLiteral("state"), QStringLiteral("media"), QStringLiteral("restore"),
+                               QStringLiteral("trash"), QStringLiteral("library")};
+        for (const QString& name : work)
+            QVERIFY(QDir().mkpath(folder.filePath(QStringLiteral("cluster/%1/kept").arg(name))));
 
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         for (const char* name : {"XDG_CONFIG_HOME", "CONSUL_HTTP_ADDR", "DISPLAY", "WAYLAND_DISPLAY"})
@@ -48,6 +53,9 @@ private slots:
         QVERIFY(!QSettings(clusterSettings, QSettings::IniFormat).contains(QStringLiteral("username")));
         QCOMPARE(QSettings(homeSettings, QSettings::IniFormat).value(QStringLiteral("username")).toString(),
                  QStringLiteral("ann"));
+        for (const QString& name : work)
+            QVERIFY2(!QDir(folder.filePath(QStringLiteral("cluster/") + name)).exists(), qPrintable(name));
+        QVERIFY(QDir(folder.filePath(QStringLiteral("cluster/config"))).exists());
     }
 };
 

@@ -17,14 +17,14 @@
 #include "testing/media/FfmpegFixtures.h"
 #include "testing/standin/StandInService.h"
 
-#include <QtGui/QTextDocument>
-#include <QtTest/QSignalSpy>
 #include <QtCore/QDate>
 #include <QtCore/QDateTime>
 #include <QtCore/QDir>
 #include <QtCore/QTime>
 #include <QtCore/QTimer>
 #include <QtCore/QUuid>
+#include <QtGui/QTextDocument>
+#include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
@@ -447,6 +447,34 @@ private slots:
         QCOMPARE(job->state(), JobConfigured);
         QCOMPARE(child<QProgressBar>(row.get(), "progressBar")->format(), QStringLiteral("Queued"));
         QVERIFY(!startButton->isEnabled());
+    }
+
+    // A finished restore stays finished when the focus passes through its name; a name the user typed is
+    // sent, as every edit of the job is.
+    void finishedRestoreKeepsItsState()
+    {
+        Vaulk::RestoreJob record;
+        record.id = m_restore.proxy->createRestoreJob();
+        record.name = QStringLiteral("Yesterday's restore");
+        record.restoreTarget = QStringLiteral("News");
+        record.restoreLocation = QStringLiteral("Content/x");
+        record.state = JobComplete;
+        Vaulk::VaulkJobPtr job(new Vaulk::VaulkJob);
+        job->setJobConfig(record);
+        Vaulk::VaulkItem row;
+        row.setJob(job);
+        row.show();
+        auto* name = child<QLineEdit>(&row, "vaulk_job_name");
+        const int updates = m_restore.vaulk.callCount(S::MethodUpdateRestoreJob);
+        emit name->editingFinished();
+        QTest::qWait(1500);
+        QCOMPARE(m_restore.vaulk.callCount(S::MethodUpdateRestoreJob), updates);
+        QCOMPARE(job->state(), JobComplete);
+
+        QTest::keyClicks(name, QStringLiteral(" again"));
+        emit name->editingFinished();
+        QTRY_COMPARE_WITH_TIMEOUT(m_restore.vaulk.callCount(S::MethodUpdateRestoreJob), updates + 1, 5000);
+        QCOMPARE(m_restore.vaulk.updatedJobs().last().name, QStringLiteral("Yesterday's restore again"));
     }
 
     // A running restore as the page shows it: queued, then in progress with its progress rising,

@@ -1,6 +1,7 @@
 #include "browser/shell/UserButton.h"
 
 #include "browser/shell/UserDetailsDialog.h"
+#include "browser/shell/UserPictureFetch.h"
 #include "records/base/ResourceLocation.h"
 #include "testing/TestRegistry.h"
 #include "testing/services/ServicePlacement.h"
@@ -8,6 +9,7 @@
 #include "widgets/general/ImageLabel.h"
 
 #include <QtCore/QBuffer>
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QIODevice>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QLatin1Char>
@@ -15,9 +17,14 @@
 #include <QtCore/QPoint>
 #include <QtCore/QPointF>
 #include <QtCore/QRegularExpression>
+#include <QtCore/QSemaphore>
 #include <QtCore/QSize>
+#include <QtCore/QThread>
 #include <QtCore/QTimer>
 #include <QtGui/QDropEvent>
+#include <QtNetwork/QTcpServer>
+#include <QtNetwork/QTcpSocket>
+#include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QDialogButtonBox>
@@ -113,6 +120,42 @@ void dropPicture(UserDetailsDialog* dialog, const QImage& picture)
     QApplication::sendEvent(label, &drop);
 }
 
+// A server on a thread of its own that takes each connection and answers nothing, letting go of it after
+// three seconds: a slow files server, whatever the test's own thread does meanwhile.
+class HoldingServer : public QThread
+{
+public:
+    HoldingServer()
+    {
+        start();
+        m_ready.acquire();
+    }
+    ~HoldingServer() override
+    {
+        quit();
+        wait();
+    }
+    quint16 port() const { return m_port; }
+
+protected:
+    void run() override
+    {
+        QTcpServer server;
+        server.listen(QHostAddress::LocalHost);
+        QObject::connect(&server, &QTcpServer::newConnection, &server, [&server] {
+            while (QTcpSocket* socket = server.nextPendingConnection())
+                QTimer::singleShot(3000, socket, [socket] { socket->abort(); });
+        });
+        m_port = server.serverPort();
+        m_ready.release();
+        exec();
+    }
+
+private:
+    QSemaphore m_ready;
+    quint16 m_port = 0;
+};
+
 } // namespace UserButtonTests
 
 // The user button against the stand-in metadata service: its face, and the details dialog sending
@@ -149,11 +192,14 @@ private slots:
             service.servePicture(path, picture);
         } else if (picture == QSize(-2, -2)) {
             path = QStringLiteral("missing.png");
-            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^get resource:")));
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^UserPictureFetch: no picture")));
         }
         UserButton button;
+        QSignalSpy fetched(button.findChild<UserPictureFetch*>(), &UserPictureFetch::fetched);
         button.setUser(UserButtonTests::serviceUser(fullName, path));
         QCOMPARE(button.text(), text);
+        if (!path.isEmpty())
+            QVERIFY(fetched.wait(10000));
         QCOMPARE(button.icon().availableSizes(), QList<QSize>{icon});
         // A picture fetched for the face is no change of the record.
         QVERIFY(!button.user().hasSetFields());
@@ -204,11 +250,14 @@ private slots:
             auto* confirm = dialog->findChild<QLineEdit*>(QStringLiteral("lineEdit_confirm_password"));
             auto* displayName = dialog->findChild<QLineEdit*>(QStringLiteral("lineEdit_displayName"));
             auto* status = dialog->findChild<QLineEdit*>(QStringLiteral("lineEdit_status"));
-            checkedFields = userName->text() == "ann" && !userName->isEnabled() && !password->isEnabled()
+            // The picture comes while the dialog is open.
+            auto* label = dialog->findChild<ImageLabel*>(QStringLiteral("label_thumbnail"));
+            const bool pictured = QTest::qWaitFor([label] { return !label->image().isNull(); }, 10000);
+            checkedFields = pictured && userName->text() == "ann" && !userName->isEnabled() && !password->isEnabled()
                 && !confirm->isEnabled() && password->echoMode() == QLineEdit::Password
                 && password->text() == UserDetailsDialog::passwordPlaceholder() && confirm->text().size() == 12
                 && displayName->text() == "Ann Example" && status->text() == "in the edit suite"
-                && !dialog->findChild<ImageLabel*>(QStringLiteral("label_thumbnail"))->image().isNull();
+                && !label->image().isNull();
             if (edit == "blanks") {
                 displayName->setText(QStringLiteral("  Ann Example "));
                 status->setText(status->text() + QStringLiteral("   "));
@@ -253,6 +302,42 @@ private slots:
         }
         QCOMPARE(button.text(), buttonText);
         QVERIFY(!button.user().hasSetFields());
+    }
+
+    // A files server that takes the connection and does not answer holds back neither the button's face
+    // nor its dialog: the dialog opens at once and says that its picture is on its way. The server lets go
+    // after a few seconds, so that a client that waited for it shows as slow without waiting as long.
+    void slowFilesServerHoldsNothingBack()
+    {
+        UserButtonTests::HoldingServer holding;
+        QVERIFY(holding.port() > 0);
+        Services::ServiceLocation location;
+        location.address = QHostAddress(QHostAddress::LocalHost);
+        location.port = holding.port();
+        Services::ServiceLocations::set(Quarn::Service::FilesHttp, location);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^UserPictureFetch: no picture")));
+        UserButton button;
+        QSignalSpy given(button.findChild<UserPictureFetch*>(), &UserPictureFetch::fetched);
+        QElapsedTimer clock;
+        clock.start();
+        button.setUser(UserButtonTests::serviceUser(QStringLiteral("Ann Example"), QStringLiteral("user-7.png")));
+        const qint64 faceMs = clock.elapsed();
+        QString loading;
+        qint64 openedMs = -1;
+        UserButtonTests::whenDialogOpens([&](UserDetailsDialog* dialog) {
+            openedMs = clock.elapsed();
+            loading = dialog->findChild<ImageLabel*>(QStringLiteral("label_thumbnail"))->text();
+            dialog->reject();
+        });
+        clock.restart();
+        QTest::mouseClick(&button, Qt::LeftButton);
+        Services::ServiceLocations::clear(Quarn::Service::FilesHttp);
+        QVERIFY2(faceMs < 1000, qPrintable(QString::number(faceMs)));
+        QVERIFY2(openedMs >= 0 && openedMs < 1000, qPrintable(QString::number(openedMs)));
+        QCOMPARE(loading, QStringLiteral("Loading the picture…"));
+        // The button's own fetch gives up with the server, which leaves it with the default picture.
+        QVERIFY(!given.isEmpty() || given.wait(30000));
+        QCOMPARE(button.icon().availableSizes(), QList<QSize>{QSize(20, 18)});
     }
 
     // Without a user loaded the button opens nothing.

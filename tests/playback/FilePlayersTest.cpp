@@ -8,6 +8,10 @@
 #include "playback/audio/OpenAlSystem.h"
 #include "playback/cache/ProxyFileCache.h"
 #include "records/clip/ClipData.h"
+#include "records/essence/AudioEssenceData.h"
+#include "records/essence/VideoEssenceData.h"
+#include "records/file/FileData.h"
+#include "records/file/FileLocationData.h"
 #include "testing/TemporaryFolder.h"
 #include "testing/TestRegistry.h"
 #include "testing/media/MediaFixtures.h"
@@ -314,6 +318,43 @@ private slots:
         QSignalSpy states(&player, &PreviewInterface::stateChanged);
         player.setClip(Quarn::ClipPtr());
         QCOMPARE(closedStates(states), QList<PreviewInterface::State>{PreviewInterface::Closed});
+    }
+
+    // Sound alone, as an entry of a sequence shows it: its still names the sound, not a proxy that it has.
+    void soundOnlyPlaceholderNamesTheSound()
+    {
+        MediaPlayerWidget widget(nullptr);
+        ImagePlayer player(&widget, nullptr);
+        player.setClip(playersClip(25, 250, Media::FrameSize(1920, 1080)));
+        const QImage noProxy = player.currentFrame().picture().toQImage();
+        const auto soundStill = [&](int clipId, const QString& name) {
+            Quarn::ClipData sound;
+            sound.setClipID(clipId);
+            sound.metadata().setClipName(name);
+            Quarn::AudioEssenceData audio(1, 1, 16, 48000, QStringLiteral("pcm_s16le"));
+            audio.setSampleCount(48000 * 10);
+            sound.setAudioEssences({audio});
+            sound.setProxy(clipId + 600000, name + QStringLiteral(".mp4"), Quarn::ClipData::StreamingProxy);
+            player.setClip(Quarn::Clip::clipForRecord(sound));
+            return player.isOpen() ? player.currentFrame().picture().toQImage() : QImage();
+        };
+        const QImage shortName = soundStill(26, QStringLiteral("clip26"));
+        const QImage longName = soundStill(27, QStringLiteral("the sound of the harbour at night"));
+        QCOMPARE(shortName.size(), QSize(480, 270));
+        QVERIFY2(shortName != noProxy, "the still says the proxy is missing");
+        // The text is the sound's name.
+        QVERIFY(shortName != longName);
+        // Two lines of words, "Sound only" over the name, in the middle of the still.
+        int lines = 0;
+        bool inLine = false;
+        for (int y = 0; y < longName.height(); ++y) {
+            bool white = false;
+            for (int x = 0; x < longName.width() && !white; ++x)
+                white = qGray(longName.pixel(x, y)) > 100;
+            lines += white && !inLine ? 1 : 0;
+            inLine = white;
+        }
+        QCOMPARE(lines, 2);
     }
 
     // A period or size equal to the stored one changes nothing; a new size lets go of the clip.

@@ -178,20 +178,40 @@ private:
     }
 
     // The clip names of every hit of the tree, first page of a cached search sorted by name.
-    static QStringList searchNames(quint16 port, const Search::Description& description)
+    // The hits of the search in name order; empty when there are none.
+    static QJsonArray searchHits(quint16 port, const Search::Description& description)
     {
         SyncHttp http(QStringLiteral("127.0.0.1"), SyncHttp::Scheme::Http, port);
         QByteArray created;
         if (!http.syncPost(QStringLiteral("/search/cached"), variantToJson(description.root.toJSON(0)), created))
-            return {QStringLiteral("(no cached search)")};
+            return {};
         const QString cache = QJsonDocument::fromJson(created).object().value(QStringLiteral("cache_id")).toString();
         QByteArray page;
         if (!http.syncGet(
                 QStringLiteral("/search/cached/%1?sort_order=ascending&sort_by=CLIPNAME&max_results=100").arg(cache),
                 page))
-            return {QStringLiteral("(no page)")};
+            return {};
+        return QJsonDocument::fromJson(page).object().value(QStringLiteral("results")).toArray();
+    }
+
+    // The image ids of the hits that are images, each with its image record.
+    static QList<int> searchImageIds(quint16 port, const Search::Description& description)
+    {
+        QList<int> ids;
+        for (const QJsonValue& hit : searchHits(port, description)) {
+            const QJsonObject object = hit.toObject();
+            const int id = object.value(QStringLiteral("image_id")).toInt(-1);
+            if (id > 0
+                && object.value(QStringLiteral("data")).toObject().value(QStringLiteral("image_id")).toInt() == id)
+                ids.append(id);
+        }
+        return ids;
+    }
+
+    static QStringList searchNames(quint16 port, const Search::Description& description)
+    {
         QStringList names;
-        for (const QJsonValue& hit : QJsonDocument::fromJson(page).object().value(QStringLiteral("results")).toArray())
+        for (const QJsonValue& hit : searchHits(port, description))
             names.append(hit.toObject().value(QStringLiteral("name")).toString());
         return names;
     }
@@ -590,7 +610,7 @@ private slots:
     }
 
     // The cluster's search service finds the demo clips: a quick search by a name or a part of one, and
-    // the browse of the demo media space.
+    // the browse of the demo media space, which finds its still as well, as an image.
     void searchFindsDemoClips_data()
     {
         QTest::addColumn<QString>("typed");
@@ -600,7 +620,7 @@ private slots:
                                        << QStringList{"demo-recording-11", "demo-recording-12"};
         QTest::newRow("other case") << QStringLiteral("DEMO-BARS") << QStringList{"demo-bars-05"};
         QTest::newRow("no such clip") << QStringLiteral("demo-nothing-99") << QStringList();
-        // Empty: the browse of the media space, every clip of the library.
+        // Empty: the browse of the media space, every file of the library.
         QTest::newRow("media space") << QString() << QStringList();
     }
     void searchFindsDemoClips()
@@ -620,9 +640,8 @@ private slots:
             names.sort();
             const Quarn::MediaSpaceData space
                 = Testing::DemoLibrary::mediaSpace(m_library, cluster.demoLibraryRows().mediaSpaceId);
-            // The still is no clip: the clip search leaves it out.
-            names.removeAll(QStringLiteral("demo-still-13"));
             QCOMPARE(searchNames(port, Search::Description(space)), names);
+            QCOMPARE(searchImageIds(port, Search::Description(space)), QList<int>{cluster.demoLibraryRows().imageId});
             return;
         }
         QStringList found = searchNames(port, Search::Description(typed, Quarn::CustomMetaDataConfigurationData()));

@@ -1,0 +1,234 @@
+#include "AccessibleProgram.h"
+#include "ProgramSession.h"
+#include "testing/TestRegistry.h"
+
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QLatin1Char>
+#include <QtGui/QImage>
+#include <QtTest/QTest>
+
+#include <memory>
+
+namespace DemoViewsSessionTesting {
+
+// How long the files server holds back the demo user's picture: far longer than any wait a user
+// should see.
+constexpr int pictureHoldMs = 60000;
+
+// The bands of rows of the place that hold white pixels, one for each line of white text on black; a
+// single row without any (the thin stroke of a descender) does not end a line.
+int whiteTextLines(const QImage& screen, const QRect& place)
+{
+    int lines = 0;
+    int blankRows = 2;
+    const QRect inside = place.intersected(screen.rect());
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        bool white = false;
+        for (int x = inside.left(); x <= inside.right() && !white; ++x)
+            white = qGray(screen.pixel(x, y)) > 200;
+        if (white && blankRows >= 2)
+            ++lines;
+        blankRows = white ? 0 : blankRows + 1;
+    }
+    return lines;
+}
+
+} // namespace DemoViewsSessionTesting
+
+using namespace DemoViewsSessionTesting;
+
+// Views of the demo as a user meets them, on the real program against the local stand-in cluster: the user
+// details opened from the tool bar while the files server is slow to give the user's picture (and the
+// program quitting meanwhile), the demo's still among "Demo media", the scheduled recordings on the Schedule
+// page of ingest mode, and a sequence's sound-only entry as it plays.
+class DemoViewsSessionTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<AppTest::ProgramSession> m_session;
+    std::unique_ptr<AppTest::AccessibleProgram> m_program;
+
+    Testing::AccessibleTree& tree() const { return m_program->tree(); }
+
+    bool startProgram() { return m_program->startProgram(QStringLiteral("browser.shell.window.debug=true")); }
+
+    // The texts of every row of the showing tables, each row's cells joined by " | ".
+    QStringList shownRows() const
+    {
+        QStringList rows;
+        for (const Testing::AccessibleObject& table : tree().findAll(m_program->program(), QStringLiteral("table"))) {
+            if (tree().extents(table).isEmpty())
+                continue;
+            for (int row = 0; row < tree().rowCount(table); ++row)
+                rows.append(tree().rowTexts(table, row).join(QStringLiteral(" | ")));
+        }
+        return rows;
+    }
+
+    // The first shown row that holds a cell of the text; empty when none does.
+    QString shownRowWith(const QString& cell) const
+    {
+        for (const QString& row : shownRows()) {
+            if (row.split(QStringLiteral(" | ")).contains(cell))
+                return row;
+        }
+        return QString();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        qputenv("RIZIVE_STANDIN_USER_PICTURE_HOLD_MS", QByteArray::number(pictureHoldMs));
+        m_session = std::make_unique<AppTest::ProgramSession>();
+        const bool started = m_session->start();
+        qunsetenv("RIZIVE_STANDIN_USER_PICTURE_HOLD_MS");
+        QVERIFY(started);
+        m_program = std::make_unique<AppTest::AccessibleProgram>(*m_session);
+        QVERIFY(m_program->startBus());
+    }
+
+    void cleanupTestCase()
+    {
+        m_program.reset();
+        m_session.reset();
+    }
+
+    void cleanup()
+    {
+        if (QTest::currentTestFailed() && m_program)
+            m_program->keepFailure();
+    }
+
+    // Quit comes at once while the tool bar's user button still waits for the user's picture.
+    void quitsWhileThePictureIsHeld()
+    {
+        QVERIFY(startProgram());
+        QVERIFY(!m_program->waitForControl(QStringLiteral("push button"), QStringLiteral("Demo User")).isNull());
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY(m_program->keys({QStringLiteral("ctrl+q")}));
+        QVERIFY2(AppTest::waitFor([&] { return !m_session->isProgramRunning(); }, 20000), "the program runs on");
+        QVERIFY2(clock.elapsed() < 10000, qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(m_session->programEnd().contains(QLatin1String("exit code 0")), true);
+    }
+
+    // The user details open at once and say that the picture is on its way.
+    void userDetailsOpenWhileThePictureIsHeld()
+    {
+        QVERIFY(startProgram());
+        const Testing::AccessibleObject button
+            = m_program->waitForControl(QStringLiteral("push button"), QStringLiteral("Demo User"));
+        QVERIFY(!button.isNull());
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY(m_program->click(button));
+        const Testing::AccessibleObject dialog
+            = m_program->waitForControl(QStringLiteral("dialog"), QStringLiteral("User Details"), 5000);
+        const qint64 openedMs = clock.elapsed();
+        m_program->screenshot(QStringLiteral("user-details-loading"));
+        QVERIFY2(!dialog.isNull(), qPrintable(QString::number(openedMs)));
+        QVERIFY(
+            !m_program->waitForControl(QStringLiteral("label"), QStringLiteral("Loading the picture…"), 2000).isNull());
+        QVERIFY(m_program->keys({QStringLiteral("Escape")}));
+        QVERIFY(AppTest::waitFor(
+            [&] {
+                return m_program->waitForControl(QStringLiteral("dialog"), QStringLiteral("User Details"), 0).isNull();
+            },
+            5000));
+    }
+
+    // "Demo media" lists its still beside its clips, one row for each of its files.
+    void stillIsAmongDemoMedia()
+    {
+        QVERIFY(m_session->isProgramRunning());
+        QVERIFY(m_program->choosePage(QStringLiteral("Media Spaces")));
+        QRect space = m_program->waitForRow(QStringLiteral("Demo media"), 2000);
+        if (space.isEmpty()) {
+            QVERIFY(m_program->expandRow(QStringLiteral("Local Directory Mediaspace")));
+            space = m_program->waitForRow(QStringLiteral("Demo media"));
+        }
+        QVERIFY(m_program->click(space, 2));
+        const Testing::AccessibleObject details
+            = m_program->waitForControl(QStringLiteral("radio button"), QStringLiteral("Details view"));
+        QVERIFY(!details.isNull());
+        QVERIFY(m_program->click(tree().extents(details)));
+        const Testing::AccessibleObject table
+            = m_program->waitForTable({QStringLiteral("Name"), QStringLiteral("Size")});
+        QVERIFY(!table.isNull());
+        const int nameColumn = m_program->columnOf(table, QStringLiteral("Name"));
+        QVERIFY(nameColumn >= 0);
+        QStringList names;
+        const bool listed = AppTest::waitFor(
+            [&] {
+                names.clear();
+                const int rows = tree().rowCount(table);
+                for (int row = 0; row < rows && row < 100; ++row)
+                    names.append(tree().name(tree().cell(table, row, nameColumn)));
+                return names.contains(QStringLiteral("demo-still-13"));
+            },
+            20000);
+        m_program->screenshot(QStringLiteral("demo-media-still"));
+        QVERIFY2(listed, qPrintable(names.join(QLatin1Char(','))));
+        QVERIFY(
+            !m_program->waitForControl(QStringLiteral("label"), QStringLiteral("13 result(s) found"), 5000).isNull());
+    }
+
+    // In ingest mode the Schedule page lists the recordings scheduled on the channel, of every user.
+    void schedulePageListsTheChannelsRecordings()
+    {
+        QVERIFY(m_program->keys({QStringLiteral("alt+i"), QStringLiteral("ctrl+1")}));
+        const Testing::AccessibleObject channel
+            = m_program->waitForControl(QStringLiteral("check box"), QStringLiteral("Channel 1"));
+        QVERIFY(m_program->waitForState(channel, QStringLiteral("checked")));
+        QVERIFY(m_program->choosePage(QStringLiteral("Schedule")));
+        QVERIFY(AppTest::waitFor([&] { return !shownRowWith(QStringLiteral("Harbour webcam")).isEmpty(); }, 20000));
+        m_program->screenshot(QStringLiteral("schedule"));
+        const QStringList news = shownRowWith(QStringLiteral("Morning news")).split(QStringLiteral(" | "));
+        const QStringList webcam = shownRowWith(QStringLiteral("Harbour webcam")).split(QStringLiteral(" | "));
+        // Who scheduled it, its times and how often it comes.
+        QVERIFY2(news.contains(QStringLiteral("demo")) && news.contains(QStringLiteral("07:00:00:00"))
+                     && news.contains(QStringLiteral("No repeats")),
+                 qPrintable(news.join(QLatin1Char(','))));
+        QVERIFY2(webcam.contains(QStringLiteral("editor")) && webcam.contains(QStringLiteral("12:05:00:00"))
+                     && webcam.contains(QStringLiteral("1, forever")),
+                 qPrintable(webcam.join(QLatin1Char(','))));
+        QVERIFY(m_program->keys({QStringLiteral("alt+b")}));
+    }
+
+    // The sequence's first entry is sound alone; while it plays, the picture area shows it (a picture to
+    // look at: the sound's name, not a missing proxy).
+    void soundEntryPlays()
+    {
+        QVERIFY(m_program->openDemoSequence(QStringLiteral("Demo cut")));
+        const Testing::AccessibleObject strip = m_program->waitForTimeStrip();
+        QVERIFY(!strip.isNull());
+        QVERIFY(m_program->keys({QStringLiteral("Home")}));
+        QTest::qWait(2000);
+        QVERIFY(m_program->keys({QStringLiteral("space")}));
+        QTest::qWait(2000);
+        const QImage playing = m_program->screenshot(QStringLiteral("sequence-sound-entry"));
+        QVERIFY(m_program->keys({QStringLiteral("space")}));
+        // The picture: under the time strip, above the name of the entry that plays. Two lines of words,
+        // "Sound only" and the sound's name, where a missing proxy is said in one.
+        const QRect stripPlace = tree().extents(strip);
+        QRect name;
+        for (const Testing::AccessibleObject& label :
+             tree().findAll(m_program->program(), QStringLiteral("label"), QStringLiteral("demo-audio-04"))) {
+            const QRect place = tree().extents(label);
+            // The one right under the picture, above the meters and the clip's details.
+            if (!place.isEmpty() && place.left() >= stripPlace.left() && place.top() > stripPlace.bottom()
+                && (name.isEmpty() || place.top() < name.top()))
+                name = place;
+        }
+        QVERIFY(!name.isEmpty());
+        // Clear of the strip's times, which may reach below its place.
+        const QRect picture(stripPlace.left(), stripPlace.bottom() + 40, stripPlace.width(),
+                            name.top() - 5 - stripPlace.bottom() - 40);
+        QCOMPARE(whiteTextLines(playing, picture), 2);
+    }
+};
+
+RIZIVE_TEST(DemoViewsSessionTest)
+RIZIVE_TEST_OWN_NETWORK(DemoViewsSessionTest)
+#include "DemoViewsSessionTest.moc"
