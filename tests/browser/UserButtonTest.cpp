@@ -311,10 +311,7 @@ private slots:
     {
         UserButtonTests::HoldingServer holding;
         QVERIFY(holding.port() > 0);
-        Services::ServiceLocation location;
-        location.address = QHostAddress(QHostAddress::LocalHost);
-        location.port = holding.port();
-        Services::ServiceLocations::set(Quarn::Service::FilesHttp, location);
+        auto files = std::make_unique<Testing::ServicePlacement>(Quarn::Service::FilesHttp, int(holding.port()));
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^UserPictureFetch: no picture")));
         UserButton button;
         QSignalSpy given(button.findChild<UserPictureFetch*>(), &UserPictureFetch::fetched);
@@ -331,7 +328,7 @@ private slots:
         });
         clock.restart();
         QTest::mouseClick(&button, Qt::LeftButton);
-        Services::ServiceLocations::clear(Quarn::Service::FilesHttp);
+        files.reset();
         QVERIFY2(faceMs < 1000, qPrintable(QString::number(faceMs)));
         QVERIFY2(openedMs >= 0 && openedMs < 1000, qPrintable(QString::number(openedMs)));
         QCOMPARE(loading, QStringLiteral("Loading the picture…"));
