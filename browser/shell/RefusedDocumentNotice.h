@@ -7,9 +7,9 @@
 
 class QWidget;
 
-// Tells the user of the interchange documents that could not be written for a drag
-// (Interchange::RefusedDocuments): one warning box over the window names each clip or sequence, the
-// value that editing applications cannot read, and what to do. Refusals that come while it shows join it.
+// Tells the user of what a drag could not hand to the editing application
+// (Interchange::RefusedDocuments): one warning box over the window names each clip or sequence, what
+// failed and what to do. Refusals that come while it shows join it.
 class RefusedDocumentNotice : public QObject
 {
     Q_OBJECT
@@ -17,10 +17,6 @@ class RefusedDocumentNotice : public QObject
 public:
     explicit RefusedDocumentNotice(QWidget* window);
     ~RefusedDocumentNotice() override;
-
-    // The writer's reason as a sentence: "The sequence "Long" cannot be written for an editing
-    // application: ...".
-    static QString describe(const QString& reason);
 
 private:
     class RefusedDocumentNoticePrivate;

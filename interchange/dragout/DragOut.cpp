@@ -12,10 +12,12 @@
 #include "interchange/dragout/SequenceChecks.h"
 #include "interchange/dragout/SequenceGroups.h"
 #include "interchange/files/InterchangeFiles.h"
+#include "interchange/files/RefusedDocuments.h"
 #include "media/values/Wrapper.h"
 #include "services/json/JSONClient.h"
 #include "services/metadata/QuarnAPI.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QDebug>
 #include <QtCore/QHash>
 
@@ -48,11 +50,31 @@ QFileInfo fileOrNothing(const QString& path, const char* made)
     return QFileInfo(path);
 }
 
-// The AAF file of a reply under the name; an empty reply logs the warning with the client's last error.
-QFileInfo aafOfReply(const InterchangeFileData& reply, const QString& name, const char* failed, const char* made)
+// Tells the user that the metadata service made no AAF file for what was dragged ("the clip "A"");
+// the service's own words stay in the log.
+void reportNoAaf(const QString& what)
+{
+    Interchange::RefusedDocuments::report(
+        QCoreApplication::translate("DragOut", "%1 cannot be handed over: the metadata service made no AAF file for it")
+            .arg(what),
+        QCoreApplication::translate("DragOut",
+                                    "Drag it again in a moment; if it keeps failing, ask your administrator to look "
+                                    "at the metadata service."));
+}
+
+QString named(const char* what, const QString& name)
+{
+    return QCoreApplication::translate("DragOut", what).arg(name);
+}
+
+// The AAF file of a reply under the name; an empty reply logs the warning with the client's last error
+// and tells the user about what (see reportNoAaf).
+QFileInfo aafOfReply(const InterchangeFileData& reply, const QString& name, const QString& what, const char* failed,
+                     const char* made)
 {
     if (reply.data.isEmpty()) {
         qCWarning(Interchange::lcInterchange) << failed << Util::JSONClient::lastErrorMessage();
+        reportNoAaf(what);
         return QFileInfo();
     }
     return fileOrNothing(createAaf(name, reply.data), made);
@@ -119,8 +141,10 @@ QFileInfo writeSubClipFile(Quarn::ClipPtr clip, int logEntryId, const Media::Tim
         request.out = out;
         appendClipPairs(clip, comment, pairs);
         const InterchangeFileData reply = QuarnAPI::client()->createSubClip(request, requestName, serverMarkers, pairs);
-        return aafOfReply(reply, mediaBaseName(clip), "createSubClipFile: no sub clip data returned from server",
-                          "createSubClipFile: created an aaf file:");
+        return aafOfReply(
+            reply, mediaBaseName(clip),
+            named(QT_TRANSLATE_NOOP("DragOut", "the clip \"%1\""), name.isEmpty() ? clipDisplayName(clip) : name),
+            "createSubClipFile: no sub clip data returned from server", "createSubClipFile: created an aaf file:");
     }
     FCPClipData data = createSubClip(clip, fields);
     if (!name.isEmpty())
@@ -173,11 +197,16 @@ QFileInfo createMasterClipFile(const Quarn::ClipPtr& original)
                 << "createMasterClip: no master clip data returned from server" << Util::JSONClient::lastErrorMessage();
         }
         const int fileId = clip->videoEssenceData().fileIDOrFileRecord();
-        if (!Aaf::hasAafData(fileId))
+        const QString stored = Aaf::hasAafData(fileId) ? Aaf::createAafFile(mediaBaseName(clip), fileId) : QString();
+        if (stored.isEmpty()) {
+            // A request that failed and no stored file to fall back to; a temporary file that could not
+            // be made has told of itself.
+            if (reply.data.isEmpty())
+                reportNoAaf(named(QT_TRANSLATE_NOOP("DragOut", "the clip \"%1\""), clipDisplayName(clip)));
             return QFileInfo();
-        const QString stored = Aaf::createAafFile(mediaBaseName(clip), fileId);
+        }
         qCDebug(Interchange::lcInterchange) << "createMasterClipFile: created an AAF file:" << stored;
-        return stored.isEmpty() ? QFileInfo() : QFileInfo(stored);
+        return QFileInfo(stored);
     }
     FCPClipData data = createSubClip(clip, fields);
     data.name = clipDisplayName(clip);
@@ -229,6 +258,15 @@ QFileInfo createMulticamFile(const Quarn::ClipPtrList& given)
         if (clip->startTimecode() != period.start()) {
             qCWarning(Interchange::lcInterchange)
                 << "clip" << clip->name(0) << "does not match time period:" << clip->timecodePeriod().toString();
+            Interchange::RefusedDocuments::report(
+                QCoreApplication::translate("DragOut",
+                                            "the clips cannot be handed over as one multicam clip: \"%1\" starts at "
+                                            "%2, the first of them, \"%3\", at %4")
+                    .arg(clipDisplayName(clip), clip->startTimecode().toString(), clipDisplayName(clips.first()),
+                         period.start().toString()),
+                QCoreApplication::translate("DragOut",
+                                            "They are handed over one by one instead. For a multicam clip, drag clips "
+                                            "that start at the same timecode."));
             return QFileInfo();
         }
         const int wrapper = clip->wrapper();
@@ -262,7 +300,8 @@ QFileInfo createMulticamFile(const Quarn::ClipPtrList& given)
                                unused);
     }
     const InterchangeFileData reply = QuarnAPI::client()->createMulticam(angles, name, markers, {});
-    return aafOfReply(reply, name, "createMulticamFile: no multicam data returned from server",
+    return aafOfReply(reply, name, named(QT_TRANSLATE_NOOP("DragOut", "the multicam clip \"%1\""), name),
+                      "createMulticamFile: no multicam data returned from server",
                       "createMulticamFile: created an aaf file:");
 }
 
@@ -294,8 +333,20 @@ QFileInfo createSequenceFile(const Quarn::SequencePtr& sequence)
     }
     if (hasNoMxfClips(prepared))
         return fileOrNothing(writeSequenceInterchangeFile(sequenceDataForSequence(prepared)), made);
-    if (!hasOpAtomClips(prepared))
+    if (!hasOpAtomClips(prepared)) {
+        // MXF OP1a clips and no OP-Atom: neither an XML document nor an AAF file of the service.
+        Interchange::RefusedDocuments::report(
+            QCoreApplication::translate("DragOut",
+                                        "the sequence \"%1\" cannot be handed over to the preferred editing "
+                                        "application: it holds MXF OP1a clips, which that application takes neither "
+                                        "in an XML document nor in an AAF file")
+                .arg(sequence->baseName()),
+            QCoreApplication::translate("DragOut",
+                                        "Choose \"No preference\" or \"Adobe Premiere Pro\" as the editing "
+                                        "application in the settings, or make the sequence of OP-Atom or QuickTime "
+                                        "copies of its clips, then drag again."));
         return QFileInfo();
+    }
     const int preferred = preferredNle();
     QList<InterchangeClip> clips;
     for (const PreparedEntry& entry : prepared.entries) {
@@ -313,7 +364,8 @@ QFileInfo createSequenceFile(const Quarn::SequencePtr& sequence)
     sequenceMarkers(sequence, markers, unused);
     const QString name = sequence->baseName();
     const InterchangeFileData reply = QuarnAPI::client()->createSequence(clips, name, markers, {});
-    return aafOfReply(reply, name, "createSequenceFile: no sequence data returned from server",
+    return aafOfReply(reply, name, named(QT_TRANSLATE_NOOP("DragOut", "the sequence \"%1\""), name),
+                      "createSequenceFile: no sequence data returned from server",
                       "createSequenceFile: created an aaf file:");
 }
 

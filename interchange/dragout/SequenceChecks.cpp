@@ -7,8 +7,10 @@
 #include "interchange/InterchangeFormatChoice.h"
 #include "interchange/InterchangeLogging.h"
 #include "interchange/dragout/DragHelpers.h"
+#include "interchange/files/RefusedDocuments.h"
 #include "media/values/Wrapper.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QDebug>
 
 namespace DragOut {
@@ -21,6 +23,53 @@ int effectiveWrapper(const Quarn::ClipPtr& clip)
     if (wrapper == int(Wrapper::MXF))
         return clip->isOp1a() ? int(Wrapper::MXFOp1a) : int(Wrapper::MXFOpAtom);
     return wrapper;
+}
+
+QString quoted(const QString& text)
+{
+    return QStringLiteral("\"%1\"").arg(text);
+}
+
+// The rates of a refused sequence as the user reads them: "25/1", and for the null rate the entries
+// of sound only that bring it.
+QStringList rateTexts(const Quarn::SequencePtr& sequence, const QList<Media::FrameRate>& rates)
+{
+    QStringList soundOnly;
+    for (Quarn::SequenceEntry entry : sequence->entries())
+        if (!entry.isExtended() && videoFrameRate(entry.clip()).isNull() && !soundOnly.contains(quoted(entry.name())))
+            soundOnly.append(quoted(entry.name()));
+    QStringList texts;
+    for (const Media::FrameRate& rate : rates) {
+        if (rate.isValid())
+            texts.append(rate.toRationalString());
+        else
+            texts.append(QCoreApplication::translate("DragOut", "no picture (%1, sound only)")
+                             .arg(soundOnly.join(QStringLiteral(", "))));
+    }
+    return texts;
+}
+
+void reportRates(const Quarn::SequencePtr& sequence, const QList<Media::FrameRate>& rates)
+{
+    const QString name = quoted(sequence->baseName());
+    if (rates.isEmpty()) {
+        Interchange::RefusedDocuments::report(
+            QCoreApplication::translate("DragOut",
+                                        "the sequence %1 cannot be handed over: none of its entries gives it a "
+                                        "frame rate")
+                .arg(name),
+            QCoreApplication::translate("DragOut", "Add an entry with pictures to it, then drag again."));
+        return;
+    }
+    Interchange::RefusedDocuments::report(
+        QCoreApplication::translate("DragOut",
+                                    "the sequence %1 cannot be handed over: an editing application takes one frame "
+                                    "rate a sequence, and its entries have %2")
+            .arg(name, rateTexts(sequence, rates).join(QCoreApplication::translate("DragOut", " and "))),
+        QCoreApplication::translate("DragOut",
+                                    "An entry of sound only counts as a rate of its own. Drag a sequence whose "
+                                    "entries all have one frame rate (the clips of the others can be dragged on "
+                                    "their own), then drag again."));
 }
 
 } // namespace
@@ -50,6 +99,7 @@ bool doSequenceChecks(const Quarn::SequencePtr& sequence)
         qCWarning(Interchange::lcInterchange) << "  no frame rates:" << texts;
     else
         qCWarning(Interchange::lcInterchange) << "  mixed frame rates:" << texts;
+    reportRates(sequence, rates);
     return false;
 }
 
@@ -160,6 +210,17 @@ PreparedSequence prepareSequence(const Quarn::SequencePtr& sequence)
         qCWarning(Interchange::lcInterchange).noquote()
             << "  mixed file types:"
             << QStringLiteral("(%1)").arg(wrapperShortNames(wrappers).join(QStringLiteral(", ")));
+        QStringList names = wrapperShortNames(wrappers);
+        names.removeDuplicates();
+        names.sort();
+        Interchange::RefusedDocuments::report(
+            QCoreApplication::translate("DragOut",
+                                        "the sequence %1 cannot be handed over: it mixes MXF OP-Atom media with "
+                                        "other files (%2), which one file for an editing application cannot hold")
+                .arg(quoted(sequence->baseName()), names.join(QStringLiteral(", "))),
+            QCoreApplication::translate("DragOut",
+                                        "Make a sequence of the OP-Atom clips only, or of the others only, then "
+                                        "drag again."));
         return PreparedSequence();
     }
     return prepared;

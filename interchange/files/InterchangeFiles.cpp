@@ -9,6 +9,7 @@
 #include "interchange/files/RefusedDocuments.h"
 #include "services/metadata/QuarnAPI.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QCryptographicHash>
 #include <QtCore/QDebug>
 #include <QtCore/QDir>
@@ -31,6 +32,27 @@ QString temporaryFolder()
     return locations.isEmpty() ? QString() : locations.first();
 }
 
+// Tells the user that the file a drag needs could not be made; why is the file system's reason.
+void reportUnmade(const QString& path, const QString& why)
+{
+    const QString reason = path.isEmpty()
+        ? QCoreApplication::translate("Interchange", "the file for the editing application could not be made: %1")
+              .arg(why)
+        : QCoreApplication::translate("Interchange",
+                                      "the file \"%1\" for the editing application could not be made: %2")
+              .arg(QDir::toNativeSeparators(path), why);
+    Interchange::RefusedDocuments::report(
+        reason,
+        QCoreApplication::translate("Interchange",
+                                    "Make room in the temporary folder or let it be written to, then drag "
+                                    "again."));
+}
+
+void reportNoTemporaryFolder()
+{
+    reportUnmade(QString(), QCoreApplication::translate("Interchange", "there is no temporary folder"));
+}
+
 // Writes all bytes to an open file; a short write removes the file.
 bool writeWhole(QFile& file, const QByteArray& bytes, const char* method)
 {
@@ -40,6 +62,7 @@ bool writeWhole(QFile& file, const QByteArray& bytes, const char* method)
     if (written == bytes.size() && flushed)
         return true;
     qCWarning(lcInterchangeFiles) << method << "short write to" << file.fileName() << file.errorString();
+    reportUnmade(file.fileName(), file.errorString());
     file.remove();
     return false;
 }
@@ -80,6 +103,7 @@ QString writeInterchangeTempFile(const QString& name, const QByteArray& bytes)
     const QString folderPath = TemporaryFilesNs::temporaryFolder();
     if (folderPath.isEmpty()) {
         qCWarning(Interchange::lcInterchangeFiles) << "FCP: could not locate temporary dir for clip data";
+        TemporaryFilesNs::reportNoTemporaryFolder();
         return {};
     }
     const QString suffix = interchangeVersion() == 10 ? QStringLiteral("fcpxml") : QStringLiteral("xml");
@@ -99,6 +123,11 @@ QString writeInterchangeTempFile(const QString& name, const QByteArray& bytes)
     const QString path = fileName.isEmpty() ? QString() : QDir(folderPath).absoluteFilePath(fileName);
     if (!file.isOpen()) {
         qCWarning(Interchange::lcInterchangeFiles) << "FCP - could not create temporary file for clip data" << path;
+        // A name refused before any try leaves the file without a name and the reason in the log.
+        TemporaryFilesNs::reportUnmade(
+            file.fileName().isEmpty() ? QDir(folderPath).absoluteFilePath(base) : file.fileName(),
+            file.fileName().isEmpty() ? QCoreApplication::translate("Interchange", "its name is refused")
+                                      : file.errorString());
         return {};
     }
     qCDebug(Interchange::lcInterchangeFiles) << "FCP - created temporary file for clip data" << path;
@@ -121,7 +150,12 @@ QString writeInterchangeDocument(const Record& record, const QString& name, Writ
     if (document.isEmpty()) {
         // An empty document is either nothing to write or a refusal, which the user must hear of.
         if (!writer->errorString().isEmpty())
-            Interchange::RefusedDocuments::report(writer->errorString());
+            Interchange::RefusedDocuments::report(
+                writer->errorString(),
+                QCoreApplication::translate("Interchange",
+                                            "Drag a shorter part (fewer entries, or a shorter range between its in "
+                                            "and out points), or split the sequence into shorter ones, then drag "
+                                            "again."));
         return {};
     }
     return writeInterchangeTempFile(name, document);
@@ -173,6 +207,7 @@ QString createAaf(const QString& name, const QByteArray& aafBytes)
     const QString folder = TemporaryFilesNs::temporaryFolder();
     if (folder.isEmpty()) {
         qCWarning(Interchange::lcInterchangeFiles) << "Aaf: could not locate temporary dir for aaf data";
+        TemporaryFilesNs::reportNoTemporaryFolder();
         return {};
     }
     const QString uuid = QUuid::createUuid().toString();
@@ -182,6 +217,7 @@ QString createAaf(const QString& name, const QByteArray& aafBytes)
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
         qCWarning(Interchange::lcInterchangeFiles) << "Aaf - could not create temporary file for aaf data" << path;
+        TemporaryFilesNs::reportUnmade(path, file.errorString());
         return {};
     }
     if (!TemporaryFilesNs::writeWhole(file, aafBytes, "createAaf:"))
@@ -195,6 +231,7 @@ QString Aaf::createAafFile(const QString& name, int fileId)
     const QString folder = TemporaryFilesNs::temporaryFolder();
     if (folder.isEmpty()) {
         qCWarning(Interchange::lcInterchangeFiles) << "Aaf::createAafFile: could not locate temporary dir for aaf data";
+        TemporaryFilesNs::reportNoTemporaryFolder();
         return {};
     }
     const QString base = TemporaryFilesNs::fittedBaseName(safeFileName(name), int(qstrlen(".moe.aaf")));
@@ -223,6 +260,7 @@ QString Aaf::createAafFile(const QString& name, int fileId)
     if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
         qCWarning(Interchange::lcInterchangeFiles)
             << "Aaf::createAafFile: could not create temporary file for aaf data" << path;
+        TemporaryFilesNs::reportUnmade(path, file.errorString());
         return {};
     }
     qCDebug(Interchange::lcInterchangeFiles) << "Aaf::createAafFile: created temporary file for aaf data" << path;

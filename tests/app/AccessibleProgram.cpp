@@ -267,8 +267,7 @@ bool AccessibleProgram::click(const Testing::AccessibleObject& object, int times
 bool AccessibleProgram::clickCell(const Testing::AccessibleObject& table, int row, int column, int times,
                                   int button) const
 {
-    return click(m_tree->extents(m_tree->cell(table, row, column)).intersected(m_tree->extents(table)), times,
-                 button);
+    return click(m_tree->extents(m_tree->cell(table, row, column)).intersected(m_tree->extents(table)), times, button);
 }
 
 Testing::AccessibleObject AccessibleProgram::waitForControl(const QString& role, const QString& name,
@@ -426,8 +425,9 @@ bool AccessibleProgram::expectControlsSaid(const QString& view, const Testing::A
         qInfo().noquote() << view << line;
     if (unsaid.isEmpty())
         return true;
-    QTest::qFail(qPrintable(QStringLiteral("%1: %2 controls without a name or a tool tip").arg(view).arg(unsaid.size())),
-                 __FILE__, __LINE__);
+    QTest::qFail(
+        qPrintable(QStringLiteral("%1: %2 controls without a name or a tool tip").arg(view).arg(unsaid.size())),
+        __FILE__, __LINE__);
     return false;
 }
 
@@ -522,8 +522,8 @@ bool AccessibleProgram::dragFiles(const QStringList& paths, const QRect& target)
         && m_session.xdotool({QStringLiteral("mousedown"), QStringLiteral("1")}) == 0;
     for (int step = 1; dragged && step <= 20; ++step) {
         const QPoint at = from + (to - from) * step / 20;
-        dragged = m_session.xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())})
-            == 0;
+        dragged
+            = m_session.xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())}) == 0;
         QTest::qWait(60);
     }
     QTest::qWait(300);
@@ -564,6 +564,32 @@ bool AccessibleProgram::fillField(const QString& label, const QString& text) con
 {
     // A field takes its name from the label that is its buddy, as a screen reader reads it.
     return click(waitForControl(QStringLiteral("text"), label)) && type(text) && keys({QStringLiteral("Return")});
+}
+
+bool AccessibleProgram::dragRowOut(const QString& row, const std::function<bool()>& condition) const
+{
+    const QRect place = waitForRow(row);
+    if (place.isEmpty())
+        return false;
+    // The row chosen first, as the user's press on it does.
+    if (!click(place))
+        return false;
+    const QPoint from = place.center();
+    if (m_session.xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(from.x()),
+                           QString::number(from.y())})
+            != 0
+        || m_session.xdotool({QStringLiteral("mousedown"), QStringLiteral("1")}) != 0)
+        return false;
+    for (int step = 1; step <= 10; ++step) {
+        m_session.xdotool({QStringLiteral("mousemove"), QString::number(from.x() + step * 40),
+                           QString::number(from.y() - step * 10)});
+        QTest::qWait(100);
+    }
+    const bool held = waitFor(condition, 60000);
+    screenshot(QStringLiteral("drag-") + QString(row).replace(QLatin1Char(' '), QLatin1Char('-')));
+    m_session.xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
+    keys({QStringLiteral("Escape")});
+    return held;
 }
 
 QList<QRect> AccessibleProgram::placesOf(const QString& role, const std::function<bool(const QRect&)>& accepted) const

@@ -91,6 +91,11 @@ public:
     // Drags the files from a drag source of the test's own (testing/drag) onto the place, as a user drags
     // them from a file manager; false when the drag did not run to its end.
     bool dragFiles(const QStringList& paths, const QRect& target) const;
+    // Presses the left button on the row, moves away in steps as a drag out of the window does and waits
+    // there until the condition holds (the drag has asked for its files by then), with a screenshot "drag-"
+    // and the row's name; then lets go outside any drop target and ends the drag. False when the row did
+    // not show or the condition did not come within a minute.
+    bool dragRowOut(const QString& row, const std::function<bool()>& condition) const;
 
     // Where the showing objects of the role that the test accepts are, left to right.
     QList<QRect> placesOf(const QString& role, const std::function<bool(const QRect&)>& accepted) const;

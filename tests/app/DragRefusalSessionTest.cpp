@@ -154,35 +154,6 @@ private:
         return stored.value(QStringLiteral("entries")).toArray().size() == count;
     }
 
-    // Presses the left button on the row, moves away in steps as a drag out of the window does and waits
-    // there until the condition holds (the drag has asked for its files by then); then lets go outside
-    // any drop target and ends the drag.
-    bool dragRowOut(const QString& row, const std::function<bool()>& condition)
-    {
-        const QRect place = m_program->waitForRow(row);
-        if (place.isEmpty())
-            return false;
-        // The row chosen first, as the user's press on it does.
-        if (!m_program->click(place))
-            return false;
-        const QPoint from = place.center();
-        if (m_session->xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(from.x()),
-                                QString::number(from.y())})
-                != 0
-            || m_session->xdotool({QStringLiteral("mousedown"), QStringLiteral("1")}) != 0)
-            return false;
-        for (int step = 1; step <= 10; ++step) {
-            m_session->xdotool({QStringLiteral("mousemove"), QString::number(from.x() + step * 40),
-                                QString::number(from.y() - step * 10)});
-            QTest::qWait(100);
-        }
-        const bool held = AppTest::waitFor(condition, 60000);
-        m_program->screenshot(QStringLiteral("drag-") + QString(row).replace(QLatin1Char(' '), QLatin1Char('-')));
-        m_session->xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
-        m_program->keys({QStringLiteral("Escape")});
-        return held;
-    }
-
 private slots:
     void initTestCase()
     {
@@ -238,14 +209,17 @@ private slots:
         const int linesBefore = m_session->logLines().size();
         // Read while the drag goes on: the box shows as soon as the drag has asked for its files.
         QString text;
-        QVERIFY(dragRowOut(longSequenceName, [&] {
+        QVERIFY(m_program->dragRowOut(longSequenceName, [&] {
             const Testing::AccessibleObject box = m_program->waitForWindow(QStringLiteral("Not handed over"), 0);
             text = box.isNull() ? QString() : m_program->labelTexts(box);
             return text.contains(QLatin1String("Nothing was handed"));
         }));
         const QRegularExpression told(
-            QStringLiteral("^The (project|sequence) \"%1\" cannot be written for an editing application: its "
-                           "\\w+ of \\d+ frames is beyond the 2147483647 that editing applications read\\.$")
+            QStringLiteral(
+                "^The (project|sequence) \"%1\" cannot be written for an editing application: its "
+                "\\w+ of \\d+ frames is beyond the 2147483647 that editing applications read\\. Drag a shorter part "
+                "\\(fewer entries, or a shorter range between its in and out points\\), or split the "
+                "sequence into shorter ones, then drag again\\.$")
                 .arg(QRegularExpression::escape(longSequenceName)),
             QRegularExpression::MultilineOption);
         QVERIFY2(told.match(text).hasMatch(), qPrintable(text));
@@ -276,7 +250,7 @@ private slots:
     {
         const QStringList before = m_session->interchangeFiles();
         QStringList made;
-        QVERIFY(dragRowOut(fittingSequenceName, [&] {
+        QVERIFY(m_program->dragRowOut(fittingSequenceName, [&] {
             made = m_session->interchangeFiles();
             for (const QString& old : before)
                 made.removeAll(old);

@@ -8,18 +8,20 @@
 #include "interchange/dragout/DragOut.h"
 #include "interchange/dragout/SequenceChecks.h"
 #include "interchange/dragout/SequenceGroups.h"
+#include "interchange/files/RefusedDocuments.h"
 #include "testing/TestRegistry.h"
 
-#include <QtCore/QJsonArray>
-#include <QtCore/QJsonDocument>
-#include <QtCore/QMimeData>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QIODevice>
+#include <QtCore/QJsonArray>
+#include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
 #include <QtCore/QLatin1Char>
 #include <QtCore/QMap>
+#include <QtCore/QMimeData>
 #include <QtCore/QUuid>
+#include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 
 using namespace DragOutSupport;
@@ -105,6 +107,65 @@ private slots:
         const Quarn::SequencePtr sequence
             = f->sequence(++m_nextSequence, QStringLiteral("checks"), entriesOf(entries), aaf);
         QTEST(DragOut::doSequenceChecks(sequence), "passes");
+    }
+
+    // A sequence a drag cannot hand over is told to the user, in one sentence that names it, says what
+    // failed and what to do; one that is handed over tells nothing.
+    void refusedSequencesAreTold_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("entries");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("sound-only entry")
+            << 0 << "prores:0:9 wav:0:9" << 200
+            << "The sequence \"told\" cannot be handed over: an editing application takes one frame rate a "
+               "sequence, and its entries have 25/1 and no picture (\"entry 2\", sound only). An entry of sound "
+               "only counts";
+        QTest::newRow("only extended entries")
+            << 0 << "prores:0:9:58901" << 200
+            << "The sequence \"told\" cannot be handed over: none of its entries gives it a frame rate. Add";
+        QTest::newRow("OP-Atom with QuickTime")
+            << 0 << "opatom:0:9 prores:0:9" << 200
+            << "The sequence \"told\" cannot be handed over: it mixes MXF OP-Atom media with other files (mov, "
+               "mxf), which one file for an editing application cannot hold. Make";
+        QTest::newRow("OP1a only for Media Composer")
+            << 1 << "op1a-b:0:9" << 200
+            << "The sequence \"told\" cannot be handed over to the preferred editing application: it holds MXF "
+               "OP1a clips";
+        QTest::newRow("failed AAF request")
+            << 1 << "opatom:0:9" << 500
+            << "The sequence \"told\" cannot be handed over: the metadata service made no AAF file for it. Drag "
+               "it again";
+        QTest::newRow("handed over") << 1 << "opatom:0:9" << 200 << "";
+    }
+    void refusedSequencesAreTold()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, entries);
+        QFETCH(int, status);
+        QFETCH(QString, told);
+        setPreferredNle(kind);
+        f->interchange.setStatus(QStringLiteral("sequence"), status);
+        const Quarn::SequencePtr sequence = f->sequence(++m_nextSequence, QStringLiteral("told"), entriesOf(entries));
+        QCoreApplication::processEvents(); // what earlier tests refused
+        QSignalSpy refused(Interchange::RefusedDocuments::instance(), &Interchange::RefusedDocuments::refused);
+        const bool made = createSequenceFile(sequence).exists();
+        f->interchange.setStatus(QStringLiteral("sequence"), 200);
+        QCoreApplication::processEvents();
+        QCOMPARE(made, told.isEmpty());
+        QStringList texts;
+        for (const QList<QVariant>& signal : qAsConst(refused))
+            texts.append(signal.first().toString());
+        if (told.isEmpty()) {
+            QCOMPARE(texts, QStringList());
+            return;
+        }
+        QCOMPARE(texts.size(), 1);
+        QVERIFY2(texts.first().startsWith(told), qPrintable(texts.first()));
+        QVERIFY2(texts.first().endsWith(QLatin1String("drag again."))
+                     || texts.first().endsWith(QLatin1String("service.")),
+                 qPrintable(texts.first()));
     }
 
     void preparation_data()

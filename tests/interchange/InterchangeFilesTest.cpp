@@ -194,8 +194,8 @@ private slots:
         QTest::addColumn<bool>("asProject");
         QTest::addColumn<QString>("reason");
         // 1 200 entries of nearly a day at 60 fps pass 2^31 frames.
-        QTest::newRow("xmeml sequence") << 2 << 1200 << false << "the sequence \"Long\" cannot be written";
-        QTest::newRow("Premiere project") << 8 << 1200 << true << "the project \"Long\" cannot be written";
+        QTest::newRow("xmeml sequence") << 2 << 1200 << false << "The sequence \"Long\" cannot be written";
+        QTest::newRow("Premiere project") << 8 << 1200 << true << "The project \"Long\" cannot be written";
         QTest::newRow("fitting sequence") << 2 << 20 << false << "";
         QTest::newRow("no clips") << 2 << 0 << false << "";
     }
@@ -237,6 +237,39 @@ private slots:
             QVERIFY2(told.startsWith(reason) && told.contains(QStringLiteral("2147483647")), qPrintable(told));
             QVERIFY(Interchange::temporaryInterchangeFiles().isEmpty());
         }
+    }
+
+    // A temporary file that cannot be made is told with its path and the system's reason, for a
+    // document and for an AAF file alike; nothing is left behind.
+    void unmadeFilesAreTold()
+    {
+        // A file where the folder should be: even root cannot make a file inside it.
+        const QString missing = m_tmp.filePath(QStringLiteral("not-a-folder"));
+        QFile blocker(missing);
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        qputenv("TMPDIR", QFile::encodeName(missing));
+        QCoreApplication::processEvents(); // what earlier tests refused
+        QSignalSpy refused(Interchange::RefusedDocuments::instance(), &Interchange::RefusedDocuments::refused);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("could not create temporary file")));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("could not create temporary file")));
+        const QString document = writeInterchangeTempFile(QStringLiteral("Cut"), QByteArrayLiteral("<xmeml/>"));
+        const QString aaf = createAaf(QStringLiteral("Cut"), QByteArrayLiteral("AAF"));
+        qputenv("TMPDIR", QFile::encodeName(m_tmp.path()));
+        QVERIFY(document.isEmpty());
+        QVERIFY(aaf.isEmpty());
+        QCoreApplication::processEvents();
+        QCOMPARE(refused.count(), 2);
+        for (const QList<QVariant>& signal : qAsConst(refused)) {
+            const QString told = signal.first().toString();
+            QVERIFY2(told.startsWith(QStringLiteral("The file \"%1/Cut").arg(missing)), qPrintable(told));
+            QVERIFY2(told.contains(QLatin1String("for the editing application could not be made: "))
+                         && told.endsWith(QLatin1String("then drag again.")),
+                     qPrintable(told));
+        }
+        QVERIFY(QFileInfo(missing).isFile());
+        QVERIFY(Interchange::temporaryInterchangeFiles().isEmpty());
+        QVERIFY(blocker.remove());
     }
 
     void noWriterNoFile()
