@@ -412,7 +412,8 @@ ConfigurationPrivate::Walk ConfigurationPrivate::walkJobs(const std::function<vo
 
 bool ConfigurationPrivate::keepForLater(std::function<void()> change)
 {
-    if (!walking && (makingKeptChange || keptChanges.empty()))
+    // A change to the channel's own outputs walks nothing and waits for nothing: those kept are all for jobs.
+    if (jobs.isEmpty() || (!walking && (makingKeptChange || keptChanges.empty())))
         return false;
     qCDebug(lcConfig) << "keepForLater: a change waits for the one being pushed to the jobs";
     keptChanges.push_back({jobs, std::move(change)});

@@ -82,10 +82,11 @@ public:
     // setter that keeps its change for later never meets).
     Walk walkJobs(const std::function<void(int index, Job& job)>& step,
                   QEventLoop::ProcessEventsFlags events = QEventLoop::AllEvents);
-    // A setter's first step. A change that comes while a walk runs (from the events it lets run), or
-    // while changes kept earlier still wait, is kept and true returned: the setter returns at once, and
-    // the change is made once the walk and its setter have ended, after those kept before it, on the jobs
-    // that were linked when it came. False: the setter goes on now.
+    // A setter's first step. A change to linked jobs that comes while a walk runs (from the events it
+    // lets run), or while changes kept earlier still wait, is kept and true returned: the setter returns
+    // at once, and the change is made once the walk and its setter have ended, after those kept before
+    // it, on the jobs that were linked when it came. False (no jobs linked, or nothing under way): the
+    // setter goes on now.
     bool keepForLater(std::function<void()> change);
 
     // Output metadata.

@@ -526,6 +526,41 @@ private slots:
         configuration.shutdown();
     }
 
+    // Unlinked during a walk, the channel's own outputs take a change at once: it walks nothing, so it
+    // waits for nothing (a dropped file's metadata is read from them as soon as it is set).
+    void outputChangeDuringPush()
+    {
+        ChannelFixture fixture;
+        QVERIFY(fixture.start());
+        TestConfiguration configuration(1, testFormats());
+        QList<Ingest::JobPtr> jobs;
+        QList<QUuid> ids;
+        for (int i = 0; i < 3; ++i) {
+            ids.append(fixture.ingest.createJob(1, 1, 1));
+            jobs.append(fixture.ingest.syncedJob(ids.last()));
+        }
+        configuration.setConfigurationJobs(jobs);
+        QString seenAtOnce;
+        QObject::connect(&configuration, &Channel::Configuration::updatingConfiguration, &configuration,
+                         [&](int index, int size) {
+                             if (index != 1 || size != 3 || !configuration.configurationJobs().size())
+                                 return;
+                             QTimer::singleShot(0, &configuration, [&] {
+                                 configuration.setConfigurationJobs({});
+                                 QVERIFY(configuration.setOutputMetaData(QStringLiteral("project"),
+                                                                         QStringLiteral("Harbour"), false));
+                                 seenAtOnce = configuration.commonOutputData(0).project;
+                             });
+                         });
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("the linked jobs changed"));
+        configuration.setChunkLength(30, 0);
+        QCOMPARE(seenAtOnce, QStringLiteral("Harbour"));
+        QTest::qWait(50);
+        for (const QUuid& id : ids)
+            QVERIFY(fixture.ingest.storedOutput(id, 0, 0).value(QStringLiteral("project")).toString().isEmpty());
+        configuration.shutdown();
+    }
+
     // The service killed in the middle of a five-job push: what it stored keeps the change, the rest
     // report failure, and no job shows a change its store lacks.
     void serviceKilledDuringPush()
