@@ -91,6 +91,19 @@ private:
     }
 };
 
+// Jobs of one source and one output made on the stand-in ingest server, as the client mirrors them, with
+// their ids.
+QList<Ingest::JobPtr> makeMirroredJobs(ChannelFixture& fixture, int count, QList<QUuid>& ids,
+                                       const QString& clipName = QString())
+{
+    QList<Ingest::JobPtr> jobs;
+    for (int i = 0; i < count; ++i) {
+        ids.append(fixture.ingest.createJob(1, 1, 1, clipName));
+        jobs.append(fixture.ingest.syncedJob(ids.last()));
+    }
+    return jobs;
+}
+
 StringToken freeTextToken(const QString& text)
 {
     StringToken token = StringToken::freeText(text);
@@ -413,12 +426,8 @@ private slots:
         QVERIFY(fixture.start());
         auto* configuration = new TestConfiguration(1, testFormats());
         QPointer<TestConfiguration> alive(configuration);
-        QList<Ingest::JobPtr> jobs;
         QList<QUuid> ids;
-        for (int i = 0; i < 5; ++i) {
-            ids.append(fixture.ingest.createJob(1, 1, 1));
-            jobs.append(fixture.ingest.syncedJob(ids.last()));
-        }
+        const QList<Ingest::JobPtr> jobs = makeMirroredJobs(fixture, 5, ids);
         configuration->setConfigurationJobs(jobs);
         QObject::connect(
             configuration, &Channel::Configuration::updatingConfiguration, configuration, [&](int index, int) {
@@ -465,12 +474,8 @@ private slots:
         ChannelFixture fixture;
         QVERIFY(fixture.start());
         TestConfiguration configuration(1, testFormats());
-        QList<Ingest::JobPtr> jobs;
         QList<QUuid> ids;
-        for (int i = 0; i < 4; ++i) {
-            ids.append(fixture.ingest.createJob(1, 1, 1, QStringLiteral("Clip")));
-            jobs.append(fixture.ingest.syncedJob(ids.last()));
-        }
+        const QList<Ingest::JobPtr> jobs = makeMirroredJobs(fixture, 4, ids, QStringLiteral("Clip"));
         configuration.setConfigurationJobs(jobs);
         if (second == QLatin1String("bump"))
             configuration.setClipName(QStringLiteral("Reel"), {freeTextToken(QStringLiteral("Reel"))});
@@ -533,12 +538,8 @@ private slots:
         ChannelFixture fixture;
         QVERIFY(fixture.start());
         TestConfiguration configuration(1, testFormats());
-        QList<Ingest::JobPtr> jobs;
         QList<QUuid> ids;
-        for (int i = 0; i < 3; ++i) {
-            ids.append(fixture.ingest.createJob(1, 1, 1));
-            jobs.append(fixture.ingest.syncedJob(ids.last()));
-        }
+        const QList<Ingest::JobPtr> jobs = makeMirroredJobs(fixture, 3, ids);
         configuration.setConfigurationJobs(jobs);
         QString seenAtOnce;
         QObject::connect(&configuration, &Channel::Configuration::updatingConfiguration, &configuration,
