@@ -387,22 +387,77 @@ ConfigurationPrivate::Walk ConfigurationPrivate::walkJobs(const std::function<vo
     const quint64 generation = jobsGeneration;
     QPointer<ConfigurationPrivate> alive(this);
     walking = true;
+    Walk ended = Walk::Completed;
     for (int index = 0; index < walked.size(); ++index) {
         // The copy holds each job for its step, whatever the events below do to the list.
         JobPtr job = walked.at(index);
         step(index, *job);
-        QCoreApplication::processEvents(events);
+        if (!walkQuietly)
+            QCoreApplication::processEvents(events);
         if (!alive)
             return Walk::Destroyed;
         if (jobsGeneration != generation) {
-            walking = false;
             qCWarning(lcConfig) << "ConfigurationPrivate::walkJobs: the linked jobs changed; stopped after" << index + 1
                                 << "of" << walked.size();
-            return Walk::Replaced;
+            ended = Walk::Replaced;
+            break;
         }
     }
     walking = false;
-    return Walk::Completed;
+    // Posted, so that what came meanwhile follows the rest of this walk's setter.
+    if (!keptChanges.empty())
+        scheduleKeptChanges();
+    return ended;
+}
+
+bool ConfigurationPrivate::keepForLater(std::function<void()> change)
+{
+    // A change to the channel's own outputs walks nothing and waits for nothing: those kept are all for jobs.
+    if (jobs.isEmpty() || (!walking && (makingKeptChange || keptChanges.empty())))
+        return false;
+    qCDebug(lcConfig) << "keepForLater: a change waits for the one being pushed to the jobs";
+    keptChanges.push_back({jobs, std::move(change)});
+    if (!walking)
+        scheduleKeptChanges();
+    return true;
+}
+
+void ConfigurationPrivate::scheduleKeptChanges()
+{
+    if (keptChangesScheduled)
+        return;
+    keptChangesScheduled = true;
+    QMetaObject::invokeMethod(this, &ConfigurationPrivate::makeKeptChanges, Qt::QueuedConnection);
+}
+
+void ConfigurationPrivate::makeKeptChanges()
+{
+    keptChangesScheduled = false;
+    QPointer<ConfigurationPrivate> alive(this);
+    // A walk under way schedules the rest again when it ends.
+    while (!keptChanges.empty() && !walking && !makingKeptChange) {
+        KeptChange next = std::move(keptChanges.front());
+        keptChanges.pop_front();
+        // A change made for jobs since unlinked still goes to them (the selection a field was typed for),
+        // in one go, and the current ones come back unless they were replaced meanwhile.
+        const bool relinked = next.jobs != jobs;
+        const QList<JobPtr> current = jobs;
+        const quint64 currentGeneration = jobsGeneration;
+        if (relinked) {
+            jobs = next.jobs;
+            walkQuietly = true;
+        }
+        makingKeptChange = true;
+        next.change();
+        if (!alive)
+            return;
+        makingKeptChange = false;
+        if (relinked) {
+            walkQuietly = false;
+            if (jobsGeneration == currentGeneration)
+                jobs = current;
+        }
+    }
 }
 
 void ConfigurationPrivate::onAdminServerChanged(bool b)

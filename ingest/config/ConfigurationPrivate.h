@@ -8,6 +8,7 @@
 #include <QtCore/QEventLoop>
 #include <QtCore/QPointer>
 
+#include <deque>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -77,9 +78,16 @@ public:
 
     // Calls the step on every job of a copy of the linked list, letting events of the kinds given run
     // after each, and stops early when the configuration is destroyed (then nothing of it may be
-    // touched), when its job list is replaced meanwhile, or when a walk is already under way.
+    // touched), when its job list is replaced meanwhile, or when a walk is already under way (which a
+    // setter that keeps its change for later never meets).
     Walk walkJobs(const std::function<void(int index, Job& job)>& step,
                   QEventLoop::ProcessEventsFlags events = QEventLoop::AllEvents);
+    // A setter's first step. A change to linked jobs that comes while a walk runs (from the events it
+    // lets run), or while changes kept earlier still wait, is kept and true returned: the setter returns
+    // at once, and the change is made once the walk and its setter have ended, after those kept before
+    // it, on the jobs that were linked when it came. False (no jobs linked, or nothing under way): the
+    // setter goes on now.
+    bool keepForLater(std::function<void()> change);
 
     // Output metadata.
     bool setOutputMetaData(const QVariantMap& values);
@@ -119,6 +127,23 @@ public slots:
     void onOutputDiskSpaceRanOut(QString name, Media::Timecode time);
     void onSourceCountChanged();
     void onMediaSpacesChanged();
+
+private:
+    // A change kept while a walk ran, with the linked jobs it was made for.
+    struct KeptChange
+    {
+        QList<JobPtr> jobs;
+        std::function<void()> change;
+    };
+    void scheduleKeptChanges();
+    void makeKeptChanges();
+
+    std::deque<KeptChange> keptChanges;
+    // The kept change being made now goes through its setter instead of waiting again.
+    bool makingKeptChange = false;
+    // A kept change made on jobs no longer linked lets no events run: nothing else may see them.
+    bool walkQuietly = false;
+    bool keptChangesScheduled = false;
 };
 
 } // namespace Ingest

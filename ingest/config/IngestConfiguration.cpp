@@ -254,6 +254,8 @@ bool Configuration::outputDataChannels(int output) const
 void Configuration::setChunkLength(int seconds, int output)
 {
     ConfigurationPrivate* d = priv();
+    if (d->keepForLater([this, seconds, output] { setChunkLength(seconds, output); }))
+        return;
     if (isRecording()) {
         qCWarning(lcConfig) << "can't change output option whilst recording";
         return;
@@ -285,6 +287,8 @@ void Configuration::setChunkLength(int seconds, int output)
 void Configuration::setChunkingEnabled(bool enabled, int output)
 {
     ConfigurationPrivate* d = priv();
+    if (d->keepForLater([this, enabled, output] { setChunkingEnabled(enabled, output); }))
+        return;
     if (isRecording()) {
         qCWarning(lcConfig) << "can't change output option whilst recording";
         return;
@@ -320,6 +324,8 @@ void Configuration::setChunkingEnabled(bool enabled, int output)
 void Configuration::setCropCoordinates(const QRect& rect, int output)
 {
     ConfigurationPrivate* d = priv();
+    if (d->keepForLater([this, rect, output] { setCropCoordinates(rect, output); }))
+        return;
     if (isRecording()) {
         qCWarning(lcConfig) << "can't change crop option whilst recording";
         return;
@@ -349,6 +355,8 @@ void Configuration::setCropCoordinates(const QRect& rect, int output)
 void Configuration::setOutputAudioChannels(const QBitArray& channels, int output, bool apply)
 {
     ConfigurationPrivate* d = priv();
+    if (d->keepForLater([this, channels, output, apply] { setOutputAudioChannels(channels, output, apply); }))
+        return;
     if (isRecording()) {
         qCWarning(lcConfig) << "can't change output option whilst recording";
         return;
@@ -376,6 +384,8 @@ void Configuration::setOutputAudioChannels(const QBitArray& channels, int output
 void Configuration::setOutputDataChannels(bool capture, int output)
 {
     ConfigurationPrivate* d = priv();
+    if (d->keepForLater([this, capture, output] { setOutputDataChannels(capture, output); }))
+        return;
     if (isRecording()) {
         qCWarning(lcConfig) << "can't change output option whilst recording";
         return;
@@ -400,6 +410,9 @@ void Configuration::setOutputDirectory(const Quarn::MediaSpaceData& space, const
                                        bool apply)
 {
     ConfigurationPrivate* d = priv();
+    if (d->keepForLater(
+            [this, space, directory, output, apply] { setOutputDirectory(space, directory, output, apply); }))
+        return;
     if (output < 0 || output >= outputCount())
         return;
     OutputEntry& entry = *d->outputs.at(size_t(output));
@@ -432,6 +445,8 @@ void Configuration::setOutputDirectory(const Quarn::MediaSpaceData& space, const
 void Configuration::setMediaSpace(const Quarn::MediaSpaceData& space, int output, bool apply)
 {
     ConfigurationPrivate* d = priv();
+    if (d->keepForLater([this, space, output, apply] { setMediaSpace(space, output, apply); }))
+        return;
     if (output < 0 || output >= outputCount())
         return;
     OutputEntry& entry = *d->outputs.at(size_t(output));
@@ -483,6 +498,8 @@ void Configuration::setMediaSpace(const Quarn::MediaSpaceData& space, int output
 void Configuration::setOutputFormat(const OutputFormat& format, int output, bool apply)
 {
     ConfigurationPrivate* d = priv();
+    if (d->keepForLater([this, format, output, apply] { setOutputFormat(format, output, apply); }))
+        return;
     if (output < 0 || output >= outputCount()) {
         qCWarning(lcConfig) << "there are only" << outputCount() << "available";
         return;

@@ -25,8 +25,10 @@ class Server;
 // The configuration of one ingest channel with 2 to 4 outputs (format, media space and directory,
 // chunking, crop, audio and data channels), kept in the settings under "ingest/<channel id>", bound to
 // the channel's ingest server. Linked to server jobs, its getters read the first job and its setters
-// change every job, storing each on the ingest service while the event loop runs between jobs. No
-// output changes while the channel records. The kinds supply the pure operations.
+// change every job, storing each on the ingest service while the event loop runs between jobs; a setter
+// called from those events waits, and is made after the change under way, in the order they came, on the
+// jobs linked when it was called. No output changes while the channel records. The kinds supply the pure
+// operations.
 class Configuration : public Channel::Configuration
 {
     Q_OBJECT

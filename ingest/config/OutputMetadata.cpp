@@ -62,6 +62,9 @@ template <typename Visit> void forEachJobOutput(JobRecord& record, Visit visit)
 
 bool ConfigurationPrivate::setOutputMetaData(const QVariantMap& values)
 {
+    // Kept for after the walk under way: nothing has changed yet.
+    if (keepForLater([this, values] { setOutputMetaData(values); }))
+        return false;
     if (!hasJobs()) {
         bool changed = false;
         for (const auto& entry : outputs) {
@@ -121,6 +124,8 @@ void ConfigurationPrivate::setClipNameTokens(const QList<StringToken>& tokens)
 
 void ConfigurationPrivate::bumpClipNameToken(int tokenIndex, const StringToken& token)
 {
+    if (keepForLater([this, tokenIndex, token] { bumpClipNameToken(tokenIndex, token); }))
+        return;
     if (!hasJobs())
         return;
     Configuration* q = configuration();

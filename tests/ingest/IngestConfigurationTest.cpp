@@ -3,6 +3,7 @@
 #include "core/settings/IniSettingsStore.h"
 #include "core/settings/Settings.h"
 #include "core/util/Retry.h"
+#include "records/ingest/StringToken.h"
 #include "records/mediaspace/MountPoint.h"
 #include "records/storage/StorageKinds.h"
 #include "rpc/ingestserver/IngestServers.h"
@@ -12,12 +13,15 @@
 #include "testing/admin/StandInAdminServer.h"
 #include "testing/cluster/TemporarySettings.h"
 
+#include <QtCore/QPointer>
 #include <QtCore/QProcess>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QSettings>
 #include <QtCore/QTimer>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
+
+#include <algorithm>
 
 using IngestTesting::ChannelFixture;
 using IngestTesting::IngestFixture;
@@ -51,6 +55,60 @@ QList<QPair<int, int>> progressOf(const QSignalSpy& spy)
     for (const QList<QVariant>& arguments : spy)
         progress.append({arguments.at(0).toInt(), arguments.at(1).toInt()});
     return progress;
+}
+
+// The configuration's warnings while one lives, passed on to the test's own handler.
+class ConfigWarnings
+{
+public:
+    ConfigWarnings()
+    {
+        lines().clear();
+        passedOn() = qInstallMessageHandler(collect);
+    }
+    ~ConfigWarnings() { qInstallMessageHandler(passedOn()); }
+    ConfigWarnings(const ConfigWarnings&) = delete;
+    ConfigWarnings& operator=(const ConfigWarnings&) = delete;
+
+    static QStringList& lines()
+    {
+        static QStringList collected;
+        return collected;
+    }
+
+private:
+    static QtMessageHandler& passedOn()
+    {
+        static QtMessageHandler handler = nullptr;
+        return handler;
+    }
+    static void collect(QtMsgType type, const QMessageLogContext& context, const QString& message)
+    {
+        if (type == QtWarningMsg && qstrcmp(context.category, "ingest.config") == 0)
+            lines().append(message);
+        if (passedOn())
+            passedOn()(type, context, message);
+    }
+};
+
+// Jobs of one source and one output made on the stand-in ingest server, as the client mirrors them, with
+// their ids.
+QList<Ingest::JobPtr> makeMirroredJobs(ChannelFixture& fixture, int count, QList<QUuid>& ids,
+                                       const QString& clipName = QString())
+{
+    QList<Ingest::JobPtr> jobs;
+    for (int i = 0; i < count; ++i) {
+        ids.append(fixture.ingest.createJob(1, 1, 1, clipName));
+        jobs.append(fixture.ingest.syncedJob(ids.last()));
+    }
+    return jobs;
+}
+
+StringToken freeTextToken(const QString& text)
+{
+    StringToken token = StringToken::freeText(text);
+    token.setValue(text);
+    return token;
 }
 
 } // namespace IngestConfigurationTesting
@@ -352,15 +410,13 @@ private slots:
         configuration.shutdown();
     }
 
-    // The walk holds a copy: a list replaced or a configuration deleted while events run stops it, and
-    // a second change inside the first is refused.
+    // The walk holds a copy: a list replaced or a configuration deleted while events run stops it.
     void pushGuards_data()
     {
         QTest::addColumn<QString>("during");
         QTest::addColumn<int>("stored");
         QTest::newRow("jobs replaced") << "replace" << 2;
         QTest::newRow("configuration deleted") << "delete" << 2;
-        QTest::newRow("second change inside") << "nested" << 5;
     }
     void pushGuards()
     {
@@ -370,29 +426,20 @@ private slots:
         QVERIFY(fixture.start());
         auto* configuration = new TestConfiguration(1, testFormats());
         QPointer<TestConfiguration> alive(configuration);
-        QList<Ingest::JobPtr> jobs;
         QList<QUuid> ids;
-        for (int i = 0; i < 5; ++i) {
-            ids.append(fixture.ingest.createJob(1, 1, 1));
-            jobs.append(fixture.ingest.syncedJob(ids.last()));
-        }
+        const QList<Ingest::JobPtr> jobs = makeMirroredJobs(fixture, 5, ids);
         configuration->setConfigurationJobs(jobs);
-        bool nestedDone = false;
         QObject::connect(
             configuration, &Channel::Configuration::updatingConfiguration, configuration, [&](int index, int) {
                 if (index != 2)
                     return;
                 if (during == QLatin1String("replace")) {
                     QTimer::singleShot(0, configuration, [configuration] { configuration->setConfigurationJobs({}); });
-                } else if (during == QLatin1String("delete")) {
+                } else {
                     QTimer::singleShot(0, configuration, [configuration] {
                         configuration->shutdown();
                         delete configuration;
                     });
-                } else if (!nestedDone) {
-                    nestedDone = true;
-                    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("already being pushed"));
-                    configuration->setChunkLength(99, 0);
                 }
             });
         configuration->setChunkLength(30, 0);
@@ -406,6 +453,113 @@ private slots:
             configuration->shutdown();
             delete configuration;
         }
+    }
+
+    // A change that comes from the events a walk lets run (a field left while the selection's space is
+    // pushed, a second value typed over the first) waits for the walk and is made after it, on the jobs
+    // it was made for, without a warning: every job ends with the later value.
+    void changesDuringPush_data()
+    {
+        QTest::addColumn<QString>("second");
+        QTest::addColumn<bool>("reselect");
+        QTest::newRow("metadata during a chunk push") << "project" << false;
+        QTest::newRow("same setting typed again") << "chunk" << false;
+        QTest::newRow("metadata, then another selection") << "project" << true;
+        QTest::newRow("token bump during a chunk push") << "bump" << false;
+    }
+    void changesDuringPush()
+    {
+        QFETCH(QString, second);
+        QFETCH(bool, reselect);
+        ChannelFixture fixture;
+        QVERIFY(fixture.start());
+        TestConfiguration configuration(1, testFormats());
+        QList<QUuid> ids;
+        const QList<Ingest::JobPtr> jobs = makeMirroredJobs(fixture, 4, ids, QStringLiteral("Clip"));
+        configuration.setConfigurationJobs(jobs);
+        if (second == QLatin1String("bump"))
+            configuration.setClipName(QStringLiteral("Reel"), {freeTextToken(QStringLiteral("Reel"))});
+        const Ingest::JobPtr other = fixture.ingest.syncedJob(fixture.ingest.createJob(1, 1, 1));
+        bool made = false;
+        // Between the second and third job, as a user's edit or a refresh timer comes.
+        QObject::connect(
+            &configuration, &Channel::Configuration::updatingConfiguration, &configuration, [&](int index, int size) {
+                if (index != 2 || size != 4 || made)
+                    return;
+                made = true;
+                QTimer::singleShot(0, &configuration, [&] {
+                    if (second == QLatin1String("project"))
+                        configuration.setOutputMetaData(QStringLiteral("project"), QStringLiteral("Harbour"), false);
+                    else if (second == QLatin1String("chunk"))
+                        configuration.setChunkLength(99, 0);
+                    else
+                        configuration.bumpClipNameToken(0, freeTextToken(QStringLiteral("Quay")));
+                    if (reselect)
+                        configuration.setConfigurationJobs({other});
+                });
+            });
+        const auto secondHolds = [&](const QUuid& id) {
+            const QVariantMap output = fixture.ingest.storedOutput(id, 0, 0);
+            if (second == QLatin1String("project"))
+                return output.value(QStringLiteral("project")).toString() == QLatin1String("Harbour");
+            if (second == QLatin1String("chunk"))
+                return output.value(QStringLiteral("chunk_length_seconds")).toInt() == 99;
+            return output.value(QStringLiteral("clipname")).toString() == QLatin1String("Quay");
+        };
+        const auto allHoldSecond = [&] { return std::all_of(ids.cbegin(), ids.cend(), secondHolds); };
+        ConfigWarnings warnings;
+        configuration.setChunkLength(30, 0);
+        QVERIFY(made);
+        QTRY_VERIFY(allHoldSecond());
+        // The first change still reached the jobs the selection changed away from.
+        if (second != QLatin1String("chunk")) {
+            const int firstReached = int(std::count_if(ids.cbegin(), ids.cend(), [&](const QUuid& id) {
+                return fixture.ingest.storedOutput(id, 0, 0).value(QStringLiteral("chunk_length_seconds")).toInt()
+                    == 30;
+            }));
+            QCOMPARE(firstReached, reselect ? 2 : 4);
+        }
+        // The later selection is linked still, and the edit made for the earlier one did not reach it.
+        QCOMPARE(configuration.configurationJobs(), reselect ? QList<Ingest::JobPtr>{other} : jobs);
+        QVERIFY(fixture.ingest.storedOutput(other->id(), 0, 0).value(QStringLiteral("project")).toString().isEmpty());
+        // Only the walk the new selection stopped says so.
+        const QStringList said = ConfigWarnings::lines();
+        QCOMPARE(said.size(), reselect ? 1 : 0);
+        if (reselect)
+            QVERIFY2(said.first().contains(QLatin1String("the linked jobs changed")), qPrintable(said.first()));
+        configuration.setConfigurationJobs({});
+        configuration.shutdown();
+    }
+
+    // Unlinked during a walk, the channel's own outputs take a change at once: it walks nothing, so it
+    // waits for nothing (a dropped file's metadata is read from them as soon as it is set).
+    void outputChangeDuringPush()
+    {
+        ChannelFixture fixture;
+        QVERIFY(fixture.start());
+        TestConfiguration configuration(1, testFormats());
+        QList<QUuid> ids;
+        const QList<Ingest::JobPtr> jobs = makeMirroredJobs(fixture, 3, ids);
+        configuration.setConfigurationJobs(jobs);
+        QString seenAtOnce;
+        QObject::connect(&configuration, &Channel::Configuration::updatingConfiguration, &configuration,
+                         [&](int index, int size) {
+                             if (index != 1 || size != 3 || !configuration.configurationJobs().size())
+                                 return;
+                             QTimer::singleShot(0, &configuration, [&] {
+                                 configuration.setConfigurationJobs({});
+                                 QVERIFY(configuration.setOutputMetaData(QStringLiteral("project"),
+                                                                         QStringLiteral("Harbour"), false));
+                                 seenAtOnce = configuration.commonOutputData(0).project;
+                             });
+                         });
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("the linked jobs changed"));
+        configuration.setChunkLength(30, 0);
+        QCOMPARE(seenAtOnce, QStringLiteral("Harbour"));
+        QTest::qWait(50);
+        for (const QUuid& id : ids)
+            QVERIFY(fixture.ingest.storedOutput(id, 0, 0).value(QStringLiteral("project")).toString().isEmpty());
+        configuration.shutdown();
     }
 
     // The service killed in the middle of a five-job push: what it stored keeps the change, the rest
