@@ -89,6 +89,7 @@ void Dozorod::DozorodPrivate::setMode(DozorodMode m)
         action->setChecked(true);
     if (m == old)
         return;
+    fitToScreenAfterModeChange();
     bool keepClip = false;
     bool keepSequence = false;
     if (old == DozorodMode::PreviewMode && m == DozorodMode::DeviceMode) {

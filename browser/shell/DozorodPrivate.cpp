@@ -38,6 +38,7 @@
 #include <QtCore/QPointer>
 #include <QtCore/QRandomGenerator>
 #include <QtCore/QSignalMapper>
+#include <QtCore/QTimer>
 #include <QtGui/QScreen>
 #include <QtGui/QTransform>
 #include <QtWidgets/QAction>
@@ -199,7 +200,9 @@ Dozorod::DozorodPrivate::DozorodPrivate(Dozorod* owner)
     loggingActions.setWidget(window);
 
     playout = new MediaPlayout(window);
-    QSizePolicy policy(QSizePolicy::Minimum, QSizePolicy::Minimum);
+    // Across, the player may come down to its rows' least width rather than stop at its preferred one,
+    // so that the window and its docks fit a 1280-pixel screen in every mode.
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Minimum);
     policy.setHorizontalStretch(0);
     policy.setVerticalStretch(0);
     playout->setSizePolicy(policy);
@@ -514,6 +517,26 @@ void Dozorod::DozorodPrivate::onResetLayout()
         mediaDozorod->resetTabOrder();
     window->restoreState(defaultLayout, 0);
     onLockDockableWindows();
+}
+
+void Dozorod::DozorodPrivate::fitToScreenAfterModeChange()
+{
+    // Queued behind the layout requests of the docks the mode showed, which grow the window first.
+    QTimer::singleShot(0, this, [this] {
+        // A part whose controls the mode hid (the transport's REC, a side panel's pages) leaves the parts
+        // around it, and the window, at the least width they had before: every layout is asked again,
+        // innermost first, so that the window's minimum is the new mode's.
+        const QList<QLayout*> layouts = window->findChildren<QLayout*>();
+        for (auto it = layouts.crbegin(); it != layouts.crend(); ++it)
+            (*it)->invalidate();
+        for (auto it = layouts.crbegin(); it != layouts.crend(); ++it)
+            (*it)->activate();
+        if (QLayout* layout = window->layout())
+            layout->activate();
+        qCDebug(Browser::lcMainWindow) << "Dozorod::fitToScreenAfterModeChange" << window->geometry() << "least"
+                                       << window->minimumSize();
+        DozorodState::fitToScreen(window);
+    });
 }
 
 void Dozorod::DozorodPrivate::restoreFirstShow()

@@ -67,6 +67,9 @@ public:
     // The first show: the default layout captured, then the stored layout, geometry, lock, full screen
     // and tray visibility restored.
     void restoreFirstShow();
+    // Brings the window back within its screen once the layout of a new mode has settled: a dock shown
+    // at the width it had in another mode widens the window past the screen, though its mode fits.
+    void fitToScreenAfterModeChange();
     // Writes the window state at the database level and synchronises the settings stores.
     void saveState();
     // Enters the mode of the previous run ("ingest", "device"; anything else stays in preview) when

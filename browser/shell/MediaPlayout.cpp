@@ -380,7 +380,10 @@ void MediaPlayout::MediaPlayoutPrivate::buildForm()
     q->setObjectName(QStringLiteral("Playout"));
     q->resize(853, 725);
     q->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    QSizePolicy framePolicy(QSizePolicy::MinimumExpanding, QSizePolicy::MinimumExpanding);
+    // The frames may come down to their rows' minimums across: at MinimumExpanding the time display's
+    // preferred width, its arrows at full size, was the player's least, and the window outgrew a
+    // 1280-pixel screen in file ingest.
+    QSizePolicy framePolicy(QSizePolicy::Expanding, QSizePolicy::MinimumExpanding);
     framePolicy.setVerticalStretch(1);
 
     auto* outerLayout = new QVBoxLayout(q);
