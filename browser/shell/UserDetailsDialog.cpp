@@ -107,9 +107,12 @@ void UserDetailsDialog::setUser(const Quarn::UserData& user)
     if (!user.thumbnailImage().isNull()) {
         d->thumbnail->setImage(QPixmap::fromImage(user.thumbnailImage()));
     } else if (d->pictureFetch->fetch(user.thumbnail())) {
+        // Said to a screen reader too, by the picture's name, until the picture is there.
         d->thumbnail->setText(tr("Loading the picture…"));
+        d->thumbnail->setAccessibleName(tr("Loading the picture…"));
         connect(d->pictureFetch, &UserPictureFetch::fetched, d, [this](const QImage& picture) {
             d->thumbnail->setText(tr("(drop image here or click to set)"));
+            d->thumbnail->setAccessibleName(tr("Your picture"));
             if (!picture.isNull() && d->thumbnail->changedImage().isNull())
                 d->thumbnail->setImage(QPixmap::fromImage(picture));
         });

@@ -592,7 +592,29 @@ bool StandInCluster::restore(const ClusterSnapshot& snapshot, QString* error)
         if (recording.clipId > 0)
             db.value(QStringLiteral("SELECT clip_id FROM corvanel.clips WHERE clip_id = ?"), {recording.clipId}, &back);
         if (back) {
-            d->keepRecording(recording.file);
+            // All but the file's place in the space, whose table has no key to keep its rows by: the
+            // browser finds the clip in the space, and the next snapshot the recording, only through it.
+            const QString path
+                = QDir(d->recordingSpace.localPath()).relativeFilePath(QFileInfo(recording.file.path).absoluteFilePath());
+            const int location = db.run(QStringLiteral("SELECT media_space_location_id FROM corvanel.media_space_locations "
+                                                       "WHERE media_space_id = ? AND path = ? "
+                                                       "ORDER BY media_space_location_id DESC LIMIT 1"),
+                                        {d->recordingSpaceRow, path});
+            bool placed = false;
+            db.value(QStringLiteral("SELECT file_id FROM corvanel.files_in_media_spaces WHERE file_id = ?"),
+                     {recording.fileId}, &placed);
+            if (!placed && location > 0 && recording.fileId > 0)
+                db.run(QStringLiteral("INSERT INTO corvanel.files_in_media_spaces (file_id, media_space_location_id) "
+                                      "VALUES (?, ?)"),
+                       {recording.fileId, location});
+            if (!db.error.isEmpty()) {
+                if (error)
+                    *error = db.error;
+                return false;
+            }
+            if (!d->keepRecording(recording.file))
+                qWarning().noquote() << "StandInCluster::restore: the recording" << recording.file.path
+                                     << "has no place in its space";
             continue;
         }
         // Its rows get the ids they had: the next ids of a fresh demo, unless the demo library changed.

@@ -320,10 +320,13 @@ private slots:
         button.setUser(UserButtonTests::serviceUser(QStringLiteral("Ann Example"), QStringLiteral("user-7.png")));
         const qint64 faceMs = clock.elapsed();
         QString loading;
+        QString loadingName;
         qint64 openedMs = -1;
         UserButtonTests::whenDialogOpens([&](UserDetailsDialog* dialog) {
             openedMs = clock.elapsed();
-            loading = dialog->findChild<ImageLabel*>(QStringLiteral("label_thumbnail"))->text();
+            const ImageLabel* picture = dialog->findChild<ImageLabel*>(QStringLiteral("label_thumbnail"));
+            loading = picture->text();
+            loadingName = picture->accessibleName();
             dialog->reject();
         });
         clock.restart();
@@ -332,6 +335,7 @@ private slots:
         QVERIFY2(faceMs < 1000, qPrintable(QString::number(faceMs)));
         QVERIFY2(openedMs >= 0 && openedMs < 1000, qPrintable(QString::number(openedMs)));
         QCOMPARE(loading, QStringLiteral("Loading the picture…"));
+        QCOMPARE(loadingName, QStringLiteral("Loading the picture…"));
         // The button's own fetch gives up with the server, which leaves it with the default picture.
         QVERIFY(!given.isEmpty() || given.wait(30000));
         QCOMPARE(button.icon().availableSizes(), QList<QSize>{QSize(20, 18)});
