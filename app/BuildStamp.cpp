@@ -1,5 +1,6 @@
-#include "app/BuildStampValues.h"
 #include "core/util/BuildStamp.h"
+
+#include "app/BuildStampValues.h"
 
 // The program's own revision and build time, in place of core's fixed ones. Compiled into the program
 // alone: the test programs and tools that link the app library keep core's.

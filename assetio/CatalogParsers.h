@@ -1,8 +1,8 @@
 #pragma once
 
-#include "records/interchange/FCPClipData.h"
 #include "assetio/XmlParse.h"
 #include "records/assetio/ClipBundle.h"
+#include "records/interchange/FCPClipData.h"
 
 #include <QtCore/QByteArray>
 #include <QtCore/QList>

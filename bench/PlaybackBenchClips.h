@@ -51,7 +51,8 @@ inline Quarn::ClipPtr makeClip(const ClipMaking& making)
     record.setVideoEssences({video});
     QList<Quarn::AudioEssenceData> sound;
     for (int channel = 1; channel <= making.audioChannels; ++channel) {
-        Quarn::AudioEssenceData audio(1, channel, 16, making.sampleRate, Media::AudioEncoding::pcm16le().internalName());
+        Quarn::AudioEssenceData audio(1, channel, 16, making.sampleRate,
+                                      Media::AudioEncoding::pcm16le().internalName());
         audio.setFileLocation(location);
         sound.append(audio);
     }

@@ -162,8 +162,8 @@ void HttpFileStreamer::updateFromClip(bool warnWhenClamped)
     if (available > 0 && frames > available) {
         if (warnWhenClamped)
             qCWarning(lcPlayers) << "HttpFileStreamer::setFile: the record of" << m_clip->name(0) << "ends at"
-                                 << end.toString() << "past the last frame of its proxy" << file() << "of"
-                                 << available << "frames";
+                                 << end.toString() << "past the last frame of its proxy" << file() << "of" << available
+                                 << "frames";
         frames = available;
     }
     setDuration(frames);

@@ -6,11 +6,10 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
-#include <thread>
-
 #include <spawn.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 extern char** environ;
@@ -32,10 +31,16 @@ void printStacks(const QByteArray& pid)
     // Under Yama's ptrace scope a process may only be traced by its ancestors; gdb is our child.
     prctl(PR_SET_PTRACER, PR_SET_PTRACER_ANY, 0, 0, 0);
     // No symbol downloads: the machine may have no network, and the stacks are wanted now.
-    char* const argv[] = {const_cast<char*>("gdb"), const_cast<char*>("-nx"), const_cast<char*>("-batch"),
-                          const_cast<char*>("-iex"), const_cast<char*>("set debuginfod enabled off"),
-                          const_cast<char*>("-p"), const_cast<char*>(pid.constData()),
-                          const_cast<char*>("-ex"), const_cast<char*>("thread apply all bt"), nullptr};
+    char* const argv[] = {const_cast<char*>("gdb"),
+                          const_cast<char*>("-nx"),
+                          const_cast<char*>("-batch"),
+                          const_cast<char*>("-iex"),
+                          const_cast<char*>("set debuginfod enabled off"),
+                          const_cast<char*>("-p"),
+                          const_cast<char*>(pid.constData()),
+                          const_cast<char*>("-ex"),
+                          const_cast<char*>("thread apply all bt"),
+                          nullptr};
     pid_t child = 0;
     if (posix_spawnp(&child, "gdb", nullptr, nullptr, argv, environ) != 0) {
         say("hang watch: gdb is not installed, no stacks\n");

@@ -9,7 +9,6 @@
 #include <QtWidgets/QApplication>
 
 #include <cstdio>
-
 #include <dlfcn.h>
 #include <link.h>
 

@@ -138,12 +138,16 @@ void LoginDialog::LoginDialogPrivate::buildForm()
         {username, {nullptr, QT_TRANSLATE_NOOP("LoginDialog", "Your user name on the cluster")}},
         {password, {nullptr, QT_TRANSLATE_NOOP("LoginDialog", "Your password; it is not shown as you type")}},
         {address,
-         {nullptr, QT_TRANSLATE_NOOP("LoginDialog", "The admin server's host name or IP address, when it is not "
-                                                    "found by itself")}},
+         {nullptr,
+          QT_TRANSLATE_NOOP("LoginDialog",
+                            "The admin server's host name or IP address, when it is not "
+                            "found by itself")}},
         {cluster, {nullptr, QT_TRANSLATE_NOOP("LoginDialog", "The server group to log in to")}},
         {rememberMe,
-         {nullptr, QT_TRANSLATE_NOOP("LoginDialog", "Remember the user name and password on this computer for the "
-                                                    "next login")}},
+         {nullptr,
+          QT_TRANSLATE_NOOP("LoginDialog",
+                            "Remember the user name and password on this computer for the "
+                            "next login")}},
         {buttonBox->button(QDialogButtonBox::Ok),
          {nullptr, QT_TRANSLATE_NOOP("LoginDialog", "Log in with this user name and password")}},
         {buttonBox->button(QDialogButtonBox::Cancel),

@@ -113,8 +113,10 @@ public:
             {group->button(AssetDeleteModel::LocationView),
              {nullptr, QT_TRANSLATE_NOOP("DeleteDialogs", "Group what can be deleted by where it is kept")}},
             {group->button(AssetDeleteModel::NLEView),
-             {nullptr, QT_TRANSLATE_NOOP("DeleteDialogs", "Group what can be deleted by the editing application it "
-                                                          "was made for")}},
+             {nullptr,
+              QT_TRANSLATE_NOOP("DeleteDialogs",
+                                "Group what can be deleted by the editing application it "
+                                "was made for")}},
             {group->button(AssetDeleteModel::ClipView),
              {nullptr, QT_TRANSLATE_NOOP("DeleteDialogs", "Group what can be deleted by its clip")}},
             {tree,
@@ -122,8 +124,10 @@ public:
               QT_TRANSLATE_NOOP("DeleteDialogs", "What can be deleted of the chosen assets: tick what is to go")}},
             {ok, {nullptr, QT_TRANSLATE_NOOP("DeleteDialogs", "Delete the ticked items, after a question")}},
             {cancel,
-             {nullptr, QT_TRANSLATE_NOOP("DeleteDialogs", "Close the dialog; while deleting, stop after the current "
-                                                          "item")}},
+             {nullptr,
+              QT_TRANSLATE_NOOP("DeleteDialogs",
+                                "Close the dialog; while deleting, stop after the current "
+                                "item")}},
         };
         for (const auto& [control, texts] : explained)
             Widgets::applyControlTexts(control, "DeleteDialogs", texts);
@@ -264,8 +268,9 @@ public:
         cancel = dialogButton(dialog, "cancel_button", tr("Cancel"));
         layout->addLayout(buttonRow(ok, cancel));
         ok->setToolTip(QCoreApplication::translate("DeleteDialogs", "Delete what the summary lists"));
-        cancel->setToolTip(QCoreApplication::translate("DeleteDialogs", "Close the dialog; while deleting, stop after "
-                                                                        "the current item"));
+        cancel->setToolTip(QCoreApplication::translate("DeleteDialogs",
+                                                       "Close the dialog; while deleting, stop after "
+                                                       "the current item"));
         connect(ok, &QPushButton::clicked, this, &QuickDeleteDialogPrivate::onOK);
         connect(cancel, &QPushButton::clicked, this, &QuickDeleteDialogPrivate::onCancel);
     }

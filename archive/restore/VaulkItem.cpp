@@ -474,16 +474,20 @@ void VaulkItem::VaulkItemPrivate::buildForm()
           QT_TRANSLATE_NOOP("Vaulk::VaulkItem", "The time of day the restore starts; clear Now to choose one")}},
         {restoreNow,
          {nullptr, QT_TRANSLATE_NOOP("Vaulk::VaulkItem", "Start the restore as soon as the job is started")}},
-        {restoreTarget, {nullptr, QT_TRANSLATE_NOOP("Vaulk::VaulkItem", "The media space the clips are restored into")}},
+        {restoreTarget,
+         {nullptr, QT_TRANSLATE_NOOP("Vaulk::VaulkItem", "The media space the clips are restored into")}},
         {locationCombo,
-         {nullptr, QT_TRANSLATE_NOOP("Vaulk::VaulkItem",
-                                     "Where in the media space the clips go: your own folder, or one typed beside")}},
+         {nullptr,
+          QT_TRANSLATE_NOOP("Vaulk::VaulkItem",
+                            "Where in the media space the clips go: your own folder, or one typed beside")}},
         {locationText,
          {QT_TRANSLATE_NOOP("Vaulk::VaulkItem", "Location folder"),
           QT_TRANSLATE_NOOP("Vaulk::VaulkItem", "The folder in the media space the clips are restored into")}},
         {linkToSource,
-         {nullptr, QT_TRANSLATE_NOOP("Vaulk::VaulkItem", "Link clips restored only in part to the master clips they "
-                                                         "came from, instead of making new clips of them")}},
+         {nullptr,
+          QT_TRANSLATE_NOOP("Vaulk::VaulkItem",
+                            "Link clips restored only in part to the master clips they "
+                            "came from, instead of making new clips of them")}},
     };
     for (const auto& [control, texts] : named)
         Widgets::applyControlTexts(control, "Vaulk::VaulkItem", texts);

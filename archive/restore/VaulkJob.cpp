@@ -122,8 +122,7 @@ public:
     mutable QHash<QUuid, int> indexByItem;
 
     // Call with entryLock held.
-    template <typename Key, typename KeyOf>
-    int indexedPlace(QHash<Key, int>& index, const Key& key, KeyOf keyOf) const
+    template <typename Key, typename KeyOf> int indexedPlace(QHash<Key, int>& index, const Key& key, KeyOf keyOf) const
     {
         QMutexLocker locker(&indexLock);
         const int cached = index.value(key, -1);

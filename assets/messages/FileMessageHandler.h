@@ -1,7 +1,7 @@
 #pragma once
 
-#include "services/messages/DispatcherRegistration.h"
 #include "media/time/Timecode.h"
+#include "services/messages/DispatcherRegistration.h"
 #include "services/messages/SystemMessageHandlerInterface.h"
 
 #include <QtCore/QObject>

@@ -256,7 +256,8 @@ void AssetRegister::runUpdatePass()
     // An asset released elsewhere during the pass would die here, on the update thread, with the
     // objects it owns; the references are let go on the register's own thread instead.
     if (!assets.isEmpty())
-        QMetaObject::invokeMethod(this, [released = std::move(assets)] { Q_UNUSED(released) }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [released = std::move(assets)] { Q_UNUSED(released) }, Qt::QueuedConnection);
 }
 
 void AssetRegister::addImpl(Clip* clip)

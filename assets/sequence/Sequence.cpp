@@ -519,8 +519,8 @@ SequenceEntry Sequence::findTimeInSequence(const Media::Timecode& time, Media::T
             qCDebug(Assets::lcSequence) << "matched in " << i;
             if (sourceTime) {
                 const Media::Timecode in = entry.inTime();
-                const qint64 offset = qMin(framesInRate(frame - base, start.frameRate(), in.frameRate()),
-                                           entry.length() - 1);
+                const qint64 offset
+                    = qMin(framesInRate(frame - base, start.frameRate(), in.frameRate()), entry.length() - 1);
                 *sourceTime = Media::Timecode::fromFrameCount(in.toFrameCount() + offset, in.frameRate());
             }
             return entry;

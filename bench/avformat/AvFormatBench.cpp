@@ -56,7 +56,8 @@ qint64 readOurs(const QString& path, const char* type)
     std::vector<Media::StreamPacketBuffer*> audio;
     for (int i = 0; i < container.audioStreamCount(); ++i)
         audio.push_back(&dynamic_cast<Media::AvFormatStream&>(*container.audioStream(i)).buffer());
-    return AvFormatBenchFiles::readLikeAReader(container, [&audio](int i) { return audio[size_t(i)]->hasUnconsumed(); });
+    return AvFormatBenchFiles::readLikeAReader(container,
+                                               [&audio](int i) { return audio[size_t(i)]->hasUnconsumed(); });
 }
 
 int argumentValue(const QStringList& arguments, const QString& name, int fallback)
@@ -73,7 +74,8 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     const int rounds = argumentValue(app.arguments(), QStringLiteral("--rounds"), 3);
     const int onlyAt = app.arguments().indexOf(QStringLiteral("--only"));
-    const QString only = onlyAt >= 0 && onlyAt + 1 < app.arguments().size() ? app.arguments().at(onlyAt + 1) : QString();
+    const QString only
+        = onlyAt >= 0 && onlyAt + 1 < app.arguments().size() ? app.arguments().at(onlyAt + 1) : QString();
     QLoggingCategory::setFilterRules(QStringLiteral("media.*=false\ncore.*=false"));
     av_log_set_level(AV_LOG_QUIET);
 

@@ -319,8 +319,8 @@ int main(int argc, char** argv)
                 ? (pair.ourPictures / pair.ours.cpuSeconds) / (pair.theirPictures / pair.theirs.cpuSeconds)
                 : 0;
             std::printf("%-20s %10.1f %22.1f %8.2f %16.2f  (%d / %d pictures, peer: libavcodec loop, %d threads)\n",
-                        bench.name, ourFps, theirFps, ratios[run], cpuRatios[run], pair.ourPictures,
-                        pair.theirPictures, bench.threads);
+                        bench.name, ourFps, theirFps, ratios[run], cpuRatios[run], pair.ourPictures, pair.theirPictures,
+                        bench.threads);
         }
         std::sort(ratios, ratios + 3);
         std::sort(cpuRatios, cpuRatios + 3);

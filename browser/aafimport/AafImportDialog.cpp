@@ -291,8 +291,10 @@ void AafImportDialog::AafImportDialogPrivate::buildForm()
          {QT_TRANSLATE_NOOP("AafImportDialog", "Replace log entries"),
           QT_TRANSLATE_NOOP("AafImportDialog", "Put the log entries in the place of those already there")}},
         {relinkToMasterCheckBox,
-         {nullptr, QT_TRANSLATE_NOOP("AafImportDialog", "Link the file's clips to master clips already in the "
-                                                        "library")}},
+         {nullptr,
+          QT_TRANSLATE_NOOP("AafImportDialog",
+                            "Link the file's clips to master clips already in the "
+                            "library")}},
         {relinkOnClipnameCheckBox,
          {nullptr, QT_TRANSLATE_NOOP("AafImportDialog", "Find the master clips by the clips' names")}},
         {relinkOnFilenameCheckBox,

@@ -168,8 +168,9 @@ void AssetView::MediaViewPrivate::buildForm()
     for (QAbstractItemView* view : std::initializer_list<QAbstractItemView*>{listView, tableView, treeView})
         Widgets::applyControlTexts(view, "AssetView",
                                    {QT_TRANSLATE_NOOP("AssetView", "Assets"),
-                                    QT_TRANSLATE_NOOP("AssetView", "The assets of the chosen folder, device or search: "
-                                                                   "double-click one to open it, right-click for more")});
+                                    QT_TRANSLATE_NOOP("AssetView",
+                                                      "The assets of the chosen folder, device or search: "
+                                                      "double-click one to open it, right-click for more")});
     treeView->header()->setProperty("showSortIndicator", true);
     addPage("treePage", "treeLayout", treeView);
     stack->setCurrentIndex(2);

@@ -20,8 +20,9 @@ DeviceDozorod::DeviceDozorod(QWidget* parent, DevicesMonitor* monitor)
     zoomWidget = this;
     Widgets::applyControlTexts(this, "DeviceDozorod",
                                {QT_TRANSLATE_NOOP("DeviceDozorod", "Devices"),
-                                QT_TRANSLATE_NOOP("DeviceDozorod", "Camera cards and drives attached to this computer: "
-                                                                   "choose them to list their clips")});
+                                QT_TRANSLATE_NOOP("DeviceDozorod",
+                                                  "Camera cards and drives attached to this computer: "
+                                                  "choose them to list their clips")});
     header()->hide();
     setRootIsDecorated(false);
     setTextElideMode(Qt::ElideMiddle);

@@ -34,8 +34,9 @@ public:
         view->setObjectName(QStringLiteral("treeView"));
         Widgets::applyControlTexts(view, "DirDozorod",
                                    {QT_TRANSLATE_NOOP("DirDozorod", "Folders"),
-                                    QT_TRANSLATE_NOOP("DirDozorod", "The folders of this computer: choose one to list its "
-                                                                    "media files")});
+                                    QT_TRANSLATE_NOOP("DirDozorod",
+                                                      "The folders of this computer: choose one to list its "
+                                                      "media files")});
         view->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::MinimumExpanding);
         view->setMinimumSize(0, 10);
         view->setExpandsOnDoubleClick(false);

@@ -440,10 +440,13 @@ void DownloadProxyDialog::DownloadProxyDialogPrivate::buildForm()
          {QT_TRANSLATE_NOOP("DownloadProxyDialog", "Files"),
           QT_TRANSLATE_NOOP("DownloadProxyDialog", "Tick the proxies to download")}},
         {pathEdit, {nullptr, QT_TRANSLATE_NOOP("DownloadProxyDialog", "The folder the proxy files are saved in")}},
-        {pathButton, {nullptr, QT_TRANSLATE_NOOP("DownloadProxyDialog", "Choose the folder the proxy files are saved in")}},
+        {pathButton,
+         {nullptr, QT_TRANSLATE_NOOP("DownloadProxyDialog", "Choose the folder the proxy files are saved in")}},
         {okButton(),
-         {nullptr, QT_TRANSLATE_NOOP("DownloadProxyDialog", "Download the ticked proxies into the folder; while they "
-                                                            "download it stops them, once they are done it closes")}},
+         {nullptr,
+          QT_TRANSLATE_NOOP("DownloadProxyDialog",
+                            "Download the ticked proxies into the folder; while they "
+                            "download it stops them, once they are done it closes")}},
         {closeButton(),
          {nullptr, QT_TRANSLATE_NOOP("DownloadProxyDialog", "Close the dialog; downloads under way stop")}},
     };

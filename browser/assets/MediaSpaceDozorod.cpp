@@ -119,8 +119,9 @@ public:
         label->setBuddy(lineEditFilter);
         Widgets::applyControlTexts(treeView, "MediaSpaceDozorod",
                                    {QT_TRANSLATE_NOOP("MediaSpaceDozorod", "Media spaces"),
-                                    QT_TRANSLATE_NOOP("MediaSpaceDozorod", "The media spaces and their folders: choose a "
-                                                                           "folder to list its assets")});
+                                    QT_TRANSLATE_NOOP("MediaSpaceDozorod",
+                                                      "The media spaces and their folders: choose a "
+                                                      "folder to list its assets")});
         lineEditFilter->setToolTip(MediaSpaceDozorod::tr("Show only the media spaces whose names hold this text"));
         checkBoxGroup->setToolTip(MediaSpaceDozorod::tr("Group the media spaces"));
         checkBoxOnline->setToolTip(MediaSpaceDozorod::tr("Show only the media spaces that are online"));

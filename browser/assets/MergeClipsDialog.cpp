@@ -143,18 +143,23 @@ void MergeClipsDialog::MergeClipsDialogPrivate::buildForm()
     // The form's controls as a screen reader says them, with their tool tips; Sort's is its own.
     const std::pair<QWidget*, Widgets::ControlTexts> explained[] = {
         {startTimeEdit,
-         {nullptr, QT_TRANSLATE_NOOP("MergeClipsDialog", "The timecode the clips are ordered from, as hh:mm:ss:ff; "
-                                                         "Sort orders them again")}},
+         {nullptr,
+          QT_TRANSLATE_NOOP("MergeClipsDialog",
+                            "The timecode the clips are ordered from, as hh:mm:ss:ff; "
+                            "Sort orders them again")}},
         {source, {nullptr, QT_TRANSLATE_NOOP("MergeClipsDialog", "The source of the new capture")}},
         {project, {nullptr, QT_TRANSLATE_NOOP("MergeClipsDialog", "The project of the new capture")}},
         {tape, {nullptr, QT_TRANSLATE_NOOP("MergeClipsDialog", "The tape of the new capture")}},
         {table,
          {QT_TRANSLATE_NOOP("MergeClipsDialog", "Clips to merge"),
-          QT_TRANSLATE_NOOP("MergeClipsDialog", "The clips that become the new capture, in timecode order, with the "
-                                                "gaps between them")}},
+          QT_TRANSLATE_NOOP("MergeClipsDialog",
+                            "The clips that become the new capture, in timecode order, with the "
+                            "gaps between them")}},
         {okButton(),
-         {nullptr, QT_TRANSLATE_NOOP("MergeClipsDialog", "Move the clips, their log entries and markers into one new "
-                                                         "capture")}},
+         {nullptr,
+          QT_TRANSLATE_NOOP("MergeClipsDialog",
+                            "Move the clips, their log entries and markers into one new "
+                            "capture")}},
     };
     for (const auto& [control, texts] : explained)
         Widgets::applyControlTexts(control, "MergeClipsDialog", texts);

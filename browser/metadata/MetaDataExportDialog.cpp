@@ -214,8 +214,10 @@ void MetaDataExportDialog::MetaDataExportDialogPrivate::buildForm()
         {csvFrameRates,
          {nullptr, QT_TRANSLATE_NOOP("LoggingExport", "Write each timecode with its frame rate, as 10:00:00:00:25/1")}},
         {csvBom,
-         {nullptr, QT_TRANSLATE_NOOP("LoggingExport", "Begin the file with a byte order mark, so that spreadsheets "
-                                                      "read it as UTF-8")}},
+         {nullptr,
+          QT_TRANSLATE_NOOP("LoggingExport",
+                            "Begin the file with a byte order mark, so that spreadsheets "
+                            "read it as UTF-8")}},
         {exportPath, {nullptr, QT_TRANSLATE_NOOP("LoggingExport", "The file the export is written to")}},
         {folderButton, {nullptr, QT_TRANSLATE_NOOP("LoggingExport", "Choose the file the export is written to")}},
         {buttonBox->button(QDialogButtonBox::Ok),

@@ -181,14 +181,19 @@ void MetaDataImportDialog::MetaDataImportDialogPrivate::buildForm()
     // The form's controls with their tool tips, in the form's context.
     const std::pair<QWidget*, Widgets::ControlTexts> explained[] = {
         {importPath, {nullptr, QT_TRANSLATE_NOOP("MetaDataImport", "The file to import the metadata from")}},
-        {importPathButton, {nullptr, QT_TRANSLATE_NOOP("MetaDataImport", "Choose the file to import the metadata from")}},
+        {importPathButton,
+         {nullptr, QT_TRANSLATE_NOOP("MetaDataImport", "Choose the file to import the metadata from")}},
         {comboBox,
-         {nullptr, QT_TRANSLATE_NOOP("MetaDataImport", "How the file is read: its format and the mapping of its "
-                                                       "columns to fields")}},
+         {nullptr,
+          QT_TRANSLATE_NOOP("MetaDataImport",
+                            "How the file is read: its format and the mapping of its "
+                            "columns to fields")}},
         {summary, {nullptr, QT_TRANSLATE_NOOP("MetaDataImport", "What the file holds that will be imported")}},
         {replaceExisting,
-         {nullptr, QT_TRANSLATE_NOOP("MetaDataImport", "Replace the entries already there whose timecodes match "
-                                                       "imported ones")}},
+         {nullptr,
+          QT_TRANSLATE_NOOP("MetaDataImport",
+                            "Replace the entries already there whose timecodes match "
+                            "imported ones")}},
         {buttonBox->button(QDialogButtonBox::Ok),
          {nullptr, QT_TRANSLATE_NOOP("MetaDataImport", "Import what the summary lists")}},
     };

@@ -540,7 +540,8 @@ MetaDataUpdateDialog::MetaDataUpdateDialog(QWidget* parent, Qt::WindowFlags flag
 {
     d->buildForm();
     d->buttonBox->button(QDialogButtonBox::Ok)->setText(trUpdate("Set"));
-    d->buttonBox->button(QDialogButtonBox::Ok)->setToolTip(trUpdate("Set the ticked fields on every chosen asset, after a question"));
+    d->buttonBox->button(QDialogButtonBox::Ok)
+        ->setToolTip(trUpdate("Set the ticked fields on every chosen asset, after a question"));
     d->buttonBox->button(QDialogButtonBox::Cancel)
         ->setToolTip(trUpdate("Close the dialog; while setting, stop after the current asset"));
     connect(d->buttonBox->button(QDialogButtonBox::Ok), &QPushButton::clicked, d, &MetaDataUpdateDialogPrivate::onOK);

@@ -143,8 +143,7 @@ private:
     // Takes the item out of its parent's rows and deletes it.
     void discardItem(TreeItem* item);
     // Stores a dropped entry under the folder's project and shows it under the target row.
-    bool storeDroppedEntry(const QModelIndex& parent, const Quarn::FolderData& folder,
-                           Quarn::ProjectEntryData record);
+    bool storeDroppedEntry(const QModelIndex& parent, const Quarn::FolderData& folder, Quarn::ProjectEntryData record);
 
     class ProjectModelPrivate;
     friend class ProjectModelPrivate;

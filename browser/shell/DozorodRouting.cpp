@@ -6,7 +6,6 @@
 #include "browser/markers/view/MarkersPanel.h"
 #include "browser/shell/DozorodPrivate.h"
 #include "browser/shell/DozorodRoutingSupport.h"
-#include "widgets/general/WaitCursor.h"
 #include "browser/shell/MediaDozorod.h"
 #include "browser/shell/MediaPlayout.h"
 #include "browser/shell/PlayerDragData.h"
@@ -17,6 +16,7 @@
 #include "media/time/TimecodePeriod.h"
 #include "playback/PreviewInterface.h"
 #include "records/clip/CaptureData.h"
+#include "widgets/general/WaitCursor.h"
 #include "widgets/timeline/Timeline.h"
 
 #include <QtCore/QFileInfo>

@@ -171,10 +171,13 @@ void MediaDozorod::MediaDozorodPrivate::buildForm()
     // What each page holds; a tab's tool tip moves with it when the tabs are reordered.
     const std::pair<QWidget*, const char*> pageToolTips[] = {
         {mediaSpacePage,
-         QT_TRANSLATE_NOOP("MediaDozorod", "The cluster's media spaces and their folders: choose a folder to list its assets")},
+         QT_TRANSLATE_NOOP("MediaDozorod",
+                           "The cluster's media spaces and their folders: choose a folder to list its assets")},
         {devicesPage,
-         QT_TRANSLATE_NOOP("MediaDozorod", "Camera cards and drives attached to this computer: choose one to list its clips")},
-        {localPage, QT_TRANSLATE_NOOP("MediaDozorod", "The folders of this computer: choose one to list its media files")},
+         QT_TRANSLATE_NOOP("MediaDozorod",
+                           "Camera cards and drives attached to this computer: choose one to list its clips")},
+        {localPage,
+         QT_TRANSLATE_NOOP("MediaDozorod", "The folders of this computer: choose one to list its media files")},
         {projectsPage, QT_TRANSLATE_NOOP("MediaDozorod", "Projects with their folders, clips and stored sequences")},
         {searchPage, QT_TRANSLATE_NOOP("MediaDozorod", "Search the media library by words or by rules on its fields")},
         {vaulkPage, QT_TRANSLATE_NOOP("MediaDozorod", "Restore archived clips from Vaulk into a media space")},

@@ -253,35 +253,51 @@ void SettingsDialog::SettingsDialogPrivate::explainControls()
         {logging, {nullptr, QT_TRANSLATE_NOOP("SettingsDialog", "Write what the program does to its log")}},
         {openLogs, {nullptr, QT_TRANSLATE_NOOP("SettingsDialog", "Open the folder of the program's log")}},
         {proxyFileCache,
-         {nullptr, QT_TRANSLATE_NOOP("SettingsDialog", "Keep the proxy files played on this computer, so that they "
-                                                       "play again without a download")}},
+         {nullptr,
+          QT_TRANSLATE_NOOP("SettingsDialog",
+                            "Keep the proxy files played on this computer, so that they "
+                            "play again without a download")}},
         {autoRefresh,
-         {nullptr, QT_TRANSLATE_NOOP("SettingsDialog", "Run the shown search again every few seconds, so that its "
-                                                       "results follow the library")}},
+         {nullptr,
+          QT_TRANSLATE_NOOP("SettingsDialog",
+                            "Run the shown search again every few seconds, so that its "
+                            "results follow the library")}},
         {interval,
          {nullptr, QT_TRANSLATE_NOOP("SettingsDialog", "Seconds between two runs of a refreshed search, 5 to 300")}},
         {pagedResults, {nullptr, QT_TRANSLATE_NOOP("SettingsDialog", "Show the results of a search a page at a time")}},
         {pageSize, {nullptr, QT_TRANSLATE_NOOP("SettingsDialog", "Results on one page, 10 to 500")}},
         {customFieldsFirst,
-         {nullptr, QT_TRANSLATE_NOOP("SettingsDialog", "List the custom fields before the standard ones where a "
-                                                       "search's fields are chosen")}},
+         {nullptr,
+          QT_TRANSLATE_NOOP("SettingsDialog",
+                            "List the custom fields before the standard ones where a "
+                            "search's fields are chosen")}},
         {customFieldsFirstTray,
-         {nullptr, QT_TRANSLATE_NOOP("SettingsDialog", "Show the custom fields before the standard ones in the "
-                                                       "metadata panel")}},
+         {nullptr,
+          QT_TRANSLATE_NOOP("SettingsDialog",
+                            "Show the custom fields before the standard ones in the "
+                            "metadata panel")}},
         {customFieldsRtlTray,
-         {nullptr, QT_TRANSLATE_NOOP("SettingsDialog", "Lay the custom fields of the metadata panel out from right "
-                                                       "to left")}},
+         {nullptr,
+          QT_TRANSLATE_NOOP("SettingsDialog",
+                            "Lay the custom fields of the metadata panel out from right "
+                            "to left")}},
         {searchTimeout,
          {nullptr, QT_TRANSLATE_NOOP("SettingsDialog", "Seconds a search may take before it is given up, 30 to 500")}},
         {autoRefreshScanIngest,
-         {nullptr, QT_TRANSLATE_NOOP("SettingsDialog", "Run the shown search again while clips are scanned or "
-                                                       "ingested")}},
+         {nullptr,
+          QT_TRANSLATE_NOOP("SettingsDialog",
+                            "Run the shown search again while clips are scanned or "
+                            "ingested")}},
         {mixedContainers,
-         {nullptr, QT_TRANSLATE_NOOP("SettingsDialog", "Let a sequence hold MXF clips beside clips of other file "
-                                                       "types")}},
+         {nullptr,
+          QT_TRANSLATE_NOOP("SettingsDialog",
+                            "Let a sequence hold MXF clips beside clips of other file "
+                            "types")}},
         {showLogEntries,
-         {nullptr, QT_TRANSLATE_NOOP("SettingsDialog", "Show the log entries of the clip in the player on its "
-                                                       "timeline")}},
+         {nullptr,
+          QT_TRANSLATE_NOOP("SettingsDialog",
+                            "Show the log entries of the clip in the player on its "
+                            "timeline")}},
         {showMarkers,
          {nullptr, QT_TRANSLATE_NOOP("SettingsDialog", "Show the markers of the clip in the player on its timeline")}},
         {markerColour,
@@ -291,33 +307,49 @@ void SettingsDialog::SettingsDialogPrivate::explainControls()
         {defaultTab,
          {nullptr, QT_TRANSLATE_NOOP("SettingsDialog", "The page of the browser shown when the program starts")}},
         {aspectRatio,
-         {nullptr, QT_TRANSLATE_NOOP("SettingsDialog", "The shape pictures are shown in; Native shows each clip in "
-                                                       "its own")}},
+         {nullptr,
+          QT_TRANSLATE_NOOP("SettingsDialog",
+                            "The shape pictures are shown in; Native shows each clip in "
+                            "its own")}},
         {unlockSequences,
          {nullptr, QT_TRANSLATE_NOOP("SettingsDialog", "Unlock the sequences you hold locked when you log out")}},
         {allowExternalDrags,
          {nullptr, QT_TRANSLATE_NOOP("SettingsDialog", "Let clips be dragged from the program into other programs")}},
         {fcpVersion,
-         {nullptr, QT_TRANSLATE_NOOP("SettingsDialog", "The version of Final Cut Pro that clips dragged to it are "
-                                                       "written for")}},
+         {nullptr,
+          QT_TRANSLATE_NOOP("SettingsDialog",
+                            "The version of Final Cut Pro that clips dragged to it are "
+                            "written for")}},
         {anamorphic,
-         {nullptr, QT_TRANSLATE_NOOP("SettingsDialog", "Mark a file dragged to Final Cut Pro as anamorphic, a wide "
-                                                       "picture squeezed into a narrow frame")}},
+         {nullptr,
+          QT_TRANSLATE_NOOP("SettingsDialog",
+                            "Mark a file dragged to Final Cut Pro as anamorphic, a wide "
+                            "picture squeezed into a narrow frame")}},
         {groupClips,
-         {nullptr, QT_TRANSLATE_NOOP("SettingsDialog", "Make a group clip of the clips of one recording when they are "
-                                                       "dragged to an editing application")}},
+         {nullptr,
+          QT_TRANSLATE_NOOP("SettingsDialog",
+                            "Make a group clip of the clips of one recording when they are "
+                            "dragged to an editing application")}},
         {allowUpScaling,
-         {nullptr, QT_TRANSLATE_NOOP("SettingsDialog", "Offer recording formats with a larger picture than the "
-                                                       "source's")}},
+         {nullptr,
+          QT_TRANSLATE_NOOP("SettingsDialog",
+                            "Offer recording formats with a larger picture than the "
+                            "source's")}},
         {allowDownScaling,
-         {nullptr, QT_TRANSLATE_NOOP("SettingsDialog", "Offer recording formats with a smaller picture than the "
-                                                       "source's")}},
+         {nullptr,
+          QT_TRANSLATE_NOOP("SettingsDialog",
+                            "Offer recording formats with a smaller picture than the "
+                            "source's")}},
         {allowIpConvert,
-         {nullptr, QT_TRANSLATE_NOOP("SettingsDialog", "Offer recording formats that turn interlaced pictures into "
-                                                       "progressive ones or back")}},
+         {nullptr,
+          QT_TRANSLATE_NOOP("SettingsDialog",
+                            "Offer recording formats that turn interlaced pictures into "
+                            "progressive ones or back")}},
         {resetButton,
-         {nullptr, QT_TRANSLATE_NOOP("SettingsDialog", "Set the controls back to their defaults; nothing is stored "
-                                                       "before OK")}},
+         {nullptr,
+          QT_TRANSLATE_NOOP("SettingsDialog",
+                            "Set the controls back to their defaults; nothing is stored "
+                            "before OK")}},
         {buttonBox->button(QDialogButtonBox::Ok),
          {nullptr, QT_TRANSLATE_NOOP("SettingsDialog", "Store the settings and close the dialog")}},
     };
@@ -470,9 +502,11 @@ QWidget* SettingsDialog::SettingsDialogPrivate::buildNleTab()
         {QT_TRANSLATE_NOOP("SettingsDialog", "Cutloom"), 4,
          QT_TRANSLATE_NOOP("SettingsDialog", "Hand clips over in the form Cutloom reads, with its label colours")},
         {QT_TRANSLATE_NOOP("SettingsDialog", "Media Composer"), 1,
-         QT_TRANSLATE_NOOP("SettingsDialog", "Hand clips over in the form Media Composer reads, with its label colours")},
+         QT_TRANSLATE_NOOP("SettingsDialog",
+                           "Hand clips over in the form Media Composer reads, with its label colours")},
         {QT_TRANSLATE_NOOP("SettingsDialog", "Final Cut Pro"), 2,
-         QT_TRANSLATE_NOOP("SettingsDialog", "Hand clips over in the form Final Cut Pro reads, with its label colours")},
+         QT_TRANSLATE_NOOP("SettingsDialog",
+                           "Hand clips over in the form Final Cut Pro reads, with its label colours")},
         {QT_TRANSLATE_NOOP("SettingsDialog", "Adobe Premiere Pro"), 8,
          QT_TRANSLATE_NOOP("SettingsDialog",
                            "Hand clips over in the form Adobe Premiere Pro reads, with its label colours")},

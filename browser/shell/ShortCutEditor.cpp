@@ -35,8 +35,9 @@ public:
         treeView->setObjectName(QStringLiteral("treeView"));
         Widgets::applyControlTexts(treeView, "ShortCutEditor",
                                    {QT_TRANSLATE_NOOP("ShortCutEditor", "Commands"),
-                                    QT_TRANSLATE_NOOP("ShortCutEditor", "The program's commands and their keys: choose "
-                                                                        "one to change its keys below")});
+                                    QT_TRANSLATE_NOOP("ShortCutEditor",
+                                                      "The program's commands and their keys: choose "
+                                                      "one to change its keys below")});
         treeView->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
         treeView->setProperty("quarn-frame", QStringLiteral("sunken"));
         selector = new ShortCutSelector(q);

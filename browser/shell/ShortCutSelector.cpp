@@ -107,8 +107,9 @@ ShortCutSelector::ShortCutSelectorPrivate::ShortCutSelectorPrivate(ShortCutSelec
     listWidget->setObjectName(QStringLiteral("listWidget"));
     Widgets::applyControlTexts(listWidget, "ShortCutSelector",
                                {QT_TRANSLATE_NOOP("ShortCutSelector", "Keys of the command"),
-                                QT_TRANSLATE_NOOP("ShortCutSelector", "The keys that give the chosen command: choose "
-                                                                      "one to remove it")});
+                                QT_TRANSLATE_NOOP("ShortCutSelector",
+                                                  "The keys that give the chosen command: choose "
+                                                  "one to remove it")});
     listWidget->setMinimumSize(100, 100);
     listWidget->setFrameShape(QFrame::NoFrame);
     listWidget->setSelectionMode(QAbstractItemView::SingleSelection);

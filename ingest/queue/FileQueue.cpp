@@ -275,13 +275,16 @@ void FileQueue::FileQueuePrivate::buildUserInterface()
     const std::pair<QWidget*, Widgets::ControlTexts> explained[] = {
         {table,
          {QT_TRANSLATE_NOOP("Ingest::FileQueue", "Ingest queue"),
-          QT_TRANSLATE_NOOP("Ingest::FileQueue", "The file ingest jobs of the channel: drop files, clips or sequences "
-                                                 "here to queue them")}},
+          QT_TRANSLATE_NOOP("Ingest::FileQueue",
+                            "The file ingest jobs of the channel: drop files, clips or sequences "
+                            "here to queue them")}},
         {cancel, {nullptr, QT_TRANSLATE_NOOP("Ingest::FileQueue", "Stop making jobs of what was dropped")}},
         {modify, {nullptr, QT_TRANSLATE_NOOP("Ingest::FileQueue", "Change the chosen job")}},
         {remove,
-         {nullptr, QT_TRANSLATE_NOOP("Ingest::FileQueue", "Remove the chosen jobs from the queue, or stop the chosen "
-                                                          "running jobs")}},
+         {nullptr,
+          QT_TRANSLATE_NOOP("Ingest::FileQueue",
+                            "Remove the chosen jobs from the queue, or stop the chosen "
+                            "running jobs")}},
         {transfer, {nullptr, QT_TRANSLATE_NOOP("Ingest::FileQueue", "Start ingesting your jobs that are ready")}},
     };
     for (const auto& [control, texts] : explained)

@@ -129,15 +129,20 @@ Scheduling::SchedulingPrivate::SchedulingPrivate(Scheduling* page)
     const std::pair<QWidget*, Widgets::ControlTexts> explained[] = {
         {table,
          {QT_TRANSLATE_NOOP("Ingest::Scheduling", "Scheduled jobs"),
-          QT_TRANSLATE_NOOP("Ingest::Scheduling", "The recordings scheduled on the channel: drop a schedule file "
-                                                  "(CSV) here to import it")}},
+          QT_TRANSLATE_NOOP("Ingest::Scheduling",
+                            "The recordings scheduled on the channel: drop a schedule file "
+                            "(CSV) here to import it")}},
         {form.modify, {nullptr, QT_TRANSLATE_NOOP("Ingest::Scheduling", "Change the chosen scheduled job")}},
         {form.remove,
-         {nullptr, QT_TRANSLATE_NOOP("Ingest::Scheduling", "Remove the chosen jobs from the schedule, or stop the "
-                                                           "chosen running jobs")}},
+         {nullptr,
+          QT_TRANSLATE_NOOP("Ingest::Scheduling",
+                            "Remove the chosen jobs from the schedule, or stop the "
+                            "chosen running jobs")}},
         {form.transfer,
-         {nullptr, QT_TRANSLATE_NOOP("Ingest::Scheduling", "Send your scheduled jobs that are ready to the ingest "
-                                                           "server")}},
+         {nullptr,
+          QT_TRANSLATE_NOOP("Ingest::Scheduling",
+                            "Send your scheduled jobs that are ready to the ingest "
+                            "server")}},
     };
     for (const auto& [control, texts] : explained)
         Widgets::applyControlTexts(control, "Ingest::Scheduling", texts);

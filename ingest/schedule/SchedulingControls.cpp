@@ -117,16 +117,21 @@ SchedulingControls::SchedulingControlsPrivate::SchedulingControlsPrivate(Schedul
           QT_TRANSLATE_NOOP("Ingest::SchedulingControls", "The day the recording starts")}},
         {form.datePickBtn, {QT_TRANSLATE_NOOP("Ingest::SchedulingControls", "Calendar"), nullptr}},
         {form.startTimeEdit,
-         {nullptr, QT_TRANSLATE_NOOP("Ingest::SchedulingControls", "The timecode the recording starts at, as "
-                                                                   "hh:mm:ss:ff")}},
+         {nullptr,
+          QT_TRANSLATE_NOOP("Ingest::SchedulingControls",
+                            "The timecode the recording starts at, as "
+                            "hh:mm:ss:ff")}},
         {form.stopTimeEdit,
-         {nullptr, QT_TRANSLATE_NOOP("Ingest::SchedulingControls", "The timecode the recording ends at, as "
-                                                                   "hh:mm:ss:ff")}},
+         {nullptr,
+          QT_TRANSLATE_NOOP("Ingest::SchedulingControls",
+                            "The timecode the recording ends at, as "
+                            "hh:mm:ss:ff")}},
         {form.durationTimeEdit,
          {nullptr, QT_TRANSLATE_NOOP("Ingest::SchedulingControls", "How long the recording lasts, as hh:mm:ss:ff")}},
         {form.repeatCheckBox,
          {nullptr, QT_TRANSLATE_NOOP("Ingest::SchedulingControls", "Repeat the recording at a regular interval")}},
-        {form.repeatComboBox, {nullptr, QT_TRANSLATE_NOOP("Ingest::SchedulingControls", "How often the recording repeats")}},
+        {form.repeatComboBox,
+         {nullptr, QT_TRANSLATE_NOOP("Ingest::SchedulingControls", "How often the recording repeats")}},
         {form.repeatCountSpinBox,
          {nullptr, QT_TRANSLATE_NOOP("Ingest::SchedulingControls", "How many times the recording repeats, 1 to 999")}},
         {form.repreatForeverCheckBox,

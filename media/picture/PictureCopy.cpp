@@ -58,9 +58,9 @@ void Picture::copyRegionFrom(const Picture& source, int destTop, int destLeft, i
         const int factor = chromaLines > 0 ? qMax(source.plane(0).lineCount() / chromaLines, 1) : 1;
         // Every chroma line under the region: one that starts on an odd line still needs the chroma
         // line its last luma line shares.
-        const int chromaRows = qMin((sourceTop + rows + factor - 1) / factor - sourceTop / factor,
-                                    qMin(source.plane(1).lineCount() - sourceTop / factor,
-                                         plane(1).lineCount() - destTop / factor));
+        const int chromaRows
+            = qMin((sourceTop + rows + factor - 1) / factor - sourceTop / factor,
+                   qMin(source.plane(1).lineCount() - sourceTop / factor, plane(1).lineCount() - destTop / factor));
         for (int p = 1; p < 3; ++p)
             copyPlaneRegionFrom(source, p, destTop / factor, destLeft, sourceTop / factor, sourceLeft, chromaRows,
                                 width);

@@ -133,7 +133,7 @@ QSize glPlayerDrawnSize(const QSize& shown, const QSize& area, bool bordered)
 // picture or field, scaled down to it: the display then draws it one texel a pixel, and neither
 // converts nor uploads pixels it would filter away. Null for any other picture and for a width that is
 // not a multiple of 4 (drawn through a texture of powers of two).
-template<typename DrawnSizeFor>
+template <typename DrawnSizeFor>
 Media::OwnedPicture glPlayerBgraPicture(const Media::Picture& picture, const DrawnSizeFor& drawnSizeFor,
                                         Media::BgraBilinearScaler& scaler, QMutex& scalerLock, bool& field,
                                         QSize& layout)
@@ -520,8 +520,8 @@ void GLPictureRenderer::GLPictureRendererPrivate::upload(const Media::Picture& p
     const bool npot = gl.hasOpenGLFeature(QOpenGLFunctions::NPOTTextures);
     // The shader's texture comes straight from the planes where it needs no scaling and no field
     // taken from a converted copy.
-    const bool fromPlanes = useShaders && npot && (!tall || !field.isNull())
-        && source.displaySize().width() % 4 == 0 && glPlayerPackPlanes(source, packedPlanes);
+    const bool fromPlanes = useShaders && npot && (!tall || !field.isNull()) && source.displaySize().width() % 4 == 0
+        && glPlayerPackPlanes(source, packedPlanes);
     if (fromPlanes) {
         const QSize size(source.displaySize().width(), source.displaySize().height());
         gl.glBindTexture(GL_TEXTURE_2D, texture);
@@ -560,10 +560,10 @@ void GLPictureRenderer::GLPictureRendererPrivate::upload(const Media::Picture& p
         return;
     const Media::FrameSize size = converted.picture().frameSize();
     if (!npot || size.width() % 4 != 0) {
-        Media::OwnedPicture scaled(Media::PixelPacking::yuv444p, picture.dominance(), 0,
-                                   Media::Geometry(Media::FrameSize(glPlayerPowerOfTwo(size.width()),
-                                                                    glPlayerPowerOfTwo(size.height()))),
-                                   Media::ColorTable());
+        Media::OwnedPicture scaled(
+            Media::PixelPacking::yuv444p, picture.dominance(), 0,
+            Media::Geometry(Media::FrameSize(glPlayerPowerOfTwo(size.width()), glPlayerPowerOfTwo(size.height()))),
+            Media::ColorTable());
         Media::Picture scaledView = scaled.picture();
         Media::scaleAndConvert(scaledView, converted.picture());
         converted = scaled;
@@ -858,8 +858,8 @@ void GLPictureRenderer::paint(const QSize& area)
     bool newPicture = false;
     {
         QMutexLocker locker(&d->lock);
-        d->lastFraming = GLPictureRendererPrivate::Framing{area, d->aspectRatio, d->scaleToFit,
-                                                           d->borderColour.isValid()};
+        d->lastFraming
+            = GLPictureRendererPrivate::Framing{area, d->aspectRatio, d->scaleToFit, d->borderColour.isValid()};
         if (d->pictureWaiting) {
             d->drawn = d->picture;
             d->drawnField = d->pictureField;
@@ -882,7 +882,8 @@ void GLPictureRenderer::paint(const QSize& area)
 
     const Media::Picture picture = d->drawn.picture();
     const bool bordered = !picture.isNull() && d->borderColour.isValid();
-    const QSize drawnSize = glPlayerDrawnSize(d->shownSize(picture, d->drawnField, d->drawnLayout, area), area, bordered);
+    const QSize drawnSize
+        = glPlayerDrawnSize(d->shownSize(picture, d->drawnField, d->drawnLayout, area), area, bordered);
     const int w = drawnSize.width();
     const int h = drawnSize.height();
     // Margins and border stay in the framebuffer from paint to paint; the picture's quad covers

@@ -1,7 +1,7 @@
 #include "playback/display/SimplePlayer.h"
 
-#include "playback/PlaybackLogging.h"
 #include "media/picture/OwnedPicture.h"
+#include "playback/PlaybackLogging.h"
 #include "playback/display/DisplayGeometry.h"
 
 #include <QtCore/QMutex>
@@ -27,8 +27,9 @@ public:
         const QSize pictureSize(picture.displaySize().width(), picture.displaySize().height());
         const QSize size = shownSize(pictureSize, widgetSize);
         unscaled = picture.toQImage();
-        shown = size.isValid() && !unscaled.isNull() ? unscaled.scaled(size, Qt::IgnoreAspectRatio, Qt::FastTransformation)
-                                                     : unscaled;
+        shown = size.isValid() && !unscaled.isNull()
+            ? unscaled.scaled(size, Qt::IgnoreAspectRatio, Qt::FastTransformation)
+            : unscaled;
         pending = Media::OwnedPicture();
     }
 

@@ -250,9 +250,9 @@ QByteArray inflateLivePreviewData(const QByteArray& data, quint32 cap)
     return Core::inflateExactly(data.mid(4), size);
 }
 
-// The offset of the last "CLEAR" in the `size` bytes at `data`, or -1. Every chunk of a stream is searched, picture data
-// included: memrchr finds the marker's last byte at memory speed, where QByteArray::lastIndexOf hashes
-// byte by byte.
+// The offset of the last "CLEAR" in the `size` bytes at `data`, or -1. Every chunk of a stream is searched, picture
+// data included: memrchr finds the marker's last byte at memory speed, where QByteArray::lastIndexOf hashes byte by
+// byte.
 int lastLivePreviewClearMarker(const char* data, int size)
 {
     const int length = livePreviewClearMarker.size();

@@ -521,9 +521,9 @@ SequencePlayer::SequencePlayerPrivate::Placement SequencePlayer::SequencePlayerP
             int passed = 0;
             for (const EntryRecord* record : qAsConst(entries)) {
                 if ((storedId != -1 && storedId == record->id) || record->key == storedKey) {
-                    placement.position
-                        = passed + qMin(record->offsetOf(qBound(record->in, storedFrame, record->out)),
-                                        qMax(0, record->length() - 1));
+                    placement.position = passed
+                        + qMin(record->offsetOf(qBound(record->in, storedFrame, record->out)),
+                               qMax(0, record->length() - 1));
                     break;
                 }
                 passed += record->length();

@@ -1,8 +1,8 @@
 #include "records/interchange/FCPClipData.h"
 
-#include "records/interchange/FCPSequenceData.h"
-#include "records/RecordsLogging.h"
 #include "media/time/TimecodePeriod.h"
+#include "records/RecordsLogging.h"
+#include "records/interchange/FCPSequenceData.h"
 
 #include <QtCore/QDebug>
 

@@ -14,8 +14,8 @@ class SystemMessageHandlerInterface;
 
 // This client's end of a system-message exchange: publishes what is posted or sent here to every
 // known broker and, once a receiver is registered, receives from the first one, drops what it published
-// itself and asks every registered receiver to handle the rest. It keeps its broker connections alive on its own thread (the main
-// thread in the program).
+// itself and asks every registered receiver to handle the rest. It keeps its broker connections alive on its own thread
+// (the main thread in the program).
 class SystemMessageHandler : public QObject
 {
     Q_OBJECT

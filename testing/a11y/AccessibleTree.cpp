@@ -143,10 +143,9 @@ bool AccessibleTree::watchFocus()
         d->error = QStringLiteral("no focus events: ") + d->bus.lastError().message();
         return false;
     }
-    QDBusMessage ask = QDBusMessage::createMethodCall(QStringLiteral("org.a11y.atspi.Registry"),
-                                                      QStringLiteral("/org/a11y/atspi/registry"),
-                                                      QStringLiteral("org.a11y.atspi.Registry"),
-                                                      QStringLiteral("RegisterEvent"));
+    QDBusMessage ask = QDBusMessage::createMethodCall(
+        QStringLiteral("org.a11y.atspi.Registry"), QStringLiteral("/org/a11y/atspi/registry"),
+        QStringLiteral("org.a11y.atspi.Registry"), QStringLiteral("RegisterEvent"));
     ask.setArguments({QStringLiteral("focus:")});
     const QDBusMessage reply = d->bus.call(ask, QDBus::Block, accessibleCallTimeoutMs);
     if (reply.type() != QDBusMessage::ReplyMessage) {

@@ -104,8 +104,7 @@ bool installDeletionCases(const PeerAddress& database, const QString& library, c
         }
         entry.archiveLocationId = db.findOrInsert(
             QStringLiteral("SELECT media_space_location_id FROM corvanel.archive_file_locations WHERE file_id = ?"),
-            {fileId},
-            QStringLiteral("INSERT INTO corvanel.media_space_locations (media_space_id, path) VALUES (?, ?)"),
+            {fileId}, QStringLiteral("INSERT INTO corvanel.media_space_locations (media_space_id, path) VALUES (?, ?)"),
             {rows.mediaSpaceId, QString(QStringLiteral("archive/") + file.fileName())});
         db.run(QStringLiteral("INSERT INTO corvanel.archive_file_locations (file_id, media_space_location_id) "
                               "SELECT ?, ? FROM DUAL WHERE NOT EXISTS (SELECT 1 FROM corvanel.archive_file_locations "

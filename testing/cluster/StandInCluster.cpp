@@ -594,12 +594,13 @@ bool StandInCluster::restore(const ClusterSnapshot& snapshot, QString* error)
         if (back) {
             // All but the file's place in the space, whose table has no key to keep its rows by: the
             // browser finds the clip in the space, and the next snapshot the recording, only through it.
-            const QString path
-                = QDir(d->recordingSpace.localPath()).relativeFilePath(QFileInfo(recording.file.path).absoluteFilePath());
-            const int location = db.run(QStringLiteral("SELECT media_space_location_id FROM corvanel.media_space_locations "
-                                                       "WHERE media_space_id = ? AND path = ? "
-                                                       "ORDER BY media_space_location_id DESC LIMIT 1"),
-                                        {d->recordingSpaceRow, path});
+            const QString path = QDir(d->recordingSpace.localPath())
+                                     .relativeFilePath(QFileInfo(recording.file.path).absoluteFilePath());
+            const int location
+                = db.run(QStringLiteral("SELECT media_space_location_id FROM corvanel.media_space_locations "
+                                        "WHERE media_space_id = ? AND path = ? "
+                                        "ORDER BY media_space_location_id DESC LIMIT 1"),
+                         {d->recordingSpaceRow, path});
             bool placed = false;
             db.value(QStringLiteral("SELECT file_id FROM corvanel.files_in_media_spaces WHERE file_id = ?"),
                      {recording.fileId}, &placed);

@@ -12,8 +12,8 @@
 
 // A drag source for the program's session tests: "rizive-drag-files FILE..." shows a small window in the
 // screen's bottom right corner titled "Rizive drag source"; pressed, it drags the files as a file manager
-// drags them (their URLs), and it ends a few seconds after the drop (the target reads the files then), with 0 when a window took the files and 1 when
-// none did.
+// drags them (their URLs), and it ends a few seconds after the drop (the target reads the files then), with 0 when a
+// window took the files and 1 when none did.
 namespace {
 
 constexpr int dataServedMs = 4000;
@@ -42,9 +42,8 @@ protected:
         std::fflush(stdout);
         // The drag ends when the drop is sent, but the window it went to asks for the files after that:
         // the source stays until it has been asked (Qt answers from the drag's data while it runs).
-        QTimer::singleShot(done == Qt::IgnoreAction ? 0 : dataServedMs, [done] {
-            QCoreApplication::exit(done == Qt::IgnoreAction ? 1 : 0);
-        });
+        QTimer::singleShot(done == Qt::IgnoreAction ? 0 : dataServedMs,
+                           [done] { QCoreApplication::exit(done == Qt::IgnoreAction ? 1 : 0); });
     }
 
 private:

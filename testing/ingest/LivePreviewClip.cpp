@@ -50,8 +50,7 @@ public:
 
 LivePreviewClip::LivePreviewClip()
     : d(std::make_unique<LivePreviewClipPrivate>())
-{
-}
+{}
 
 LivePreviewClip::~LivePreviewClip() = default;
 
@@ -72,9 +71,7 @@ std::shared_ptr<const LivePreviewClip> LivePreviewClip::shared(QString* error)
     static QString failure;
     QMutexLocker locker(&made);
     if (!clip && failure.isEmpty()) {
-        const auto fail = [](const QString& why) {
-            failure = QStringLiteral("live preview clip: %1").arg(why);
-        };
+        const auto fail = [](const QString& why) { failure = QStringLiteral("live preview clip: %1").arg(why); };
         QString fixtureError;
         const QStringList names{QStringLiteral("live-1080.mjpeg"), QStringLiteral("live-1080.yuv"),
                                 QStringLiteral("live-tone.s16")};

@@ -54,11 +54,26 @@ QString cut(const QString& file, const Media::Timecode& start, const Media::Time
     QProcess ffmpeg;
     ffmpeg.setProcessChannelMode(QProcess::MergedChannels);
     ffmpeg.start(QStringLiteral("ffmpeg"),
-                 {QStringLiteral("-hide_banner"), QStringLiteral("-loglevel"), QStringLiteral("error"),
-                  QStringLiteral("-nostdin"), QStringLiteral("-y"), QStringLiteral("-ss"), seconds(first),
-                  QStringLiteral("-i"), clip, QStringLiteral("-t"), seconds(length), QStringLiteral("-map"),
-                  QStringLiteral("0:v"), QStringLiteral("-map"), QStringLiteral("0:a"), QStringLiteral("-c"),
-                  QStringLiteral("copy"), QStringLiteral("-timecode"), start.toString(), partial});
+                 {QStringLiteral("-hide_banner"),
+                  QStringLiteral("-loglevel"),
+                  QStringLiteral("error"),
+                  QStringLiteral("-nostdin"),
+                  QStringLiteral("-y"),
+                  QStringLiteral("-ss"),
+                  seconds(first),
+                  QStringLiteral("-i"),
+                  clip,
+                  QStringLiteral("-t"),
+                  seconds(length),
+                  QStringLiteral("-map"),
+                  QStringLiteral("0:v"),
+                  QStringLiteral("-map"),
+                  QStringLiteral("0:a"),
+                  QStringLiteral("-c"),
+                  QStringLiteral("copy"),
+                  QStringLiteral("-timecode"),
+                  start.toString(),
+                  partial});
     if (!ffmpeg.waitForFinished(cutTimeoutMs) || ffmpeg.exitStatus() != QProcess::NormalExit
         || ffmpeg.exitCode() != 0) {
         ffmpeg.kill();

@@ -166,10 +166,7 @@ public:
         connection.socket->abort();
     }
 
-    bool fed(const StreamerConnection& connection) const
-    {
-        return connection.greeted && !inputOf(connection).isNull();
-    }
+    bool fed(const StreamerConnection& connection) const { return connection.greeted && !inputOf(connection).isNull(); }
 
     // The input the connection's module is connected to; a plain feed's input is its own.
     QUuid inputOf(const StreamerConnection& connection) const

@@ -88,13 +88,15 @@ QString folderWith(const QStringList& names, QString* error)
 {
     QProcess process;
     process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(QStringLiteral(RIZIVE_MEDIA_FIXTURE_SCRIPT), QStringList{QStringLiteral(RIZIVE_MEDIA_FIXTURE_DIR)} + names);
+    process.start(QStringLiteral(RIZIVE_MEDIA_FIXTURE_SCRIPT),
+                  QStringList{QStringLiteral(RIZIVE_MEDIA_FIXTURE_DIR)} + names);
     if (process.waitForFinished(ScriptTimeoutMs) && process.exitStatus() == QProcess::NormalExit
         && process.exitCode() == 0)
         return QStringLiteral(RIZIVE_MEDIA_FIXTURE_DIR);
     if (error)
-        *error = QStringLiteral("make-fixtures %1 failed: %2 %3")
-                     .arg(names.join(QLatin1Char(' ')), process.errorString(), QString::fromLocal8Bit(process.readAll()));
+        *error
+            = QStringLiteral("make-fixtures %1 failed: %2 %3")
+                  .arg(names.join(QLatin1Char(' ')), process.errorString(), QString::fromLocal8Bit(process.readAll()));
     return {};
 }
 

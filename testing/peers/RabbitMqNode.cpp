@@ -2,11 +2,11 @@
 
 #include "testing/peers/PeersScripts.h"
 
+#include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QIODevice>
 #include <QtCore/QProcess>
 #include <QtCore/QTemporaryDir>
-#include <QtCore/QDir>
-#include <QtCore/QIODevice>
 #include <QtTest/QTest>
 
 namespace Testing {

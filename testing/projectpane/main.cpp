@@ -19,8 +19,8 @@
 #include "testing/admin/StandInAdminServer.h"
 #include "testing/cluster/DemoProjectRecords.h"
 #include "testing/cluster/TemporarySettings.h"
-#include "testing/services/StandInMetadataClient.h"
 #include "testing/services/StandInLogStore.h"
+#include "testing/services/StandInMetadataClient.h"
 #include "testing/services/StandInProjectStore.h"
 #include "testing/services/StandInStoredSequence.h"
 #include "widgets/style/CorvanelStyle.h"
@@ -68,7 +68,8 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QCommandLineParser parser;
     parser.addHelpOption();
-    QCommandLineOption shot(QStringLiteral("shot"), QStringLiteral("Save the pane and the dialog as pictures into the folder."),
+    QCommandLineOption shot(QStringLiteral("shot"),
+                            QStringLiteral("Save the pane and the dialog as pictures into the folder."),
                             QStringLiteral("folder"));
     parser.addOption(shot);
     parser.process(app);
@@ -79,9 +80,12 @@ int main(int argc, char** argv)
     Testing::StandInProjectStore store(client.standIn);
     // The demo user may add projects, make restore jobs and download proxies.
     Testing::StandInAdminServer admin;
-    admin.addUser({QStringLiteral("demo"), QStringLiteral("demo"), false,
-                   {QStringLiteral("create_projects"), QStringLiteral("vaulk_file_restore"), QStringLiteral("download")},
-                   0});
+    admin.addUser(
+        {QStringLiteral("demo"),
+         QStringLiteral("demo"),
+         false,
+         {QStringLiteral("create_projects"), QStringLiteral("vaulk_file_restore"), QStringLiteral("download")},
+         0});
     admin.addUser({QStringLiteral("bob"), QStringLiteral("pw"), false, {}, 0});
     if (admin.start()) {
         admin.placeAdminService();
@@ -109,15 +113,13 @@ int main(int argc, char** argv)
         clips << clip;
     }
     Testing::StandInLogStore logs(client.standIn);
-    QVariantMap goal = Testing::StandInLogStore::logEntry(records.first().capture().captureID(),
-                                                          QStringLiteral("Goal & celebration"),
-                                                          QStringLiteral("10:00:02:00:25/1"),
-                                                          QStringLiteral("10:00:05:00:25/1"));
+    QVariantMap goal = Testing::StandInLogStore::logEntry(
+        records.first().capture().captureID(), QStringLiteral("Goal & celebration"), QStringLiteral("10:00:02:00:25/1"),
+        QStringLiteral("10:00:05:00:25/1"));
     goal.insert(QStringLiteral("rating"), 4);
     const int logEntryId = logs.addLogEntry(goal);
     Testing::DemoProjectRecords::serve(client.standIn, records);
-    const int demoId
-        = store.installDemoProject(records, logEntryId, Testing::DemoProjectRecords::firstFileId(records));
+    const int demoId = store.installDemoProject(records, logEntryId, Testing::DemoProjectRecords::firstFileId(records));
     demoProject(QStringLiteral("Harbour & Docks"), QStringLiteral("Sailing season"));
 
     QMainWindow window;

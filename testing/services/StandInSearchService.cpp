@@ -9,9 +9,9 @@
 #include "testing/services/StandInProjectStore.h"
 
 #include <QtCore/QDataStream>
+#include <QtCore/QFileInfo>
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
-#include <QtCore/QFileInfo>
 #include <QtCore/QMutex>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QSet>

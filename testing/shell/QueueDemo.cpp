@@ -67,8 +67,7 @@ protected:
     }
 };
 
-void makeQueueDemoJob(StandInIngestService& service, const QString& clipName, const QString& user,
-                      const QString& state)
+void makeQueueDemoJob(StandInIngestService& service, const QString& clipName, const QString& user, const QString& state)
 {
     Ingest::ChannelSourceRecord source(QUuid::createUuid(), QStringLiteral("Files"), Ingest::TimecodeLtc, 0);
     Ingest::JobOutputData output;
@@ -225,9 +224,9 @@ QueueDemo::~QueueDemo()
 bool QueueDemo::start(const QString& mediaFolder, QString* error)
 {
     // The demo's settings stay apart from the user's.
-    Settings::instance()->installStore(Settings::Level::Local,
-                                       std::make_unique<Core::IniSettingsStore>(
-                                           d->settingsFolder.filePath(QStringLiteral("Rizive.ini"))));
+    Settings::instance()->installStore(
+        Settings::Level::Local,
+        std::make_unique<Core::IniSettingsStore>(d->settingsFolder.filePath(QStringLiteral("Rizive.ini"))));
     Settings::instance()->setCurrentLevel(Settings::Level::Local);
     d->mediaFolder = QDir(mediaFolder).absolutePath();
     if (!QDir().mkpath(d->mediaFolder)) {

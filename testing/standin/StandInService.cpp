@@ -4,18 +4,18 @@
 
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QIODevice>
+#include <QtCore/QLatin1Char>
 #include <QtCore/QLocale>
 #include <QtCore/QMutex>
+#include <QtCore/QMutexLocker>
+#include <QtCore/QPair>
 #include <QtCore/QSemaphore>
 #include <QtCore/QThread>
 #include <QtCore/QTimer>
+#include <QtCore/QUrl>
 #include <QtNetwork/QTcpServer>
 #include <QtNetwork/QTcpSocket>
-#include <QtCore/QIODevice>
-#include <QtCore/QLatin1Char>
-#include <QtCore/QMutexLocker>
-#include <QtCore/QPair>
-#include <QtCore/QUrl>
 #include <QtTest/QTest>
 
 #include <algorithm>

@@ -38,9 +38,10 @@ private:
             QStringList shown;
             for (const Testing::AccessibleObject& window : tree().children(m_program->program()))
                 shown << tree().roleName(window) + QStringLiteral(" \"") + tree().name(window) + QLatin1Char('"');
-            QTest::qFail(qPrintable(QStringLiteral("no %1 \"%2\" shows, only %3")
-                                        .arg(role, title, shown.join(QStringLiteral(", ")))),
-                         __FILE__, __LINE__);
+            QTest::qFail(
+                qPrintable(
+                    QStringLiteral("no %1 \"%2\" shows, only %3").arg(role, title, shown.join(QStringLiteral(", ")))),
+                __FILE__, __LINE__);
             return dialog;
         }
         // Its controls are complete once it has painted.
@@ -152,8 +153,8 @@ private slots:
         QVERIFY(m_loginSeen);
         for (const QString& line : qAsConst(m_loginUnsaid))
             qInfo().noquote() << "dialog-login" << line;
-        QVERIFY2(m_loginUnsaid.isEmpty(), qPrintable(QStringLiteral("%1 controls without a name or a tool tip")
-                                                         .arg(m_loginUnsaid.size())));
+        QVERIFY2(m_loginUnsaid.isEmpty(),
+                 qPrintable(QStringLiteral("%1 controls without a name or a tool tip").arg(m_loginUnsaid.size())));
     }
 
     // The asset view's menu of one clip opens these dialogs; each is closed with its button. The demo user
@@ -167,9 +168,9 @@ private slots:
                                         << QStringLiteral("Proxy Download") << QStringLiteral("Close");
         QTest::newRow("metadata-import") << QStringList{QStringLiteral("Metadata Import...")}
                                          << QStringLiteral("Metadata Import") << QStringLiteral("Cancel");
-        QTest::newRow("metadata-export")
-            << QStringList{QStringLiteral("Metadata Export..."), QStringLiteral("Asset Metadata")}
-            << QStringLiteral("Asset Export") << QStringLiteral("Cancel");
+        QTest::newRow("metadata-export") << QStringList{QStringLiteral("Metadata Export..."),
+                                                        QStringLiteral("Asset Metadata")}
+                                         << QStringLiteral("Asset Export") << QStringLiteral("Cancel");
         QTest::newRow("markers-export") << QStringList{QStringLiteral("Metadata Export..."), QStringLiteral("Markers")}
                                         << QStringLiteral("Markers Export") << QStringLiteral("Cancel");
         QTest::newRow("quick-delete") << QStringList{QStringLiteral("Delete..."), QStringLiteral("Quarn Proxy Clips")}
@@ -191,15 +192,16 @@ private slots:
     // The advanced delete and the question its Delete asks, answered Cancel.
     void advancedDelete()
     {
-        QVERIFY(chooseAssetMenu(QStringLiteral("demo-clip-02"), {QStringLiteral("Delete..."), QStringLiteral("Advanced...")}));
+        QVERIFY(chooseAssetMenu(QStringLiteral("demo-clip-02"),
+                                {QStringLiteral("Delete..."), QStringLiteral("Advanced...")}));
         const QString title = QStringLiteral("Delete Assets");
         const Testing::AccessibleObject dialog = expectDialog(title, QStringLiteral("advanced-delete"));
         const Testing::AccessibleObject shown = m_program->waitForWindow(QStringLiteral("dialog"), title);
         QVERIFY(press(shown, QStringLiteral("Delete")));
-        const Testing::AccessibleObject question = expectDialog(QStringLiteral("Delete"), QStringLiteral("delete-question"),
-                                                                QString());
-        QVERIFY(close(m_program->waitForWindow(QString(), QStringLiteral("Delete")),
-                      QStringLiteral("Cancel"), QString(), QStringLiteral("Delete")));
+        const Testing::AccessibleObject question
+            = expectDialog(QStringLiteral("Delete"), QStringLiteral("delete-question"), QString());
+        QVERIFY(close(m_program->waitForWindow(QString(), QStringLiteral("Delete")), QStringLiteral("Cancel"),
+                      QString(), QStringLiteral("Delete")));
         QVERIFY(close(shown, QStringLiteral("Cancel"), QStringLiteral("dialog"), title));
         QVERIFY(!dialog.isNull());
         QVERIFY(!question.isNull());
@@ -229,13 +231,14 @@ private slots:
         QVERIFY(m_program->click(field));
         QVERIFY(m_program->type(QStringLiteral("read aloud")));
         // Clicked, as the field's value is taken when it loses the focus.
-        const QList<Testing::AccessibleObject> set = tree().findAll(shown, QStringLiteral("push button"), QStringLiteral("Set"));
+        const QList<Testing::AccessibleObject> set
+            = tree().findAll(shown, QStringLiteral("push button"), QStringLiteral("Set"));
         QVERIFY(!set.isEmpty());
         QVERIFY(m_program->click(set.constFirst()));
-        const Testing::AccessibleObject question = expectDialog(
-            QStringLiteral("Metadata Set"), QStringLiteral("metadata-set-question"), QString());
-        QVERIFY(close(m_program->waitForWindow(QString(), QStringLiteral("Metadata Set")),
-                      QStringLiteral("Cancel"), QString(), QStringLiteral("Metadata Set")));
+        const Testing::AccessibleObject question
+            = expectDialog(QStringLiteral("Metadata Set"), QStringLiteral("metadata-set-question"), QString());
+        QVERIFY(close(m_program->waitForWindow(QString(), QStringLiteral("Metadata Set")), QStringLiteral("Cancel"),
+                      QString(), QStringLiteral("Metadata Set")));
         QVERIFY(close(shown, QStringLiteral("Cancel"), QStringLiteral("dialog"), title));
         QVERIFY(!dialog.isNull());
         QVERIFY(!question.isNull());
@@ -271,8 +274,8 @@ private slots:
             = m_program->waitForTable({QStringLiteral("In"), QStringLiteral("Out")}, 5000);
         // A clip without entries gets one, as a logger makes it: in, two frames on, out.
         if (entries.isNull()) {
-            QVERIFY(m_program->keys({QStringLiteral("F9"), QStringLiteral("shift+Right"),
-                                     QStringLiteral("shift+Right"), QStringLiteral("F10")}));
+            QVERIFY(m_program->keys({QStringLiteral("F9"), QStringLiteral("shift+Right"), QStringLiteral("shift+Right"),
+                                     QStringLiteral("F10")}));
             entries = m_program->waitForTable({QStringLiteral("In"), QStringLiteral("Out")});
         }
         QVERIFY(!entries.isNull());
@@ -301,11 +304,11 @@ private slots:
         QVERIFY(close(m_program->waitForWindow(QStringLiteral("dialog"), title), QStringLiteral("Cancel"),
                       QStringLiteral("dialog"), title));
 
-        QVERIFY(m_program->click(m_program->waitForControl(QStringLiteral("push button"), QStringLiteral("Remove project"))));
+        QVERIFY(m_program->click(
+            m_program->waitForControl(QStringLiteral("push button"), QStringLiteral("Remove project"))));
         const QString refusal = QStringLiteral("Remove Project");
         QVERIFY(!expectDialog(refusal, QStringLiteral("remove-project"), QString()).isNull());
-        QVERIFY(close(m_program->waitForWindow(QString(), refusal), QStringLiteral("OK"),
-                      QString(), refusal));
+        QVERIFY(close(m_program->waitForWindow(QString(), refusal), QStringLiteral("OK"), QString(), refusal));
     }
 
     // An AAF file dropped on the demo project, as from a file manager.
@@ -315,10 +318,10 @@ private slots:
         QVERIFY(!file.isEmpty());
         QVERIFY(m_program->choosePage(QStringLiteral("Projects")));
         // The tree shows the project chosen above it: a drop below its rows goes to the project itself.
-        const QRect contents
-            = tree().extents(m_program->waitForControl(QString(), QStringLiteral("Project contents")));
+        const QRect contents = tree().extents(m_program->waitForControl(QString(), QStringLiteral("Project contents")));
         QVERIFY(!contents.isEmpty());
-        QVERIFY(m_program->dragFiles({file}, QRect(contents.left() + 20, contents.bottom() - 30, contents.width() / 2, 20)));
+        QVERIFY(m_program->dragFiles({file},
+                                     QRect(contents.left() + 20, contents.bottom() - 30, contents.width() / 2, 20)));
         const QString title = QStringLiteral("Import Aaf");
         QVERIFY(!expectDialog(title, QStringLiteral("aaf-import")).isNull());
         QVERIFY(close(m_program->waitForWindow(QStringLiteral("dialog"), title), QStringLiteral("Cancel"),
@@ -327,7 +330,8 @@ private slots:
 
     void userDetails()
     {
-        QVERIFY(m_program->click(m_program->waitForControl(QStringLiteral("push button"), QStringLiteral("Demo User"))));
+        QVERIFY(
+            m_program->click(m_program->waitForControl(QStringLiteral("push button"), QStringLiteral("Demo User"))));
         const QString title = QStringLiteral("User Details");
         QVERIFY(!expectDialog(title, QStringLiteral("user-details")).isNull());
         QVERIFY(close(m_program->waitForWindow(QStringLiteral("dialog"), title), QStringLiteral("Cancel"),
@@ -345,7 +349,8 @@ private slots:
         QVERIFY(close(m_program->waitForWindow(QStringLiteral("dialog"), crop), QStringLiteral("Cancel"),
                       QStringLiteral("dialog"), crop));
 
-        QVERIFY(m_program->click(m_program->waitForControl(QStringLiteral("check box"), QStringLiteral("Destination folder"))));
+        QVERIFY(m_program->click(
+            m_program->waitForControl(QStringLiteral("check box"), QStringLiteral("Destination folder"))));
         const QString destination = QStringLiteral("Choose Output Destination...");
         QVERIFY(!expectDialog(destination, QStringLiteral("output-destination")).isNull());
         QVERIFY(close(m_program->waitForWindow(QStringLiteral("dialog"), destination), QStringLiteral("Cancel"),

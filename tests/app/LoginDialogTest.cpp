@@ -9,14 +9,14 @@
 #include "testing/cluster/TemporarySettings.h"
 
 #include <QtCore/QFile>
-#include <QtCore/QTemporaryDir>
-#include <QtGui/QDesktopServices>
-#include <QtGui/QTextDocument>
 #include <QtCore/QLatin1Char>
 #include <QtCore/QPoint>
 #include <QtCore/QRegularExpression>
+#include <QtCore/QTemporaryDir>
 #include <QtCore/QUrl>
 #include <QtCore/QUuid>
+#include <QtGui/QDesktopServices>
+#include <QtGui/QTextDocument>
 #include <QtTest/QTest>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>

@@ -5,10 +5,10 @@
 #include "records/storage/StorageKinds.h"
 #include "testing/TestRegistry.h"
 
-#include <QtNetwork/QTcpServer>
 #include <QtCore/QAbstractItemModel>
 #include <QtCore/QLatin1Char>
 #include <QtCore/QModelIndex>
+#include <QtNetwork/QTcpServer>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 

@@ -12,9 +12,9 @@
 #include "testing/discovery/PresencePackets.h"
 
 #include <QtCore/QJsonArray>
-#include <QtCore/QRegularExpression>
 #include <QtCore/QJsonObject>
 #include <QtCore/QJsonValue>
+#include <QtCore/QRegularExpression>
 #include <QtCore/QUuid>
 #include <QtTest/QTest>
 

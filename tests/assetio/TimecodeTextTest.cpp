@@ -3,8 +3,8 @@
 #include "OutsideTools.h"
 #include "testing/TestRegistry.h"
 
-#include <QtCore/QRegularExpression>
 #include <QtCore/QLatin1Char>
+#include <QtCore/QRegularExpression>
 #include <QtTest/QTest>
 
 using OutsideTools::at100;

@@ -5,11 +5,11 @@
 #include "records/asset/AssetData.h"
 #include "testing/TestRegistry.h"
 
-#include <QtCore/QMutex>
-#include <QtCore/QSemaphore>
 #include <QtCore/QExplicitlySharedDataPointer>
+#include <QtCore/QMutex>
 #include <QtCore/QMutexLocker>
 #include <QtCore/QRegularExpression>
+#include <QtCore/QSemaphore>
 #include <QtTest/QTest>
 
 #include <atomic>

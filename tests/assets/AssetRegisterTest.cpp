@@ -8,11 +8,11 @@
 #include "records/file/FileLocationData.h"
 #include "testing/TestRegistry.h"
 
+#include <QtCore/QRegularExpression>
 #include <QtCore/QSet>
 #include <QtCore/QThread>
-#include <QtTest/QSignalSpy>
-#include <QtCore/QRegularExpression>
 #include <QtCore/QUuid>
+#include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 
 #include <atomic>

@@ -7,8 +7,8 @@
 #include "testing/TestRegistry.h"
 #include "testing/services/StandInAutomationService.h"
 
-#include <QtCore/QRegularExpression>
 #include <QtCore/QLatin1Char>
+#include <QtCore/QRegularExpression>
 #include <QtCore/QUuid>
 #include <QtTest/QTest>
 

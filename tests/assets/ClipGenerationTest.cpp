@@ -10,16 +10,16 @@
 #include "testing/media/MediaFixtures.h"
 
 #include <QtCore/QFile>
-#include <QtCore/QScopeGuard>
-#include <QtCore/QSemaphore>
-#include <QtCore/QThread>
-#include <QtCore/QUuid>
-#include <QtTest/QSignalSpy>
 #include <QtCore/QFileInfo>
 #include <QtCore/QIODevice>
 #include <QtCore/QJsonObject>
 #include <QtCore/QRegularExpression>
+#include <QtCore/QScopeGuard>
+#include <QtCore/QSemaphore>
 #include <QtCore/QSize>
+#include <QtCore/QThread>
+#include <QtCore/QUuid>
+#include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 
 #include <atomic>

@@ -6,8 +6,8 @@
 #include "testing/TestRegistry.h"
 
 #include <QtCore/QFileInfo>
-#include <QtTest/QSignalSpy>
 #include <QtCore/QUuid>
+#include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 
 using Quarn::Clip;

@@ -6,8 +6,8 @@
 #include "records/project/ProjectData.h"
 #include "testing/TestRegistry.h"
 
-#include <QtCore/QThread>
 #include <QtCore/QPair>
+#include <QtCore/QThread>
 #include <QtTest/QTest>
 
 #include <atomic>

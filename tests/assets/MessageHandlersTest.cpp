@@ -10,11 +10,11 @@
 #include "services/messages/SystemMessageHandler.h"
 #include "testing/TestRegistry.h"
 
-#include <QtCore/QMutex>
-#include <QtTest/QSignalSpy>
 #include <QtCore/QMessageLogContext>
+#include <QtCore/QMutex>
 #include <QtCore/QMutexLocker>
 #include <QtCore/QtMessageHandler>
+#include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 
 namespace MessageHandlersTestData {

@@ -6,9 +6,9 @@
 #include "records/sequence/SequenceEntryData.h"
 #include "testing/TestRegistry.h"
 
-#include <QtTest/QSignalSpy>
 #include <QtCore/QLatin1Char>
 #include <QtCore/QRegularExpression>
+#include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 
 using Quarn::ClipPtr;

@@ -6,8 +6,8 @@
 #include "testing/peers/Peers.h"
 
 #include <QtCore/QCoreApplication>
-#include <QtNetwork/QHostAddress>
 #include <QtCore/QRegularExpression>
+#include <QtNetwork/QHostAddress>
 #include <QtTest/QTest>
 
 // The first column of a select against the test MariaDB server: texts and BLOBs, NULLs in their place,

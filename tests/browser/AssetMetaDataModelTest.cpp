@@ -12,10 +12,10 @@
 #include "records/file/FileLocationData.h"
 #include "testing/TestRegistry.h"
 
-#include <QtTest/QAbstractItemModelTester>
 #include <QtCore/QAbstractItemModel>
 #include <QtCore/QLatin1Char>
 #include <QtCore/QModelIndex>
+#include <QtTest/QAbstractItemModelTester>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 

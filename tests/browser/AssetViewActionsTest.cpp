@@ -9,12 +9,12 @@
 #include "records/file/LocationData.h"
 #include "testing/TestRegistry.h"
 
-#include <QtCore/QTimer>
-#include <QtGui/QClipboard>
 #include <QtCore/QDateTime>
 #include <QtCore/QLatin1Char>
 #include <QtCore/QPoint>
+#include <QtCore/QTimer>
 #include <QtCore/QUuid>
+#include <QtGui/QClipboard>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QHeaderView>

@@ -7,13 +7,13 @@
 #include "core/settings/SettingsKey.h"
 #include "testing/TestRegistry.h"
 
-#include <QtCore/QSortFilterProxyModel>
 #include <QtCore/QAbstractItemModel>
 #include <QtCore/QItemSelectionModel>
 #include <QtCore/QLatin1Char>
 #include <QtCore/QModelIndex>
 #include <QtCore/QPointer>
 #include <QtCore/QSize>
+#include <QtCore/QSortFilterProxyModel>
 #include <QtTest/QTest>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QListView>

@@ -6,12 +6,12 @@
 #include "testing/TestRegistry.h"
 #include "tests/devices/CardTrees.h"
 
-#include <QtTest/QSignalSpy>
 #include <QtCore/QDir>
 #include <QtCore/QLatin1Char>
 #include <QtCore/QPoint>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QTimer>
+#include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QMenu>

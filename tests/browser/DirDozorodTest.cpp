@@ -11,14 +11,14 @@
 #include "widgets/style/CorvanelStyle.h"
 #include "widgets/views/HighlightedTreeView.h"
 
-#include <QtCore/QFile>
-#include <QtCore/QProcess>
-#include <QtTest/QSignalSpy>
 #include <QtCore/QDir>
+#include <QtCore/QFile>
 #include <QtCore/QIODevice>
 #include <QtCore/QLatin1Char>
 #include <QtCore/QModelIndex>
 #include <QtCore/QPair>
+#include <QtCore/QProcess>
+#include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 

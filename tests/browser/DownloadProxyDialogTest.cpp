@@ -14,17 +14,17 @@
 #include "testing/media/FfmpegFixtures.h"
 #include "testing/services/StandInFilesService.h"
 
-#include <QtCore/QDirIterator>
-#include <QtCore/QTemporaryDir>
-#include <QtGui/QStandardItemModel>
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
+#include <QtCore/QDirIterator>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QIODevice>
 #include <QtCore/QLatin1Char>
 #include <QtCore/QRect>
+#include <QtCore/QTemporaryDir>
 #include <QtCore/QUuid>
+#include <QtGui/QStandardItemModel>
 #include <QtTest/QTest>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QDialogButtonBox>

@@ -13,8 +13,8 @@
 #include "testing/TestRegistry.h"
 
 #include <QtCore/QTimer>
-#include <QtTest/QSignalSpy>
 #include <QtCore/QUuid>
+#include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QAction>

@@ -13,15 +13,15 @@
 
 #include <QtCore/QBuffer>
 #include <QtCore/QDataStream>
-#include <QtCore/QFile>
-#include <QtCore/QLoggingCategory>
-#include <QtCore/QMimeData>
-#include <QtCore/QtEndian>
 #include <QtCore/QDir>
+#include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QIODevice>
+#include <QtCore/QLoggingCategory>
 #include <QtCore/QMessageLogContext>
+#include <QtCore/QMimeData>
 #include <QtCore/QSize>
+#include <QtCore/QtEndian>
 #include <QtCore/QtMessageHandler>
 #include <QtTest/QTest>
 

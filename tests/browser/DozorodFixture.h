@@ -1,9 +1,8 @@
 #pragma once
 
 #include "MetaDataPanelsFixture.h"
-#include "playback/audio/OpenAlSystem.h"
-
 #include "browser/shell/Dozorod.h"
+#include "playback/audio/OpenAlSystem.h"
 
 #include <QtCore/QStringList>
 #include <QtCore/QTemporaryDir>

@@ -14,12 +14,12 @@
 #include "testing/TestRegistry.h"
 #include "widgets/containers/DockWidget.h"
 
-#include <QtCore/QFile>
-#include <QtGui/QWheelEvent>
 #include <QtCore/QDir>
+#include <QtCore/QFile>
 #include <QtCore/QIODevice>
 #include <QtCore/QPoint>
 #include <QtCore/QPointF>
+#include <QtGui/QWheelEvent>
 #include <QtTest/QTest>
 #include <QtWidgets/QAction>
 #include <QtWidgets/QApplication>

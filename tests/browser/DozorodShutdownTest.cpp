@@ -7,11 +7,11 @@
 #include "testing/TestRegistry.h"
 #include "testing/admin/StandInAdminServer.h"
 
-#include <QtCore/QMutex>
-#include <QtCore/QPointer>
 #include <QtCore/QFile>
 #include <QtCore/QIODevice>
+#include <QtCore/QMutex>
 #include <QtCore/QMutexLocker>
+#include <QtCore/QPointer>
 #include <QtTest/QTest>
 
 namespace DozorodShutdownTests {

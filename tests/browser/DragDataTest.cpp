@@ -18,15 +18,15 @@
 #include "testing/TestRegistry.h"
 
 #include <QtCore/QDataStream>
-#include <QtCore/QMimeData>
-#include <QtCore/QUuid>
-#include <QtCore/QtEndian>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QIODevice>
 #include <QtCore/QMap>
+#include <QtCore/QMimeData>
 #include <QtCore/QUrl>
+#include <QtCore/QUuid>
+#include <QtCore/QtEndian>
 #include <QtTest/QTest>
 
 #include <functional>

@@ -4,8 +4,8 @@
 
 #include <QtCore/QBuffer>
 #include <QtCore/QDataStream>
-#include <QtGui/QPainter>
 #include <QtCore/QIODevice>
+#include <QtGui/QPainter>
 #include <QtTest/QTest>
 
 namespace DropPayloadsTests {

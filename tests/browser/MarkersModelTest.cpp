@@ -40,7 +40,6 @@ struct CheckedModel
 
 } // namespace MarkersModelTesting
 
-
 // The marker table model over a stored sequence on the stand-in, under the model tester: its cells,
 // edits, additions and removals, rows that follow the markers object and other clients, read-only
 // sequences, and drags and drops.

@@ -13,9 +13,9 @@
 #include "widgets/colour/ColorGrid.h"
 #include "widgets/colour/ColorPopup.h"
 
-#include <QtTest/QSignalSpy>
 #include <QtCore/QItemSelectionModel>
 #include <QtCore/QModelIndex>
+#include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>

@@ -26,11 +26,6 @@
 #include "tests/devices/CardTrees.h"
 #include "widgets/views/HighlightedTreeView.h"
 
-#include <QtCore/QProcess>
-#include <QtCore/QScopeGuard>
-#include <QtCore/QTemporaryDir>
-#include <QtCore/QThread>
-#include <QtTest/QSignalSpy>
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDateTime>
 #include <QtCore/QDir>
@@ -38,7 +33,12 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QLatin1Char>
 #include <QtCore/QModelIndex>
+#include <QtCore/QProcess>
+#include <QtCore/QScopeGuard>
+#include <QtCore/QTemporaryDir>
+#include <QtCore/QThread>
 #include <QtCore/QUuid>
+#include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QTabBar>

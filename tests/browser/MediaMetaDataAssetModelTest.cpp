@@ -6,21 +6,21 @@
 #include "records/clip/ClipData.h"
 #include "testing/TestRegistry.h"
 
-#include <QtCore/QMimeData>
-#include <QtGui/QTextDocument>
-#include <QtGui/QWindow>
-#include <QtTest/QAbstractItemModelTester>
-#include <QtTest/QSignalSpy>
 #include <QtCore/QAbstractItemModel>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QIODevice>
 #include <QtCore/QLatin1Char>
+#include <QtCore/QMimeData>
 #include <QtCore/QModelIndex>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QSize>
 #include <QtCore/QUrl>
 #include <QtCore/QUuid>
+#include <QtGui/QTextDocument>
+#include <QtGui/QWindow>
+#include <QtTest/QAbstractItemModelTester>
+#include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 
 #include <memory>

@@ -5,9 +5,9 @@
 #include "records/clip/ClipData.h"
 #include "testing/TestRegistry.h"
 
+#include <QtCore/QModelIndex>
 #include <QtGui/QTextDocument>
 #include <QtTest/QAbstractItemModelTester>
-#include <QtCore/QModelIndex>
 #include <QtTest/QTest>
 
 using AssetModelsTest::ListStore;

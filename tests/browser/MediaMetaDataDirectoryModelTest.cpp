@@ -11,9 +11,6 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
-#include <QtGui/QTextDocument>
-#include <QtTest/QAbstractItemModelTester>
-#include <QtTest/QSignalSpy>
 #include <QtCore/QFileInfo>
 #include <QtCore/QIODevice>
 #include <QtCore/QLatin1Char>
@@ -21,6 +18,9 @@
 #include <QtCore/QPair>
 #include <QtCore/QSize>
 #include <QtCore/QUuid>
+#include <QtGui/QTextDocument>
+#include <QtTest/QAbstractItemModelTester>
+#include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 
 using AssetModelsTest::ListStore;

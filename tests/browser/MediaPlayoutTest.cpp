@@ -27,17 +27,17 @@
 #include "widgets/transport/JogSlider.h"
 #include "widgets/transport/TransportControls.h"
 
-#include <QtCore/QMimeData>
-#include <QtGui/QDropEvent>
-#include <QtTest/QSignalSpy>
 #include <QtCore/QDataStream>
 #include <QtCore/QFileInfo>
 #include <QtCore/QIODevice>
 #include <QtCore/QMap>
+#include <QtCore/QMimeData>
 #include <QtCore/QPoint>
 #include <QtCore/QPointF>
 #include <QtCore/QSize>
 #include <QtCore/QUrl>
+#include <QtGui/QDropEvent>
+#include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 #include <QtWidgets/QActionGroup>
 #include <QtWidgets/QApplication>

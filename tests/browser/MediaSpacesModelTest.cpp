@@ -7,13 +7,13 @@
 #include "records/storage/StorageKinds.h"
 #include "testing/TestRegistry.h"
 
-#include <QtGui/QTextDocument>
-#include <QtTest/QAbstractItemModelTester>
 #include <QtCore/QAbstractItemModel>
 #include <QtCore/QLatin1Char>
 #include <QtCore/QModelIndex>
 #include <QtCore/QPersistentModelIndex>
 #include <QtCore/QSize>
+#include <QtGui/QTextDocument>
+#include <QtTest/QAbstractItemModelTester>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 #include <QtWidgets/QTreeView>

@@ -13,10 +13,10 @@
 #include "testing/peers/Peers.h"
 #include "widgets/time/TimecodeEdit.h"
 
-#include <QtGui/QStandardItemModel>
-#include <QtNetwork/QHostAddress>
 #include <QtCore/QCoreApplication>
 #include <QtCore/QUuid>
+#include <QtGui/QStandardItemModel>
+#include <QtNetwork/QHostAddress>
 #include <QtTest/QTest>
 #include <QtWidgets/QDialogButtonBox>
 #include <QtWidgets/QLabel>

@@ -14,8 +14,8 @@
 #include "widgets/metadata/CustomUIStackedWidget.h"
 #include "widgets/metadata/CustomUIWidget.h"
 
-#include <QtCore/QTimer>
 #include <QtCore/QLatin1Char>
+#include <QtCore/QTimer>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 #include <QtWidgets/QCheckBox>

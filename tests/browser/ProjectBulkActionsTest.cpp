@@ -2,12 +2,12 @@
 
 #include "assets/clip/Clip.h"
 #include "assets/sequence/Sequence.h"
-#include "tests/browser/EntryListsFixture.h"
 #include "testing/TestRegistry.h"
+#include "tests/browser/EntryListsFixture.h"
 
-#include <QtGui/QStandardItemModel>
 #include <QtCore/QHash>
 #include <QtCore/QPersistentModelIndex>
+#include <QtGui/QStandardItemModel>
 #include <QtTest/QTest>
 
 namespace ProjectBulkActionsTests {
@@ -147,12 +147,11 @@ private slots:
         top.folders << first << second;
 
         QCOMPARE(restoreLines(A::restoreEntriesForFolder(top)),
-                 (QStringList{QStringLiteral("21 10:00:00:05-10:00:00:09 "),
-                              QStringLiteral("22 10:00:01:00-10:00:02:00 "),
-                              QStringLiteral("1 10:00:00:00-10:00:03:24 entry 11"),
-                              QStringLiteral("2 10:00:00:00-10:00:01:24 entry 12"),
-                              QStringLiteral("21 10:00:03:00-10:00:04:00 "),
-                              QStringLiteral("21 10:00:03:00-10:00:04:00 ")}));
+                 (QStringList{
+                     QStringLiteral("21 10:00:00:05-10:00:00:09 "), QStringLiteral("22 10:00:01:00-10:00:02:00 "),
+                     QStringLiteral("1 10:00:00:00-10:00:03:24 entry 11"),
+                     QStringLiteral("2 10:00:00:00-10:00:01:24 entry 12"),
+                     QStringLiteral("21 10:00:03:00-10:00:04:00 "), QStringLiteral("21 10:00:03:00-10:00:04:00 ")}));
         QVERIFY(A::restoreEntriesForFolder(ExportFolder()).isEmpty());
         QVERIFY(A::restoreEntriesForSequence(Quarn::SequencePtr()).isEmpty());
     }

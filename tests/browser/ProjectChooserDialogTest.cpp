@@ -5,8 +5,8 @@
 #include "core/settings/Settings.h"
 #include "core/settings/SettingsKey.h"
 #include "ingest/queue/ProjectChooser.h"
-#include "tests/browser/MetaDataPanelsFixture.h"
 #include "testing/TestRegistry.h"
+#include "tests/browser/MetaDataPanelsFixture.h"
 
 #include <QtCore/QTimer>
 #include <QtCore/QUuid>
@@ -56,8 +56,8 @@ private slots:
         Assets::CurrentUser::setCredentials(QStringLiteral("ann"), QStringLiteral("pw"));
         QVERIFY(m_fixture->loginAs(QStringLiteral("ann")));
         QVariantList list;
-        for (const QVariantMap& project : {chooserProject(31, QStringLiteral("Sport")),
-                                           chooserProject(32, QStringLiteral("News"))}) {
+        for (const QVariantMap& project :
+             {chooserProject(31, QStringLiteral("Sport")), chooserProject(32, QStringLiteral("News"))}) {
             list << project;
             const int id = project.value(QStringLiteral("project_id")).toInt();
             m_fixture->standIn.answer("GET", QStringLiteral("/projects/%1").arg(id), project);

@@ -2,8 +2,8 @@
 
 #include "assets/user/CurrentUser.h"
 #include "records/json/JsonText.h"
-#include "tests/browser/MetaDataPanelsFixture.h"
 #include "testing/TestRegistry.h"
+#include "tests/browser/MetaDataPanelsFixture.h"
 #include "widgets/general/ImageLabel.h"
 #include "widgets/general/WarningIcon.h"
 
@@ -29,8 +29,8 @@ QVariantMap storedProject(int id, const QString& name, const QString& owner, boo
                           const QStringList& members = {}, const QStringList& editors = {})
 {
     return QVariantMap{{QStringLiteral("project_id"), id},
-                       {QStringLiteral("project_uuid"), QUuid::createUuidV5(QUuid(), QString::number(id)).toString(
-                                                            QUuid::WithoutBraces)},
+                       {QStringLiteral("project_uuid"),
+                        QUuid::createUuidV5(QUuid(), QString::number(id)).toString(QUuid::WithoutBraces)},
                        {QStringLiteral("name"), name},
                        {QStringLiteral("owner_name"), owner},
                        {QStringLiteral("is_public"), isPublic},
@@ -48,8 +48,7 @@ Quarn::ProjectData projectRecord(const QVariantMap& map)
     return project;
 }
 
-template<typename T>
-T* detailsChild(QDialog& dialog, const char* name)
+template <typename T> T* detailsChild(QDialog& dialog, const char* name)
 {
     T* widget = dialog.findChild<T*>(QLatin1String(name));
     if (!widget)
@@ -169,8 +168,8 @@ private slots:
         QTest::newRow("All with blanks") << "  All " << false << "Invalid Project name";
         QTest::newRow("all in lower case is a name") << "all" << false << "";
         QTest::newRow("own name") << "Evening News" << true << "";
-        QTest::newRow("own name, new project") << "Evening News" << false
-                                               << "There is already a project called 'Evening News'";
+        QTest::newRow("own name, new project")
+            << "Evening News" << false << "There is already a project called 'Evening News'";
         QTest::newRow("other project, other case") << "sPORT" << true << "There is already a project called 'sPORT'";
         QTest::newRow("free name") << "Harbour" << true << "";
     }
@@ -180,12 +179,11 @@ private slots:
         QFETCH(QString, typed);
         QFETCH(bool, existing);
         QFETCH(QString, expected);
-        const Quarn::ProjectData project
-            = existing ? projectRecord(storedProject(5, QStringLiteral("Evening News"), QStringLiteral("ann"), true,
-                                                     false))
-                       : Quarn::ProjectData();
-        QCOMPARE(ProjectDetailsDialog::nameCheckMessage(
-                     typed, project, {QStringLiteral("Evening News"), QStringLiteral("Sport")}),
+        const Quarn::ProjectData project = existing
+            ? projectRecord(storedProject(5, QStringLiteral("Evening News"), QStringLiteral("ann"), true, false))
+            : Quarn::ProjectData();
+        QCOMPARE(ProjectDetailsDialog::nameCheckMessage(typed, project,
+                                                        {QStringLiteral("Evening News"), QStringLiteral("Sport")}),
                  expected);
     }
 
@@ -197,12 +195,18 @@ private slots:
         QTest::addColumn<QString>("user");
         QTest::addColumn<bool>("administrator");
         QTest::addColumn<bool>("expected");
-        QTest::newRow("owner") << true << "ann" << "ann" << false << false;
-        QTest::newRow("other user") << true << "ann" << "bob" << false << true;
-        QTest::newRow("administrator") << true << "ann" << "chief" << true << false;
-        QTest::newRow("owner in other case") << true << "ann" << "Ann" << false << true;
-        QTest::newRow("unowned") << true << "" << "bob" << false << false;
-        QTest::newRow("new project") << false << "ann" << "bob" << false << false;
+        QTest::newRow("owner") << true << "ann"
+                               << "ann" << false << false;
+        QTest::newRow("other user") << true << "ann"
+                                    << "bob" << false << true;
+        QTest::newRow("administrator") << true << "ann"
+                                       << "chief" << true << false;
+        QTest::newRow("owner in other case") << true << "ann"
+                                             << "Ann" << false << true;
+        QTest::newRow("unowned") << true << ""
+                                 << "bob" << false << false;
+        QTest::newRow("new project") << false << "ann"
+                                     << "bob" << false << false;
     }
 
     void readOnlyView()
@@ -238,8 +242,8 @@ private slots:
         QTest::newRow("anyone modifies: editors cleared")
             << false << QStringList{"cy"} << true << QStringList{"bob"} << false << false << QStringList{"bob", "cy"}
             << QStringList();
-        QTest::newRow("anyone both") << true << QStringList() << true << QStringList() << true << false
-                                     << QStringList() << QStringList();
+        QTest::newRow("anyone both") << true << QStringList() << true << QStringList() << true << false << QStringList()
+                                     << QStringList();
     }
 
     void accessRules()
@@ -252,9 +256,9 @@ private slots:
         QFETCH(bool, readOnly);
         QFETCH(QStringList, members);
         QFETCH(QStringList, storedEditors);
-        Quarn::ProjectData project = projectRecord(storedProject(5, QStringLiteral("News"), QStringLiteral("ann"),
-                                                                 false, false, {QStringLiteral("zed")},
-                                                                 {QStringLiteral("zed")}));
+        Quarn::ProjectData project
+            = projectRecord(storedProject(5, QStringLiteral("News"), QStringLiteral("ann"), false, false,
+                                          {QStringLiteral("zed")}, {QStringLiteral("zed")}));
         ProjectDetailsDialog::applyAccess(project, viewAnyone, viewers, editAnyone, editors);
         QCOMPARE(project.isPublic(), isPublic);
         QCOMPARE(project.isReadOnly(), readOnly);
@@ -285,9 +289,9 @@ private slots:
         QCOMPARE(editButton->text(), QStringLiteral("Edit"));
         QVERIFY(!editButton->isEnabled());
         auto* viewers = detailsChild<QListView>(dialog, "listView_view_users");
-        QCOMPARE(listNames(viewers, false),
-                 (QStringList{QStringLiteral("ann"), QStringLiteral("bob"), QStringLiteral("chief"),
-                              QStringLiteral("cy")}));
+        QCOMPARE(
+            listNames(viewers, false),
+            (QStringList{QStringLiteral("ann"), QStringLiteral("bob"), QStringLiteral("chief"), QStringLiteral("cy")}));
 
         auto* name = detailsChild<QLineEdit>(dialog, "lineEdit_name");
         QTest::keyClicks(name, QStringLiteral(" All "));
@@ -332,8 +336,7 @@ private slots:
         QTest::addColumn<bool>("updated");
         QTest::addColumn<bool>("accepted");
         QTest::newRow("unchanged") << "Evening bulletin" << 200 << QStringList() << false << true;
-        QTest::newRow("description changed")
-            << "Late bulletin" << 200 << QStringList{"description"} << true << true;
+        QTest::newRow("description changed") << "Late bulletin" << 200 << QStringList{"description"} << true << true;
         QTest::newRow("server refuses") << "Late bulletin" << 500 << QStringList{"description"} << false << false;
     }
 
@@ -348,8 +351,8 @@ private slots:
         if (status != 200)
             standIn().answerBytes("PUT", QStringLiteral("/projects/5"), status, "{\"message\":\"<b>locked</b>\"}");
         ProjectDetailsDialog dialog;
-        dialog.setProject(projectRecord(storedProject(5, QStringLiteral("Evening News"), QStringLiteral("ann"), true,
-                                                      false)));
+        dialog.setProject(
+            projectRecord(storedProject(5, QStringLiteral("Evening News"), QStringLiteral("ann"), true, false)));
         QVERIFY(detailsChild<QRadioButton>(dialog, "radioButton_view_anyone")->isChecked());
         QVERIFY(!detailsChild<QPushButton>(dialog, "button_view_users")->isEnabled());
         detailsChild<QPlainTextEdit>(dialog, "plainTextEdit")->setPlainText(description);
@@ -393,15 +396,16 @@ private slots:
                                                       true, {QStringLiteral("bob")}, {QStringLiteral("ann")})));
         QCOMPARE(detailsChild<QLineEdit>(dialog, "lineEdit_name")->isReadOnly(), readOnly);
         QCOMPARE(detailsChild<QPlainTextEdit>(dialog, "plainTextEdit")->isReadOnly(), readOnly);
-        for (const char* name : {"label_thumbnail", "comboBox_owner", "radioButton_view_anyone",
-                                 "radioButton_view_selected", "radioButton_edit_anyone", "radioButton_edit_selected",
-                                 "button_view_users", "button_edit_users"})
+        for (const char* name :
+             {"label_thumbnail", "comboBox_owner", "radioButton_view_anyone", "radioButton_view_selected",
+              "radioButton_edit_anyone", "radioButton_edit_selected", "button_view_users", "button_edit_users"})
             QVERIFY2(detailsChild<QWidget>(dialog, name)->isEnabled() != readOnly, name);
-        QCOMPARE(listNames(detailsChild<QListView>(dialog, "listView_view_users"), false), QStringList{QStringLiteral("bob")});
+        QCOMPARE(listNames(detailsChild<QListView>(dialog, "listView_view_users"), false),
+                 QStringList{QStringLiteral("bob")});
         QCOMPARE(detailsChild<QPushButton>(dialog, "button_view_users")->text(), QStringLiteral("Edit"));
         detailsChild<QLineEdit>(dialog, "lineEdit_name")->setText(QStringLiteral("Renamed"));
-        BrowserTest::savePanelShot(&dialog, readOnly ? QStringLiteral("project-details-readonly")
-                                                     : QStringLiteral("project-details"));
+        BrowserTest::savePanelShot(
+            &dialog, readOnly ? QStringLiteral("project-details-readonly") : QStringLiteral("project-details"));
         QCOMPARE(pressOk(dialog), QString());
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
         QCOMPARE(bodies("PUT", QStringLiteral("/projects/")).size(), readOnly ? 0 : 1);

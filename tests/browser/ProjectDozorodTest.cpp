@@ -9,8 +9,8 @@
 #include "testing/TestRegistry.h"
 #include "tests/browser/MetaDataPanelsFixture.h"
 
-#include <QtCore/QRegularExpression>
 #include <QtCore/QCoreApplication>
+#include <QtCore/QRegularExpression>
 #include <QtCore/QTimer>
 #include <QtCore/QUuid>
 #include <QtTest/QSignalSpy>

@@ -77,8 +77,7 @@ private slots:
             << entry << true << noRights << true << false << false << false << QStringList()
             << QStringList{"Metadata Export... -> onExport"};
         QTest::newRow("locked sequence, download right")
-            << entry << true << int(Quarn::FeatureDownload) << false << false << true << false
-            << QStringList()
+            << entry << true << int(Quarn::FeatureDownload) << false << false << true << false << QStringList()
             << QStringList{"Copy Sequence 'News && Sport' -> onCopySequenceFromCurrentItem",
                            "Metadata Export... -> onExport", "Download Proxies... -> onDownloadProxy"};
         QTest::newRow("empty folder, writable, clipboard")

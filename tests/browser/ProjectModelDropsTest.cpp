@@ -5,16 +5,16 @@
 #include "browser/sequences/DropPayloads.h"
 #include "testing/TestRegistry.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QIODevice>
 #include <QtCore/QMimeData>
+#include <QtCore/QModelIndex>
+#include <QtCore/QPair>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
 #include <QtCore/QUrl>
-#include <QtCore/QCoreApplication>
-#include <QtCore/QFile>
-#include <QtCore/QIODevice>
-#include <QtCore/QModelIndex>
-#include <QtCore/QPair>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QDialog>

@@ -6,13 +6,13 @@
 #include "browser/projects/SequenceItem.h"
 #include "testing/TestRegistry.h"
 
-#include <QtGui/QMouseEvent>
-#include <QtGui/QStandardItemModel>
 #include <QtCore/QEvent>
 #include <QtCore/QModelIndex>
 #include <QtCore/QPointF>
 #include <QtCore/QRect>
 #include <QtCore/QSize>
+#include <QtGui/QMouseEvent>
+#include <QtGui/QStandardItemModel>
 #include <QtTest/QTest>
 
 using namespace ProjectModelTests;

@@ -11,12 +11,12 @@
 #include "services/metadata/QuarnAPI.h"
 #include "testing/TestRegistry.h"
 
-#include <QtCore/QMimeData>
-#include <QtTest/QSignalSpy>
 #include <QtCore/QLatin1Char>
+#include <QtCore/QMimeData>
 #include <QtCore/QModelIndex>
 #include <QtCore/QSize>
 #include <QtCore/QThread>
+#include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 
 using namespace ProjectModelTests;

@@ -6,9 +6,9 @@
 #include "search/vocabulary/SearchVocabulary.h"
 #include "testing/TestRegistry.h"
 
+#include <QtCore/QDate>
 #include <QtGui/QColor>
 #include <QtTest/QSignalSpy>
-#include <QtCore/QDate>
 #include <QtTest/QTest>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>

@@ -9,14 +9,14 @@
 #include "testing/TestRegistry.h"
 #include "testing/cluster/TemporarySettings.h"
 
+#include <QtCore/QAbstractItemModel>
 #include <QtCore/QDate>
 #include <QtCore/QFile>
-#include <QtCore/QSettings>
-#include <QtTest/QSignalSpy>
-#include <QtCore/QAbstractItemModel>
 #include <QtCore/QPoint>
 #include <QtCore/QRegularExpression>
+#include <QtCore/QSettings>
 #include <QtCore/QTemporaryDir>
+#include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 #include <QtWidgets/QCompleter>
 #include <QtWidgets/QLineEdit>

@@ -12,14 +12,14 @@
 #include "testing/TestRegistry.h"
 #include "widgets/time/TimecodeEdit.h"
 
-#include <QtCore/QMimeData>
-#include <QtGui/QClipboard>
-#include <QtTest/QSignalSpy>
 #include <QtCore/QAbstractItemModel>
 #include <QtCore/QItemSelectionModel>
+#include <QtCore/QMimeData>
 #include <QtCore/QModelIndex>
 #include <QtCore/QPoint>
 #include <QtCore/QtAlgorithms>
+#include <QtGui/QClipboard>
+#include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 #include <QtWidgets/QAction>
 #include <QtWidgets/QApplication>

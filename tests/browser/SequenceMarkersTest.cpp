@@ -5,10 +5,10 @@
 #include "services/metadata/QuarnAPI.h"
 #include "testing/TestRegistry.h"
 
-#include <QtTest/QSignalSpy>
 #include <QtCore/QMessageLogContext>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QtMessageHandler>
+#include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 
 using Markers::SequenceMarkers;

@@ -15,13 +15,13 @@
 #include "testing/peers/Peers.h"
 #include "widgets/colour/ColorButton.h"
 
-#include <QtCore/QTemporaryDir>
-#include <QtNetwork/QHostAddress>
 #include <QtCore/QCoreApplication>
 #include <QtCore/QFile>
 #include <QtCore/QMessageLogContext>
 #include <QtCore/QPoint>
+#include <QtCore/QTemporaryDir>
 #include <QtCore/QtMessageHandler>
+#include <QtNetwork/QHostAddress>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 #include <QtWidgets/QAction>

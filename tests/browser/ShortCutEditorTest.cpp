@@ -9,14 +9,14 @@
 #include "testing/TestRegistry.h"
 #include "widgets/toolbar/QuarnToolbar.h"
 
-#include <QtCore/QTemporaryDir>
-#include <QtCore/QTimer>
-#include <QtTest/QAbstractItemModelTester>
 #include <QtCore/QFile>
 #include <QtCore/QMessageLogContext>
 #include <QtCore/QModelIndex>
 #include <QtCore/QSize>
+#include <QtCore/QTemporaryDir>
+#include <QtCore/QTimer>
 #include <QtCore/QtMessageHandler>
+#include <QtTest/QAbstractItemModelTester>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 #include <QtWidgets/QAction>

@@ -7,8 +7,8 @@
 #include "widgets/sound/SoundChannels.h"
 
 #include <QtCore/QBitArray>
-#include <QtTest/QSignalSpy>
 #include <QtCore/QLatin1Char>
+#include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 #include <QtWidgets/QAbstractButton>
 

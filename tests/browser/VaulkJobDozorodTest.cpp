@@ -10,12 +10,11 @@
 #include "testing/TestRegistry.h"
 #include "tests/archive/RestoreServerFixture.h"
 
-#include <QtCore/QMimeData>
-#include <QtTest/QSignalSpy>
 #include <QtCore/QAbstractItemModel>
 #include <QtCore/QDate>
 #include <QtCore/QDateTime>
 #include <QtCore/QItemSelectionModel>
+#include <QtCore/QMimeData>
 #include <QtCore/QModelIndex>
 #include <QtCore/QPoint>
 #include <QtCore/QRect>
@@ -23,6 +22,7 @@
 #include <QtCore/QTime>
 #include <QtCore/QUuid>
 #include <QtCore/QtAlgorithms>
+#include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 #include <QtWidgets/QAction>
 #include <QtWidgets/QApplication>

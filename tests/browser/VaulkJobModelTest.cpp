@@ -10,18 +10,18 @@
 #include "tests/archive/RestoreServerFixture.h"
 #include "widgets/delegates/MediaMetaDataRoles.h"
 
-#include <QtCore/QLocale>
-#include <QtCore/QMimeData>
-#include <QtGui/QColor>
-#include <QtTest/QAbstractItemModelTester>
-#include <QtTest/QSignalSpy>
 #include <QtCore/QAbstractItemModel>
 #include <QtCore/QDate>
 #include <QtCore/QDateTime>
+#include <QtCore/QLocale>
+#include <QtCore/QMimeData>
 #include <QtCore/QModelIndex>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QTime>
 #include <QtCore/QUuid>
+#include <QtGui/QColor>
+#include <QtTest/QAbstractItemModelTester>
+#include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 
 #include <memory>

@@ -3,9 +3,9 @@
 #include "testing/TestRegistry.h"
 
 #include <QtCore/QPointer>
+#include <QtCore/QRegularExpression>
 #include <QtCore/QThread>
 #include <QtCore/QTimer>
-#include <QtCore/QRegularExpression>
 #include <QtTest/QTest>
 
 #include <atomic>

@@ -5,11 +5,11 @@
 #include "testing/TestRegistry.h"
 
 #include <QtCore/QDataStream>
-#include <QtCore/QTemporaryDir>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QIODevice>
+#include <QtCore/QTemporaryDir>
 #include <QtTest/QTest>
 
 class DiskInfoTest : public QObject

@@ -4,16 +4,16 @@
 #include "core/files/Paths.h"
 #include "testing/TestRegistry.h"
 
-#include <QtCore/QFile>
-#include <QtCore/QMutex>
-#include <QtCore/QTemporaryDir>
-#include <QtCore/QThread>
 #include <QtCore/QDir>
+#include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QIODevice>
+#include <QtCore/QMutex>
 #include <QtCore/QMutexLocker>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QSet>
+#include <QtCore/QTemporaryDir>
+#include <QtCore/QThread>
 #include <QtTest/QTest>
 
 class FileNamesTest : public QObject

@@ -2,10 +2,10 @@
 
 #include "testing/TestRegistry.h"
 
-#include <QtCore/QFileInfo>
-#include <QtCore/QSet>
 #include <QtCore/QDebug>
+#include <QtCore/QFileInfo>
 #include <QtCore/QRegularExpression>
+#include <QtCore/QSet>
 #include <QtTest/QTest>
 
 class FileTypeTest : public QObject

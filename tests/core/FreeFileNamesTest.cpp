@@ -2,12 +2,12 @@
 
 #include "testing/TestRegistry.h"
 
-#include <QtCore/QFile>
-#include <QtCore/QTemporaryDir>
 #include <QtCore/QDir>
+#include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QIODevice>
 #include <QtCore/QLatin1Char>
+#include <QtCore/QTemporaryDir>
 #include <QtTest/QTest>
 
 namespace FreeFileNamesTestData {

@@ -3,15 +3,15 @@
 
 #include <QtCore/QBuffer>
 #include <QtCore/QCryptographicHash>
-#include <QtCore/QRegularExpression>
-#include <QtNetwork/QTcpSocket>
 #include <QtCore/QFile>
 #include <QtCore/QIODevice>
 #include <QtCore/QProcess>
 #include <QtCore/QRegExp>
+#include <QtCore/QRegularExpression>
 #include <QtCore/QScopeGuard>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QtAlgorithms>
+#include <QtNetwork/QTcpSocket>
 #include <QtTest/QTest>
 
 using namespace HttpTestSupport;

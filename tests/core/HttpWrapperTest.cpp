@@ -4,10 +4,10 @@
 #include "core/http/WrappableHttp.h"
 #include "testing/TestRegistry.h"
 
-#include <QtCore/QRegularExpression>
-#include <QtCore/QSemaphore>
 #include <QtCore/QLoggingCategory>
 #include <QtCore/QRegExp>
+#include <QtCore/QRegularExpression>
+#include <QtCore/QSemaphore>
 #include <QtCore/QThread>
 #include <QtCore/QUrl>
 #include <QtTest/QTest>

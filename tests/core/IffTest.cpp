@@ -4,12 +4,12 @@
 #include "testing/media/FfmpegFixtures.h"
 
 #include <QtCore/QBuffer>
-#include <QtCore/QTemporaryDir>
-#include <QtCore/QtEndian>
 #include <QtCore/QByteArrayList>
 #include <QtCore/QFile>
 #include <QtCore/QIODevice>
 #include <QtCore/QRegularExpression>
+#include <QtCore/QTemporaryDir>
+#include <QtCore/QtEndian>
 #include <QtTest/QTest>
 
 namespace IffTestFixtures {

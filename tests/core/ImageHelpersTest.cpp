@@ -6,17 +6,17 @@
 #include "testing/TestRegistry.h"
 
 #include <QtCore/QBuffer>
-#include <QtCore/QLibraryInfo>
-#include <QtCore/QProcess>
-#include <QtCore/QTemporaryDir>
-#include <QtGui/QBitmap>
-#include <QtGui/QPainter>
 #include <QtCore/QFile>
 #include <QtCore/QIODevice>
+#include <QtCore/QLibraryInfo>
+#include <QtCore/QProcess>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QResource>
 #include <QtCore/QSize>
+#include <QtCore/QTemporaryDir>
 #include <QtCore/QThread>
+#include <QtGui/QBitmap>
+#include <QtGui/QPainter>
 #include <QtTest/QTest>
 
 #include <cmath>

@@ -5,7 +5,6 @@
 #include "core/logging/LoggingObject.h"
 #include "testing/TestRegistry.h"
 
-#include <QtCore/QTemporaryDir>
 #include <QtCore/QDate>
 #include <QtCore/QDateTime>
 #include <QtCore/QDir>
@@ -14,6 +13,7 @@
 #include <QtCore/QIODevice>
 #include <QtCore/QLatin1Char>
 #include <QtCore/QLoggingCategory>
+#include <QtCore/QTemporaryDir>
 #include <QtCore/QTime>
 #include <QtTest/QTest>
 

@@ -1,8 +1,8 @@
 #include "core/network/HostAddresses.h"
 #include "testing/TestRegistry.h"
 
-#include <QtNetwork/QNetworkInterface>
 #include <QtCore/QRegularExpression>
+#include <QtNetwork/QNetworkInterface>
 #include <QtTest/QTest>
 
 class NetworkHelpersTest : public QObject

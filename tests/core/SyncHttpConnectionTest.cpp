@@ -3,9 +3,9 @@
 #include "testing/TestRegistry.h"
 
 #include <QtCore/QDir>
+#include <QtCore/QPair>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QThread>
-#include <QtCore/QPair>
 #include <QtTest/QTest>
 
 using namespace HttpTestSupport;

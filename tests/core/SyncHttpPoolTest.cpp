@@ -4,14 +4,14 @@
 #include "testing/TestRegistry.h"
 
 #include <QtCore/QDir>
-#include <QtCore/QMutex>
-#include <QtCore/QRegularExpression>
-#include <QtNetwork/QTcpServer>
 #include <QtCore/QLoggingCategory>
 #include <QtCore/QMessageLogContext>
+#include <QtCore/QMutex>
 #include <QtCore/QMutexLocker>
+#include <QtCore/QRegularExpression>
 #include <QtCore/QThread>
 #include <QtCore/QtMessageHandler>
+#include <QtNetwork/QTcpServer>
 #include <QtTest/QTest>
 
 namespace SyncHttpPoolTestDetail {

@@ -3,8 +3,8 @@
 #include "HttpTestSupport.h"
 #include "testing/TestRegistry.h"
 
-#include <QtCore/QRegularExpression>
 #include <QtCore/QRegExp>
+#include <QtCore/QRegularExpression>
 #include <QtCore/QThread>
 #include <QtTest/QTest>
 

@@ -2,13 +2,13 @@
 #include "core/settings/Settings.h"
 #include "testing/TestRegistry.h"
 
-#include <QtCore/QProcess>
-#include <QtCore/QRegularExpression>
-#include <QtCore/QTemporaryDir>
-#include <QtNetwork/QTcpServer>
 #include <QtCore/QFile>
 #include <QtCore/QIODevice>
+#include <QtCore/QProcess>
+#include <QtCore/QRegularExpression>
 #include <QtCore/QScopeGuard>
+#include <QtCore/QTemporaryDir>
+#include <QtNetwork/QTcpServer>
 #include <QtTest/QTest>
 
 namespace SyncHttpTlsTestDetail {

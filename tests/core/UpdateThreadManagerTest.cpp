@@ -3,8 +3,8 @@
 #include "core/async/UpdateThreadItem.h"
 #include "testing/TestRegistry.h"
 
-#include <QtCore/QSemaphore>
 #include <QtCore/QMessageLogContext>
+#include <QtCore/QSemaphore>
 #include <QtCore/QThread>
 #include <QtCore/QtMessageHandler>
 #include <QtTest/QTest>

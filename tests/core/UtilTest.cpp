@@ -121,8 +121,9 @@ private slots:
     {
         // The headers each object was compiled from, as the compiler reported them to ninja.
         QProcess ninja;
-        ninja.start(QStringLiteral(RIZIVE_MAKE_PROGRAM), {QStringLiteral("-C"), QStringLiteral(RIZIVE_BUILD_DIR),
-                                                          QStringLiteral("-t"), QStringLiteral("deps")});
+        ninja.start(
+            QStringLiteral(RIZIVE_MAKE_PROGRAM),
+            {QStringLiteral("-C"), QStringLiteral(RIZIVE_BUILD_DIR), QStringLiteral("-t"), QStringLiteral("deps")});
         QVERIFY(ninja.waitForFinished(60000));
         QCOMPARE(ninja.exitCode(), 0);
         const QDir build(QStringLiteral(RIZIVE_BUILD_DIR));
@@ -146,8 +147,9 @@ private slots:
             auto known = revisionHeaders.find(header);
             if (known == revisionHeaders.end()) {
                 QFile file(build.filePath(header));
-                known = revisionHeaders.insert(
-                    header, file.open(QIODevice::ReadOnly) && file.readAll().contains("#define RIZIVE_SOURCE_REVISION"));
+                known = revisionHeaders.insert(header,
+                                               file.open(QIODevice::ReadOnly)
+                                                   && file.readAll().contains("#define RIZIVE_SOURCE_REVISION"));
             }
             if (*known && !readers.contains(object))
                 readers << object;

@@ -6,11 +6,11 @@
 #include "database/vendor/VendorDataRows.h"
 #include "testing/TestRegistry.h"
 
-#include <QtCore/QMutex>
-#include <QtCore/QScopeGuard>
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDateTime>
+#include <QtCore/QMutex>
 #include <QtCore/QMutexLocker>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QSet>
 #include <QtCore/QThread>
 #include <QtCore/QUuid>

@@ -6,11 +6,11 @@
 #include "database/query/DatabaseUtil.h"
 #include "testing/TestRegistry.h"
 
-#include <QtCore/QScopeGuard>
-#include <QtNetwork/QHostAddress>
 #include <QtCore/QCoreApplication>
 #include <QtCore/QLatin1Char>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QUuid>
+#include <QtNetwork/QHostAddress>
 #include <QtTest/QTest>
 
 // Capture rows against the test MariaDB server: chains and chunk groups, clips by chunk index, reading,

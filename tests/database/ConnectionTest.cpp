@@ -9,14 +9,14 @@
 #include "database/query/Transaction.h"
 #include "testing/TestRegistry.h"
 
-#include <QtCore/QScopeGuard>
-#include <QtNetwork/QHostAddress>
-#include <QtNetwork/QTcpServer>
 #include <QtCore/QDate>
 #include <QtCore/QDateTime>
 #include <QtCore/QLatin1Char>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QThread>
 #include <QtCore/QTime>
+#include <QtNetwork/QHostAddress>
+#include <QtNetwork/QTcpServer>
 #include <QtTest/QTest>
 
 namespace ConnectionTestKeys {

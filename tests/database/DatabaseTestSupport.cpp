@@ -5,16 +5,16 @@
 
 #include <QtCore/QAtomicInt>
 #include <QtCore/QCoreApplication>
+#include <QtCore/QLoggingCategory>
+#include <QtCore/QMessageLogContext>
+#include <QtCore/QMutex>
 #include <QtCore/QMutexLocker>
+#include <QtCore/QPair>
 #include <QtCore/QThread>
 #include <QtNetwork/QHostAddress>
 #include <QtSql/QSqlError>
 #include <QtSql/QSqlQuery>
 #include <QtSql/QSqlRecord>
-#include <QtCore/QLoggingCategory>
-#include <QtCore/QMessageLogContext>
-#include <QtCore/QMutex>
-#include <QtCore/QPair>
 #include <QtTest/QTest>
 
 namespace DatabaseTest {

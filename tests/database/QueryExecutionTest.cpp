@@ -9,14 +9,14 @@
 #include "testing/TestRegistry.h"
 #include "testing/relay/StatementRelay.h"
 
-#include <QtNetwork/QHostAddress>
-#include <QtNetwork/QTcpServer>
-#include <QtSql/QSqlError>
 #include <QtCore/QDate>
 #include <QtCore/QDateTime>
 #include <QtCore/QLatin1Char>
 #include <QtCore/QThread>
 #include <QtCore/QTime>
+#include <QtNetwork/QHostAddress>
+#include <QtNetwork/QTcpServer>
+#include <QtSql/QSqlError>
 #include <QtTest/QTest>
 
 #include <time.h>

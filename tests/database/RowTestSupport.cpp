@@ -9,9 +9,9 @@
 
 #include <QtCore/QAtomicInt>
 #include <QtCore/QCoreApplication>
-#include <QtCore/QThread>
 #include <QtCore/QDate>
 #include <QtCore/QDateTime>
+#include <QtCore/QThread>
 #include <QtCore/QTime>
 #include <QtCore/QUuid>
 #include <QtTest/QTest>

@@ -5,11 +5,11 @@
 #include "testing/TestRegistry.h"
 
 #include <QtCore/QDataStream>
-#include <QtGui/QColor>
 #include <QtCore/QDate>
 #include <QtCore/QDateTime>
 #include <QtCore/QIODevice>
 #include <QtCore/QTime>
+#include <QtGui/QColor>
 #include <QtTest/QTest>
 
 namespace SettingDataTestForms {

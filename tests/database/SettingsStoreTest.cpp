@@ -8,17 +8,17 @@
 #include "database/settings/SettingData.h"
 #include "testing/TestRegistry.h"
 
+#include <QtCore/QAtomicInt>
+#include <QtCore/QCoreApplication>
 #include <QtCore/QDataStream>
+#include <QtCore/QIODevice>
+#include <QtCore/QLatin1Char>
 #include <QtCore/QPointer>
 #include <QtCore/QScopeGuard>
 #include <QtCore/QSemaphore>
 #include <QtCore/QThread>
 #include <QtNetwork/QHostAddress>
 #include <QtNetwork/QTcpServer>
-#include <QtCore/QAtomicInt>
-#include <QtCore/QCoreApplication>
-#include <QtCore/QIODevice>
-#include <QtCore/QLatin1Char>
 #include <QtTest/QTest>
 
 // The settings store kept in the schema "settings", against the test MariaDB server. Each test uses a

@@ -3,9 +3,9 @@
 #include "RowTestSupport.h"
 #include "testing/TestRegistry.h"
 
-#include <QtCore/QScopeGuard>
 #include <QtCore/QDate>
 #include <QtCore/QDateTime>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QTime>
 #include <QtCore/QUuid>
 #include <QtTest/QTest>

@@ -3,9 +3,9 @@
 #include "testing/TemporaryFolder.h"
 #include "testing/TestRegistry.h"
 
-#include <QtCore/QFile>
 #include <QtCore/QDate>
 #include <QtCore/QDateTime>
+#include <QtCore/QFile>
 #include <QtCore/QIODevice>
 #include <QtCore/QPair>
 #include <QtCore/QRegularExpression>

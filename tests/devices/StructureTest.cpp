@@ -7,12 +7,12 @@
 #include "testing/TestRegistry.h"
 #include "tests/devices/CardTrees.h"
 
-#include <QtCore/QProcess>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QHash>
 #include <QtCore/QIODevice>
+#include <QtCore/QProcess>
 #include <QtCore/QSharedPointer>
 #include <QtTest/QTest>
 

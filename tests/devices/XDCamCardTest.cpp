@@ -11,13 +11,13 @@
 #include "testing/TestRegistry.h"
 #include "tests/devices/CardTrees.h"
 
-#include <QtCore/QProcess>
 #include <QtCore/QDate>
 #include <QtCore/QDateTime>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QIODevice>
 #include <QtCore/QLoggingCategory>
+#include <QtCore/QProcess>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QSet>
 #include <QtCore/QSize>

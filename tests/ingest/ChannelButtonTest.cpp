@@ -187,8 +187,7 @@ private slots:
         QCOMPARE(bool(read->state().disabled), !enabled);
         // The state that the picture shows follows a change of the enabled state too.
         button.setEnabled(!enabled);
-        QCOMPARE(read->text(QAccessible::Description) == button.toolTip(),
-                 !(enabled ? inUse : recording || playing));
+        QCOMPARE(read->text(QAccessible::Description) == button.toolTip(), !(enabled ? inUse : recording || playing));
     }
 
     // Past the artwork's numbers the two digits are drawn 4 pixels apart either way; 0 and 20 have none.

@@ -13,19 +13,19 @@
 #include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
+#include <QtCore/QIODevice>
+#include <QtCore/QLatin1Char>
 #include <QtCore/QMap>
+#include <QtCore/QPoint>
+#include <QtCore/QRect>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QScopeGuard>
+#include <QtCore/QSize>
 #include <QtCore/QTemporaryDir>
+#include <QtCore/QUuid>
 #include <QtCore/QtEndian>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QImage>
-#include <QtCore/QIODevice>
-#include <QtCore/QLatin1Char>
-#include <QtCore/QPoint>
-#include <QtCore/QRect>
-#include <QtCore/QSize>
-#include <QtCore/QUuid>
 #include <QtTest/QTest>
 
 Q_DECLARE_METATYPE(Testing::StandInPreviewStreamer::PictureForm)

@@ -32,8 +32,8 @@ namespace LocalClipOutputTesting {
 QString probePicture(const QString& path)
 {
     QProcess ffprobe;
-    ffprobe.start(QStringLiteral("ffprobe"), {"-v", "error", "-show_entries", "stream=codec_name,width,height", "-of",
-                                              "csv=p=0", path});
+    ffprobe.start(QStringLiteral("ffprobe"),
+                  {"-v", "error", "-show_entries", "stream=codec_name,width,height", "-of", "csv=p=0", path});
     if (!ffprobe.waitForFinished(60000))
         return QString();
     return QString::fromUtf8(ffprobe.readAllStandardOutput()).trimmed();
@@ -178,8 +178,9 @@ private slots:
         QVERIFY(!clip->assetData().isFieldSet(Quarn::AssetData::FieldThumbnail));
         const QString stored
             = m_files->folder() + QLatin1Char('/') + ResourceLocation::filePath(ResourceLocation::Images, name);
-        QCOMPARE(IngestTesting::sha256File(stored),
-                 QString::fromLatin1(QCryptographicHash::hash(uploads.first().body, QCryptographicHash::Sha256).toHex()));
+        QCOMPARE(
+            IngestTesting::sha256File(stored),
+            QString::fromLatin1(QCryptographicHash::hash(uploads.first().body, QCryptographicHash::Sha256).toHex()));
         QCOMPARE(probePicture(stored), QStringLiteral("png,160,90"));
         // Read back through the files service, it is the picture given.
         const QImage served = QuarnAPI::getThumbnail(name);

@@ -10,8 +10,8 @@
 #include "interchange/xmeml/InterchangeFormatPremiere.h"
 #include "testing/TestRegistry.h"
 
-#include <QtCore/QMimeData>
 #include <QtCore/QDataStream>
+#include <QtCore/QMimeData>
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QTest>
 

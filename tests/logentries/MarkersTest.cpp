@@ -7,11 +7,11 @@
 #include "testing/TestRegistry.h"
 #include "testing/peers/Peers.h"
 
-#include <QtCore/QElapsedTimer>
-#include <QtCore/QUuid>
 #include <QtCore/QDebug>
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QLatin1Char>
 #include <QtCore/QPair>
+#include <QtCore/QUuid>
 #include <QtTest/QTest>
 
 #include <memory>

@@ -8,9 +8,9 @@
 #include "testing/media/MediaFixtures.h"
 
 #include <QtCore/QBuffer>
-#include <QtCore/QTemporaryDir>
 #include <QtCore/QIODevice>
 #include <QtCore/QRegularExpression>
+#include <QtCore/QTemporaryDir>
 #include <QtTest/QTest>
 
 namespace AiffContainerTests {

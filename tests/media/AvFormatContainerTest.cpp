@@ -11,17 +11,17 @@
 
 #include <QtCore/QBuffer>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QIODevice>
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
 #include <QtCore/QLoggingCategory>
 #include <QtCore/QProcess>
-#include <QtCore/QTemporaryDir>
-#include <QtNetwork/QTcpServer>
-#include <QtCore/QFileInfo>
-#include <QtCore/QIODevice>
 #include <QtCore/QRegularExpression>
+#include <QtCore/QTemporaryDir>
 #include <QtCore/QUrl>
+#include <QtNetwork/QTcpServer>
 #include <QtTest/QTest>
 
 #include <algorithm>

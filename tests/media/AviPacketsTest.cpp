@@ -1,8 +1,7 @@
-#include "media/reader/ffmpeg/AvFormatContainer.h"
-
 #include "core/filetype/FileType.h"
 #include "media/reader/container/AudioStream.h"
 #include "media/reader/container/VideoStream.h"
+#include "media/reader/ffmpeg/AvFormatContainer.h"
 #include "media/reader/ffmpeg/AvFormatPacket.h"
 #include "media/reader/ffmpeg/AvFormatStream.h"
 #include "testing/TestRegistry.h"
@@ -43,8 +42,8 @@ QMap<int, QStringList> probedPackets(const QString& file)
     probe.start(QStringLiteral("ffprobe"),
                 {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_entries"),
                  QStringLiteral("packet=stream_index,pts,dts,duration,size,pos,flags,data_hash"),
-                 QStringLiteral("-show_data_hash"), QStringLiteral("MD5"), QStringLiteral("-of"), QStringLiteral("json"),
-                 file});
+                 QStringLiteral("-show_data_hash"), QStringLiteral("MD5"), QStringLiteral("-of"),
+                 QStringLiteral("json"), file});
     QMap<int, QStringList> packets;
     if (!probe.waitForFinished(60000) || probe.exitCode() != 0)
         return packets;
@@ -76,9 +75,9 @@ QString describeHeld(const Media::AvFormatPacket& packet)
     if (bytes || packet.size() == 0) {
         hash = QStringLiteral("MD5:")
             + QString::fromLatin1(
-                   QCryptographicHash::hash(QByteArray::fromRawData(reinterpret_cast<const char*>(bytes.constData()),
-                                                                    bytes.length()),
-                                            QCryptographicHash::Md5)
+                   QCryptographicHash::hash(
+                       QByteArray::fromRawData(reinterpret_cast<const char*>(bytes.constData()), bytes.length()),
+                       QCryptographicHash::Md5)
                        .toHex());
     }
     return describePacket(record->pts, record->dts, record->duration, packet.size(), record->pos,

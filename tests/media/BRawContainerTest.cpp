@@ -8,22 +8,22 @@
 #include "media/reader/container/VideoStream.h"
 #include "testing/TestRegistry.h"
 
-#include <QtCore/QCoreApplication>
-#include <QtCore/QDir>
-#include <QtCore/QMutex>
-#include <QtCore/QTemporaryDir>
-#include <QtCore/QThread>
 #include <QtCore/QAtomicInt>
+#include <QtCore/QCoreApplication>
 #include <QtCore/QDate>
 #include <QtCore/QDateTime>
+#include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QIODevice>
 #include <QtCore/QLatin1Char>
 #include <QtCore/QLoggingCategory>
 #include <QtCore/QMessageLogContext>
+#include <QtCore/QMutex>
 #include <QtCore/QMutexLocker>
 #include <QtCore/QPair>
 #include <QtCore/QSet>
+#include <QtCore/QTemporaryDir>
+#include <QtCore/QThread>
 #include <QtCore/QTime>
 #include <QtCore/QtAlgorithms>
 #include <QtCore/QtMessageHandler>

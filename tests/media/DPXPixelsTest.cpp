@@ -4,10 +4,10 @@
 
 #include <QtCore/QBuffer>
 #include <QtCore/QDir>
-#include <QtCore/QtEndian>
 #include <QtCore/QFile>
 #include <QtCore/QIODevice>
 #include <QtCore/QLoggingCategory>
+#include <QtCore/QtEndian>
 #include <QtTest/QTest>
 
 #include <cmath>

@@ -7,10 +7,10 @@
 #include "testing/TestRegistry.h"
 #include "testing/media/FfmpegFixtures.h"
 
-#include <QtCore/QTemporaryDir>
 #include <QtCore/QFile>
 #include <QtCore/QIODevice>
 #include <QtCore/QPair>
+#include <QtCore/QTemporaryDir>
 #include <QtCore/QUrl>
 #include <QtTest/QTest>
 

@@ -102,8 +102,7 @@ QStringList libavformatPackets(const QString& file, int64_t frame = 0)
     if (!dv.context || av_seek_frame(dv.context, 0, frame, AVSEEK_FLAG_ANY | AVSEEK_FLAG_BACKWARD) < 0)
         return {};
     AVFormatContext* context = dv.context;
-    return readAll([context](AVPacket* packet) { return av_read_frame(context, packet); },
-                   int(context->nb_streams));
+    return readAll([context](AVPacket* packet) { return av_read_frame(context, packet); }, int(context->nb_streams));
 }
 
 // The reader's packets from `frame` on; null when it declines the file.
@@ -236,25 +235,27 @@ private slots:
         QTest::newRow("50 Mbit/s, 12-bit") << "dv50-two-pairs.dv" << sourcePackFields(2, 1);
         QTest::newRow("error samples") << "pal.dv" << errorSamples();
         QTest::newRow("error samples, 12-bit") << "ntsc.dv" << errorSamples(sourcePackFields(2, 1, 0));
-        QTest::newRow("no source pack") << "pal.dv" << eachSourcePack([](uint8_t* pack, QRandomGenerator&) {
-            pack[0] = 0xff;
-        });
+        QTest::newRow("no source pack") << "pal.dv"
+                                        << eachSourcePack([](uint8_t* pack, QRandomGenerator&) { pack[0] = 0xff; });
         // Every field of the source pack at random in each frame: unknown rates, layouts and
         // quantisations, sample counts past the minimum, layouts of eight channels.
-        QTest::newRow("source packs at random") << "pal.dv" << eachSourcePack([](uint8_t* pack, QRandomGenerator& random) {
-            for (int i = 1; i < 5; ++i)
-                pack[i] = uint8_t(random.bounded(256));
-        });
+        QTest::newRow("source packs at random")
+            << "pal.dv" << eachSourcePack([](uint8_t* pack, QRandomGenerator& random) {
+                   for (int i = 1; i < 5; ++i)
+                       pack[i] = uint8_t(random.bounded(256));
+               });
         QTest::newRow("NTSC source packs at random")
             << "ntsc.dv" << eachSourcePack([](uint8_t* pack, QRandomGenerator& random) {
                    for (int i = 1; i < 5; ++i)
                        pack[i] = uint8_t(random.bounded(256));
                });
         // Bytes at random all over each frame after the first, DIF block headers included.
-        QTest::newRow("bytes at random") << "pal.dv" << FrameEdit([](uint8_t* frame, int size, int number, QRandomGenerator& random) {
-            for (int i = 0; number > 0 && i < 200; ++i)
-                frame[random.bounded(size)] = uint8_t(random.bounded(256));
-        });
+        QTest::newRow("bytes at random") << "pal.dv"
+                                         << FrameEdit(
+                                                [](uint8_t* frame, int size, int number, QRandomGenerator& random) {
+                                                    for (int i = 0; number > 0 && i < 200; ++i)
+                                                        frame[random.bounded(size)] = uint8_t(random.bounded(256));
+                                                });
         QTest::newRow("frame headers at random")
             << "ntsc.dv" << FrameEdit([](uint8_t* frame, int, int number, QRandomGenerator& random) {
                    for (int i = 0; number > 0 && i < 8; ++i)
@@ -376,7 +377,8 @@ private slots:
                     QVERIFY(stream);
                     Media::StreamPacketBuffer& buffer = stream->buffer();
                     while (buffer.hasUnconsumed()) {
-                        const auto* packet = dynamic_cast<const Media::AvFormatPacket*>(buffer.packet(buffer.current()));
+                        const auto* packet
+                            = dynamic_cast<const Media::AvFormatPacket*>(buffer.packet(buffer.current()));
                         QVERIFY(packet);
                         // Small packets were copied out of the record: their bytes and its fields.
                         AVPacket* copy = av_packet_alloc();

@@ -1,8 +1,8 @@
 #include "media/encoding/Encoding.h"
 #include "testing/TestRegistry.h"
 
-#include <QtCore/QRegularExpression>
 #include <QtCore/QLatin1Char>
+#include <QtCore/QRegularExpression>
 #include <QtCore/QSet>
 #include <QtTest/QTest>
 

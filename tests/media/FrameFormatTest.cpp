@@ -4,8 +4,8 @@
 #include "media/format/AudioInfo.h"
 #include "testing/TestRegistry.h"
 
-#include <QtCore/QDataStream>
 #include <QtCore/QBitArray>
+#include <QtCore/QDataStream>
 #include <QtCore/QDebug>
 #include <QtCore/QIODevice>
 #include <QtCore/QMap>

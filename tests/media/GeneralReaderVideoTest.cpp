@@ -8,12 +8,12 @@
 #include "testing/media/CountingVideoContainer.h"
 #include "testing/media/CountingVideoDecoder.h"
 
-#include <QtCore/QtEndian>
 #include <QtCore/QFile>
 #include <QtCore/QLoggingCategory>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QUrl>
+#include <QtCore/QtEndian>
 #include <QtTest/QTest>
 
 namespace GeneralReaderVideoTests {

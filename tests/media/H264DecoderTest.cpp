@@ -90,16 +90,24 @@ private slots:
         QTest::addColumn<QByteArray>("accessUnit");
         QTest::addColumn<bool>("disposable");
         QTest::newRow("non-reference B slice") << QByteArray::fromHex("000000010188") << true;
-        QTest::newRow("delimiter, two non-reference slices, filler")
-            << QByteArray::fromHex("000000010910" "000000010188" "0000010188" "000000010CFF") << true;
+        QTest::newRow("delimiter, two non-reference slices, filler") << QByteArray::fromHex("000000010910"
+                                                                                            "000000010188"
+                                                                                            "0000010188"
+                                                                                            "000000010CFF")
+                                                                     << true;
         QTest::newRow("reference B slice") << QByteArray::fromHex("000000014188") << false;
         QTest::newRow("lowest reference priority") << QByteArray::fromHex("000000012188") << false;
         QTest::newRow("IDR") << QByteArray::fromHex("000000016588") << false;
-        QTest::newRow("a reference slice beside a non-reference one")
-            << QByteArray::fromHex("000000010188" "00000001418A") << false;
-        QTest::newRow("parameter sets before the slice")
-            << QByteArray::fromHex("000000016742" "0000000168CE" "000000010188") << false;
-        QTest::newRow("SEI before the slice") << QByteArray::fromHex("000000010605" "000000010188") << false;
+        QTest::newRow("a reference slice beside a non-reference one") << QByteArray::fromHex("000000010188"
+                                                                                             "00000001418A")
+                                                                      << false;
+        QTest::newRow("parameter sets before the slice") << QByteArray::fromHex("000000016742"
+                                                                                "0000000168CE"
+                                                                                "000000010188")
+                                                         << false;
+        QTest::newRow("SEI before the slice") << QByteArray::fromHex("000000010605"
+                                                                     "000000010188")
+                                              << false;
         QTest::newRow("delimiter alone") << QByteArray::fromHex("000000010910") << false;
         QTest::newRow("no start code") << QByteArray::fromHex("0188") << false;
         QTest::newRow("empty") << QByteArray() << false;

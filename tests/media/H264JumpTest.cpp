@@ -1,5 +1,4 @@
 #include "ReaderTestSupport.h"
-
 #include "core/filetype/FileType.h"
 #include "media/reader/Reader.h"
 #include "media/reader/output/PictureStream.h"
@@ -62,21 +61,20 @@ private slots:
         const QString path = folder.filePath(QStringLiteral("jumps.mov"));
         QString error;
         // Noise keeps every frame unlike its neighbours, so a picture of the wrong frame shows.
-        QVERIFY2(Testing::FfmpegFixtures::make(
-                     path,
-                     {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-                      QStringLiteral("testsrc=size=%1x%2:rate=25:duration=1.28,noise=alls=40:allf=t")
-                          .arg(width)
-                          .arg(height),
-                      QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"), QStringLiteral("-c:v"),
-                      QStringLiteral("libx264"), QStringLiteral("-g"), QStringLiteral("12"), QStringLiteral("-bf"),
-                      QStringLiteral("2"), QStringLiteral("-b_strategy"), QStringLiteral("0"),
-                      QStringLiteral("-x264-params"), bFrames},
-                     &error),
-                 qPrintable(error));
+        QVERIFY2(
+            Testing::FfmpegFixtures::make(
+                path,
+                {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                 QStringLiteral("testsrc=size=%1x%2:rate=25:duration=1.28,noise=alls=40:allf=t").arg(width).arg(height),
+                 QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"), QStringLiteral("-c:v"),
+                 QStringLiteral("libx264"), QStringLiteral("-g"), QStringLiteral("12"), QStringLiteral("-bf"),
+                 QStringLiteral("2"), QStringLiteral("-b_strategy"), QStringLiteral("0"),
+                 QStringLiteral("-x264-params"), bFrames},
+                &error),
+            qPrintable(error));
         const QByteArray decoded = Testing::MediaFixtures::ffmpegOutput(
-            {QStringLiteral("-i"), path, QStringLiteral("-fps_mode"), QStringLiteral("passthrough"), QStringLiteral("-f"),
-             QStringLiteral("rawvideo"), QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p")},
+            {QStringLiteral("-i"), path, QStringLiteral("-fps_mode"), QStringLiteral("passthrough"),
+             QStringLiteral("-f"), QStringLiteral("rawvideo"), QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p")},
             &error);
         const int frameBytes = width * height * 3 / 2;
         QVERIFY2(decoded.size() == 32 * frameBytes, qPrintable(error));
@@ -93,7 +91,8 @@ private slots:
             QVERIFY(pictures->seek(frame));
             const Media::Picture picture = pictures->getPicture();
             QVERIFY2(!picture.isNull(), qPrintable(QStringLiteral("frame %1").arg(frame)));
-            QVERIFY2(ReaderTestSupport::pictureLines(picture) == asPicture(decoded.mid(frame * frameBytes, frameBytes), picture.pixelPacking()),
+            QVERIFY2(ReaderTestSupport::pictureLines(picture)
+                         == asPicture(decoded.mid(frame * frameBytes, frameBytes), picture.pixelPacking()),
                      qPrintable(QStringLiteral("frame %1").arg(frame)));
         }
     }

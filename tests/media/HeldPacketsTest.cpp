@@ -13,8 +13,8 @@
 #include "testing/media/MediaFixtures.h"
 
 #include <QtCore/QFileInfo>
-#include <QtCore/QTemporaryDir>
 #include <QtCore/QJsonArray>
+#include <QtCore/QTemporaryDir>
 #include <QtTest/QTest>
 
 namespace {
@@ -73,12 +73,15 @@ private slots:
         QString error;
         QVERIFY2(!Testing::MediaFixtures::folder(&error).isEmpty(), qPrintable(error));
         QVERIFY(m_dir.isValid());
-        const QStringList dv{QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-                             QStringLiteral("testsrc2=size=720x576:rate=25:duration=2"),
-                             QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-                             QStringLiteral("sine=frequency=440:sample_rate=48000:duration=2"), QStringLiteral("-ac"), QStringLiteral("2"),
-                             QStringLiteral("-c:v"), QStringLiteral("dvvideo"), QStringLiteral("-pix_fmt"),
-                             QStringLiteral("yuv420p"), QStringLiteral("-c:a"), QStringLiteral("pcm_s16le")};
+        const QStringList dv{
+            QStringLiteral("-f"),       QStringLiteral("lavfi"),
+            QStringLiteral("-i"),       QStringLiteral("testsrc2=size=720x576:rate=25:duration=2"),
+            QStringLiteral("-f"),       QStringLiteral("lavfi"),
+            QStringLiteral("-i"),       QStringLiteral("sine=frequency=440:sample_rate=48000:duration=2"),
+            QStringLiteral("-ac"),      QStringLiteral("2"),
+            QStringLiteral("-c:v"),     QStringLiteral("dvvideo"),
+            QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"),
+            QStringLiteral("-c:a"),     QStringLiteral("pcm_s16le")};
         QVERIFY2(Testing::FfmpegFixtures::make(m_dir.filePath(QStringLiteral("held.dv")),
                                                dv + QStringList{QStringLiteral("-f"), QStringLiteral("dv")}, &error),
                  qPrintable(error));

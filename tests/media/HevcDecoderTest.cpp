@@ -5,8 +5,8 @@
 #include "media/settings/MediaSettings.h"
 #include "testing/TestRegistry.h"
 
-#include <QtCore/QRandomGenerator>
 #include <QtCore/QLatin1Char>
+#include <QtCore/QRandomGenerator>
 #include <QtTest/QTest>
 
 using namespace DecoderTestSupport;

@@ -3,8 +3,8 @@
 #include "testing/TemporaryFolder.h"
 #include "testing/TestRegistry.h"
 
-#include <QtCore/QFile>
 #include <QtCore/QDir>
+#include <QtCore/QFile>
 #include <QtCore/QIODevice>
 #include <QtCore/QLatin1Char>
 #include <QtCore/QRegularExpression>

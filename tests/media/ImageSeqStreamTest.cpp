@@ -2,17 +2,17 @@
 #include "ReaderTestSupport.h"
 #include "media/reader/GeneralReader.h"
 #include "media/reader/Reader.h"
-#include "media/reader/output/PictureStream.h"
 #include "media/reader/imagesequence/ImageSeqContainer.h"
 #include "media/reader/imagesequence/ImageSeqVideoStream.h"
+#include "media/reader/output/PictureStream.h"
 #include "testing/TemporaryFolder.h"
 #include "testing/TestRegistry.h"
 #include "testing/media/MediaFixtures.h"
 
 #include <QtCore/QCryptographicHash>
 #include <QtCore/QDir>
-#include <QtCore/QFileInfo>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtCore/QIODevice>
 #include <QtCore/QJsonObject>
 #include <QtCore/QLatin1Char>

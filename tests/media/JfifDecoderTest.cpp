@@ -5,10 +5,10 @@
 #include "testing/TestRegistry.h"
 
 #include <QtCore/QBuffer>
-#include <QtGui/QColor>
-#include <QtGui/QImage>
 #include <QtCore/QIODevice>
 #include <QtCore/QSize>
+#include <QtGui/QColor>
+#include <QtGui/QImage>
 #include <QtTest/QTest>
 
 using namespace DecoderTestSupport;

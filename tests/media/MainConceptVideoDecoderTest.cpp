@@ -8,8 +8,8 @@
 #include "testing/media/FfmpegFixtures.h"
 
 #include <QtCore/QRandomGenerator>
-#include <QtCore/QTemporaryDir>
 #include <QtCore/QSharedPointer>
+#include <QtCore/QTemporaryDir>
 #include <QtTest/QTest>
 
 #include <memory>

@@ -17,19 +17,19 @@
 
 #include <QtCore/QFile>
 #include <QtCore/QHash>
+#include <QtCore/QIODevice>
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
-#include <QtCore/QLoggingCategory>
-#include <QtCore/QProcess>
-#include <QtCore/QTemporaryDir>
-#include <QtCore/QtEndian>
-#include <QtCore/QIODevice>
 #include <QtCore/QJsonValue>
 #include <QtCore/QLatin1Char>
+#include <QtCore/QLoggingCategory>
 #include <QtCore/QPair>
+#include <QtCore/QProcess>
 #include <QtCore/QRegularExpression>
+#include <QtCore/QTemporaryDir>
 #include <QtCore/QUrl>
+#include <QtCore/QtEndian>
 #include <QtTest/QTest>
 
 namespace MxfContainerTests {
@@ -246,11 +246,26 @@ private slots:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<int>("mode");
-        for (const char* name :
-             {"mpeg2-422.mxf", "mpeg2-420.mxf", "dnxhr.mxf", "jpeg2000.mxf", "h264.mxf", "prores.mxf", "dv25.mxf",
-              "d10.mxf", "dnxhd.mxf", "avci100.mxf", "avci50.mxf", "dv50.mxf", "dvhd.mxf", "mxfmux-mpeg2-422.mxf",
-              "mxfmux-mpeg2-420.mxf", "mxfmux-mpeg2enc.mxf", "mxfmux-dv25.mxf", "mxfmux-dnxhd.mxf",
-              "mxfmux-jpeg2000.mxf", "mxfmux-h264.mxf"})
+        for (const char* name : {"mpeg2-422.mxf",
+                                 "mpeg2-420.mxf",
+                                 "dnxhr.mxf",
+                                 "jpeg2000.mxf",
+                                 "h264.mxf",
+                                 "prores.mxf",
+                                 "dv25.mxf",
+                                 "d10.mxf",
+                                 "dnxhd.mxf",
+                                 "avci100.mxf",
+                                 "avci50.mxf",
+                                 "dv50.mxf",
+                                 "dvhd.mxf",
+                                 "mxfmux-mpeg2-422.mxf",
+                                 "mxfmux-mpeg2-420.mxf",
+                                 "mxfmux-mpeg2enc.mxf",
+                                 "mxfmux-dv25.mxf",
+                                 "mxfmux-dnxhd.mxf",
+                                 "mxfmux-jpeg2000.mxf",
+                                 "mxfmux-h264.mxf"})
             QTest::newRow(name) << name << int(Mxf::PatternMode::Op1a);
         for (const char* name : {"dnxhr-atom.mxf", "dv-atom.mxf", "mpeg2-atom.mxf"})
             QTest::newRow(name) << name << int(Mxf::PatternMode::OpAtom);

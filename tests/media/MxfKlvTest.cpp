@@ -7,7 +7,6 @@
 #include "testing/TestRegistry.h"
 
 #include <QtCore/QBuffer>
-#include <QtCore/QtEndian>
 #include <QtCore/QDate>
 #include <QtCore/QDateTime>
 #include <QtCore/QHash>
@@ -16,6 +15,7 @@
 #include <QtCore/QRegularExpression>
 #include <QtCore/QTime>
 #include <QtCore/QUuid>
+#include <QtCore/QtEndian>
 #include <QtTest/QTest>
 
 namespace MxfKlvTests {

@@ -90,9 +90,10 @@ private slots:
                     : -1;
                 noteWrong(wrong, frame, difference);
             }
-            QVERIFY2(wrong.isEmpty(), qPrintable(QStringLiteral("%1 threads: frames not ffmpeg's: %2")
-                                                     .arg(threads)
-                                                     .arg(wrong.join(QLatin1String(", ")))));
+            QVERIFY2(wrong.isEmpty(),
+                     qPrintable(QStringLiteral("%1 threads: frames not ffmpeg's: %2")
+                                    .arg(threads)
+                                    .arg(wrong.join(QLatin1String(", ")))));
         }
     }
 
@@ -111,9 +112,11 @@ private slots:
         for (const int start : {14, 27, 3}) {
             QVERIFY(stream->seek(start));
             for (int frame = start; frame < expected.size(); ++frame)
-                noteWrong(wrong, frame, OpenGopSeekTests::lumaDifference(stream->getFrame().picture(), expected.at(frame)));
+                noteWrong(wrong, frame,
+                          OpenGopSeekTests::lumaDifference(stream->getFrame().picture(), expected.at(frame)));
         }
-        QVERIFY2(wrong.isEmpty(), qPrintable(QStringLiteral("frames not ffmpeg's: ") + wrong.join(QLatin1String(", "))));
+        QVERIFY2(wrong.isEmpty(),
+                 qPrintable(QStringLiteral("frames not ffmpeg's: ") + wrong.join(QLatin1String(", "))));
     }
 
     // A file cut off mid-group, as a copy still being written or a broken transfer leaves it: a seek
@@ -160,7 +163,8 @@ private slots:
             if (frame >= expected.size() || OpenGopSeekTests::lumaDifference(picture, expected.at(frame)) != 0)
                 wrong.append(QString::number(frame));
         }
-        QVERIFY2(wrong.isEmpty(), qPrintable(QStringLiteral("frames not ffmpeg's: ") + wrong.join(QLatin1String(", "))));
+        QVERIFY2(wrong.isEmpty(),
+                 qPrintable(QStringLiteral("frames not ffmpeg's: ") + wrong.join(QLatin1String(", "))));
         // Only the group the cut runs through may fail.
         QVERIFY2(shown >= frames - 12, qPrintable(QStringLiteral("%1 of %2 shown").arg(shown).arg(frames)));
     }
@@ -193,8 +197,8 @@ private:
         QFETCH(QString, secondReader);
         const QString path = Testing::MediaFixtures::path(name);
         QString error;
-        expected = DecoderTestSupport::ffmpegFrames(
-            path, QStringLiteral("yuv420p"), OpenGopSeekTests::width * OpenGopSeekTests::height * 3 / 2, &error);
+        expected = DecoderTestSupport::ffmpegFrames(path, QStringLiteral("yuv420p"),
+                                                    OpenGopSeekTests::width * OpenGopSeekTests::height * 3 / 2, &error);
         if (expected.isEmpty()) {
             qWarning("ffmpeg gave no frames of %s: %s", qPrintable(name), qPrintable(error));
             return false;

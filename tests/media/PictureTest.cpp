@@ -8,13 +8,13 @@
 #include "testing/TestRegistry.h"
 
 #include <QtCore/QBuffer>
-#include <QtGui/QImage>
 #include <QtCore/QIODevice>
 #include <QtCore/QMessageLogContext>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QSize>
 #include <QtCore/QVector>
 #include <QtCore/QtMessageHandler>
+#include <QtGui/QImage>
 #include <QtTest/QTest>
 
 using Media::ColorTable;

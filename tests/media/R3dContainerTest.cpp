@@ -8,12 +8,12 @@
 #include "testing/TestRegistry.h"
 
 #include <QtCore/QCoreApplication>
-#include <QtCore/QTemporaryDir>
 #include <QtCore/QDate>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QIODevice>
 #include <QtCore/QRegularExpression>
+#include <QtCore/QTemporaryDir>
 #include <QtCore/QTime>
 #include <QtCore/QtEndian>
 #include <QtTest/QTest>

@@ -8,8 +8,8 @@
 #include "testing/media/MediaFixtures.h"
 
 #include <QtCore/QCryptographicHash>
-#include <QtCore/QJsonObject>
 #include <QtCore/QFileInfo>
+#include <QtCore/QJsonObject>
 #include <QtTest/QTest>
 
 #include <limits>
@@ -276,10 +276,14 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("pixelFormat");
         QTest::addColumn<int>("shiftY");
-        QTest::newRow("DVCPRO HD 1080i50") << "dvhd.mxf" << "yuv422p" << 0;
-        QTest::newRow("DVCPRO50") << "dv50.mxf" << "yuv422p" << 0;
-        QTest::newRow("DV25 with sound") << "dv25.mxf" << "yuv420p" << 1;
-        QTest::newRow("DV25 by mxfmux, no coding label") << "mxfmux-dv25.mxf" << "yuv420p" << 1;
+        QTest::newRow("DVCPRO HD 1080i50") << "dvhd.mxf"
+                                           << "yuv422p" << 0;
+        QTest::newRow("DVCPRO50") << "dv50.mxf"
+                                  << "yuv422p" << 0;
+        QTest::newRow("DV25 with sound") << "dv25.mxf"
+                                         << "yuv420p" << 1;
+        QTest::newRow("DV25 by mxfmux, no coding label") << "mxfmux-dv25.mxf"
+                                                         << "yuv420p" << 1;
     }
     void dvInMxfMatchesFfmpeg()
     {

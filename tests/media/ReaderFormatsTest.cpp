@@ -9,10 +9,10 @@
 #include "testing/media/MediaFixtures.h"
 
 #include <QtCore/QDir>
-#include <QtCore/QJsonArray>
-#include <QtCore/QJsonObject>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QJsonArray>
+#include <QtCore/QJsonObject>
 #include <QtCore/QLatin1Char>
 #include <QtCore/QRegularExpression>
 #include <QtTest/QTest>

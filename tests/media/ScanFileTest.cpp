@@ -5,9 +5,9 @@
 #include "testing/media/MediaFixtures.h"
 
 #include <QtCore/QJsonObject>
-#include <QtGui/QImage>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QSize>
+#include <QtGui/QImage>
 #include <QtTest/QTest>
 
 namespace ScanFileFixtures {

@@ -3,11 +3,11 @@
 #include "testing/TestRegistry.h"
 
 #include <QtCore/QBuffer>
-#include <QtCore/QTemporaryDir>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QIODevice>
 #include <QtCore/QRegularExpression>
+#include <QtCore/QTemporaryDir>
 #include <QtCore/QUrl>
 #include <QtTest/QTest>
 

@@ -5,12 +5,12 @@
 #include "tests/playback/CacheTestSupport.h"
 
 #include <QtCore/QAtomicInt>
-#include <QtCore/QRandomGenerator>
-#include <QtCore/QThread>
 #include <QtCore/QIODevice>
 #include <QtCore/QLatin1Char>
 #include <QtCore/QMap>
+#include <QtCore/QRandomGenerator>
 #include <QtCore/QRegularExpression>
+#include <QtCore/QThread>
 #include <QtCore/QUuid>
 #include <QtTest/QTest>
 

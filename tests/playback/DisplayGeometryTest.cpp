@@ -4,11 +4,11 @@
 #include "playback/display/SimplePlayer.h"
 #include "testing/TestRegistry.h"
 
-#include <QtGui/QPainter>
 #include <QtCore/QPoint>
 #include <QtCore/QPointF>
 #include <QtCore/QSize>
 #include <QtCore/QThread>
+#include <QtGui/QPainter>
 #include <QtTest/QTest>
 
 #include <cstring>

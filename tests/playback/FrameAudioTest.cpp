@@ -2,8 +2,8 @@
 
 #include "testing/TestRegistry.h"
 
-#include <QtCore/QtEndian>
 #include <QtCore/QVector>
+#include <QtCore/QtEndian>
 #include <QtTest/QTest>
 
 namespace FrameAudioTests {

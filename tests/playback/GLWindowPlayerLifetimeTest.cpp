@@ -1,7 +1,6 @@
-#include "playback/display/GLWindowPlayer.h"
-
 #include "media/picture/OwnedPicture.h"
 #include "playback/MediaPlayerWidget.h"
+#include "playback/display/GLWindowPlayer.h"
 #include "testing/TestRegistry.h"
 
 #include <QtTest/QTest>

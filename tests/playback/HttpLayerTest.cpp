@@ -5,10 +5,10 @@
 #include "testing/standin/StandInService.h"
 #include "tests/playback/CacheTestSupport.h"
 
-#include <QtCore/QElapsedTimer>
-#include <QtCore/QFile>
 #include <QtCore/QDateTime>
 #include <QtCore/QDir>
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QFile>
 #include <QtCore/QFileDevice>
 #include <QtCore/QIODevice>
 #include <QtCore/QPair>

@@ -48,8 +48,7 @@ class MediaPlayerThreadTest : public QObject
     Q_OBJECT
 
 private:
-    template <class Control = TestControl>
-    std::unique_ptr<Control> openControl()
+    template <class Control = TestControl> std::unique_ptr<Control> openControl()
     {
         std::unique_ptr<MediaInput> input = MediaInput::createForFiles(QUrl::fromLocalFile(m_clip), {});
         if (!input->open())

@@ -10,16 +10,16 @@
 #include "testing/TestRegistry.h"
 #include "testing/media/MediaFixtures.h"
 
-#include <QtCore/QMimeData>
-#include <QtGui/QDropEvent>
-#include <QtTest/QSignalSpy>
 #include <QtCore/QDataStream>
 #include <QtCore/QEvent>
 #include <QtCore/QIODevice>
 #include <QtCore/QMap>
+#include <QtCore/QMimeData>
 #include <QtCore/QPoint>
 #include <QtCore/QPointF>
 #include <QtCore/QUrl>
+#include <QtGui/QDropEvent>
+#include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 
 namespace MediaPlayerWidgetTests {

@@ -20,9 +20,9 @@
 
 #include <QtCore/QPointer>
 #include <QtCore/QTimer>
+#include <QtCore/QUuid>
 #include <QtNetwork/QTcpServer>
 #include <QtNetwork/QTcpSocket>
-#include <QtCore/QUuid>
 #include <QtTest/QTest>
 
 namespace PreviewIngestTests {

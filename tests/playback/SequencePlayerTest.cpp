@@ -394,8 +394,9 @@ private slots:
         sequence->addEntry(counter, counter->startTimecode(), counter->startTimecode().addFrames(59), -1);
         QCOMPARE(sequence->frameRate(), sequenceRate);
         QCOMPARE(sequence->endTimecode(), Media::Timecode::fromFrameCount(299, sequenceRate));
-        QCOMPARE(sequence->entryPeriod(2), Media::TimecodePeriod(Media::Timecode::fromFrameCount(250, sequenceRate),
-                                                                 Media::Timecode::fromFrameCount(299, sequenceRate)));
+        QCOMPARE(sequence->entryPeriod(2),
+                 Media::TimecodePeriod(Media::Timecode::fromFrameCount(250, sequenceRate),
+                                       Media::Timecode::fromFrameCount(299, sequenceRate)));
         Media::Timecode source;
         QCOMPARE(sequence->findTimeInSequence(Media::Timecode::fromFrameCount(275, sequenceRate), &source).clip(),
                  counter);
@@ -415,8 +416,8 @@ private slots:
         } cases[] = {{170, 1, 30}, {275, 2, 30}, {299, 2, 59}};
         for (const auto& each : cases) {
             player.seekFrame(each.position, false);
-            QVERIFY(QTest::qWaitFor([&] { return isRealPlayer(player.entryStates().value(each.entry).player); },
-                                    20000));
+            QVERIFY(
+                QTest::qWaitFor([&] { return isRealPlayer(player.entryStates().value(each.entry).player); }, 20000));
             QVERIFY(player.seekFrame(each.position, false));
             QCOMPARE(player.position(), each.position);
             QCOMPARE(player.entryStates().at(each.entry).player->position(), each.clipFrame);

@@ -6,10 +6,10 @@
 #include "playback/shortcuts/ShortCutsSandbox.h"
 #include "testing/TestRegistry.h"
 
-#include <QtCore/QTemporaryDir>
 #include <QtCore/QFile>
 #include <QtCore/QMessageLogContext>
 #include <QtCore/QPointer>
+#include <QtCore/QTemporaryDir>
 #include <QtCore/QtMessageHandler>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>

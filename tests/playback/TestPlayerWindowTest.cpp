@@ -5,10 +5,10 @@
 #include "testing/TestRegistry.h"
 
 #include <QtCore/QElapsedTimer>
-#include <QtCore/QProcess>
-#include <QtCore/QRegularExpression>
 #include <QtCore/QLatin1Char>
+#include <QtCore/QProcess>
 #include <QtCore/QProcessEnvironment>
+#include <QtCore/QRegularExpression>
 #include <QtTest/QTest>
 
 namespace TestPlayerWindowTests {
@@ -220,8 +220,10 @@ private slots:
         // A seek past the end is refused: the picture stays on the last frame.
         window.ask(QStringLiteral("key Right"));
         QTRY_COMPARE_WITH_TIMEOUT(window.shown(25).frames, last, 20000);
-        const QStringList warned = window.errors().mid(before).split(QLatin1Char('\n')).filter(
-            QRegularExpression(QStringLiteral("^(warning|critical) ")));
+        const QStringList warned = window.errors()
+                                       .mid(before)
+                                       .split(QLatin1Char('\n'))
+                                       .filter(QRegularExpression(QStringLiteral("^(warning|critical) ")));
         QVERIFY2(warned.isEmpty(), qPrintable(warned.join(QLatin1Char('\n'))));
     }
 };

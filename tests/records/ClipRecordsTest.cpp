@@ -3,9 +3,9 @@
 #include "records/essence/ImageEssenceData.h"
 #include "testing/TestRegistry.h"
 
-#include <QtCore/QTemporaryDir>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QSet>
+#include <QtCore/QTemporaryDir>
 #include <QtCore/QUuid>
 #include <QtTest/QTest>
 

@@ -4,14 +4,14 @@
 #include "records/custom/CustomMetaDataFieldData.h"
 #include "testing/TestRegistry.h"
 
-#include <QtCore/QRect>
-#include <QtCore/QUrl>
-#include <QtGui/QColor>
 #include <QtCore/QDate>
 #include <QtCore/QDateTime>
+#include <QtCore/QRect>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QSet>
 #include <QtCore/QTime>
+#include <QtCore/QUrl>
+#include <QtGui/QColor>
 #include <QtTest/QTest>
 
 class CustomValuesTest : public QObject

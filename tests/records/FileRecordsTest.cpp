@@ -2,7 +2,6 @@
 #include "records/file/FileLocationData.h"
 #include "testing/TestRegistry.h"
 
-#include <QtCore/QTemporaryDir>
 #include <QtCore/QDate>
 #include <QtCore/QDateTime>
 #include <QtCore/QFile>
@@ -11,6 +10,7 @@
 #include <QtCore/QMap>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QSet>
+#include <QtCore/QTemporaryDir>
 #include <QtCore/QTime>
 #include <QtCore/QUuid>
 #include <QtTest/QTest>

@@ -4,8 +4,8 @@
 #include "records/mapping/MetadataMappingKinds.h"
 #include "testing/TestRegistry.h"
 
-#include <QtCore/QJsonDocument>
 #include <QtCore/QDebug>
+#include <QtCore/QJsonDocument>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QUuid>
 #include <QtTest/QTest>

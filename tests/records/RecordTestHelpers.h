@@ -3,13 +3,13 @@
 #include "records/json/JsonText.h"
 
 #include <QtCore/QDataStream>
+#include <QtCore/QDate>
 #include <QtCore/QDateTime>
 #include <QtCore/QFile>
-#include <QtCore/QTimeZone>
-#include <QtCore/QVariant>
-#include <QtCore/QDate>
 #include <QtCore/QIODevice>
 #include <QtCore/QTime>
+#include <QtCore/QTimeZone>
+#include <QtCore/QVariant>
 #include <QtTest/QTest>
 
 namespace RecordTest {

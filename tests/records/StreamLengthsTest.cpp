@@ -4,13 +4,13 @@
 #include "testing/TestRegistry.h"
 
 #include <QtCore/QDataStream>
+#include <QtCore/QDate>
 #include <QtCore/QDateTime>
 #include <QtCore/QHash>
-#include <QtCore/QTimeZone>
-#include <QtNetwork/QHostAddress>
-#include <QtCore/QDate>
 #include <QtCore/QIODevice>
 #include <QtCore/QTime>
+#include <QtCore/QTimeZone>
+#include <QtNetwork/QHostAddress>
 #include <QtTest/QTest>
 
 #include <functional>

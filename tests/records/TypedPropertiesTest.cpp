@@ -2,9 +2,9 @@
 #include "records/ingest/SourceProperty.h"
 #include "testing/TestRegistry.h"
 
-#include <QtCore/QRect>
 #include <QtCore/QDate>
 #include <QtCore/QDateTime>
+#include <QtCore/QRect>
 #include <QtCore/QTime>
 #include <QtTest/QTest>
 

@@ -3,8 +3,8 @@
 #include "testing/TestRegistry.h"
 
 #include <QtCore/QThread>
-#include <QtTest/QSignalSpy>
 #include <QtCore/QUuid>
+#include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 
 class ResultsNotifierTest : public QObject

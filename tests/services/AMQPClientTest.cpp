@@ -6,9 +6,9 @@
 #include "testing/TestRegistry.h"
 
 #include <QtCore/QElapsedTimer>
+#include <QtCore/QLoggingCategory>
 #include <QtCore/QThread>
 #include <QtNetwork/QTcpServer>
-#include <QtCore/QLoggingCategory>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 

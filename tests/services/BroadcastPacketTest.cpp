@@ -4,14 +4,14 @@
 #include "testing/TestRegistry.h"
 #include "testing/discovery/PresencePackets.h"
 
-#include <QtCore/QFile>
-#include <QtCore/QJsonDocument>
-#include <QtCore/QtEndian>
 #include <QtCore/QByteArray>
 #include <QtCore/QDebug>
+#include <QtCore/QFile>
 #include <QtCore/QIODevice>
+#include <QtCore/QJsonDocument>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QUuid>
+#include <QtCore/QtEndian>
 #include <QtTest/QTest>
 
 using namespace Testing;

@@ -3,9 +3,9 @@
 #include "testing/TemporaryFolder.h"
 #include "testing/TestRegistry.h"
 
+#include <QtCore/QDebug>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
-#include <QtCore/QDebug>
 #include <QtCore/QIODevice>
 #include <QtCore/QPair>
 #include <QtCore/QRegularExpression>

@@ -6,11 +6,11 @@
 #include "testing/TestRegistry.h"
 
 #include <QtCore/QDataStream>
-#include <QtCore/QThread>
-#include <QtCore/QUrl>
 #include <QtCore/QIODevice>
 #include <QtCore/QPair>
 #include <QtCore/QRegularExpression>
+#include <QtCore/QThread>
+#include <QtCore/QUrl>
 #include <QtTest/QTest>
 
 using Testing::StandInMetadataService;

@@ -9,9 +9,9 @@
 #include "testing/cluster/TemporarySettings.h"
 
 #include <QtCore/QFile>
-#include <QtCore/QTemporaryDir>
 #include <QtCore/QPair>
 #include <QtCore/QRegularExpression>
+#include <QtCore/QTemporaryDir>
 #include <QtTest/QTest>
 
 // The remembered login against a real keyring daemon on a private session bus: the password lives in

@@ -10,9 +10,9 @@
 #include "testing/discovery/StandInConsul.h"
 
 #include <QtConcurrent/QtConcurrentRun>
-#include <QtCore/QFuture>
 #include <QtCore/QAtomicInt>
 #include <QtCore/QCoreApplication>
+#include <QtCore/QFuture>
 #include <QtCore/QPair>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QUuid>

@@ -11,10 +11,10 @@
 #include "testing/peers/RabbitMqNode.h"
 
 #include <QtCore/QElapsedTimer>
-#include <QtNetwork/QTcpServer>
 #include <QtCore/QLoggingCategory>
 #include <QtCore/QPair>
 #include <QtCore/QPointer>
+#include <QtNetwork/QTcpServer>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 

@@ -8,9 +8,9 @@
 #include "testing/peers/PeerDatabase.h"
 #include "testing/peers/Peers.h"
 
+#include <QtCore/QDateTime>
 #include <QtCore/QDir>
 #include <QtSql/QSqlQuery>
-#include <QtCore/QDateTime>
 #include <QtTest/QTest>
 
 #include <algorithm>
@@ -55,17 +55,16 @@ private slots:
     {
         if (!Testing::Peers::mysql().isValid())
             return;
-        const QStringList archived
-            = QDir(QDir(m_library).filePath(QStringLiteral("media"))).entryList({QStringLiteral("*.mov")}, QDir::Files,
-                                                                                 QDir::Name);
+        const QStringList archived = QDir(QDir(m_library).filePath(QStringLiteral("media")))
+                                         .entryList({QStringLiteral("*.mov")}, QDir::Files, QDir::Name);
         QCOMPARE(m_cases.size(), archived.size());
         QVERIFY(m_cases.size() >= 4);
         const QDateTime now = QDateTime::currentDateTimeUtc();
         for (int i = 0; i < m_cases.size(); ++i) {
             const Testing::DemoArchive::DeletionCase& each = m_cases.at(i);
             QCOMPARE(QString(each.clip + QStringLiteral(".mov")), archived.at(i));
-            QCOMPARE(each.owner, i % 2 == 1 ? Testing::DemoArchive::otherUserName()
-                                            : Testing::StandInAdminServer::demoUserName());
+            QCOMPARE(each.owner,
+                     i % 2 == 1 ? Testing::DemoArchive::otherUserName() : Testing::StandInAdminServer::demoUserName());
             const int location = m_rows.locationIds.value(each.clip);
             const QVariant until = scalar(
                 QStringLiteral("SELECT until FROM corvanel.locked_locations WHERE media_space_location_id = ?"),

@@ -1,13 +1,13 @@
 #include "testing/TestRegistry.h"
 #include "testing/peers/Peers.h"
 
+#include <QtCore/QCoreApplication>
+#include <QtCore/QDate>
 #include <QtCore/QDateTime>
+#include <QtCore/QTime>
 #include <QtSql/QSqlDatabase>
 #include <QtSql/QSqlError>
 #include <QtSql/QSqlQuery>
-#include <QtCore/QCoreApplication>
-#include <QtCore/QDate>
-#include <QtCore/QTime>
 #include <QtTest/QTest>
 
 // The MariaDB server of testing/peers/start-all is reachable through Qt's QMYSQL driver with the test

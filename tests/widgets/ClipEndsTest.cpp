@@ -213,11 +213,10 @@ private slots:
         QFETCH(int, clipId);
         QFETCH(QString, fixture);
         QFETCH(Media::FrameRate, rate);
-        const int frames
-            = Testing::MediaFixtures::probeStream(Testing::MediaFixtures::path(fixture))
-                  .value(QStringLiteral("nb_frames"))
-                  .toString()
-                  .toInt();
+        const int frames = Testing::MediaFixtures::probeStream(Testing::MediaFixtures::path(fixture))
+                               .value(QStringLiteral("nb_frames"))
+                               .toString()
+                               .toInt();
         QVERIFY(frames > 1);
         const QString proxy = QStringLiteral("ends%1ab.mp4").arg(clipId);
         QVERIFY(serve(fixture, proxy));

@@ -5,12 +5,12 @@
 #include "widgets/colour/ColorPopup.h"
 #include "widgets/colour/ColorSwatch.h"
 
-#include <QtGui/QPainter>
-#include <QtTest/QSignalSpy>
 #include <QtCore/QEvent>
 #include <QtCore/QPoint>
 #include <QtCore/QRect>
 #include <QtCore/QSize>
+#include <QtGui/QPainter>
+#include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 
 namespace ColourChoosersTests {

@@ -1,5 +1,6 @@
-#include "testing/TestRegistry.h"
 #include "widgets/general/ControlTexts.h"
+
+#include "testing/TestRegistry.h"
 
 #include <QtCore/QStringList>
 #include <QtTest/QTest>
@@ -31,7 +32,8 @@ private slots:
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         QCOMPARE(buttons->button(QDialogButtonBox::Ok)->toolTip(), QStringLiteral("Import the chosen file"));
-        QCOMPARE(buttons->button(QDialogButtonBox::Cancel)->toolTip(), QStringLiteral("Close the dialog and change nothing"));
+        QCOMPARE(buttons->button(QDialogButtonBox::Cancel)->toolTip(),
+                 QStringLiteral("Close the dialog and change nothing"));
     }
 
     void messageButtons()
@@ -61,8 +63,9 @@ private slots:
                 toolTips << button->toolTip();
         }
         toolTips.sort();
-        QCOMPARE(toolTips, (QStringList{QStringLiteral("Show the tabs further left"),
-                                        QStringLiteral("Show the tabs further right")}));
+        QCOMPARE(
+            toolTips,
+            (QStringList{QStringLiteral("Show the tabs further left"), QStringLiteral("Show the tabs further right")}));
     }
 
     void viewSaysItsToolTip()

@@ -2,14 +2,14 @@
 
 #include "testing/TestRegistry.h"
 
-#include <QtGui/QFontDatabase>
-#include <QtGui/QIcon>
-#include <QtGui/QPainter>
 #include <QtCore/QPoint>
 #include <QtCore/QRect>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QScopeGuard>
 #include <QtCore/QSize>
+#include <QtGui/QFontDatabase>
+#include <QtGui/QIcon>
+#include <QtGui/QPainter>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QFrame>

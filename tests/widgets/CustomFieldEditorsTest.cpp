@@ -17,15 +17,15 @@
 #include "widgets/text/YetAnotherWrappingTextEdit.h"
 #include "widgets/views/CheckListComboBox.h"
 
-#include <QtCore/QPointer>
-#include <QtGui/QStandardItemModel>
-#include <QtTest/QSignalSpy>
 #include <QtCore/QDate>
 #include <QtCore/QDateTime>
 #include <QtCore/QLatin1Char>
 #include <QtCore/QPair>
+#include <QtCore/QPointer>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QTime>
+#include <QtGui/QStandardItemModel>
+#include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 #include <QtWidgets/QAbstractItemView>
 #include <QtWidgets/QCheckBox>
@@ -525,8 +525,8 @@ private slots:
                                    << "Approved: tick it for yes, clear it for no";
         QTest::newRow("number") << int(QMetaType::Int) << QStringList() << false << "Approved: a whole number";
         QTest::newRow("text") << int(QMetaType::QString) << QStringList() << false << "Approved: text";
-        QTest::newRow("one listed value") << int(QMetaType::QString) << QStringList{"a", "b"} << false
-                                          << "Approved: one of the field's values";
+        QTest::newRow("one listed value")
+            << int(QMetaType::QString) << QStringList{"a", "b"} << false << "Approved: one of the field's values";
         QTest::newRow("listed values") << int(QMetaType::QString) << QStringList{"a", "b"} << true
                                        << "Approved: one or more of the field's values";
         QTest::newRow("date") << int(QMetaType::QDate) << QStringList() << false << "Approved: a date";

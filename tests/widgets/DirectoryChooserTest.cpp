@@ -8,8 +8,8 @@
 #include "widgets/servertree/ServerDirTree.h"
 #include "widgets/servertree/ServerDirectoryTreeModel.h"
 
-#include <QtCore/QDirIterator>
 #include <QtCore/QDataStream>
+#include <QtCore/QDirIterator>
 #include <QtCore/QFileInfo>
 #include <QtCore/QLatin1Char>
 #include <QtCore/QModelIndex>

@@ -2,11 +2,11 @@
 
 #include "testing/TestRegistry.h"
 
-#include <QtGui/QPainter>
 #include <QtCore/QEvent>
 #include <QtCore/QLatin1Char>
 #include <QtCore/QPoint>
 #include <QtCore/QSize>
+#include <QtGui/QPainter>
 #include <QtTest/QTest>
 
 namespace ImageButtonTests {

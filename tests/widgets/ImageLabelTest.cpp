@@ -3,18 +3,18 @@
 #include "testing/TestRegistry.h"
 #include "testing/media/FfmpegFixtures.h"
 
-#include <QtCore/QMimeData>
-#include <QtCore/QStandardPaths>
-#include <QtCore/QTemporaryDir>
-#include <QtCore/QTimer>
-#include <QtCore/QUrl>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QIODevice>
 #include <QtCore/QLatin1Char>
+#include <QtCore/QMimeData>
 #include <QtCore/QPoint>
 #include <QtCore/QScopeGuard>
 #include <QtCore/QSize>
+#include <QtCore/QStandardPaths>
+#include <QtCore/QTemporaryDir>
+#include <QtCore/QTimer>
+#include <QtCore/QUrl>
 #include <QtTest/QTest>
 #include <QtWidgets/QFileDialog>
 

@@ -5,13 +5,13 @@
 #include "widgets/delegates/MediaMetaDataRoles.h"
 #include "widgets/delegates/ModelItemDelegate.h"
 
-#include <QtGui/QPainter>
-#include <QtGui/QScreen>
-#include <QtGui/QStandardItemModel>
 #include <QtCore/QModelIndex>
 #include <QtCore/QPoint>
 #include <QtCore/QRect>
 #include <QtCore/QSize>
+#include <QtGui/QPainter>
+#include <QtGui/QScreen>
+#include <QtGui/QStandardItemModel>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QStyleOptionViewItem>

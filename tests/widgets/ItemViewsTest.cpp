@@ -6,11 +6,11 @@
 #include "widgets/views/HighlightedTreeView.h"
 
 #include <QtCore/QMimeData>
-#include <QtCore/QStringListModel>
-#include <QtGui/QStandardItemModel>
 #include <QtCore/QModelIndex>
 #include <QtCore/QPoint>
 #include <QtCore/QRect>
+#include <QtCore/QStringListModel>
+#include <QtGui/QStandardItemModel>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 #include <QtWidgets/QAbstractItemView>

@@ -2,10 +2,10 @@
 
 #include "testing/TestRegistry.h"
 
-#include <QtTest/QSignalSpy>
 #include <QtCore/QPoint>
 #include <QtCore/QPointF>
 #include <QtCore/QSize>
+#include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QVBoxLayout>

@@ -5,8 +5,8 @@
 #include "widgets/views/DropIndicatorTableView.h"
 
 #include <QtCore/QDataStream>
-#include <QtCore/QMimeData>
 #include <QtCore/QIODevice>
+#include <QtCore/QMimeData>
 #include <QtCore/QPair>
 #include <QtCore/QPoint>
 #include <QtCore/QRegularExpression>

@@ -5,18 +5,18 @@
 #include "playback/shortcuts/ShortCuts.h"
 #include "testing/TestRegistry.h"
 
-#include <QtCore/QMimeData>
-#include <QtCore/QTemporaryDir>
-#include <QtCore/QTimer>
-#include <QtGui/QPainter>
 #include <QtCore/QCoreApplication>
 #include <QtCore/QEvent>
 #include <QtCore/QFile>
 #include <QtCore/QLatin1Char>
 #include <QtCore/QMap>
+#include <QtCore/QMimeData>
 #include <QtCore/QPoint>
 #include <QtCore/QRect>
 #include <QtCore/QSize>
+#include <QtCore/QTemporaryDir>
+#include <QtCore/QTimer>
+#include <QtGui/QPainter>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 #include <QtWidgets/QAction>

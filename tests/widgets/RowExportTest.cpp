@@ -2,12 +2,9 @@
 
 #include "testing/TestRegistry.h"
 
-#include <QtCore/QDateTime>
-#include <QtCore/QProcess>
-#include <QtCore/QRegularExpression>
-#include <QtGui/QStandardItemModel>
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDate>
+#include <QtCore/QDateTime>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
@@ -16,9 +13,12 @@
 #include <QtCore/QLocale>
 #include <QtCore/QModelIndexList>
 #include <QtCore/QPair>
+#include <QtCore/QProcess>
 #include <QtCore/QProcessEnvironment>
+#include <QtCore/QRegularExpression>
 #include <QtCore/QTime>
 #include <QtCore/QUrl>
+#include <QtGui/QStandardItemModel>
 #include <QtTest/QTest>
 
 #include <cstdio>

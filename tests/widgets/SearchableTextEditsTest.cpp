@@ -5,11 +5,11 @@
 #include "widgets/text/YetAnotherSearchableTextEdit.h"
 #include "widgets/text/YetAnotherWrappingTextEdit.h"
 
-#include <QtGui/QTextBlock>
-#include <QtGui/QTextLayout>
 #include <QtCore/QCoreApplication>
 #include <QtCore/QEvent>
 #include <QtCore/QPoint>
+#include <QtGui/QTextBlock>
+#include <QtGui/QTextLayout>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 #include <QtWidgets/QLabel>

@@ -8,9 +8,9 @@
 #include "widgets/servertree/ServerDirectoryTreeModel.h"
 #include "widgets/style/CorvanelStyle.h"
 
-#include <QtCore/QDirIterator>
 #include <QtCore/QAbstractItemModel>
 #include <QtCore/QDataStream>
+#include <QtCore/QDirIterator>
 #include <QtCore/QFileInfo>
 #include <QtCore/QLatin1Char>
 #include <QtCore/QModelIndex>

@@ -3,10 +3,10 @@
 #include "testing/TemporaryFolder.h"
 #include "testing/TestRegistry.h"
 
-#include <QtGui/QPainter>
 #include <QtCore/QDir>
 #include <QtCore/QPointer>
 #include <QtCore/QSize>
+#include <QtGui/QPainter>
 #include <QtTest/QTest>
 
 namespace SplashScreenTests {

@@ -4,8 +4,8 @@
 #include "widgets/tokens/StringTokenListWidget.h"
 #include "widgets/tokens/StringTokenWidget.h"
 
-#include <QtCore/QDateTime>
 #include <QtCore/QDate>
+#include <QtCore/QDateTime>
 #include <QtCore/QRegularExpression>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>

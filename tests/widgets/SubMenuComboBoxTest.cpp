@@ -2,10 +2,10 @@
 
 #include "testing/TestRegistry.h"
 
-#include <QtGui/QClipboard>
-#include <QtGui/QStandardItemModel>
 #include <QtCore/QLatin1Char>
 #include <QtCore/QTimer>
+#include <QtGui/QClipboard>
+#include <QtGui/QStandardItemModel>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 #include <QtWidgets/QAction>

@@ -5,15 +5,15 @@
 #include "widgets/time/TimecodeEdit.h"
 
 #include <QtCore/QDataStream>
-#include <QtGui/QAccessible>
-#include <QtGui/QPainter>
-#include <QtTest/QSignalSpy>
 #include <QtCore/QHash>
 #include <QtCore/QIODevice>
 #include <QtCore/QLatin1Char>
 #include <QtCore/QPoint>
 #include <QtCore/QRect>
 #include <QtCore/QSize>
+#include <QtGui/QAccessible>
+#include <QtGui/QPainter>
+#include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QVBoxLayout>
@@ -175,7 +175,7 @@ private slots:
         QTest::newRow("to current behind in")
             << 1 << in << out << displayTc(9, 59, 59, 16) << displayTc(0, 0, 0, 0) << Media::Timecode();
         QTest::newRow("to current across midnight") << 1 << displayTc(23, 59, 59, 0) << out << displayTc(0, 0, 1, 0)
-                                                     << displayTc(0, 0, 2, 1) << Media::Timecode();
+                                                    << displayTc(0, 0, 2, 1) << Media::Timecode();
         QTest::newRow("to current without in")
             << 1 << Media::Timecode() << out << current << Media::Timecode() << Media::Timecode();
         QTest::newRow("current only") << 0 << in << out << current << Media::Timecode() << out;
@@ -208,8 +208,9 @@ private slots:
         const auto shown = [](const Media::Timecode& time) { return time.toString(Media::Timecode::FormatDisplay); };
         QVERIFY2(name.endsWith(QStringLiteral("Current ") + shown(current)), qPrintable(name));
         if (mode != TimeDisplayWidget::CurrentOnly)
-            QCOMPARE(name, QStringLiteral("In %1, Duration %2, Out %3, Current %4")
-                               .arg(shown(in), shown(duration), shown(shownOut), shown(current)));
+            QCOMPARE(name,
+                     QStringLiteral("In %1, Duration %2, Out %3, Current %4")
+                         .arg(shown(in), shown(duration), shown(shownOut), shown(current)));
     }
 
     // Recording: every new current time moves the duration.

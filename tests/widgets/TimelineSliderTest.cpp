@@ -9,12 +9,12 @@
 #include "widgets/timeline/TimecodeLabel.h"
 #include "widgets/timeline/TimelineSliderPrivate.h"
 
-#include <QtTest/QSignalSpy>
 #include <QtCore/QCoreApplication>
 #include <QtCore/QEvent>
 #include <QtCore/QPoint>
 #include <QtCore/QPointF>
 #include <QtCore/QPointer>
+#include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QGraphicsScene>

@@ -15,12 +15,12 @@
 #include "widgets/timeline/TimelineSlider.h"
 #include "widgets/timeline/TimelineSliderPrivate.h"
 
-#include <QtCore/QFile>
-#include <QtTest/QSignalSpy>
 #include <QtCore/QEvent>
+#include <QtCore/QFile>
 #include <QtCore/QIODevice>
 #include <QtCore/QPoint>
 #include <QtCore/QPointF>
+#include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QGraphicsView>

@@ -53,8 +53,9 @@ public:
               QT_TRANSLATE_NOOP("DirectoryChooser::DirectoryChooserPrivate",
                                 "The name of a folder to make in the chosen one, without slashes")}},
             {pushButtonMakeFolder,
-             {nullptr, QT_TRANSLATE_NOOP("DirectoryChooser::DirectoryChooserPrivate",
-                                         "Make a folder of the name typed beside in the chosen folder")}},
+             {nullptr,
+              QT_TRANSLATE_NOOP("DirectoryChooser::DirectoryChooserPrivate",
+                                "Make a folder of the name typed beside in the chosen folder")}},
             {buttonBox->button(QDialogButtonBox::Ok),
              {nullptr, QT_TRANSLATE_NOOP("DirectoryChooser::DirectoryChooserPrivate", "Take the chosen folder")}},
         };

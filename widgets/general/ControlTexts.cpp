@@ -26,12 +26,12 @@ struct StandardButtonTexts
 const StandardButtonTexts standardButtonTexts[] = {
     {QDialogButtonBox::Ok, QT_TRANSLATE_NOOP("Widgets::BuiltInControlTexts", "Close this message"),
      QT_TRANSLATE_NOOP("Widgets::BuiltInControlTexts", "Take what the dialog shows and close it")},
-    {QDialogButtonBox::Cancel,
-     QT_TRANSLATE_NOOP("Widgets::BuiltInControlTexts", "Close this message and do nothing"),
+    {QDialogButtonBox::Cancel, QT_TRANSLATE_NOOP("Widgets::BuiltInControlTexts", "Close this message and do nothing"),
      QT_TRANSLATE_NOOP("Widgets::BuiltInControlTexts", "Close the dialog and change nothing")},
     {QDialogButtonBox::Close, QT_TRANSLATE_NOOP("Widgets::BuiltInControlTexts", "Close this message"),
      QT_TRANSLATE_NOOP("Widgets::BuiltInControlTexts", "Close the dialog")},
-    {QDialogButtonBox::Yes, QT_TRANSLATE_NOOP("Widgets::BuiltInControlTexts", "Answer yes: go ahead as the message asks"),
+    {QDialogButtonBox::Yes,
+     QT_TRANSLATE_NOOP("Widgets::BuiltInControlTexts", "Answer yes: go ahead as the message asks"),
      QT_TRANSLATE_NOOP("Widgets::BuiltInControlTexts", "Answer yes")},
     {QDialogButtonBox::YesToAll,
      QT_TRANSLATE_NOOP("Widgets::BuiltInControlTexts", "Answer yes for this one and every one after it"),
@@ -72,7 +72,8 @@ void explainStandardButtons(QDialogButtonBox* box)
         const QDialogButtonBox::StandardButton kind = box->standardButton(button);
         for (const StandardButtonTexts& texts : standardButtonTexts) {
             if (texts.button == kind) {
-                button->setToolTip(QCoreApplication::translate(builtInContext, inMessage ? texts.inMessage : texts.inDialog));
+                button->setToolTip(
+                    QCoreApplication::translate(builtInContext, inMessage ? texts.inMessage : texts.inDialog));
                 break;
             }
         }

@@ -58,8 +58,8 @@ public:
     // edits.
     static CustomUIWidget* createFor(int type, bool variant);
     // The editor of a field definition, filled with its allowed values, its tool tip the field's name and
-    // what goes into it; a searchable text field gets the searchable editor. Fields that may not be edited (see isLockedField) get a disabled editing widget.
-    // Null, with a warning, for a type no kind edits.
+    // what goes into it; a searchable text field gets the searchable editor. Fields that may not be edited (see
+    // isLockedField) get a disabled editing widget. Null, with a warning, for a type no kind edits.
     static CustomUIWidget* createForField(const Quarn::CustomField& field, bool searchable);
     // Whether a field's attributes keep its editor disabled: read-only for every type; write-once too,
     // except for text fields, whose form decides when the one write has happened.

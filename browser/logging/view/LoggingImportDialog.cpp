@@ -160,21 +160,28 @@ LoggingImportDialog::LoggingImportDialogPrivate::LoggingImportDialogPrivate(Logg
         {radioButton_HTML, {nullptr, QT_TRANSLATE_NOOP("LoggingImportDialog", "Read the file as an HTML page")}},
         {radioButton_XML, {nullptr, QT_TRANSLATE_NOOP("LoggingImportDialog", "Read the file as XML")}},
         {radioButton_CSV,
-         {nullptr, QT_TRANSLATE_NOOP("LoggingImportDialog", "Read the file as comma-separated values, a heading "
-                                                            "line first")}},
+         {nullptr,
+          QT_TRANSLATE_NOOP("LoggingImportDialog",
+                            "Read the file as comma-separated values, a heading "
+                            "line first")}},
         {radioButton_Transcript,
-         {nullptr, QT_TRANSLATE_NOOP("LoggingImportDialog", "Read the file as a transcript: timecodes, each followed "
-                                                            "by its text")}},
+         {nullptr,
+          QT_TRANSLATE_NOOP("LoggingImportDialog",
+                            "Read the file as a transcript: timecodes, each followed "
+                            "by its text")}},
         {radioButton_avidSubtitle,
          {nullptr, QT_TRANSLATE_NOOP("LoggingImportDialog", "Read the file as subtitles exported by Avid")}},
         {radioButton_avidMarkers,
          {nullptr, QT_TRANSLATE_NOOP("LoggingImportDialog", "Read the file as markers exported by Avid")}},
         {radioButton_avidLogExchange,
          {nullptr, QT_TRANSLATE_NOOP("LoggingImportDialog", "Read the file as an Avid Log Exchange file")}},
-        {plainTextEdit, {nullptr, QT_TRANSLATE_NOOP("LoggingImportDialog", "What the file holds that will be imported")}},
+        {plainTextEdit,
+         {nullptr, QT_TRANSLATE_NOOP("LoggingImportDialog", "What the file holds that will be imported")}},
         {checkBox_replaceExisting,
-         {nullptr, QT_TRANSLATE_NOOP("LoggingImportDialog", "Replace the entries already there whose timecodes "
-                                                            "match imported ones")}},
+         {nullptr,
+          QT_TRANSLATE_NOOP("LoggingImportDialog",
+                            "Replace the entries already there whose timecodes "
+                            "match imported ones")}},
         {buttonBox->button(QDialogButtonBox::Ok),
          {nullptr, QT_TRANSLATE_NOOP("LoggingImportDialog", "Import what the summary lists")}},
     };

@@ -156,8 +156,9 @@ Panel::PanelPrivate::PanelPrivate(Panel* panel, QWidget* widget)
     loggingTableView->setObjectName(QStringLiteral("loggingTableView"));
     Widgets::applyControlTexts(loggingTableView, "Logging::Panel",
                                {QT_TRANSLATE_NOOP("Logging::Panel", "Log entries"),
-                                QT_TRANSLATE_NOOP("Logging::Panel", "The log entries of the clip in the player: "
-                                                                    "double-click one to play it")});
+                                QT_TRANSLATE_NOOP("Logging::Panel",
+                                                  "The log entries of the clip in the player: "
+                                                  "double-click one to play it")});
     vboxLayout->addWidget(loggingTableView);
     QMetaObject::connectSlotsByName(panelWidget);
 

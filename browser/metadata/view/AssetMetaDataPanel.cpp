@@ -38,15 +38,17 @@ QString trPanelForm(const char* text)
 const std::pair<const char*, Widgets::ControlTexts> metaDataViewTexts[] = {
     {"fileTableView",
      {QT_TRANSLATE_NOOP("AssetMetaDataPanel", "File Information"),
-      QT_TRANSLATE_NOOP("AssetMetaDataPanel", "The asset's name, project, tape, scene, take, dates, places and status; "
-                                              "double-click a name, project, tape, scene or take to change it")}},
+      QT_TRANSLATE_NOOP("AssetMetaDataPanel",
+                        "The asset's name, project, tape, scene, take, dates, places and status; "
+                        "double-click a name, project, tape, scene or take to change it")}},
     {"videoAudioTableView",
      {QT_TRANSLATE_NOOP("AssetMetaDataPanel", "Video and Audio"),
       QT_TRANSLATE_NOOP("AssetMetaDataPanel", "The formats of the asset's picture and sound")}},
     {"timecodeTableView",
      {QT_TRANSLATE_NOOP("AssetMetaDataPanel", "Timecode"),
-      QT_TRANSLATE_NOOP("AssetMetaDataPanel", "The asset's start and end timecodes, its marked in and out and their "
-                                              "durations; click a duration or the rate to switch its form")}},
+      QT_TRANSLATE_NOOP("AssetMetaDataPanel",
+                        "The asset's start and end timecodes, its marked in and out and their "
+                        "durations; click a duration or the rate to switch its form")}},
     {"otherTableView",
      {QT_TRANSLATE_NOOP("AssetMetaDataPanel", "Other"),
       QT_TRANSLATE_NOOP("AssetMetaDataPanel", "The asset's comment; double-click it to change it")}},

@@ -72,8 +72,8 @@ void orderFoldersChildrenFirst(QList<QPersistentModelIndex>& folders)
 {
     std::vector<std::unique_ptr<FolderNode>> nodes;
     std::vector<FolderNode*> roots;
-    const auto findIn = [](const std::vector<FolderNode*>& trees, const QModelIndex& parent,
-                           const FolderNode* skip) -> FolderNode* {
+    const auto findIn
+        = [](const std::vector<FolderNode*>& trees, const QModelIndex& parent, const FolderNode* skip) -> FolderNode* {
         for (FolderNode* tree : trees)
             if (tree != skip)
                 if (FolderNode* found = findFolderNode(tree, parent))

@@ -97,8 +97,8 @@ public:
     // The dialog stays open with the user's input; why follows in words, as plain text.
     void reportFailure(const QString& text)
     {
-        qCWarning(Browser::lcProjectView) << "ProjectDetailsDialog::accept:" << text
-                                          << Util::JSONClient::lastErrorMessage();
+        qCWarning(Browser::lcProjectView)
+            << "ProjectDetailsDialog::accept:" << text << Util::JSONClient::lastErrorMessage();
         QMessageBox box(QMessageBox::Warning, ProjectDetailsDialog::tr("Project Details"),
                         Services::withLastFailure(text), QMessageBox::Ok, dialog);
         box.setTextFormat(Qt::PlainText);
@@ -124,22 +124,19 @@ public slots:
     {
         if (loading)
             return;
-        nameWarning->setText(
-            ProjectDetailsDialog::nameCheckMessage(ui.lineEdit_name->text(), project, projectNames));
+        nameWarning->setText(ProjectDetailsDialog::nameCheckMessage(ui.lineEdit_name->text(), project, projectNames));
     }
 
     void onViewGroupClicked()
     {
         if (viewers)
-            applyGroupRule(ui.radioButton_view_anyone->isChecked(), project.members(), viewers,
-                           ui.button_view_users);
+            applyGroupRule(ui.radioButton_view_anyone->isChecked(), project.members(), viewers, ui.button_view_users);
     }
 
     void onEditGroupClicked()
     {
         if (editors)
-            applyGroupRule(ui.radioButton_edit_anyone->isChecked(), project.editors(), editors,
-                           ui.button_edit_users);
+            applyGroupRule(ui.radioButton_edit_anyone->isChecked(), project.editors(), editors, ui.button_edit_users);
     }
 
     void onEditUsersViewClicked() { toggleList(viewers, ui.button_view_users); }
@@ -157,7 +154,8 @@ ProjectDetailsDialog::ProjectDetailsDialogPrivate::ProjectDetailsDialogPrivate(P
     ui.label_4->setBuddy(ui.plainTextEdit);
     // The form's controls as a screen reader says them: the two groups' buttons read alike.
     const std::pair<QWidget*, Widgets::ControlTexts> explained[] = {
-        {ui.lineEdit_name, {nullptr, QT_TRANSLATE_NOOP("ProjectDetailsDialog", "The project's name; it must be unique")}},
+        {ui.lineEdit_name,
+         {nullptr, QT_TRANSLATE_NOOP("ProjectDetailsDialog", "The project's name; it must be unique")}},
         {ui.comboBox_owner, {nullptr, QT_TRANSLATE_NOOP("ProjectDetailsDialog", "The user who owns the project")}},
         {ui.radioButton_view_anyone,
          {QT_TRANSLATE_NOOP("ProjectDetailsDialog", "Anyone may view"),
@@ -182,13 +180,15 @@ ProjectDetailsDialog::ProjectDetailsDialogPrivate::ProjectDetailsDialogPrivate(P
           QT_TRANSLATE_NOOP("ProjectDetailsDialog", "The users who may change the project")}},
         {ui.button_edit_users,
          {QT_TRANSLATE_NOOP("ProjectDetailsDialog", "Choose editors"),
-          QT_TRANSLATE_NOOP("ProjectDetailsDialog", "Tick the users who may change the project; press again when "
-                                                    "done")}},
+          QT_TRANSLATE_NOOP("ProjectDetailsDialog",
+                            "Tick the users who may change the project; press again when "
+                            "done")}},
         {ui.plainTextEdit, {nullptr, QT_TRANSLATE_NOOP("ProjectDetailsDialog", "What the project is about")}},
         {ui.label_thumbnail,
          {QT_TRANSLATE_NOOP("ProjectDetailsDialog", "Project image"),
-          QT_TRANSLATE_NOOP("ProjectDetailsDialog", "The project's picture: drop an image here or click to choose "
-                                                    "one")}},
+          QT_TRANSLATE_NOOP("ProjectDetailsDialog",
+                            "The project's picture: drop an image here or click to choose "
+                            "one")}},
         {ui.buttonBox->button(QDialogButtonBox::Ok),
          {nullptr, QT_TRANSLATE_NOOP("ProjectDetailsDialog", "Store the project's details and close")}},
     };
@@ -201,10 +201,8 @@ ProjectDetailsDialog::ProjectDetailsDialogPrivate::ProjectDetailsDialogPrivate(P
     nameTimer.setInterval(500);
     connect(ui.lineEdit_name, &QLineEdit::textEdited, this, &ProjectDetailsDialogPrivate::onProjectNameEdited);
     connect(&nameTimer, &QTimer::timeout, this, &ProjectDetailsDialogPrivate::onCheckProjectName);
-    connect(ui.buttonGroup_view, &QButtonGroup::idClicked, this,
-            &ProjectDetailsDialogPrivate::onViewGroupClicked);
-    connect(ui.buttonGroup_edit, &QButtonGroup::idClicked, this,
-            &ProjectDetailsDialogPrivate::onEditGroupClicked);
+    connect(ui.buttonGroup_view, &QButtonGroup::idClicked, this, &ProjectDetailsDialogPrivate::onViewGroupClicked);
+    connect(ui.buttonGroup_edit, &QButtonGroup::idClicked, this, &ProjectDetailsDialogPrivate::onEditGroupClicked);
     connect(ui.button_view_users, &QPushButton::clicked, this, &ProjectDetailsDialogPrivate::onEditUsersViewClicked);
     connect(ui.button_edit_users, &QPushButton::clicked, this, &ProjectDetailsDialogPrivate::onEditUsersEditClicked);
 }
@@ -291,8 +289,7 @@ QString ProjectDetailsDialog::nameCheckMessage(const QString& typed, const Quarn
     return QString();
 }
 
-bool ProjectDetailsDialog::isReadOnlyView(const Quarn::ProjectData& project, const QString& user,
-                                          bool administrator)
+bool ProjectDetailsDialog::isReadOnlyView(const Quarn::ProjectData& project, const QString& user, bool administrator)
 {
     return project.isValid() && !project.ownerName().isEmpty() && !administrator && project.ownerName() != user;
 }

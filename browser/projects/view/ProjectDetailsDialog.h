@@ -36,8 +36,8 @@ public:
     static bool isReadOnlyView(const Quarn::ProjectData& project, const QString& user, bool administrator);
     // The access lists the form's choices give the record: "Anyone" viewing clears the members, else the
     // viewers and every editor not among them; "Anyone" modifying clears the editors.
-    static void applyAccess(Quarn::ProjectData& project, bool viewAnyone, const QStringList& viewers,
-                            bool editAnyone, const QStringList& editors);
+    static void applyAccess(Quarn::ProjectData& project, bool viewAnyone, const QStringList& viewers, bool editAnyone,
+                            const QStringList& editors);
 
 public slots:
     // Saves; closes with Accepted only when saving succeeds.

@@ -105,8 +105,7 @@ public:
         } else if (administrator) {
             ui.removeProjectButton->setEnabled(true);
         } else {
-            ui.removeProjectButton->setEnabled(QuarnAPI::getProject(id).ownerName()
-                                               == Assets::CurrentUser::username());
+            ui.removeProjectButton->setEnabled(QuarnAPI::getProject(id).ownerName() == Assets::CurrentUser::username());
         }
     }
 
@@ -150,10 +149,10 @@ public:
     // A question whose name comes from the server: shown as plain text.
     static int askToRemove(const QString& name)
     {
-        QMessageBox box(QMessageBox::Question, ProjectDozorod::tr("Remove Project"),
-                        ProjectDozorod::tr("Project '%1' contains items.\nAre you sure you want to remove it?")
-                            .arg(name),
-                        QMessageBox::Yes | QMessageBox::Cancel);
+        QMessageBox box(
+            QMessageBox::Question, ProjectDozorod::tr("Remove Project"),
+            ProjectDozorod::tr("Project '%1' contains items.\nAre you sure you want to remove it?").arg(name),
+            QMessageBox::Yes | QMessageBox::Cancel);
         box.setTextFormat(Qt::PlainText);
         box.setInformativeText(ProjectDozorod::tr("Removing a project will remove any sequences that are part of it."));
         box.button(QMessageBox::Yes)->setText(ProjectDozorod::tr("Remove Project"));

@@ -111,8 +111,9 @@ SequenceView::SequenceView(QWidget* parent)
 {
     Widgets::applyControlTexts(this, "SequenceView",
                                {QT_TRANSLATE_NOOP("SequenceView", "Sequence entries"),
-                                QT_TRANSLATE_NOOP("SequenceView", "The entries of the sequence in their order: Return "
-                                                                  "plays the chosen one; drop clips here to add them")});
+                                QT_TRANSLATE_NOOP("SequenceView",
+                                                  "The entries of the sequence in their order: Return "
+                                                  "plays the chosen one; drop clips here to add them")});
     setAcceptDrops(true);
     setDragDropMode(QAbstractItemView::DragDrop);
     setDropIndicatorShown(false);

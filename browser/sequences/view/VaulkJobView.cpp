@@ -83,9 +83,10 @@ VaulkJobView::VaulkJobView(QWidget* parent)
 {
     Widgets::applyControlTexts(this, "VaulkJobView",
                                {QT_TRANSLATE_NOOP("VaulkJobView", "Restore job entries"),
-                                QT_TRANSLATE_NOOP("VaulkJobView", "The clips of the restore job and how far each has "
-                                                                  "come: Return plays the chosen one; drop clips here to "
-                                                                  "add them")});
+                                QT_TRANSLATE_NOOP("VaulkJobView",
+                                                  "The clips of the restore job and how far each has "
+                                                  "come: Return plays the chosen one; drop clips here to "
+                                                  "add them")});
     setAcceptDrops(true);
     setDragDropMode(QAbstractItemView::DragDrop);
     setDropIndicatorShown(false);

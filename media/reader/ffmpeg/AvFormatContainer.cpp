@@ -720,8 +720,7 @@ bool AvFormatContainer::seek(int frame)
     bool found = false;
     for (const qint64 back : {qint64(0), qint64(1), twoSeconds, qint64(frame)}) {
         const qint64 target = qMax<qint64>(0, frame - back);
-        const int result
-            = seekAv(index, timestampOfFrame(target), AVSEEK_FLAG_ANY | AVSEEK_FLAG_BACKWARD);
+        const int result = seekAv(index, timestampOfFrame(target), AVSEEK_FLAG_ANY | AVSEEK_FLAG_BACKWARD);
         if (result < 0) {
             qCWarning(lcReader) << "failed to seek to" << frame << "error code" << result;
             giveBack(std::move(packet));

@@ -97,8 +97,7 @@ DvFrameReader::DvFrameReader(AVIOContext* io, const AVDVProfile* profile, int64_
     : m_io(io)
     , m_profile(profile)
     , m_dataOffset(dataOffset)
-{
-}
+{}
 
 DvFrameReader::~DvFrameReader()
 {

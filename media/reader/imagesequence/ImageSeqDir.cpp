@@ -153,9 +153,9 @@ bool ImageSeqDir::scan(const FileType& type)
             // the rest of the run, as the folder's other readers take them.
             gapSeen = true;
             qCDebug(lcReader) << " - break in image sequence.  went from" << previous << "to" << number;
-            qCWarning(lcReader).noquote() << "ImageSeqDir::scan: gap in the numbering from" << previous << "to"
-                                          << number << "in" << m_dir.absolutePath() << "- the frames run on with"
-                                          << candidates.at(i);
+            qCWarning(lcReader).noquote()
+                << "ImageSeqDir::scan: gap in the numbering from" << previous << "to" << number << "in"
+                << m_dir.absolutePath() << "- the frames run on with" << candidates.at(i);
         }
         previous = number;
     }

@@ -378,9 +378,8 @@ void Reader::ReaderPrivate::readTrackRun(const Parser& parser, const Atom& trun,
     Track* track = traf.track;
     if (track && traf.decodeTime && *count > 0) {
         // The first sample's duration comes first among its fields.
-        const quint32 firstDuration = (flags & 0x100) && bytes.size() >= 4
-            ? qFromBigEndian<quint32>(bytes.constData())
-            : defaults.duration;
+        const quint32 firstDuration
+            = (flags & 0x100) && bytes.size() >= 4 ? qFromBigEndian<quint32>(bytes.constData()) : defaults.duration;
         track->alignFragmentTime(*std::exchange(traf.decodeTime, std::nullopt), firstDuration);
     }
     if (track)

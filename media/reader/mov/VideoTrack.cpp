@@ -233,8 +233,8 @@ qint64 VideoTrack::displayOfSample(qint64 sample, qint64 decode) const
         return decode;
     const SampleTable& table = sampleTable();
     const qint64 step = qint64(frameDuration());
-    const qint64 offset = table.decodeTime(sample) + table.compositionOffset(sample)
-        - (table.earliestPresentationTime() + editStart());
+    const qint64 offset
+        = table.decodeTime(sample) + table.compositionOffset(sample) - (table.earliestPresentationTime() + editStart());
     // Rounded down, also below 0.
     return offset >= 0 ? offset / step : -((-offset + step - 1) / step);
 }

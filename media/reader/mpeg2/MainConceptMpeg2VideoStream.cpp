@@ -162,7 +162,7 @@ bool MainConceptMpeg2VideoStream::setUp(const mp2demux_stream_format_tt& format)
         return false;
     }
     d->encoding.setGeometry(Geometry(int(qMin<quint32>(video.width, std::numeric_limits<int>::max())),
-                                    int(qMin<quint32>(video.height, std::numeric_limits<int>::max()))));
+                                     int(qMin<quint32>(video.height, std::numeric_limits<int>::max()))));
     return true;
 }
 
@@ -241,8 +241,9 @@ AbstractPacket* MainConceptMpeg2VideoStream::takeInPacket(AbstractPacket* packet
     if (type != Encoding::Mpeg1 && type != Encoding::Xdcam && type != Encoding::Imx)
         return packet;
     const Mem::ReadAccess bytes = packet->data().read();
-    const QByteArray header = Mpeg2::sequenceHeaderOf(reinterpret_cast<const char*>(bytes.constData()),
-                                                      int(qMin<qint64>(bytes.length(), std::numeric_limits<int>::max())));
+    const QByteArray header
+        = Mpeg2::sequenceHeaderOf(reinterpret_cast<const char*>(bytes.constData()),
+                                  int(qMin<qint64>(bytes.length(), std::numeric_limits<int>::max())));
     if (!header.isEmpty()) {
         d->sequenceHeader = header;
         return packet;

@@ -664,8 +664,8 @@ PartitionPack Parser::parsePartitionPack(const FileRange& range, qint32 packSize
     const QByteArray batch = range.length() >= batchAt + 8 ? readBytes(FileRange(s + batchAt, 8)) : QByteArray();
     if (batch.size() == 8 && qFromBigEndian<quint32>(batch.constData() + 4) == quint32(Key::size)) {
         const qint64 room = (range.length() - batchAt - 8) / Key::size;
-        const qint64 count = qMin<qint64>(qMin<qint64>(qFromBigEndian<quint32>(batch.constData()), room),
-                                          maxEssenceContainers);
+        const qint64 count
+            = qMin<qint64>(qMin<qint64>(qFromBigEndian<quint32>(batch.constData()), room), maxEssenceContainers);
         const QByteArray labels = count > 0 ? readBytes(FileRange(s + batchAt + 8, count * Key::size)) : QByteArray();
         for (int i = 0; i + Key::size <= labels.size(); i += Key::size)
             pack.essenceContainers.append(Key::fromSixteenByteArray(labels.mid(i, Key::size)));

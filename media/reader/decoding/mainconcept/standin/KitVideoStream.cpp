@@ -257,9 +257,8 @@ struct KitVideoStream
             return;
         size_t prefix = 0;
         if (codecId == AV_CODEC_ID_H264) {
-            const int slice = h264FirstSliceType(data, size_t(size), [this](const uint8_t* nal, size_t nalSize) {
-                keepParameterSet(nal, nalSize);
-            });
+            const int slice = h264FirstSliceType(
+                data, size_t(size), [this](const uint8_t* nal, size_t nalSize) { keepParameterSet(nal, nalSize); });
             if (slice != 0)
                 chooseContext(slice);
             if (parameterSetsOwed && slice != 0) {
