@@ -639,6 +639,44 @@ void Clip::setTape(const QString& tape, int source)
     });
 }
 
+void Clip::supplyValues(const QMap<Quarn::Field, QString>& fields, const QVariantMap& custom)
+{
+    QList<Quarn::Field> changed;
+    {
+        QMutexLocker locker(&d->lock);
+        ClipData& record = d->record;
+        const bool stored = record.assetData().assetID() > 0;
+        const auto supply = [&](Quarn::Field field, auto& part, auto get, auto set) {
+            const QString value = fields.value(field);
+            if (value.isEmpty() || (stored && !(part.*get)().isEmpty()))
+                return;
+            if (storeField(part, value, SourceLocal, 0, get, set))
+                changed.append(field);
+        };
+        supply(FieldComment, record.assetData(), &AssetData::comment, &AssetData::setComment);
+        supply(FieldClipName, record.metadata(), &ClipMetaData::clipName, &ClipMetaData::setClipName);
+        supply(FieldScene, record.metadata(), &ClipMetaData::scene, &ClipMetaData::setScene);
+        supply(FieldTake, record.metadata(), &ClipMetaData::take, &ClipMetaData::setTake);
+        supply(FieldTape, record.capture(), &CaptureData::tape, &CaptureData::setTape);
+        supply(FieldProject, record.capture(), &CaptureData::project, &CaptureData::setProject);
+        bool customChanged = false;
+        for (auto it = custom.cbegin(); it != custom.cend(); ++it) {
+            const QVariant held = record.assetData().customValue(it.key());
+            if ((stored && !held.toString().isEmpty()) || held == it.value())
+                continue;
+            record.assetData().setCustomValue(it.key(), it.value());
+            customChanged = true;
+        }
+        if (customChanged)
+            changed.append(FieldCustom);
+    }
+    if (changed.isEmpty())
+        return;
+    incrementChangeCount();
+    for (Quarn::Field field : qAsConst(changed))
+        emitValueChanged(field);
+}
+
 void Clip::setEndTimecode(const Media::Timecode& timecode)
 {
     {

@@ -6,6 +6,8 @@
 #include "media/time/TimecodePeriod.h"
 
 #include <QtCore/QList>
+#include <QtCore/QMap>
+#include <QtCore/QVariantMap>
 
 #include <memory>
 
@@ -126,6 +128,12 @@ public:
     void setTimecodeOut(const Media::Timecode& timecode, int source);
     void setProject(const QString& project, int source);
     void setTape(const QString& tape, int source);
+    // Values a camera card's sidecar supplies (comment, clip name, scene, take, tape, project, keyed by
+    // their field, and custom values), marked for the server as local values are. A clip the library
+    // already holds keeps every value it holds, which may be a user's edit made since the card was
+    // shot: only its empty fields take the card's. Tested and stored under the clip's lock, so that a
+    // load from the library meanwhile is never written over.
+    void supplyValues(const QMap<Quarn::Field, QString>& fields, const QVariantMap& custom);
     // Never sent: the end moves on while the clip is recorded.
     void setEndTimecode(const Media::Timecode& timecode);
     void setCapturing(bool capturing);

@@ -22,32 +22,25 @@
 
 namespace {
 
-// Sidecar values go in through the clip's own setters, under its lock, so a generator thread that
-// fills the same clip never races them, and each change is announced to the rows. Source 0: marked
-// for the server like the clip's other local values, not sent at once.
+// Sidecar values go in through the clip, under its lock, so a generator thread that fills or loads
+// the same clip never races them, and each change is announced to the rows. They are marked for the
+// server as the clip's other local values; a clip the library already holds keeps what it holds.
 void applySidecarToClip(Quarn::Clip& clip, const ScanAssetMetaData& supplied, const QSet<QString>& templateKeys)
 {
-    const int source = Quarn::SourceLocal;
-    if (!supplied.comment.isEmpty())
-        clip.setComment(supplied.comment, source);
-    if (!supplied.clipName.isEmpty())
-        clip.setClipName(supplied.clipName, source);
-    if (!supplied.scene.isEmpty())
-        clip.setScene(supplied.scene, source);
-    if (!supplied.take.isEmpty())
-        clip.setTake(supplied.take, source);
-    if (!supplied.tape.isEmpty())
-        clip.setTape(supplied.tape, source);
-    if (!supplied.project.isEmpty())
-        clip.setProject(supplied.project, source);
+    const QMap<Quarn::Field, QString> fields{
+        {Quarn::FieldComment, supplied.comment}, {Quarn::FieldClipName, supplied.clipName},
+        {Quarn::FieldScene, supplied.scene},     {Quarn::FieldTake, supplied.take},
+        {Quarn::FieldTape, supplied.tape},       {Quarn::FieldProject, supplied.project}};
+    QVariantMap custom;
     for (auto it = supplied.custom.cbegin(); it != supplied.custom.cend(); ++it) {
         // Keys come from the card's files: only the template's own fields become custom keys.
         if (!templateKeys.contains(it.key())) {
             qCWarning(Assets::lcStore) << "DeviceStore: no field of the template has the key" << it.key().left(40);
             continue;
         }
-        clip.setCustomValue(it.key(), it.value(), source);
+        custom.insert(it.key(), it.value());
     }
+    clip.supplyValues(fields, custom);
 }
 
 } // namespace

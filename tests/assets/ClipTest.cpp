@@ -192,6 +192,42 @@ private slots:
         QCOMPARE(changes.count(), 0);
     }
 
+    // A camera card's values over a clip: a clip new to the library takes them whole; one the library
+    // holds keeps every value it holds (a user's edit since the card was shot) and takes the card's
+    // only where it is empty. Nothing is sent by the call itself.
+    void supplyValues_data()
+    {
+        QTest::addColumn<bool>("stored");
+        QTest::newRow("new to the library") << false;
+        QTest::newRow("held by the library") << true;
+    }
+    void supplyValues()
+    {
+        QFETCH(bool, stored);
+        AssetsTest::Fixture f;
+        Quarn::AssetRegister::instance()->shutdown();
+        Quarn::ClipData record = AssetsTest::clipRecord(5);
+        record.metadata().setScene(QStringLiteral("Harbour"));
+        record.assetData().setCustomValue(QStringLiteral("field_4"), QStringLiteral("Quay 2"));
+        if (!stored)
+            record.assetData().setAssetID(0);
+        const ClipPtr clip = Clip::clipForRecord(record);
+        QSignalSpy changes(clip.data(), &Quarn::Asset::valueChanged);
+        clip->supplyValues({{Quarn::FieldScene, QStringLiteral("AJ-PX270")}, {Quarn::FieldTake, QStringLiteral("3")}},
+                           {{QStringLiteral("field_4"), QStringLiteral("G-0001DM")},
+                            {QStringLiteral("field_5"), QStringLiteral("Cam A")}});
+        const Quarn::ClipData now = clip->data();
+        QCOMPARE(now.metadata().scene(), stored ? QStringLiteral("Harbour") : QStringLiteral("AJ-PX270"));
+        QCOMPARE(now.metadata().take(), QStringLiteral("3"));
+        QCOMPARE(now.assetData().customValue(QStringLiteral("field_4")).toString(),
+                 stored ? QStringLiteral("Quay 2") : QStringLiteral("G-0001DM"));
+        QCOMPARE(now.assetData().customValue(QStringLiteral("field_5")).toString(), QStringLiteral("Cam A"));
+        QVERIFY(fields(changes).contains(Quarn::FieldTake));
+        QVERIFY(fields(changes).contains(Quarn::FieldCustom));
+        QCOMPARE(fields(changes).contains(Quarn::FieldScene), !stored);
+        QCOMPARE(f.count("PUT", QStringLiteral("/assets/%1").arg(now.assetData().assetID())), 0);
+    }
+
     void endTimecode()
     {
         AssetsTest::Fixture f;
