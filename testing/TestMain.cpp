@@ -1,5 +1,6 @@
 // The main of every test program: "<program> [Class] [QtTest options]" runs one registered test
 // class, or all of them when no class is named.
+#include "core/process/GlDrivers.h"
 #include "testing/HangWatch.h"
 #include "testing/OwnNetwork.h"
 #include "testing/TestRegistry.h"
@@ -9,29 +10,6 @@
 #include <QtWidgets/QApplication>
 
 #include <cstdio>
-#include <dlfcn.h>
-#include <link.h>
-
-namespace {
-
-// Mesa unloads its GL driver when the application closes its X connection, before the leak check at
-// exit, which then cannot name the driver's module for its leaks (fuzz/lsan.supp): keep it loaded.
-void keepGlDriversLoaded()
-{
-    QList<QByteArray> drivers;
-    dl_iterate_phdr(
-        [](dl_phdr_info* info, size_t, void* found) {
-            const QByteArray path(info->dlpi_name);
-            if (path.endsWith("_dri.so"))
-                static_cast<QList<QByteArray>*>(found)->append(path);
-            return 0;
-        },
-        &drivers);
-    for (const QByteArray& path : qAsConst(drivers))
-        dlopen(path.constData(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
-}
-
-} // namespace
 
 int main(int argc, char** argv)
 {
@@ -70,6 +48,7 @@ int main(int argc, char** argv)
         std::unique_ptr<QObject> test = registry.create(name);
         failed += QTest::qExec(test.get(), args);
     }
-    keepGlDriversLoaded();
+    // The leak check at exit names the GL driver of the widget tests.
+    Core::keepGlDriversLoaded();
     return failed == 0 ? 0 : 1;
 }

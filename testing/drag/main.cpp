@@ -1,3 +1,5 @@
+#include "core/process/GlDrivers.h"
+
 #include <QtCore/QCoreApplication>
 #include <QtCore/QFileInfo>
 #include <QtCore/QMimeData>
@@ -64,5 +66,10 @@ int main(int argc, char** argv)
     }
     DragSource source(urls);
     source.show();
-    return QApplication::exec();
+    const int status = QApplication::exec();
+#if defined(__SANITIZE_ADDRESS__)
+    // The leak check at exit names the GL driver's own state only while the driver is still loaded.
+    Core::keepGlDriversLoaded();
+#endif
+    return status;
 }
