@@ -73,9 +73,50 @@ QVariant storedValue(const QJsonValue& value)
 QJsonObject marksObject(const Marks& marks)
 {
     QJsonObject object;
-    for (const TableMark& table : marks)
-        object.insert(table.table, double(table.mark));
+    for (const TableMark& table : marks) {
+        if (!table.key.isEmpty())
+            object.insert(table.table, double(table.mark));
+    }
     return object;
+}
+
+// The tables of the schemas without a primary or unique key whose columns name the key of a keyed
+// table the database counts out (an auto-increment key), each such column with that table's mark.
+bool addLinkTables(const QSqlDatabase& db, const QStringList& schemas, const QString& places, Marks* marks,
+                   const QHash<QString, qint64>& counted, QString* error)
+{
+    QSqlQuery tables(db);
+    tables.prepare(
+        QStringLiteral("SELECT c.table_schema, c.table_name, c.column_name FROM information_schema.columns c "
+                       "JOIN information_schema.tables t ON t.table_schema = c.table_schema "
+                       "AND t.table_name = c.table_name AND t.table_type = 'BASE TABLE' "
+                       "WHERE c.table_schema IN (%1) AND NOT EXISTS (SELECT 1 FROM "
+                       "information_schema.table_constraints k WHERE k.table_schema = c.table_schema "
+                       "AND k.table_name = c.table_name AND k.constraint_type IN ('PRIMARY KEY', 'UNIQUE')) "
+                       "ORDER BY c.table_schema, c.table_name, c.ordinal_position")
+            .arg(places));
+    for (const QString& schema : schemas)
+        tables.addBindValue(schema);
+    if (!tables.exec()) {
+        *error = tables.lastError().text();
+        return false;
+    }
+    while (tables.next()) {
+        const QString schema = tables.value(0).toString();
+        const QString name = tables.value(1).toString();
+        const QString column = tables.value(2).toString();
+        if (!counted.contains(column) || !isKeptIdentifier(schema) || !isKeptIdentifier(name)
+            || !isKeptIdentifier(column))
+            continue;
+        const QString table = schema + QLatin1Char('.') + name;
+        if (marks->isEmpty() || marks->last().table != table || !marks->last().key.isEmpty()) {
+            TableMark link;
+            link.table = table;
+            marks->append(link);
+        }
+        marks->last().links.append({column, counted.value(column)});
+    }
+    return true;
 }
 
 // The columns of the marks' tables, to check the names a kept row gives.
@@ -117,16 +158,15 @@ Marks marks(const PeerAddress& database, const QStringList& schemas, QString* er
         places.append(QStringLiteral("?"));
     QSqlQuery keys(peer.db());
     // Tables whose key is one integer column; a table keyed otherwise has no rows to tell apart by a mark.
-    keys.prepare(
-        QStringLiteral(
-            "SELECT k.table_schema, k.table_name, MIN(k.column_name) FROM information_schema.key_column_usage k "
-            "JOIN information_schema.columns c ON c.table_schema = k.table_schema "
-            "AND c.table_name = k.table_name AND c.column_name = k.column_name "
-            "WHERE k.table_schema IN (%1) AND k.constraint_name = 'PRIMARY' "
-            "AND c.data_type IN ('int', 'bigint', 'smallint', 'mediumint', 'tinyint') "
-            "GROUP BY k.table_schema, k.table_name HAVING COUNT(*) = 1 "
-            "ORDER BY k.table_schema, k.table_name")
-            .arg(places.join(QStringLiteral(", "))));
+    keys.prepare(QStringLiteral("SELECT k.table_schema, k.table_name, MIN(k.column_name), MAX(c.extra) "
+                                "FROM information_schema.key_column_usage k "
+                                "JOIN information_schema.columns c ON c.table_schema = k.table_schema "
+                                "AND c.table_name = k.table_name AND c.column_name = k.column_name "
+                                "WHERE k.table_schema IN (%1) AND k.constraint_name = 'PRIMARY' "
+                                "AND c.data_type IN ('int', 'bigint', 'smallint', 'mediumint', 'tinyint') "
+                                "GROUP BY k.table_schema, k.table_name HAVING COUNT(*) = 1 "
+                                "ORDER BY k.table_schema, k.table_name")
+                     .arg(places.join(QStringLiteral(", "))));
     for (const QString& schema : schemas)
         keys.addBindValue(schema);
     if (schemas.isEmpty() || !keys.exec()) {
@@ -134,13 +174,17 @@ Marks marks(const PeerAddress& database, const QStringList& schemas, QString* er
         return {};
     }
     Marks found;
+    QSet<QString> countedKeys;
     while (keys.next()) {
         TableMark table;
         table.table = keys.value(0).toString() + QLatin1Char('.') + keys.value(1).toString();
         table.key = keys.value(2).toString();
         if (isKeptIdentifier(keys.value(0).toString()) && isKeptIdentifier(keys.value(1).toString())
-            && isKeptIdentifier(table.key))
+            && isKeptIdentifier(table.key)) {
             found.append(table);
+            if (keys.value(3).toString().contains(QLatin1String("auto_increment")))
+                countedKeys.insert(table.table);
+        }
     }
     for (TableMark& table : found) {
         QSqlQuery largest(peer.db());
@@ -152,6 +196,13 @@ Marks marks(const PeerAddress& database, const QStringList& schemas, QString* er
         }
         table.mark = largest.value(0).toLongLong();
     }
+    QHash<QString, qint64> counted;
+    for (const TableMark& table : qAsConst(found)) {
+        if (countedKeys.contains(table.table) && !counted.contains(table.key))
+            counted.insert(table.key, table.mark);
+    }
+    if (!addLinkTables(peer.db(), schemas, places.join(QStringLiteral(", ")), &found, counted, error))
+        return {};
     return found;
 }
 
@@ -168,9 +219,24 @@ QByteArray rowsPast(const PeerAddress& database, const Marks& marks, QString* er
     for (const TableMark& table : marks) {
         QSqlQuery query(peer.db());
         query.setForwardOnly(true);
-        query.prepare(
-            QStringLiteral("SELECT * FROM %1 WHERE `%2` > ? ORDER BY `%2`").arg(quotedTable(table.table), table.key));
-        query.addBindValue(table.mark);
+        if (!table.key.isEmpty()) {
+            query.prepare(QStringLiteral("SELECT * FROM %1 WHERE `%2` > ? ORDER BY `%2`")
+                              .arg(quotedTable(table.table), table.key));
+            query.addBindValue(table.mark);
+        } else {
+            // A link table: the rows that name an added row of a keyed table.
+            QStringList past;
+            QStringList order;
+            for (const auto& [column, mark] : table.links) {
+                past.append(QStringLiteral("`%1` > ?").arg(column));
+                order.append(QStringLiteral("`%1`").arg(column));
+            }
+            query.prepare(QStringLiteral("SELECT * FROM %1 WHERE %2 ORDER BY %3")
+                              .arg(quotedTable(table.table), past.join(QStringLiteral(" OR ")),
+                                   order.join(QStringLiteral(", "))));
+            for (const auto& link : table.links)
+                query.addBindValue(link.second);
+        }
         if (!query.exec()) {
             *error = QStringLiteral("%1: %2").arg(table.table, query.lastError().text());
             return {};
@@ -198,7 +264,7 @@ bool write(const QString& path, const QByteArray& rows, QString* error)
     return true;
 }
 
-bool load(const QString& path, const PeerAddress& database, const Marks& marks, QString* error)
+bool load(const QString& path, const PeerAddress& database, const Marks& marks, QString* error, Mode mode)
 {
     QFile file(path);
     if (!file.exists())
@@ -210,8 +276,9 @@ bool load(const QString& path, const PeerAddress& database, const Marks& marks, 
     const QJsonObject kept
         = QJsonDocument::fromJson(file.readLine().trimmed()).object().value(QStringLiteral("marks")).toObject();
     if (kept != marksObject(marks)) {
-        qWarning().noquote() << "KeptRows::load: the rows of" << path
-                             << "were kept over another demo; they are not added";
+        if (mode == Mode::Add)
+            qWarning().noquote() << "KeptRows::load: the rows of" << path
+                                 << "were kept over another demo; they are not added";
         return true;
     }
     PeerDatabase peer(database);
@@ -226,8 +293,9 @@ bool load(const QString& path, const PeerAddress& database, const Marks& marks, 
         return false;
     }
     QSet<QString> tables;
+    QSet<QString> linkTables;
     for (const TableMark& table : marks)
-        tables.insert(table.table);
+        (table.key.isEmpty() ? linkTables : tables).insert(table.table);
     QSqlDatabase db = peer.db();
     db.transaction();
     int lineNumber = 1;
@@ -239,10 +307,13 @@ bool load(const QString& path, const PeerAddress& database, const Marks& marks, 
         const QJsonObject line = QJsonDocument::fromJson(text).object();
         const QString table = line.value(QStringLiteral("table")).toString();
         const QJsonObject row = line.value(QStringLiteral("row")).toObject();
+        // A link row has no key to meet again by: it is added once, with the rows it links.
+        if (mode == Mode::Overwrite && linkTables.contains(table))
+            continue;
         QStringList names;
         QStringList marksText;
         QVariantList values;
-        bool known = tables.contains(table) && !row.isEmpty();
+        bool known = (tables.contains(table) || linkTables.contains(table)) && !row.isEmpty();
         for (auto it = row.constBegin(); known && it != row.constEnd(); ++it) {
             known = columns.value(table).contains(it.key()) && isKeptIdentifier(it.key());
             names.append(QStringLiteral("`%1`").arg(it.key()));
@@ -250,14 +321,20 @@ bool load(const QString& path, const PeerAddress& database, const Marks& marks, 
             values.append(storedValue(it.value()));
         }
         if (!known) {
-            qWarning().noquote() << "KeptRows::load: skipping line" << lineNumber << "of" << path
-                                 << "that is no row of the tables";
+            if (mode == Mode::Add)
+                qWarning().noquote() << "KeptRows::load: skipping line" << lineNumber << "of" << path
+                                     << "that is no row of the tables";
             continue;
         }
+        QStringList takeKept;
+        for (const QString& name : qAsConst(names))
+            takeKept.append(QStringLiteral("%1 = VALUES(%1)").arg(name));
+        const QString statement = mode == Mode::Add
+            ? QStringLiteral("INSERT IGNORE INTO %1 (%2) VALUES (%3)")
+            : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3) ON DUPLICATE KEY UPDATE %4");
         QSqlQuery insert(db);
-        insert.prepare(
-            QStringLiteral("INSERT IGNORE INTO %1 (%2) VALUES (%3)")
-                .arg(quotedTable(table), names.join(QStringLiteral(", ")), marksText.join(QStringLiteral(", "))));
+        insert.prepare(statement.arg(quotedTable(table), names.join(QStringLiteral(", ")),
+                                     marksText.join(QStringLiteral(", ")), takeKept.join(QStringLiteral(", "))));
         for (const QVariant& value : qAsConst(values))
             insert.addBindValue(value);
         if (!insert.exec()) {

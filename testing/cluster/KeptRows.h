@@ -4,6 +4,7 @@
 
 #include <QtCore/QByteArray>
 #include <QtCore/QList>
+#include <QtCore/QPair>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
@@ -24,23 +25,33 @@ struct TableMark
     QString table;
     QString key;
     qint64 mark = 0;
+    // A table without a key of its own that links rows of keyed tables (a file's places in the media
+    // spaces): no key and no mark, but the columns named as the key of a table whose keys the database
+    // counts out, each with that table's mark. Its rows past the marks are those naming an added row.
+    QList<QPair<QString, qint64>> links;
 };
 using Marks = QList<TableMark>;
 
 // The schemas the cluster keeps the added rows of: its media tables.
 QStringList keptSchemas();
-// The marks of every table of the schemas with a single integer key, as the tables are now; empty with
-// the reason in `error` when the database cannot say.
+// The marks of every table of the schemas with a single integer key, as the tables are now, and the link
+// tables among the tables without a key; empty with the reason in `error` when the database cannot say.
+// Only the keyed tables' marks are written with the rows (a link table has none of its own).
 Marks marks(const PeerAddress& database, const QStringList& schemas, QString* error);
 // The text of the rows past the marks, the marks first; empty with the reason when a read failed.
 QByteArray rowsPast(const PeerAddress& database, const Marks& marks, QString* error);
 // Writes the text (atomically); false with the reason when it could not.
 bool write(const QString& path, const QByteArray& rows, QString* error);
-// Adds the kept rows of the file to the tables, all or none. A missing file keeps nothing; a file kept over
-// other marks (another make of the demo) is passed over with a warning, its rows would not fit; a line
-// that is no row, or names a table or column the tables do not have, is skipped with a warning. False
-// with the reason when the rows could not be written.
-bool load(const QString& path, const PeerAddress& database, const Marks& marks, QString* error);
+// How load meets a row whose key the table holds already: it keeps the table's, or it takes the kept row's
+// values over it. The kept rows are the tables' last state; a replay of older requests after they are
+// added (the metadata journal) may have changed them, and a second load that overwrites sets them back.
+enum class Mode { Add, Overwrite };
+// Adds the kept rows of the file to the tables, all or none (a link table's rows only when adding: they
+// have no key to meet again by). A missing file keeps nothing; a file kept over
+// other marks (another make of the demo) is passed over, with a warning when adding, its rows would not
+// fit; a line that is no row, or names a table or column the tables do not have, is skipped with a
+// warning. False with the reason when the rows could not be written.
+bool load(const QString& path, const PeerAddress& database, const Marks& marks, QString* error, Mode mode = Mode::Add);
 
 } // namespace KeptRows
 

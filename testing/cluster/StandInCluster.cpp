@@ -20,6 +20,7 @@
 #include "testing/cluster/DemoRowsConnection.h"
 #include "testing/cluster/DemoSchedule.h"
 #include "testing/cluster/DemoUser.h"
+#include "testing/cluster/IngestedClips.h"
 #include "testing/cluster/RecordedClips.h"
 #include "testing/cluster/StoredClipMetadata.h"
 #include "testing/cluster/StoredClips.h"
@@ -389,8 +390,10 @@ bool StandInCluster::start(const QString& folder)
         d->ingest.playFileIngest(media, QHostAddress(QHostAddress::LocalHost));
         d->ingest.setRecordingFolder(media);
         StandInClusterPrivate* ingested = d.get();
-        // An ingested clip keeps the custom values its job carried, as the server stores them with it.
-        d->ingest.setIngestedJobHandler([ingested](const QVariantMap& job) {
+        // An ingested clip keeps the names and the custom values its job carried, as the server stores
+        // them with it, its copies in the media space are places of its files, and the program hears that
+        // the clip changed.
+        d->ingest.setIngestedJobHandler([ingested, media](const QVariantMap& job) {
             const QVariantMap channel = job.value(QStringLiteral("channels")).toList().value(0).toMap();
             for (const QVariant& source : channel.value(QStringLiteral("sources")).toList()) {
                 for (const QVariant& outputValue : source.toMap().value(QStringLiteral("outputs")).toList()) {
@@ -401,6 +404,8 @@ bool StandInCluster::start(const QString& folder)
                     DemoRowsConnection db(StandInSearchService::databaseFromEnvironment());
                     const int asset
                         = db.run(QStringLiteral("SELECT asset_id FROM corvanel.clips WHERE clip_id = ?"), {clip});
+                    const bool named = IngestedClips::writeMetadata(db, clip, output)
+                        && IngestedClips::placeCopies(db, clip, source.toMap(), media, ingested->recordingSpaceRow);
                     const QVariantMap written
                         = StoredCustomValues::write(db, asset, output.value(QStringLiteral("custom")).toMap());
                     if (!db.error.isEmpty())
@@ -412,6 +417,8 @@ bool StandInCluster::start(const QString& folder)
                                           QVariantMap{{QStringLiteral("asset_id"), asset},
                                                       {QStringLiteral("field_name"), it.key()},
                                                       {QStringLiteral("field_value"), it.value()}}));
+                    if (named && ingested->templatePoster)
+                        ingested->templatePoster->postMessage(SystemMessage(QStringLiteral("refresh:clip"), clip));
                 }
             }
         });
@@ -486,9 +493,12 @@ bool StandInCluster::start(const QString& folder)
     // An imported sequence's AAF bytes are served by the files server, as a drag of it asks for them.
     if (!d->filesFolder.isEmpty()) {
         d->projectStore.setFilesFolder(d->filesFolder);
-        // Log entries' and markers' pictures are kept where the files service serves them.
-        if (ownsLibrary)
+        // Log entries', markers' and assets' pictures are kept where the files service serves them, an
+        // asset's named in its row.
+        if (ownsLibrary) {
             d->logStore.setFilesFolder(d->filesFolder);
+            d->logStore.setAssetRows(StandInSearchService::databaseFromEnvironment());
+        }
     }
     // The demo project: folders of the demo clips and sequences of them, a log entry and a file, with the
     // capture and file records their rows lead to.

@@ -135,7 +135,9 @@ int main(int argc, char** argv)
     if (!keptRows.isEmpty()
         && (!stateError.isEmpty() || !Testing::KeptRows::load(keptRows, database, marks, &stateError)
             || (haveSnapshot && !cluster.restore(kept, &stateError))
-            || !Testing::ClusterJournal::replay(journal, cluster.metadataService().service(), &stateError))) {
+            || !Testing::ClusterJournal::replay(journal, cluster.metadataService().service(), &stateError)
+            // The journal's older edits of the added rows give way to the rows as they were last kept.
+            || !Testing::KeptRows::load(keptRows, database, marks, &stateError, Testing::KeptRows::Mode::Overwrite))) {
         std::fprintf(stderr, "rizive-standin-cluster: the kept state in %s: %s\n", qPrintable(state),
                      qPrintable(stateError));
         return 1;

@@ -16,6 +16,7 @@
 #include <QtCore/QPointer>
 #include <QtCore/QUuid>
 #include <QtGui/QImage>
+#include <QtSql/QSqlQuery>
 
 namespace Testing {
 
@@ -88,6 +89,7 @@ public:
                   1};
     int nextThumbnail = 1;
     QString filesFolder;
+    PeerAddress assetRows;
     QPointer<SystemMessageHandler> poster;
 
     // Stores a new record under its own id or the next; returns the id.
@@ -286,6 +288,15 @@ StandInLogStore::StandInLogStore(StandInMetadataService& service)
                                                          : nullptr;
         if (table && table->rows.contains(id))
             table->rows[id].insert(QStringLiteral("thumbnail"), name);
+        if (parts.at(2) == "asset" && state->assetRows.isValid()) {
+            PeerDatabase peer(state->assetRows);
+            QSqlQuery named(peer.db());
+            named.prepare(QStringLiteral("UPDATE corvanel.assets SET thumbnail = ? WHERE asset_id = ?"));
+            named.addBindValue(name);
+            named.addBindValue(id);
+            if (!peer.error().isEmpty() || !named.exec())
+                return logStoreError(500, "the picture cannot be named in the asset");
+        }
         return StandInReply{200, StandInMetadataService::encode(name, StandInMetadataService::Body::Json),
                             "application/json"};
     });
@@ -297,6 +308,12 @@ void StandInLogStore::setFilesFolder(const QString& folder)
 {
     QMutexLocker locker(&m_state->lock);
     m_state->filesFolder = folder;
+}
+
+void StandInLogStore::setAssetRows(const PeerAddress& database)
+{
+    QMutexLocker locker(&m_state->lock);
+    m_state->assetRows = database;
 }
 
 void StandInLogStore::setPoster(SystemMessageHandler* poster)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "testing/peers/PeerDatabase.h"
 #include "testing/services/StandInMetadataService.h"
 
 #include <QtCore/QList>
@@ -37,6 +38,10 @@ public:
     // are also kept as pictures below the folder, where a files service serves them under the name the
     // upload answered; without one (the default) only their names are kept.
     void setFilesFolder(const QString& folder);
+    // An asset's thumbnail uploaded from now on ("/thumbnail/asset/<id>") is also named in that asset's row of
+    // the database (corvanel.assets), as the service keeps it, so that searches and loads give it; without
+    // one (the default) only the picture is kept.
+    void setAssetRows(const PeerAddress& database);
 
     // A log entry or marker in the service's JSON form, from a time in the rate form and frames.
     static QVariantMap logEntry(int captureId, const QString& name, const QString& in, const QString& out,

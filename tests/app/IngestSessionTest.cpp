@@ -270,6 +270,49 @@ private:
         return found.isEmpty() ? QString() : found.first().value(0);
     }
 
+    // The project of the clip's capture as the database keeps it (its chain's "project").
+    QString storedProject(const QString& clipId) const
+    {
+        const QList<QStringList> found
+            = rows(QStringLiteral("SELECT ch.project FROM corvanel.chains AS ch "
+                                  "JOIN corvanel.link_chains_groups AS g ON g.chain_id = ch.chain_id "
+                                  "JOIN corvanel.link_chunk_groups_files AS f ON f.chunk_group_id = g.chunk_group_id "
+                                  "WHERE f.clip_id = ?"),
+                   {clipId});
+        return found.isEmpty() ? QString() : found.first().value(0);
+    }
+
+    // The names of the files of the clip's places in the media spaces, as the database keeps them.
+    QStringList placedFiles(const QString& clipId) const
+    {
+        QStringList names;
+        for (const QStringList& row :
+             rows(QStringLiteral("SELECT DISTINCT l.path FROM corvanel.media_space_locations AS l "
+                                 "JOIN corvanel.files_in_media_spaces AS p ON p.media_space_location_id = "
+                                 "l.media_space_location_id WHERE p.file_id IN (SELECT file_id FROM "
+                                 "corvanel.video_essence WHERE clip_id = ? UNION SELECT file_id FROM "
+                                 "corvanel.audio_essence WHERE clip_id = ?)"),
+                  {clipId, clipId}))
+            names.append(QFileInfo(row.value(0)).fileName());
+        names.sort();
+        return names;
+    }
+
+    // The name of the clip's picture as its asset row keeps it.
+    QString storedThumbnail(const QString& clipId) const
+    {
+        return rows(QStringLiteral("SELECT a.thumbnail FROM corvanel.assets AS a JOIN corvanel.clips AS c "
+                                   "ON c.asset_id = a.asset_id WHERE c.clip_id = ?"),
+                    {clipId})
+            .value(0)
+            .value(0);
+    }
+
+    static QStringList cardCopies()
+    {
+        return {QStringLiteral("0001DM.MXF"), QStringLiteral("0001DM00.MXF"), QStringLiteral("0001DM01.MXF")};
+    }
+
     QString cardFile(const QString& path) const
     {
         return m_session->filePath(QStringLiteral("cluster/cards/demo-p2a/CONTENTS/") + path);
@@ -392,6 +435,14 @@ private slots:
         QString stored;
         QVERIFY2(AppTest::waitFor([&] { return (stored = storedLocation(clips.first().value(0))) == "Quay 2"; }, 20000),
                  qPrintable(stored));
+        // Its name is the one the channel's template made, and it has the project the user filled in.
+        QString named;
+        QVERIFY2(AppTest::waitFor([&] { return (named = cardClipRows().value(0).value(1)) == clipName; }, 20000),
+                 qPrintable(named));
+        QCOMPARE(storedProject(clips.first().value(0)), QStringLiteral("Harbour"));
+        // Its copies in the media space are its places there: the library has it online.
+        QCOMPARE(placedFiles(clips.first().value(0)), cardCopies());
+        QVERIFY(!storedThumbnail(clips.first().value(0)).isEmpty());
 
         // Nothing went wrong on the way, and nothing is sent again and again after.
         const QStringList unexpected = unexpectedWarnings(m_session->logLines().mid(m_dropLine));
@@ -420,7 +471,7 @@ private slots:
         QList<QStringList> clips = cardClipRows();
         QCOMPARE(clips.size(), 1);
         const QString name = clips.first().value(1);
-        QVERIFY(!name.isEmpty());
+        QCOMPARE(name, QStringLiteral("AJ-PX270_001"));
         QVERIFY(m_session->stopProgram());
         if (restartCluster)
             QVERIFY(m_session->restartCluster());
@@ -431,8 +482,9 @@ private slots:
         QVERIFY(m_widgets->choosePage(QStringLiteral("Devices")));
         const QString card = m_session->filePath(QStringLiteral("cluster/cards/demo-p2a"));
         QVERIFY(m_widgets->click(m_widgets->waitForRow(QStringLiteral("P2 - %1 [1 of 2] ").arg(card)), 2));
-        // The row of a clip the database knows comes once the service has answered for it.
-        const bool listed = !m_widgets->waitForRow(QStringLiteral("0001DM"), 30000).isEmpty();
+        // The row of a clip the database knows comes once the service has answered for it, under the
+        // name the library gave it.
+        const bool listed = !m_widgets->waitForRow(name, 30000).isEmpty();
         m_widgets->screenshot(QStringLiteral("card-after-restart"));
         QVERIFY(listed);
         QVERIFY(m_widgets->keys({QStringLiteral("alt+b")}));
@@ -453,6 +505,11 @@ private slots:
         QCOMPARE(clips.size(), 1);
         QCOMPARE(clips.first().value(2), QStringLiteral("AJ-PX270"));
         QCOMPARE(storedLocation(clips.first().value(0)), QStringLiteral("Quay 2"));
+        QCOMPARE(clips.first().value(1), name);
+        QCOMPARE(storedProject(clips.first().value(0)), QStringLiteral("Harbour"));
+        // Its copies in the media space are its places there: the library has it online.
+        QCOMPARE(placedFiles(clips.first().value(0)), cardCopies());
+        QVERIFY(!storedThumbnail(clips.first().value(0)).isEmpty());
         const QStringList unexpected = unexpectedWarnings(m_session->logLines().mid(started));
         QVERIFY2(unexpected.isEmpty(), qPrintable(unexpected.join(QLatin1Char('\n'))));
     }

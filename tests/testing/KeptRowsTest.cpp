@@ -57,7 +57,8 @@ private:
     }
 
     // The schemas of a fresh demo: a table of media keyed by an id with a few rows installed, a table of
-    // custom values keyed by the media's id with none, and a table without an integer key.
+    // custom values keyed by the media's id with none, a table without an integer key, and a table
+    // without a key that places the media in spaces.
     bool installDemo()
     {
         const QString media = m_schemas.at(0);
@@ -76,7 +77,11 @@ private:
                        .arg(custom))
             && run(QStringLiteral("INSERT INTO `%1`.files (hash, name) VALUES ('demo-1', 'one'), ('demo-2', 'two')")
                        .arg(media))
-            && run(QStringLiteral("INSERT INTO `%1`.names (name) VALUES ('demo')").arg(media));
+            && run(QStringLiteral("INSERT INTO `%1`.names (name) VALUES ('demo')").arg(media))
+            && run(QStringLiteral("CREATE TABLE `%1`.places (file_id INT NOT NULL, space_id INT NOT NULL, "
+                                  "KEY places_file (file_id))")
+                       .arg(media))
+            && run(QStringLiteral("INSERT INTO `%1`.places (file_id, space_id) VALUES (1, 1)").arg(media));
     }
 
     // What the demo's user added: two files and a custom value.
@@ -89,7 +94,14 @@ private:
                     QStringLiteral("Grüße")})
             && run(QStringLiteral("INSERT INTO `%1`.values_of_files (file_id, field_1) VALUES (3, 2.5)")
                        .arg(m_schemas.at(1)))
-            && run(QStringLiteral("INSERT INTO `%1`.names (name) VALUES ('not kept')").arg(media));
+            && run(QStringLiteral("INSERT INTO `%1`.names (name) VALUES ('not kept')").arg(media))
+            && run(QStringLiteral("INSERT INTO `%1`.places (file_id, space_id) VALUES (3, 1), (2, 5)").arg(media));
+    }
+
+    QString placesQuery() const
+    {
+        return QStringLiteral("SELECT file_id, space_id, 0, 0 FROM `%1`.places ORDER BY file_id, space_id")
+            .arg(m_schemas.at(0));
     }
 
     QString filesQuery() const
@@ -124,8 +136,9 @@ private slots:
         QString error;
         const Testing::KeptRows::Marks marks = Testing::KeptRows::marks(m_database, m_schemas, &error);
         QVERIFY2(error.isEmpty(), qPrintable(error));
-        // The table keyed by a name has no mark.
-        QCOMPARE(marks.size(), 2);
+        // The table keyed by a name has no mark; the places name the files' counted key.
+        QCOMPARE(marks.size(), 3);
+        QCOMPARE(marks.last().links, (QList<QPair<QString, qint64>>{{QStringLiteral("file_id"), 2}}));
         QVERIFY(addRows());
         const QList<QVariantList> added = rows(filesQuery());
         QCOMPARE(added.size(), 4);
@@ -148,11 +161,46 @@ private slots:
         }
         QCOMPARE(rows(QStringLiteral("SELECT file_id, field_1, 0, 0 FROM `%1`.values_of_files").arg(m_schemas.at(1))),
                  (QList<QVariantList>{{3, 2.5, 0, 0}}));
+        // The place of an added file comes back; a new place of a demo file names no added row.
+        QCOMPARE(rows(placesQuery()), (QList<QVariantList>{{1, 1, 0, 0}, {3, 1, 0, 0}}));
         // A new row follows the kept ones.
         QVERIFY(run(QStringLiteral("INSERT INTO `%1`.files (hash) VALUES ('after')").arg(m_schemas.at(0))));
         QCOMPARE(rows(filesQuery()).last().at(0).toInt(), 5);
-        // Kept again, they are the marks, the three files past them and the custom value.
-        QCOMPARE(Testing::KeptRows::rowsPast(m_database, fresh, &error).count('\n'), 5);
+        // Kept again, they are the marks, the three files past them, the custom value and the place.
+        QCOMPARE(Testing::KeptRows::rowsPast(m_database, fresh, &error).count('\n'), 6);
+    }
+
+    // A replay of older requests after the rows came back may change an added row (the journal holds an
+    // edit that a later write of the server's own outdid): a second load that overwrites sets it back to
+    // its kept values, and adds nothing twice.
+    void overwritingLoadSetsAddedRowsBack()
+    {
+        if (!m_database.isValid())
+            return;
+        QVERIFY(installDemo());
+        QString error;
+        const Testing::KeptRows::Marks marks = Testing::KeptRows::marks(m_database, m_schemas, &error);
+        QVERIFY(addRows());
+        const QList<QVariantList> added = rows(filesQuery());
+        const QString path = m_folder.filePath(QStringLiteral("overwrite.jsonl"));
+        QVERIFY(Testing::KeptRows::write(path, Testing::KeptRows::rowsPast(m_database, marks, &error), &error));
+
+        QVERIFY(installDemo());
+        const Testing::KeptRows::Marks fresh = Testing::KeptRows::marks(m_database, m_schemas, &error);
+        QVERIFY(Testing::KeptRows::load(path, m_database, fresh, &error));
+        const QString media = m_schemas.at(0);
+        QVERIFY(run(QStringLiteral("UPDATE `%1`.files SET name = 'replayed' WHERE file_id = 3").arg(media)));
+        QVERIFY(
+            run(QStringLiteral("UPDATE `%1`.values_of_files SET field_1 = 9 WHERE file_id = 3").arg(m_schemas.at(1))));
+        QVERIFY(Testing::KeptRows::load(path, m_database, fresh, &error, Testing::KeptRows::Mode::Overwrite));
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        const QList<QVariantList> back = rows(filesQuery());
+        QCOMPARE(back.size(), added.size());
+        QCOMPARE(back.at(2).at(3).toString(), added.at(2).at(3).toString());
+        QCOMPARE(rows(QStringLiteral("SELECT file_id, field_1, 0, 0 FROM `%1`.values_of_files").arg(m_schemas.at(1))),
+                 (QList<QVariantList>{{3, 2.5, 0, 0}}));
+        // The place is not added twice.
+        QCOMPARE(rows(placesQuery()), (QList<QVariantList>{{1, 1, 0, 0}, {3, 1, 0, 0}}));
     }
 
     // Rows kept over other marks would take ids the fresh demo gave its own rows: nothing is added. Lines
