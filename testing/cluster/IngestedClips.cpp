@@ -1,6 +1,7 @@
 #include "testing/cluster/IngestedClips.h"
 
 #include "testing/cluster/DemoRowsConnection.h"
+#include "testing/ingest/StandInFileFetcher.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
@@ -75,16 +76,6 @@ bool placeCopies(DemoRowsConnection& db, int clipId, const QVariantMap& source, 
 {
     if (spaceRow <= 0)
         return false;
-    const QString directory = source.value(QStringLiteral("outputs"))
-                                  .toList()
-                                  .value(0)
-                                  .toMap()
-                                  .value(QStringLiteral("locations"))
-                                  .toList()
-                                  .value(0)
-                                  .toMap()
-                                  .value(QStringLiteral("directory"))
-                                  .toString();
     const QList<int> pictures = db.column(
         QStringLiteral("SELECT file_id FROM corvanel.video_essence WHERE clip_id = ? ORDER BY video_track"), {clipId});
     const QList<int> sounds = db.column(
@@ -98,7 +89,7 @@ bool placeCopies(DemoRowsConnection& db, int clipId, const QVariantMap& source, 
             copies.append({audio.at(i).toString(), sounds.value(i, -1)});
         for (const auto& [path, fileId] : copies) {
             const QString name = QFileInfo(QUrl(path).toLocalFile()).fileName();
-            const QString relative = QDir::cleanPath(QDir(directory).filePath(name));
+            const QString relative = StandInFileFetcher::copyPath(source, name);
             if (fileId <= 0 || name.isEmpty() || !QFileInfo(QDir(spaceFolder).filePath(relative)).isFile())
                 continue;
             bool placed = false;

@@ -154,18 +154,26 @@ QStringList StandInFileFetcher::copies() const
     return m_copies;
 }
 
+QString StandInFileFetcher::copyPath(const QVariantMap& source, const QString& fileName)
+{
+    const QString directory = source.value(QStringLiteral("outputs"))
+                                  .toList()
+                                  .value(0)
+                                  .toMap()
+                                  .value(QStringLiteral("locations"))
+                                  .toList()
+                                  .value(0)
+                                  .toMap()
+                                  .value(QStringLiteral("directory"))
+                                  .toString();
+    return QDir::cleanPath(QDir(directory).filePath(fileName));
+}
+
 void StandInFileFetcher::fetch(const QUuid& job, const QVariantMap& record)
 {
     const QVariantMap channel = record.value(QStringLiteral("channels")).toList().value(0).toMap();
     for (const QVariant& sourceValue : channel.value(QStringLiteral("sources")).toList()) {
         const QVariantMap source = sourceValue.toMap();
-        const QVariantMap output = source.value(QStringLiteral("outputs")).toList().value(0).toMap();
-        const QString directory = output.value(QStringLiteral("locations"))
-                                      .toList()
-                                      .value(0)
-                                      .toMap()
-                                      .value(QStringLiteral("directory"))
-                                      .toString();
         for (const QVariant& clipValue : source.value(QStringLiteral("source_clips")).toList()) {
             const QVariantMap clip = clipValue.toMap();
             const QStringList urls = urlsOf(clip.value(QStringLiteral("files")).toMap());
@@ -174,9 +182,9 @@ void StandInFileFetcher::fetch(const QUuid& job, const QVariantMap& record)
                 QUrl url(urls.at(i), QUrl::TolerantMode);
                 url.setHost(m_client.toString());
                 const QString name = QFileInfo(QUrl(local.value(i)).toLocalFile()).fileName();
-                QDir(m_folder).mkpath(directory);
-                const QString copyPath = QDir(QDir(m_folder).filePath(directory))
-                                             .filePath(name.isEmpty() ? job.toString(QUuid::WithoutBraces) : name);
+                const QString copyPath = QDir(m_folder).filePath(
+                    StandInFileFetcher::copyPath(source, name.isEmpty() ? job.toString(QUuid::WithoutBraces) : name));
+                QDir().mkpath(QFileInfo(copyPath).path());
                 QFile copy(copyPath);
                 QTcpSocket socket;
                 socket.connectToHost(url.host(), quint16(url.port(80)));

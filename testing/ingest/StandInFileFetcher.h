@@ -3,6 +3,7 @@
 #include <QtCore/QMutex>
 #include <QtCore/QString>
 #include <QtCore/QUuid>
+#include <QtCore/QVariantMap>
 #include <QtNetwork/QHostAddress>
 
 #include <atomic>
@@ -47,6 +48,9 @@ public:
     bool start(const QUuid& job);
     // The copies written so far, in order.
     QStringList copies() const;
+    // Where a fetch keeps its copy of a source's file of that name, as a path inside the media folder: in
+    // the directory of the source's first output location.
+    static QString copyPath(const QVariantMap& source, const QString& fileName);
 
 private:
     void fetch(const QUuid& job, const QVariantMap& record);
