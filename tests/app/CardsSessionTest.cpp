@@ -1,5 +1,6 @@
 #include "AccessibleProgram.h"
 #include "ProgramSession.h"
+#include "SessionTest.h"
 #include "testing/TestRegistry.h"
 #include "tests/devices/CardTrees.h"
 
@@ -12,15 +13,12 @@
 
 // Camera cards in the Devices tab of the real program, as scripts/run starts it with its demo cards
 // and one more card plugged in: a P2 card whose clips the card cannot fully tell of.
-class CardsSessionTest : public QObject
+class CardsSessionTest : public AppTest::SessionTest
 {
     Q_OBJECT
 
 private:
-    std::unique_ptr<AppTest::ProgramSession> m_session;
-    std::unique_ptr<AppTest::AccessibleProgram> m_widgets;
-
-    Testing::AccessibleTree& tree() const { return m_widgets->tree(); }
+    Testing::AccessibleTree& tree() const { return m_program->tree(); }
 
     // The first showing label whose name matches; null when none shows within the time.
     Testing::AccessibleObject waitForLabel(const QRegularExpression& pattern, int timeoutMs = 20000) const
@@ -29,7 +27,7 @@ private:
         AppTest::waitFor(
             [&] {
                 for (const Testing::AccessibleObject& label :
-                     tree().findAll(m_widgets->program(), QStringLiteral("label"))) {
+                     tree().findAll(m_program->program(), QStringLiteral("label"))) {
                     if (!tree().extents(label).isEmpty() && pattern.match(tree().name(label)).hasMatch()) {
                         found = label;
                         return true;
@@ -46,25 +44,11 @@ private slots:
     {
         QString error;
         QVERIFY2(!CardTrees::folder(&error).isEmpty(), qPrintable(error));
-        m_session = std::make_unique<AppTest::ProgramSession>();
-        QVERIFY(m_session->start());
+        QVERIFY(startSession());
         // The card plugged in beside the demo's.
         m_session->setProgramArguments(m_session->demoCardArguments() << QStringLiteral("--fakedevices")
                                                                       << CardTrees::path(QStringLiteral("p2-notices")));
-        m_widgets = std::make_unique<AppTest::AccessibleProgram>(*m_session);
-        QVERIFY(m_widgets->startBus() && m_widgets->startProgram());
-    }
-
-    void cleanup()
-    {
-        if (QTest::currentTestFailed() && m_widgets)
-            m_widgets->keepFailure();
-    }
-
-    void cleanupTestCase()
-    {
-        m_widgets.reset();
-        m_session.reset();
+        QVERIFY(startBus() && startProgramOnBus());
     }
 
     // A P2 card whose clips the card cannot fully tell of lists every clip all the same, and the pane
@@ -72,13 +56,13 @@ private slots:
     // its own. Looked at twice, the log names each missing sound file once.
     void cardClipsListedWithNotices()
     {
-        QVERIFY(m_widgets->keys({QStringLiteral("alt+f")}));
-        QVERIFY(m_widgets->choosePage(QStringLiteral("Devices")));
+        QVERIFY(m_program->keys({QStringLiteral("alt+f")}));
+        QVERIFY(m_program->choosePage(QStringLiteral("Devices")));
         const QString card = CardTrees::path(QStringLiteral("p2-notices"));
         for (int look = 0; look < 2; ++look) {
-            QVERIFY(m_widgets->click(m_widgets->waitForRow(QStringLiteral("P2 - ") + card), 2));
+            QVERIFY(m_program->click(m_program->waitForRow(QStringLiteral("P2 - ") + card), 2));
             for (const char* clip : {"0001NT", "0002NT", "0003NT", "0004NT"})
-                QVERIFY2(!m_widgets->waitForRow(QLatin1String(clip)).isEmpty(), clip);
+                QVERIFY2(!m_program->waitForRow(QLatin1String(clip)).isEmpty(), clip);
         }
         QVERIFY(!waitForLabel(QRegularExpression(QStringLiteral("^4 result\\(s\\) found$"))).isNull());
         const Testing::AccessibleObject notices = waitForLabel(QRegularExpression(QStringLiteral("^0002NT: ")));
@@ -92,7 +76,7 @@ private slots:
             "0004NT: Its card metadata, CONTENTS/CLIP/0004NT.XML, was not read: it is missing. It is shown without "
             "it; check the card, or copy it from the camera again."};
         QCOMPARE(text.split(QLatin1Char('\n')), expected);
-        m_widgets->screenshot(QStringLiteral("card-notices"));
+        m_program->screenshot(QStringLiteral("card-notices"));
 
         // The card was listed first as the program started: what it said then counts as well.
         const QStringList warnings = AppTest::ProgramSession::warningLines(m_session->logLines());

@@ -1,5 +1,6 @@
 #include "AccessibleProgram.h"
 #include "ProgramSession.h"
+#include "SessionTest.h"
 #include "testing/TestRegistry.h"
 #include "testing/cluster/KeyringDaemon.h"
 
@@ -39,14 +40,11 @@ using namespace ColourSessionTesting;
 // 480 x 270 proxy, opened as usual, is of standard definition and marked with no matrix, and shows as
 // BT.601 gives it (as ffmpeg's players show it). The screens are saved as "colour-media.png" and
 // "colour-proxy.png" in the session's folder (and in RIZIVE_PANEL_SHOTS when set).
-class ColourSessionTest : public QObject
+class ColourSessionTest : public AppTest::SessionTest
 {
     Q_OBJECT
 
 private:
-    std::unique_ptr<AppTest::ProgramSession> m_session;
-    std::unique_ptr<AppTest::AccessibleProgram> m_program;
-
     // The screen once it holds what the test waits for, or the last one taken when it did not within
     // the time.
     QImage screenWhen(const QString& name, const std::function<bool(const QImage&)>& shows) const
@@ -64,29 +62,11 @@ private:
 private slots:
     void initTestCase()
     {
-        m_session = std::make_unique<AppTest::ProgramSession>();
-        QVERIFY(m_session->start());
+        QVERIFY(startSession());
         QVERIFY(Testing::KeyringDaemon::shared());
-        m_program = std::make_unique<AppTest::AccessibleProgram>(*m_session);
-        QVERIFY(m_program->startBus());
+        QVERIFY(startBus());
         // The window's routing steps and the file the player opens, in its log.
-        const bool started
-            = m_program->startProgram(QStringLiteral("browser.shell.window.debug=true;playback.preview.debug=true"));
-        if (!started)
-            m_program->keepFailure();
-        QVERIFY(started);
-    }
-
-    void cleanupTestCase()
-    {
-        m_program.reset();
-        m_session.reset();
-    }
-
-    void cleanup()
-    {
-        if (QTest::currentTestFailed() && m_program)
-            m_program->keepFailure();
+        QVERIFY(startProgramOnBus(QStringLiteral("browser.shell.window.debug=true;playback.preview.debug=true")));
     }
 
     void barsInTheirOwnColours()

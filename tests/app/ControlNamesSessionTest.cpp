@@ -1,5 +1,6 @@
 #include "AccessibleProgram.h"
 #include "ProgramSession.h"
+#include "SessionTest.h"
 #include "testing/TestRegistry.h"
 
 #include <QtCore/QLatin1Char>
@@ -13,40 +14,20 @@
 // dialog. A control that shows without a name (or with one of no word, such as "...") or without a tool tip
 // fails the view, listed with its role, place and the names of the objects around it
 // (AccessibleProgram::unsaidControls); the screen is saved as "names-<view>.png" in the session's folder.
-class ControlNamesSessionTest : public QObject
+class ControlNamesSessionTest : public AppTest::SessionTest
 {
     Q_OBJECT
 
 private:
-    std::unique_ptr<AppTest::ProgramSession> m_session;
-    std::unique_ptr<AppTest::AccessibleProgram> m_program;
-
     // Fails with the list of what shows without a name or a tool tip now.
     void expectAllSaid(const QString& view) { m_program->expectControlsSaid(QStringLiteral("names-") + view); }
 
 private slots:
     void initTestCase()
     {
-        m_session = std::make_unique<AppTest::ProgramSession>();
-        QVERIFY(m_session->start());
-        m_program = std::make_unique<AppTest::AccessibleProgram>(*m_session);
-        QVERIFY(m_program->startBus());
-        const bool started = m_program->startProgram(QStringLiteral("browser.shell.window.debug=true"));
-        if (!started)
-            m_program->keepFailure();
-        QVERIFY(started);
-    }
-
-    void cleanupTestCase()
-    {
-        m_program.reset();
-        m_session.reset();
-    }
-
-    void cleanup()
-    {
-        if (QTest::currentTestFailed() && m_program)
-            m_program->keepFailure();
+        QVERIFY(startSession());
+        QVERIFY(startBus());
+        QVERIFY(startProgramOnBus(QStringLiteral("browser.shell.window.debug=true")));
     }
 
     void browserPages_data()

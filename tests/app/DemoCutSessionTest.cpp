@@ -1,5 +1,6 @@
 #include "AccessibleProgram.h"
 #include "ProgramSession.h"
+#include "SessionTest.h"
 #include "testing/TestRegistry.h"
 
 #include <QtCore/QLatin1Char>
@@ -22,36 +23,19 @@ using namespace DemoCutSessionTesting;
 // the real program's Projects page against the local stand-in cluster. It is refused, since
 // an editing application takes one frame rate a sequence and the sound-only entry counts as a rate of its
 // own: the "Not handed over" box names it, the rates and the sound-only entry, and says what to do.
-class DemoCutSessionTest : public QObject
+class DemoCutSessionTest : public AppTest::SessionTest
 {
     Q_OBJECT
 
 private:
-    std::unique_ptr<AppTest::ProgramSession> m_session;
-    std::unique_ptr<AppTest::AccessibleProgram> m_program;
-
     Testing::AccessibleTree& tree() const { return m_program->tree(); }
 
 private slots:
     void initTestCase()
     {
-        m_session = std::make_unique<AppTest::ProgramSession>();
-        QVERIFY(m_session->start());
-        m_program = std::make_unique<AppTest::AccessibleProgram>(*m_session);
-        QVERIFY(m_program->startBus());
-        QVERIFY(m_program->startProgram());
-    }
-
-    void cleanupTestCase()
-    {
-        m_program.reset();
-        m_session.reset();
-    }
-
-    void cleanup()
-    {
-        if (QTest::currentTestFailed() && m_program)
-            m_program->keepFailure();
+        QVERIFY(startSession());
+        QVERIFY(startBus());
+        QVERIFY(startProgramOnBus());
     }
 
     // No document is left for the drag; the log has the check's warning.

@@ -1,5 +1,6 @@
 #include "AccessibleProgram.h"
 #include "ProgramSession.h"
+#include "SessionTest.h"
 #include "testing/TestRegistry.h"
 
 #include <QtCore/QDir>
@@ -51,46 +52,30 @@ using namespace DemoRoadsSessionTesting;
 // as scripts/run starts it (the demo cards named on its command line, the demo user logged in): a card's
 // clip opened in File Ingest mode, the demo project's edits opened and a quiet idle minute after, a search
 // whose count is its rows, and a clip dragged out as an interchange file that names media that exist.
-class DemoRoadsSessionTest : public QObject
+class DemoRoadsSessionTest : public AppTest::SessionTest
 {
     Q_OBJECT
 
 private:
-    std::unique_ptr<AppTest::ProgramSession> m_session;
-    std::unique_ptr<AppTest::AccessibleProgram> m_widgets;
     // What the session writes once a step is done (panes filling in, thumbnails coming) is not idling.
     static constexpr int settleMs = 10000;
     static constexpr int idleMs = 60000;
 
-    Testing::AccessibleTree& tree() const { return m_widgets->tree(); }
+    Testing::AccessibleTree& tree() const { return m_program->tree(); }
 
     // The list of the asset pane, as a screen reader finds it; null when it does not show.
     Testing::AccessibleObject assetList() const
     {
-        return m_widgets->waitForControl(QStringLiteral("list"), QStringLiteral("Assets"));
+        return m_program->waitForControl(QStringLiteral("list"), QStringLiteral("Assets"));
     }
 
 private slots:
     void initTestCase()
     {
-        m_session = std::make_unique<AppTest::ProgramSession>();
-        QVERIFY(m_session->start());
+        QVERIFY(startSession());
         m_session->setProgramArguments(m_session->demoCardArguments());
-        m_widgets = std::make_unique<AppTest::AccessibleProgram>(*m_session);
-        QVERIFY(m_widgets->startBus());
-        QVERIFY(m_widgets->startProgram());
-    }
-
-    void cleanupTestCase()
-    {
-        m_widgets.reset();
-        m_session.reset();
-    }
-
-    void cleanup()
-    {
-        if (QTest::currentTestFailed() && m_widgets)
-            m_widgets->keepFailure();
+        QVERIFY(startBus());
+        QVERIFY(startProgramOnBus());
     }
 
     // The demo card is listed on the Devices page; in File Ingest mode its clips, once the card is opened,
@@ -98,36 +83,36 @@ private slots:
     void demoCardOpensFileIngest()
     {
         const int linesBefore = m_session->logLines().size();
-        QVERIFY(m_widgets->keys({QStringLiteral("alt+f")}));
-        QVERIFY(m_widgets->choosePage(QStringLiteral("Devices")));
+        QVERIFY(m_program->keys({QStringLiteral("alt+f")}));
+        QVERIFY(m_program->choosePage(QStringLiteral("Devices")));
         const QString card = m_session->filePath(QStringLiteral("cluster/cards/demo"));
-        QVERIFY(m_widgets->click(m_widgets->waitForRow(QStringLiteral("GoPro HERO4 Silver - ") + card), 2));
-        const QRect clip = m_widgets->waitForRow(QStringLiteral("GOPR0001"));
+        QVERIFY(m_program->click(m_program->waitForRow(QStringLiteral("GoPro HERO4 Silver - ") + card), 2));
+        const QRect clip = m_program->waitForRow(QStringLiteral("GOPR0001"));
         QVERIFY(!clip.isEmpty());
         QVERIFY(
-            !m_widgets
+            !m_program
                  ->waitForObject(QStringLiteral("label"), QRegularExpression(QStringLiteral("^2 result\\(s\\) found$")))
                  .isNull());
-        QVERIFY(m_widgets->click(clip, 2));
+        QVERIFY(m_program->click(clip, 2));
         const QString opened = QStringLiteral("Dozorod::setDeviceFile \"%1/DCIM/100GOPRO/GOPR0001.MP4\"").arg(card);
         QVERIFY2(
             AppTest::waitFor([&] { return m_session->logLines().join(QLatin1Char('\n')).contains(opened); }, 20000),
             qPrintable(opened));
-        m_widgets->screenshot(QStringLiteral("file-ingest"));
+        m_program->screenshot(QStringLiteral("file-ingest"));
         // Nothing went wrong on the way: the log has no warning.
         QTest::qWait(2000);
         const QStringList warnings = AppTest::ProgramSession::warningLines(m_session->logLines().mid(linesBefore));
         QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
-        QVERIFY(m_widgets->keys({QStringLiteral("alt+b")}));
+        QVERIFY(m_program->keys({QStringLiteral("alt+b")}));
     }
 
     // The demo project's edits, opened, leave the session quiet: an idle minute writes no warning and at
     // most a few lines.
     void openedEditsIdleQuietly()
     {
-        QVERIFY(m_widgets->choosePage(QStringLiteral("Projects")));
-        QVERIFY(m_widgets->expandRow(QStringLiteral("Edits")));
-        QVERIFY(!m_widgets->waitForRow(QStringLiteral("Demo cut (mine)")).isEmpty());
+        QVERIFY(m_program->choosePage(QStringLiteral("Projects")));
+        QVERIFY(m_program->expandRow(QStringLiteral("Edits")));
+        QVERIFY(!m_program->waitForRow(QStringLiteral("Demo cut (mine)")).isEmpty());
         QTest::qWait(settleMs);
         const int settled = m_session->logLines().size();
         QTest::qWait(idleMs);
@@ -141,10 +126,10 @@ private slots:
     // A search for "clip" counts the rows it shows, not the hits whose clips are gone.
     void searchCountsItsRows()
     {
-        QVERIFY(m_widgets->choosePage(QStringLiteral("Search")));
-        QVERIFY(m_widgets->click(m_widgets->waitForControl(QStringLiteral("text"), QStringLiteral("Quick search"))));
-        QVERIFY(m_widgets->type(QStringLiteral("clip")));
-        QVERIFY(m_widgets->keys({QStringLiteral("Return")}));
+        QVERIFY(m_program->choosePage(QStringLiteral("Search")));
+        QVERIFY(m_program->click(m_program->waitForControl(QStringLiteral("text"), QStringLiteral("Quick search"))));
+        QVERIFY(m_program->type(QStringLiteral("clip")));
+        QVERIFY(m_program->keys({QStringLiteral("Return")}));
         const QRegularExpression counted(QStringLiteral("^(\\d+) result\\(s\\) found$"));
         // The count is corrected once every row has loaded: it is read when it and the rows agree, and must
         // come to agree.
@@ -152,14 +137,14 @@ private slots:
         int rows = -1;
         const bool agreed = AppTest::waitFor(
             [&] {
-                const Testing::AccessibleObject label = m_widgets->waitForObject(QStringLiteral("label"), counted, 0);
+                const Testing::AccessibleObject label = m_program->waitForObject(QStringLiteral("label"), counted, 0);
                 count = label.isNull() ? -1 : counted.match(tree().name(label)).captured(1).toInt();
                 const Testing::AccessibleObject list = assetList();
                 rows = list.isNull() ? -1 : tree().rowCount(list);
                 return count > 0 && count == rows;
             },
             30000);
-        m_widgets->screenshot(QStringLiteral("search"));
+        m_program->screenshot(QStringLiteral("search"));
         QVERIFY2(agreed, qPrintable(QStringLiteral("%1 result(s) found over %2 rows").arg(count).arg(rows)));
     }
 
@@ -190,9 +175,9 @@ private slots:
                 return !made.isEmpty();
             },
             20000);
-        m_widgets->screenshot(QStringLiteral("drag-out"));
+        m_program->screenshot(QStringLiteral("drag-out"));
         QVERIFY(m_session->xdotool({QStringLiteral("mouseup"), QStringLiteral("1")}) == 0);
-        QVERIFY(m_widgets->keys({QStringLiteral("Escape")}));
+        QVERIFY(m_program->keys({QStringLiteral("Escape")}));
         QVERIFY(written);
         const QStringList media = mediaPathsOf(made.constFirst());
         QVERIFY2(!media.isEmpty(), qPrintable(made.constFirst()));
@@ -208,38 +193,38 @@ private slots:
     {
         const QDir recordings(m_session->filePath(QStringLiteral("cluster/media")));
         const QStringList before = recordings.entryList(QDir::Files);
-        QVERIFY(m_widgets->keys({QStringLiteral("alt+i"), QStringLiteral("ctrl+1")}));
+        QVERIFY(m_program->keys({QStringLiteral("alt+i"), QStringLiteral("ctrl+1")}));
         const Testing::AccessibleObject channel
-            = m_widgets->waitForControl(QStringLiteral("check box"), QStringLiteral("Channel 1"));
+            = m_program->waitForControl(QStringLiteral("check box"), QStringLiteral("Channel 1"));
         QVERIFY(!channel.isNull());
-        QVERIFY(m_widgets->waitForState(channel, QStringLiteral("checked")));
+        QVERIFY(m_program->waitForState(channel, QStringLiteral("checked")));
         QVERIFY(!tree().description(channel).contains(QLatin1String("Recording")));
-        m_widgets->screenshot(QStringLiteral("record-idle"));
+        m_program->screenshot(QStringLiteral("record-idle"));
 
-        QVERIFY(m_widgets->keys({QStringLiteral("g")}));
+        QVERIFY(m_program->keys({QStringLiteral("g")}));
         const QRegularExpression asked(QStringLiteral("^Please fill in the required fields:$"));
-        QVERIFY(!m_widgets->waitForObject(QStringLiteral("label"), asked).isNull());
-        m_widgets->screenshot(QStringLiteral("record-asks"));
-        QVERIFY(m_widgets->keys({QStringLiteral("Return")}));
-        QVERIFY(m_widgets->fillField(QStringLiteral("Project:"), QStringLiteral("Harbour")));
-        QVERIFY(m_widgets->fillField(QStringLiteral("Scene:"), QStringLiteral("Quay")));
+        QVERIFY(!m_program->waitForObject(QStringLiteral("label"), asked).isNull());
+        m_program->screenshot(QStringLiteral("record-asks"));
+        QVERIFY(m_program->keys({QStringLiteral("Return")}));
+        QVERIFY(m_program->fillField(QStringLiteral("Project:"), QStringLiteral("Harbour")));
+        QVERIFY(m_program->fillField(QStringLiteral("Scene:"), QStringLiteral("Quay")));
         // With the focus in a field the key would be typed there: the transport's Record button starts
         // the recording.
         const Testing::AccessibleObject record
-            = m_widgets->waitForControl(QStringLiteral("push button"), QStringLiteral("Record"));
-        QVERIFY(m_widgets->click(record));
+            = m_program->waitForControl(QStringLiteral("push button"), QStringLiteral("Record"));
+        QVERIFY(m_program->click(record));
 
         const auto recording = [&] { return tree().description(channel).contains(QLatin1String("Recording")); };
         QVERIFY2(AppTest::waitFor(recording, 30000), qPrintable(tree().description(channel)));
-        QVERIFY(m_widgets->waitForState(record, QStringLiteral("pressed")));
-        m_widgets->screenshot(QStringLiteral("recording"));
+        QVERIFY(m_program->waitForState(record, QStringLiteral("pressed")));
+        m_program->screenshot(QStringLiteral("recording"));
         QTest::qWait(3000);
-        QVERIFY(m_widgets->keys({QStringLiteral("Escape")}));
+        QVERIFY(m_program->keys({QStringLiteral("Escape")}));
         QVERIFY2(AppTest::waitFor([&] { return !recording(); }, 30000), qPrintable(tree().description(channel)));
-        QVERIFY(m_widgets->waitForState(record, QStringLiteral("pressed"), false));
-        m_widgets->screenshot(QStringLiteral("record-stopped"));
+        QVERIFY(m_program->waitForState(record, QStringLiteral("pressed"), false));
+        m_program->screenshot(QStringLiteral("record-stopped"));
         QVERIFY(AppTest::waitFor([&] { return recordings.entryList(QDir::Files) != before; }, 30000));
-        QVERIFY(m_widgets->keys({QStringLiteral("alt+b")}));
+        QVERIFY(m_program->keys({QStringLiteral("alt+b")}));
     }
 
     // The program ends as a desktop session's logout asks.

@@ -1,5 +1,6 @@
 #include "AccessibleProgram.h"
 #include "ProgramSession.h"
+#include "SessionTest.h"
 #include "testing/TestRegistry.h"
 
 #include <QtCore/QElapsedTimer>
@@ -41,14 +42,11 @@ using namespace DemoViewsSessionTesting;
 // details opened from the tool bar while the files server is slow to give the user's picture (and the
 // program quitting meanwhile), the demo's still among "Demo media", the scheduled recordings on the Schedule
 // page of ingest mode, and a sequence's sound-only entry as it plays.
-class DemoViewsSessionTest : public QObject
+class DemoViewsSessionTest : public AppTest::SessionTest
 {
     Q_OBJECT
 
 private:
-    std::unique_ptr<AppTest::ProgramSession> m_session;
-    std::unique_ptr<AppTest::AccessibleProgram> m_program;
-
     Testing::AccessibleTree& tree() const { return m_program->tree(); }
 
     bool startProgram() { return m_program->startProgram(QStringLiteral("browser.shell.window.debug=true")); }
@@ -80,24 +78,10 @@ private slots:
     void initTestCase()
     {
         qputenv("RIZIVE_STANDIN_USER_PICTURE_HOLD_MS", QByteArray::number(pictureHoldMs));
-        m_session = std::make_unique<AppTest::ProgramSession>();
-        const bool started = m_session->start();
+        const bool started = startSession();
         qunsetenv("RIZIVE_STANDIN_USER_PICTURE_HOLD_MS");
         QVERIFY(started);
-        m_program = std::make_unique<AppTest::AccessibleProgram>(*m_session);
-        QVERIFY(m_program->startBus());
-    }
-
-    void cleanupTestCase()
-    {
-        m_program.reset();
-        m_session.reset();
-    }
-
-    void cleanup()
-    {
-        if (QTest::currentTestFailed() && m_program)
-            m_program->keepFailure();
+        QVERIFY(startBus());
     }
 
     // Quit comes at once while the tool bar's user button still waits for the user's picture.

@@ -1,5 +1,6 @@
 #include "AccessibleProgram.h"
 #include "ProgramSession.h"
+#include "SessionTest.h"
 #include "testing/TestRegistry.h"
 
 #include <QtCore/QFile>
@@ -17,13 +18,11 @@
 // technologies read them (AT-SPI, AccessibleProgram::unsaidControls). A dialog that fails is saved as
 // "dialog-<name>.png" in the session's folder, each unsaid control listed in the log; each dialog is
 // closed without changing anything.
-class DialogControlsSessionTest : public QObject
+class DialogControlsSessionTest : public AppTest::SessionTest
 {
     Q_OBJECT
 
 private:
-    std::unique_ptr<AppTest::ProgramSession> m_session;
-    std::unique_ptr<AppTest::AccessibleProgram> m_program;
     QStringList m_loginUnsaid;
     bool m_loginSeen = false;
 
@@ -113,28 +112,17 @@ private:
 private slots:
     void initTestCase()
     {
-        m_session = std::make_unique<AppTest::ProgramSession>();
-        QVERIFY(m_session->start());
-        m_program = std::make_unique<AppTest::AccessibleProgram>(*m_session);
-        QVERIFY(m_program->startBus());
+        QVERIFY(startSession());
+        QVERIFY(startBus());
         // The login dialog is read before the login is typed into it; loginDialog() judges it.
-        const bool started = m_program->startProgram(QStringLiteral("browser.shell.window.debug=true"), [this] {
+        QVERIFY(startProgramOnBus(QStringLiteral("browser.shell.window.debug=true"), [this] {
             const Testing::AccessibleObject login
                 = m_program->waitForWindow(QStringLiteral("dialog"), QStringLiteral("Login - QUARN Rizive"), 60000);
             m_loginSeen = !login.isNull();
             QTest::qWait(1000);
             m_program->screenshot(QStringLiteral("dialog-login"));
             m_loginUnsaid = m_program->unsaidControls(login);
-        });
-        if (!started)
-            m_program->keepFailure();
-        QVERIFY(started);
-    }
-
-    void cleanupTestCase()
-    {
-        m_program.reset();
-        m_session.reset();
+        }));
     }
 
     void cleanup()

@@ -1,5 +1,6 @@
 #include "AccessibleProgram.h"
 #include "ProgramSession.h"
+#include "SessionTest.h"
 #include "media/time/Timecode.h"
 #include "records/sequence/SequenceEntryData.h"
 #include "testing/TestRegistry.h"
@@ -44,14 +45,11 @@ using namespace DragRefusalSessionTesting;
 // fits is still handed over as before, without the box. The long sequence is made at the stand-in before
 // the program starts: a demo clip stretched to a day in the cluster's database, and a sequence of thirty
 // entries of that whole day stored on the metadata service.
-class DragRefusalSessionTest : public QObject
+class DragRefusalSessionTest : public AppTest::SessionTest
 {
     Q_OBJECT
 
 private:
-    std::unique_ptr<AppTest::ProgramSession> m_session;
-    std::unique_ptr<AppTest::AccessibleProgram> m_program;
-
     Testing::AccessibleTree& tree() const { return m_program->tree(); }
 
     bool runStatement(const QString& sql, const QVariantList& values) const
@@ -157,8 +155,7 @@ private:
 private slots:
     void initTestCase()
     {
-        m_session = std::make_unique<AppTest::ProgramSession>();
-        QVERIFY(m_session->start());
+        QVERIFY(startSession());
 
         // The clip runs a whole day less one frame, in millisecond frames.
         const Media::FrameRate rate(1000, 1, false);
@@ -181,21 +178,8 @@ private slots:
         QVERIFY(storeSequence(longSequenceName, clipId, dayIn, dayOut, dayEntries));
         QVERIFY(storeSequence(fittingSequenceName, clipId, dayIn, dayOut, fittingEntries));
 
-        m_program = std::make_unique<AppTest::AccessibleProgram>(*m_session);
-        QVERIFY(m_program->startBus());
-        QVERIFY(m_program->startProgram());
-    }
-
-    void cleanupTestCase()
-    {
-        m_program.reset();
-        m_session.reset();
-    }
-
-    void cleanup()
-    {
-        if (QTest::currentTestFailed() && m_program)
-            m_program->keepFailure();
+        QVERIFY(startBus());
+        QVERIFY(startProgramOnBus());
     }
 
     // The long sequence dragged out: a box over the window names it, says which value editing

@@ -1,5 +1,6 @@
 #include "AccessibleProgram.h"
 #include "ProgramSession.h"
+#include "SessionTest.h"
 #include "records/base/ResourceLocation.h"
 #include "testing/TestRegistry.h"
 #include "testing/peers/PeerDatabase.h"
@@ -59,13 +60,11 @@ using namespace EditsSessionTesting;
 // checked where the stand-in services keep it: a custom field of a clip typed in the tray is stored where
 // a search finds it and shown again after the search; an edit the server refuses for good is told once
 // in words and not sent again. With RIZIVE_PANEL_SHOTS set, the screens are saved there.
-class EditsSessionTest : public QObject
+class EditsSessionTest : public AppTest::SessionTest
 {
     Q_OBJECT
 
 private:
-    std::unique_ptr<AppTest::ProgramSession> m_session;
-    std::unique_ptr<AppTest::AccessibleProgram> m_program;
     Testing::PeerAddress m_database;
 
     Testing::AccessibleTree& tree() const { return m_program->tree(); }
@@ -458,29 +457,12 @@ private:
 private slots:
     void initTestCase()
     {
-        m_session = std::make_unique<AppTest::ProgramSession>();
-        QVERIFY(m_session->start());
+        QVERIFY(startSession());
         m_database = m_session->clusterDatabase();
         QVERIFY(m_database.isValid());
-        m_program = std::make_unique<AppTest::AccessibleProgram>(*m_session);
-        QVERIFY(m_program->startBus());
+        QVERIFY(startBus());
         // The window's routing steps, in its log.
-        const bool started = m_program->startProgram(QStringLiteral("browser.shell.window.debug=true"));
-        if (!started)
-            m_program->keepFailure();
-        QVERIFY(started);
-    }
-
-    void cleanupTestCase()
-    {
-        m_program.reset();
-        m_session.reset();
-    }
-
-    void cleanup()
-    {
-        if (QTest::currentTestFailed() && m_program)
-            m_program->keepFailure();
+        QVERIFY(startProgramOnBus(QStringLiteral("browser.shell.window.debug=true")));
     }
 
     // An edit of a clip whose record another workstation deleted meanwhile is refused by the server: the

@@ -1,4 +1,5 @@
 #include "ProgramSession.h"
+#include "SessionTest.h"
 #include "testing/TestRegistry.h"
 #include "testing/cluster/KeyringDaemon.h"
 
@@ -59,13 +60,11 @@ using namespace IdleSessionTesting;
 // The real program against the local stand-in cluster, as scripts/run starts it, the demo user logged
 // in, then a minute of an idle session. Its log then holds no warning from its start on, and its
 // system-message connections reached the cluster's broker.
-class IdleSessionTest : public QObject
+class IdleSessionTest : public AppTest::SessionTest
 {
     Q_OBJECT
 
 private:
-    std::unique_ptr<AppTest::ProgramSession> m_session;
-
     // Logs the demo user in and lets the session idle (settling first); the warnings of its log, the whole
     // log in `text` and the lines of the idle time in `idleLines`. The program runs on until stopProgram.
     QStringList idleSession(QString* text, QStringList* idleLines,
@@ -118,19 +117,7 @@ private:
     }
 
 private slots:
-    void initTestCase()
-    {
-        m_session = std::make_unique<AppTest::ProgramSession>();
-        QVERIFY(m_session->start());
-    }
-
-    void cleanupTestCase() { m_session.reset(); }
-
-    void cleanup()
-    {
-        if (QTest::currentTestFailed() && m_session)
-            m_session->keepFolder();
-    }
+    void initTestCase() { QVERIFY(startSession()); }
 
     void idleAfterLoginWritesNoWarning()
     {

@@ -1,5 +1,6 @@
 #include "AccessibleProgram.h"
 #include "ProgramSession.h"
+#include "SessionTest.h"
 #include "testing/TestRegistry.h"
 #include "testing/peers/PeerDatabase.h"
 
@@ -70,22 +71,20 @@ using namespace IngestSessionTesting;
 // clip dropped on the file-ingest queue becomes a job with the card's sidecar metadata that the stand-in
 // ingest server copies into the demo media space; the live channel records takes named by the fields
 // filled in, the player showing the take that records, each take a clip of the library with its picture.
-class IngestSessionTest : public QObject
+class IngestSessionTest : public AppTest::SessionTest
 {
     Q_OBJECT
 
 private:
-    std::unique_ptr<AppTest::ProgramSession> m_session;
-    std::unique_ptr<AppTest::AccessibleProgram> m_widgets;
     // The log's length when the last drag onto the queue began.
     int m_dropLine = 0;
     static constexpr int ingestWaitMs = 60000;
     static constexpr int quietMs = 20000;
 
-    Testing::AccessibleTree& tree() const { return m_widgets->tree(); }
+    Testing::AccessibleTree& tree() const { return m_program->tree(); }
 
     // The queue's job ids are in its debug lines.
-    bool startProgram() { return m_widgets->startProgram(QStringLiteral("ingest.queue.debug=true")); }
+    bool startProgram() { return m_program->startProgram(QStringLiteral("ingest.queue.debug=true")); }
 
     static QRegularExpression exactly(const QString& text)
     {
@@ -119,20 +118,20 @@ private:
             qWarning() << "dropping the card's clip:" << step;
             return false;
         };
-        if (!m_widgets->keys({QStringLiteral("alt+f")}) || !m_widgets->choosePage(QStringLiteral("Devices")))
+        if (!m_program->keys({QStringLiteral("alt+f")}) || !m_program->choosePage(QStringLiteral("Devices")))
             return failed("no Devices page");
         const QString card = m_session->filePath(QStringLiteral("cluster/cards/demo-p2a"));
-        if (!m_widgets->click(m_widgets->waitForRow(QStringLiteral("P2 - %1 [1 of 2] ").arg(card)), 2))
+        if (!m_program->click(m_program->waitForRow(QStringLiteral("P2 - %1 [1 of 2] ").arg(card)), 2))
             return failed("no row of the card");
-        if (m_widgets->waitForRow(QStringLiteral("0001DM")).isEmpty())
+        if (m_program->waitForRow(QStringLiteral("0001DM")).isEmpty())
             return failed("no row of the clip");
         // The card's pictures come in after its rows, and the rows settle where they show.
         QTest::qWait(3000);
-        const QRect clip = m_widgets->waitForRow(QStringLiteral("0001DM"));
-        if (clip.isEmpty() || !m_widgets->choosePage(QStringLiteral("Queue")))
+        const QRect clip = m_program->waitForRow(QStringLiteral("0001DM"));
+        if (clip.isEmpty() || !m_program->choosePage(QStringLiteral("Queue")))
             return failed("no Queue page");
         const QList<Testing::AccessibleObject> tabs
-            = tree().findAll(m_widgets->program(), QStringLiteral("page tab"), QStringLiteral("Queue"));
+            = tree().findAll(m_program->program(), QStringLiteral("page tab"), QStringLiteral("Queue"));
         if (tabs.isEmpty())
             return failed("no Queue tab");
         const QRect tab = tree().extents(tabs.constFirst());
@@ -145,7 +144,7 @@ private:
     {
         const QStringList headers{QStringLiteral("Status"), QStringLiteral("Thumbnail"), QStringLiteral("Device"),
                                   QStringLiteral("Clip Name")};
-        for (const Testing::AccessibleObject& table : tree().findAll(m_widgets->program(), QStringLiteral("table"))) {
+        for (const Testing::AccessibleObject& table : tree().findAll(m_program->program(), QStringLiteral("table"))) {
             QStringList shown = tree().columnHeaders(table).mid(0, headers.size());
             for (QString& header : shown)
                 header = header.trimmed();
@@ -178,8 +177,8 @@ private:
     bool pressRecordOnQueue() const
     {
         const Testing::AccessibleObject record
-            = m_widgets->waitForObject(QStringLiteral("push button"), exactly(QStringLiteral("Record")));
-        return !record.isNull() && m_widgets->click(tree().extents(record));
+            = m_program->waitForObject(QStringLiteral("push button"), exactly(QStringLiteral("Record")));
+        return !record.isNull() && m_program->click(tree().extents(record));
     }
 
     // The ids of the file-ingest jobs the queue mirrored, from its debug lines, in order.
@@ -255,9 +254,9 @@ private:
     // of it chosen, the text, Return. False when there is no such field.
     bool replaceField(const QString& label, const QString& text) const
     {
-        return m_widgets->click(m_widgets->waitForControl(QStringLiteral("text"), label))
-            && m_widgets->keys({QStringLiteral("ctrl+a")}) && m_widgets->type(text)
-            && m_widgets->keys({QStringLiteral("Return")});
+        return m_program->click(m_program->waitForControl(QStringLiteral("text"), label))
+            && m_program->keys({QStringLiteral("ctrl+a")}) && m_program->type(text)
+            && m_program->keys({QStringLiteral("Return")});
     }
 
     // The demo's "Location" value of the clip as the database keeps it (its column "field_4").
@@ -334,27 +333,13 @@ private:
 private slots:
     void initTestCase()
     {
-        m_session = std::make_unique<AppTest::ProgramSession>();
-        QVERIFY(m_session->start());
+        QVERIFY(startSession());
         const QString cards = m_session->filePath(QStringLiteral("cluster/cards"));
         m_session->setProgramArguments({QStringLiteral("--fakedevices"), cards + QStringLiteral("/demo"),
                                         QStringLiteral("--fakedevices"), cards + QStringLiteral("/demo-p2a"),
                                         QStringLiteral("--fakedevices"), cards + QStringLiteral("/demo-p2b")});
-        m_widgets = std::make_unique<AppTest::AccessibleProgram>(*m_session);
-        QVERIFY(m_widgets->startBus());
+        QVERIFY(startBus());
         QVERIFY(startProgram());
-    }
-
-    void cleanupTestCase()
-    {
-        m_widgets.reset();
-        m_session.reset();
-    }
-
-    void cleanup()
-    {
-        if (QTest::currentTestFailed() && m_widgets)
-            m_widgets->keepFailure();
     }
 
     // Clip 0001DM of P2 card 1, dropped on the queue, becomes a job on the demo's file channel with a
@@ -368,40 +353,40 @@ private slots:
         const QString clipName = QStringLiteral("AJ-PX270_001");
         QCOMPARE(queueStatus(clipName), QStringLiteral("Configuration Incomplete"));
 
-        QVERIFY(m_widgets->choosePage(QStringLiteral("Settings")));
+        QVERIFY(m_program->choosePage(QStringLiteral("Settings")));
         const Testing::AccessibleObject codec
-            = m_widgets->waitForObject(QStringLiteral("combo box"), exactly(QStringLiteral("H.264 Proxy")));
+            = m_program->waitForObject(QStringLiteral("combo box"), exactly(QStringLiteral("H.264 Proxy")));
         const Testing::AccessibleObject space
-            = m_widgets->waitForObject(QStringLiteral("combo box"), exactly(QStringLiteral("Local media")));
-        m_widgets->screenshot(QStringLiteral("card-settings"));
+            = m_program->waitForObject(QStringLiteral("combo box"), exactly(QStringLiteral("Local media")));
+        m_program->screenshot(QStringLiteral("card-settings"));
         QVERIFY(!codec.isNull());
         QVERIFY(!space.isNull());
 
-        QVERIFY(m_widgets->choosePage(QStringLiteral("Queue")));
+        QVERIFY(m_program->choosePage(QStringLiteral("Queue")));
         QVERIFY(pressRecordOnQueue());
-        QVERIFY(!m_widgets
+        QVERIFY(!m_program
                      ->waitForObject(QStringLiteral("label"),
                                      exactly(clipName
                                              + QStringLiteral(" is not recorded until its required fields are "
                                                               "filled in: Project.")))
                      .isNull());
-        m_widgets->screenshot(QStringLiteral("card-waits"));
+        m_program->screenshot(QStringLiteral("card-waits"));
         QCOMPARE(queueStatus(clipName), QStringLiteral("Configuration Incomplete"));
 
         // The card's sidecar gave the custom "Location"; the user types another over it.
-        QVERIFY(m_widgets->choosePage(QStringLiteral("Metadata")));
+        QVERIFY(m_program->choosePage(QStringLiteral("Metadata")));
         const Testing::AccessibleObject location
-            = m_widgets->waitForControl(QStringLiteral("text"), QStringLiteral("Location:"));
+            = m_program->waitForControl(QStringLiteral("text"), QStringLiteral("Location:"));
         QVERIFY(!location.isNull());
         QCOMPARE(tree().text(location), QStringLiteral("G-0001DM"));
         QVERIFY(replaceField(QStringLiteral("Location:"), QStringLiteral("Quay 2")));
-        QVERIFY(m_widgets->fillField(QStringLiteral("Project:"), QStringLiteral("Harbour")));
-        QVERIFY(m_widgets->choosePage(QStringLiteral("Queue")));
+        QVERIFY(m_program->fillField(QStringLiteral("Project:"), QStringLiteral("Harbour")));
+        QVERIFY(m_program->choosePage(QStringLiteral("Queue")));
         QVERIFY(pressRecordOnQueue());
         QString status;
         QVERIFY(AppTest::waitFor([&] { return (status = queueStatus(clipName, 0)) == QLatin1String("Complete"); },
                                  ingestWaitMs));
-        m_widgets->screenshot(QStringLiteral("card-complete"));
+        m_program->screenshot(QStringLiteral("card-complete"));
 
         // The clip's own files, whole, in the demo media space.
         const QMap<QString, QString> copies = filesBelow(m_session->filePath(QStringLiteral("cluster/media")));
@@ -451,7 +436,7 @@ private slots:
         QTest::qWait(quietMs);
         const QStringList after = AppTest::ProgramSession::warningLines(m_session->logLines().mid(settled));
         QVERIFY2(after.isEmpty(), qPrintable(after.join(QLatin1Char('\n'))));
-        QVERIFY(m_widgets->keys({QStringLiteral("alt+b")}));
+        QVERIFY(m_program->keys({QStringLiteral("alt+b")}));
     }
 
     // The card's clip that the program wrote stays what it was when the program starts again, over the same
@@ -478,27 +463,27 @@ private slots:
         const int started = m_session->logLines().size();
         QVERIFY(startProgram());
 
-        QVERIFY(m_widgets->keys({QStringLiteral("alt+f")}));
-        QVERIFY(m_widgets->choosePage(QStringLiteral("Devices")));
+        QVERIFY(m_program->keys({QStringLiteral("alt+f")}));
+        QVERIFY(m_program->choosePage(QStringLiteral("Devices")));
         const QString card = m_session->filePath(QStringLiteral("cluster/cards/demo-p2a"));
-        QVERIFY(m_widgets->click(m_widgets->waitForRow(QStringLiteral("P2 - %1 [1 of 2] ").arg(card)), 2));
+        QVERIFY(m_program->click(m_program->waitForRow(QStringLiteral("P2 - %1 [1 of 2] ").arg(card)), 2));
         // The row of a clip the database knows comes once the service has answered for it, under the
         // name the library gave it.
-        const bool listed = !m_widgets->waitForRow(name, 30000).isEmpty();
-        m_widgets->screenshot(QStringLiteral("card-after-restart"));
+        const bool listed = !m_program->waitForRow(name, 30000).isEmpty();
+        m_program->screenshot(QStringLiteral("card-after-restart"));
         QVERIFY(listed);
-        QVERIFY(m_widgets->keys({QStringLiteral("alt+b")}));
+        QVERIFY(m_program->keys({QStringLiteral("alt+b")}));
 
-        QVERIFY(m_widgets->choosePage(QStringLiteral("Search")));
-        QVERIFY(m_widgets->click(m_widgets->waitForControl(QStringLiteral("text"), QStringLiteral("Quick search"))));
-        QVERIFY(m_widgets->keys({QStringLiteral("ctrl+a")}));
-        QVERIFY(m_widgets->type(name));
-        QVERIFY(m_widgets->keys({QStringLiteral("Return")}));
-        const QRect found = m_widgets->waitForRow(name, 30000);
-        m_widgets->screenshot(QStringLiteral("card-clip-searched"));
+        QVERIFY(m_program->choosePage(QStringLiteral("Search")));
+        QVERIFY(m_program->click(m_program->waitForControl(QStringLiteral("text"), QStringLiteral("Quick search"))));
+        QVERIFY(m_program->keys({QStringLiteral("ctrl+a")}));
+        QVERIFY(m_program->type(name));
+        QVERIFY(m_program->keys({QStringLiteral("Return")}));
+        const QRect found = m_program->waitForRow(name, 30000);
+        m_program->screenshot(QStringLiteral("card-clip-searched"));
         QVERIFY2(!found.isEmpty(), qPrintable(name));
         // The focus leaves the search field, so that the keys go to the window again.
-        QVERIFY(m_widgets->keys({QStringLiteral("Tab")}));
+        QVERIFY(m_program->keys({QStringLiteral("Tab")}));
 
         // The one clip of the card still, and nothing refused on the way.
         clips = cardClipRows();
@@ -521,65 +506,65 @@ private slots:
     {
         const QString media = m_session->filePath(QStringLiteral("cluster/media"));
         const QStringList before = QDir(media).entryList({QStringLiteral("*.mov")}, QDir::Files);
-        QVERIFY(m_widgets->keys({QStringLiteral("alt+i"), QStringLiteral("ctrl+1")}));
+        QVERIFY(m_program->keys({QStringLiteral("alt+i"), QStringLiteral("ctrl+1")}));
         const Testing::AccessibleObject source
-            = m_widgets->waitForObject(QStringLiteral("combo box"), exactly(QStringLiteral("SDI 1")));
+            = m_program->waitForObject(QStringLiteral("combo box"), exactly(QStringLiteral("SDI 1")));
         QVERIFY(!source.isNull());
         // A warning the source's icon shows is its description.
         QVERIFY2(AppTest::waitFor([&] { return !tree().description(source).contains(QLatin1String("Not connected")); },
                                   10000),
                  qPrintable(tree().description(source)));
-        m_widgets->screenshot(QStringLiteral("live-source"));
+        m_program->screenshot(QStringLiteral("live-source"));
 
-        QVERIFY(m_widgets->keys({QStringLiteral("g")}));
-        QVERIFY(!m_widgets
+        QVERIFY(m_program->keys({QStringLiteral("g")}));
+        QVERIFY(!m_program
                      ->waitForObject(QStringLiteral("label"),
                                      exactly(QStringLiteral("Please fill in the required fields:")))
                      .isNull());
-        QVERIFY(m_widgets->keys({QStringLiteral("Return")}));
-        QVERIFY(m_widgets->fillField(QStringLiteral("Project:"), QStringLiteral("Harbour")));
-        QVERIFY(m_widgets->fillField(QStringLiteral("Scene:"), QStringLiteral("S1")));
-        QVERIFY(m_widgets->fillField(QStringLiteral("Location:"), QStringLiteral("Pier 4")));
+        QVERIFY(m_program->keys({QStringLiteral("Return")}));
+        QVERIFY(m_program->fillField(QStringLiteral("Project:"), QStringLiteral("Harbour")));
+        QVERIFY(m_program->fillField(QStringLiteral("Scene:"), QStringLiteral("S1")));
+        QVERIFY(m_program->fillField(QStringLiteral("Location:"), QStringLiteral("Pier 4")));
         const Testing::AccessibleObject channel
-            = m_widgets->waitForControl(QStringLiteral("check box"), QStringLiteral("Channel 1"));
+            = m_program->waitForControl(QStringLiteral("check box"), QStringLiteral("Channel 1"));
         const Testing::AccessibleObject record
-            = m_widgets->waitForControl(QStringLiteral("push button"), QStringLiteral("Record"));
+            = m_program->waitForControl(QStringLiteral("push button"), QStringLiteral("Record"));
         QVERIFY(!channel.isNull());
         QVERIFY(!record.isNull());
         const auto recording = [&] { return tree().description(channel).contains(QLatin1String("Recording")); };
-        const Testing::AccessibleObject strip = m_widgets->waitForTimeStrip();
+        const Testing::AccessibleObject strip = m_program->waitForTimeStrip();
         QVERIFY(!strip.isNull());
-        QVERIFY(m_widgets->click(record));
+        QVERIFY(m_program->click(record));
         QVERIFY2(AppTest::waitFor(recording, 30000), qPrintable(tree().description(channel)));
-        QVERIFY(m_widgets->waitForState(record, QStringLiteral("pressed")));
+        QVERIFY(m_program->waitForState(record, QStringLiteral("pressed")));
         QString firstIn;
         QVERIFY(AppTest::waitFor(
-            [&] { return stripFrames(firstIn = m_widgets->stripTime(strip, QStringLiteral("In"))) > 0; }, 30000));
+            [&] { return stripFrames(firstIn = m_program->stripTime(strip, QStringLiteral("In"))) > 0; }, 30000));
         QTest::qWait(6000);
 
         // A second press is a new take: the channel goes on recording.
-        QVERIFY(m_widgets->click(record));
+        QVERIFY(m_program->click(record));
         QString secondIn;
         QVERIFY2(AppTest::waitFor(
                      [&] {
-                         secondIn = m_widgets->stripTime(strip, QStringLiteral("In"));
+                         secondIn = m_program->stripTime(strip, QStringLiteral("In"));
                          return stripFrames(secondIn) > stripFrames(firstIn);
                      },
                      30000),
                  qPrintable(QStringLiteral("In %1 before the second press, %2 after").arg(firstIn, secondIn)));
         QTest::qWait(2000);
-        const QString duration = m_widgets->stripTime(strip, QStringLiteral("Duration"));
-        m_widgets->screenshot(QStringLiteral("live-second-take"));
+        const QString duration = m_program->stripTime(strip, QStringLiteral("Duration"));
+        m_program->screenshot(QStringLiteral("live-second-take"));
         // The duration is the second take's: a few seconds, not the whole recording's.
         QVERIFY2(
             stripFrames(duration) >= 0 && stripFrames(duration) < stripFrames(secondIn) - stripFrames(firstIn),
             qPrintable(
                 QStringLiteral("duration %1 of a take from %2 (the first from %3)").arg(duration, secondIn, firstIn)));
         QVERIFY(recording());
-        QVERIFY(m_widgets->states(record).contains(QStringLiteral("pressed")));
-        QVERIFY(m_widgets->keys({QStringLiteral("Escape")}));
+        QVERIFY(m_program->states(record).contains(QStringLiteral("pressed")));
+        QVERIFY(m_program->keys({QStringLiteral("Escape")}));
         QVERIFY2(AppTest::waitFor([&] { return !recording(); }, 30000), qPrintable(tree().description(channel)));
-        QVERIFY(m_widgets->waitForState(record, QStringLiteral("pressed"), false));
+        QVERIFY(m_program->waitForState(record, QStringLiteral("pressed"), false));
 
         QStringList takes;
         QVERIFY(AppTest::waitFor(
@@ -634,28 +619,28 @@ private slots:
         }
 
         // The library shows them with their pictures.
-        QVERIFY(m_widgets->keys({QStringLiteral("alt+b")}));
-        QVERIFY(m_widgets->choosePage(QStringLiteral("Media Spaces")));
-        const QRect local = m_widgets->waitForRow(QStringLiteral("Local Directory Mediaspace"));
-        QVERIFY(m_widgets->click(QRect(local.left() - 10, local.top(), 8, local.height())));
-        QVERIFY(m_widgets->click(m_widgets->waitForRow(QStringLiteral("Local media")), 2));
-        QVERIFY(!m_widgets->waitForRow(QStringLiteral("S1_001"), 30000).isEmpty());
+        QVERIFY(m_program->keys({QStringLiteral("alt+b")}));
+        QVERIFY(m_program->choosePage(QStringLiteral("Media Spaces")));
+        const QRect local = m_program->waitForRow(QStringLiteral("Local Directory Mediaspace"));
+        QVERIFY(m_program->click(QRect(local.left() - 10, local.top(), 8, local.height())));
+        QVERIFY(m_program->click(m_program->waitForRow(QStringLiteral("Local media")), 2));
+        QVERIFY(!m_program->waitForRow(QStringLiteral("S1_001"), 30000).isEmpty());
         QTest::qWait(3000);
-        m_widgets->screenshot(QStringLiteral("live-takes-in-library"));
+        m_program->screenshot(QStringLiteral("live-takes-in-library"));
         const QStringList missing = m_session->logLines().filter(QStringLiteral("get resource"));
         QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QLatin1Char('\n'))));
 
         // An advanced search of the custom field finds the takes by the value typed, and nothing by another.
-        QVERIFY(m_widgets->choosePage(QStringLiteral("Search")));
-        const Testing::AccessibleObject rules = m_widgets->waitForControl(QString(), QStringLiteral("Search rules"));
+        QVERIFY(m_program->choosePage(QStringLiteral("Search")));
+        const Testing::AccessibleObject rules = m_program->waitForControl(QString(), QStringLiteral("Search rules"));
         QVERIFY(!rules.isNull());
-        if (!m_widgets->isChecked(rules))
+        if (!m_program->isChecked(rules))
             QVERIFY(tree().doAction(rules, QStringLiteral("Toggle")));
         Testing::AccessibleObject field;
         QVERIFY(AppTest::waitFor(
             [&] {
                 for (const Testing::AccessibleObject& combo :
-                     tree().findAll(m_widgets->program(), QStringLiteral("combo box"))) {
+                     tree().findAll(m_program->program(), QStringLiteral("combo box"))) {
                     if (!tree().extents(combo).isEmpty()
                         && tree().description(combo) == QLatin1String("The field this rule looks at")) {
                         field = combo;
@@ -665,32 +650,32 @@ private slots:
                 return false;
             },
             20000));
-        QVERIFY(m_widgets->click(field));
-        QVERIFY(m_widgets->type(QStringLiteral("Location")));
-        QVERIFY(m_widgets->keys({QStringLiteral("Return")}));
+        QVERIFY(m_program->click(field));
+        QVERIFY(m_program->type(QStringLiteral("Location")));
+        QVERIFY(m_program->keys({QStringLiteral("Return")}));
         QVERIFY2(AppTest::waitFor([&] { return tree().name(field) == QLatin1String("Location"); }, 10000),
                  qPrintable(tree().name(field)));
         const Testing::AccessibleObject value
-            = m_widgets->waitForControl(QStringLiteral("text"), QStringLiteral("Location value"));
-        const Testing::AccessibleObject run = m_widgets->waitForControl(QString(), QStringLiteral("Run search"));
+            = m_program->waitForControl(QStringLiteral("text"), QStringLiteral("Location value"));
+        const Testing::AccessibleObject run = m_program->waitForControl(QString(), QStringLiteral("Run search"));
         QVERIFY(!value.isNull());
         QVERIFY(!run.isNull());
         // The rule's value is the next control but one (after how it matches), maybe scrolled out of sight.
-        QVERIFY(m_widgets->keys({QStringLiteral("Tab"), QStringLiteral("Tab")}));
-        QVERIFY(m_widgets->waitForState(value, QStringLiteral("focused")));
+        QVERIFY(m_program->keys({QStringLiteral("Tab"), QStringLiteral("Tab")}));
+        QVERIFY(m_program->waitForState(value, QStringLiteral("focused")));
         const auto search = [&](const QString& text, int expected) {
             const QRegularExpression counted(QStringLiteral("^%1 result\\(s\\) found$").arg(expected));
-            return m_widgets->keys({QStringLiteral("ctrl+a")}) && m_widgets->type(text)
-                && m_widgets->keys({QStringLiteral("Tab")}) && tree().doAction(run, QStringLiteral("Press"))
-                && !m_widgets->waitForObject(QStringLiteral("label"), counted, 30000).isNull();
+            return m_program->keys({QStringLiteral("ctrl+a")}) && m_program->type(text)
+                && m_program->keys({QStringLiteral("Tab")}) && tree().doAction(run, QStringLiteral("Press"))
+                && !m_program->waitForObject(QStringLiteral("label"), counted, 30000).isNull();
         };
         QVERIFY(search(QStringLiteral("Pier 5"), 0));
-        QVERIFY(m_widgets->keys({QStringLiteral("shift+Tab")}));
-        QVERIFY(m_widgets->waitForState(value, QStringLiteral("focused")));
+        QVERIFY(m_program->keys({QStringLiteral("shift+Tab")}));
+        QVERIFY(m_program->waitForState(value, QStringLiteral("focused")));
         QVERIFY(search(QStringLiteral("Pier 4"), takeNames.size()));
-        const bool searched = !m_widgets->waitForRow(takeNames.first(), 30000).isEmpty()
-            && !m_widgets->waitForRow(takeNames.last(), 10000).isEmpty();
-        m_widgets->screenshot(QStringLiteral("live-takes-searched"));
+        const bool searched = !m_program->waitForRow(takeNames.first(), 30000).isEmpty()
+            && !m_program->waitForRow(takeNames.last(), 10000).isEmpty();
+        m_program->screenshot(QStringLiteral("live-takes-searched"));
         QVERIFY2(searched, qPrintable(takeNames.join(QLatin1Char(' '))));
     }
 

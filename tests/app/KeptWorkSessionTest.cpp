@@ -1,5 +1,6 @@
 #include "AccessibleProgram.h"
 #include "ProgramSession.h"
+#include "SessionTest.h"
 #include "records/session/JobState.h"
 #include "testing/TestRegistry.h"
 #include "testing/cluster/ClusterSnapshot.h"
@@ -21,13 +22,11 @@
 // of the archive and a sequence's lock, made in the real program against the local stand-in cluster, are
 // found again after the cluster was stopped and started as scripts/run does; a kept state that cannot be read
 // lets the demo start afresh and says so.
-class KeptWorkSessionTest : public QObject
+class KeptWorkSessionTest : public AppTest::SessionTest
 {
     Q_OBJECT
 
 private:
-    std::unique_ptr<AppTest::ProgramSession> m_session;
-    std::unique_ptr<AppTest::AccessibleProgram> m_program;
     // The name of the clip the recording made, as the stand-in keeps it.
     QString m_recordedClip;
 
@@ -141,23 +140,9 @@ private:
 private slots:
     void initTestCase()
     {
-        m_session = std::make_unique<AppTest::ProgramSession>();
-        QVERIFY(m_session->start());
-        m_program = std::make_unique<AppTest::AccessibleProgram>(*m_session);
-        QVERIFY(m_program->startBus());
-        QVERIFY(m_program->startProgram());
-    }
-
-    void cleanupTestCase()
-    {
-        m_program.reset();
-        m_session.reset();
-    }
-
-    void cleanup()
-    {
-        if (QTest::currentTestFailed() && m_program)
-            m_program->keepFailure();
+        QVERIFY(startSession());
+        QVERIFY(startBus());
+        QVERIFY(startProgramOnBus());
     }
 
     // A take recorded on the demo channel becomes a file of the recordings' space and a clip the metadata
@@ -232,7 +217,7 @@ private slots:
         QVERIFY(m_session->stopProgram());
         QVERIFY(m_session->restartCluster());
         QCOMPARE(int(keptRestore(QStringLiteral("Demo restore")).state), int(JobComplete));
-        QVERIFY(m_program->startProgram());
+        QVERIFY(startProgramOnBus());
         QVERIFY(showRecordingsSpace());
         QVERIFY2(!m_program->waitForRow(m_recordedClip).isEmpty(), qPrintable(m_recordedClip));
         m_program->screenshot(QStringLiteral("recording-kept"));
@@ -275,7 +260,7 @@ private slots:
         const QString said = QString::fromUtf8(ready.readAll());
         QVERIFY2(said.contains(QLatin1String("the demo starts afresh")), qPrintable(said));
         QVERIFY(QFileInfo::exists(clusterPath(QStringLiteral("state/damaged/services.json"))));
-        QVERIFY(m_program->startProgram());
+        QVERIFY(startProgramOnBus());
         // The fresh demo's own, written anew.
         QVERIFY(AppTest::waitFor([&] { return QFileInfo::exists(clusterPath(QStringLiteral("state/services.json"))); },
                                  10000));

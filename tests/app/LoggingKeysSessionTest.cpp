@@ -1,5 +1,6 @@
 #include "AccessibleProgram.h"
 #include "ProgramSession.h"
+#include "SessionTest.h"
 #include "testing/TestRegistry.h"
 #include "testing/cluster/KeyringDaemon.h"
 
@@ -24,14 +25,11 @@ using namespace LoggingKeysSessionTesting;
 // The rating keys of the real program: a log entry made with F9 on a demo clip is rated 5 with F5, the
 // rating reaches the metadata service, and Ctrl+Z takes it back there too. The keys reach the logging
 // panel through the process's current log list, as the timeline and the undo commands do.
-class LoggingKeysSessionTest : public QObject
+class LoggingKeysSessionTest : public AppTest::SessionTest
 {
     Q_OBJECT
 
 private:
-    std::unique_ptr<AppTest::ProgramSession> m_session;
-    std::unique_ptr<AppTest::AccessibleProgram> m_program;
-
     // The stored rating of the entry, or -1 while the service has none.
     int storedRating(int id) const
     {
@@ -42,28 +40,11 @@ private:
 private slots:
     void initTestCase()
     {
-        m_session = std::make_unique<AppTest::ProgramSession>();
-        QVERIFY(m_session->start());
+        QVERIFY(startSession());
         QVERIFY(Testing::KeyringDaemon::shared());
-        m_program = std::make_unique<AppTest::AccessibleProgram>(*m_session);
-        QVERIFY(m_program->startBus());
+        QVERIFY(startBus());
         // The window's routing steps, in its log: opening a clip is waited for there.
-        const bool started = m_program->startProgram(QStringLiteral("browser.shell.window.debug=true"));
-        if (!started)
-            m_program->keepFailure();
-        QVERIFY(started);
-    }
-
-    void cleanupTestCase()
-    {
-        m_program.reset();
-        m_session.reset();
-    }
-
-    void cleanup()
-    {
-        if (QTest::currentTestFailed() && m_program)
-            m_program->keepFailure();
+        QVERIFY(startProgramOnBus(QStringLiteral("browser.shell.window.debug=true")));
     }
 
     void rateAnEntryAndUndo()

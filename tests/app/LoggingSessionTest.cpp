@@ -1,5 +1,6 @@
 #include "AccessibleProgram.h"
 #include "ProgramSession.h"
+#include "SessionTest.h"
 #include "testing/TestRegistry.h"
 #include "testing/cluster/KeyringDaemon.h"
 
@@ -77,14 +78,11 @@ using namespace LoggingSessionTesting;
 // column headers, as assistive technologies do, and works them with the mouse and keys; the screen with
 // the new entries is saved as
 // "logging.png" in the session's folder (and in RIZIVE_PANEL_SHOTS when set).
-class LoggingSessionTest : public QObject
+class LoggingSessionTest : public AppTest::SessionTest
 {
     Q_OBJECT
 
 private:
-    std::unique_ptr<AppTest::ProgramSession> m_session;
-    std::unique_ptr<AppTest::AccessibleProgram> m_program;
-
     // The transport's button of the name ("Play", "Go to start"), as a screen reader finds it.
     Testing::AccessibleObject transportButton(const QString& name) const
     {
@@ -106,29 +104,11 @@ private:
 private slots:
     void initTestCase()
     {
-        m_session = std::make_unique<AppTest::ProgramSession>();
-        QVERIFY(m_session->start());
+        QVERIFY(startSession());
         QVERIFY(Testing::KeyringDaemon::shared());
-        m_program = std::make_unique<AppTest::AccessibleProgram>(*m_session);
-        QVERIFY(m_program->startBus());
+        QVERIFY(startBus());
         // The window's routing steps, in its log.
-        const bool started = m_program->startProgram(QStringLiteral("browser.shell.window.debug=true"));
-        // cleanup() does not follow a failed start: its traces are kept here.
-        if (!started)
-            m_program->keepFailure();
-        QVERIFY(started);
-    }
-
-    void cleanupTestCase()
-    {
-        m_program.reset();
-        m_session.reset();
-    }
-
-    void cleanup()
-    {
-        if (QTest::currentTestFailed() && m_program)
-            m_program->keepFailure();
+        QVERIFY(startProgramOnBus(QStringLiteral("browser.shell.window.debug=true")));
     }
 
     // A clip played from its start runs to its end and stops there: the transport's play button reads

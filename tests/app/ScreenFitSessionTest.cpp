@@ -1,5 +1,6 @@
 #include "AccessibleProgram.h"
 #include "ProgramSession.h"
+#include "SessionTest.h"
 #include "testing/TestRegistry.h"
 
 #include <QtCore/QRect>
@@ -33,14 +34,11 @@ using namespace ScreenFitSessionTesting;
 // browser, the player with a clip, logging, live ingest and file ingest. In each the window lies within the
 // screen and every showing control lies on it, so that none is cut off at the right, the file-ingest
 // queue's Record button among them.
-class ScreenFitSessionTest : public QObject
+class ScreenFitSessionTest : public AppTest::SessionTest
 {
     Q_OBJECT
 
 private:
-    std::unique_ptr<AppTest::ProgramSession> m_session;
-    std::unique_ptr<AppTest::AccessibleProgram> m_program;
-
     Testing::AccessibleTree& tree() const { return m_program->tree(); }
 
     // The showing controls below `from` that reach past the screen's left or right edge, each a line with
@@ -91,24 +89,10 @@ private:
 private slots:
     void initTestCase()
     {
-        m_session = std::make_unique<AppTest::ProgramSession>();
-        QVERIFY(m_session->start());
-        m_program = std::make_unique<AppTest::AccessibleProgram>(*m_session);
-        QVERIFY(m_program->startBus());
+        QVERIFY(startSession());
+        QVERIFY(startBus());
         // The window logs its routing steps, by which a clip is known to be open.
-        QVERIFY(m_program->startProgram(QStringLiteral("browser.shell.window.debug=true")));
-    }
-
-    void cleanupTestCase()
-    {
-        m_program.reset();
-        m_session.reset();
-    }
-
-    void cleanup()
-    {
-        if (QTest::currentTestFailed() && m_program)
-            m_program->keepFailure();
+        QVERIFY(startProgramOnBus(QStringLiteral("browser.shell.window.debug=true")));
     }
 
     void browser() { expectOnScreen(QStringLiteral("browser")); }

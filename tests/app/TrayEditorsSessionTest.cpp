@@ -1,5 +1,6 @@
 #include "AccessibleProgram.h"
 #include "ProgramSession.h"
+#include "SessionTest.h"
 #include "media/time/Timecode.h"
 #include "testing/TestRegistry.h"
 
@@ -31,14 +32,11 @@ using namespace TrayEditorsSessionTesting;
 // assistive technologies do (AT-SPI: names, states, descriptions, column headers) and works them with
 // the mouse and keys (xdotool). With
 // RIZIVE_PANEL_SHOTS set, the screen is saved there at each step.
-class TrayEditorsSessionTest : public QObject
+class TrayEditorsSessionTest : public AppTest::SessionTest
 {
     Q_OBJECT
 
 private:
-    std::unique_ptr<AppTest::ProgramSession> m_session;
-    std::unique_ptr<AppTest::AccessibleProgram> m_program;
-
     // Starts the program with the window's routing steps in its log.
     bool startProgram() { return m_program->startProgram(QStringLiteral("browser.shell.window.debug=true")); }
     QImage screenshot(const QString& name) { return m_program->screenshot(name); }
@@ -84,23 +82,9 @@ private:
 private slots:
     void initTestCase()
     {
-        m_session = std::make_unique<AppTest::ProgramSession>();
-        QVERIFY(m_session->start());
-        m_program = std::make_unique<AppTest::AccessibleProgram>(*m_session);
-        QVERIFY(m_program->startBus());
+        QVERIFY(startSession());
+        QVERIFY(startBus());
         QVERIFY(startProgram());
-    }
-
-    void cleanupTestCase()
-    {
-        m_program.reset();
-        m_session.reset();
-    }
-
-    void cleanup()
-    {
-        if (QTest::currentTestFailed() && m_program)
-            m_program->keepFailure();
     }
 
     // The demo user's sequence, opened from the project tree: its entries are the tray's rows; an out

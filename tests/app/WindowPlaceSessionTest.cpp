@@ -1,4 +1,5 @@
 #include "ProgramSession.h"
+#include "SessionTest.h"
 #include "testing/TestRegistry.h"
 
 #include <QtCore/QRect>
@@ -25,12 +26,11 @@ using namespace WindowPlaceSessionTesting;
 // The real program's main window on the session's screen, as a user meets it over several starts: whole
 // on the screen at the first start, and on it again after a start that left it larger than the screen
 // and partly off it, as a larger screen or a window grown past its screen does.
-class WindowPlaceSessionTest : public QObject
+class WindowPlaceSessionTest : public AppTest::SessionTest
 {
     Q_OBJECT
 
 private:
-    std::unique_ptr<AppTest::ProgramSession> m_session;
     QString m_window;
 
     // The main window's X id once it shows; empty when it does not.
@@ -82,19 +82,7 @@ private:
     }
 
 private slots:
-    void initTestCase()
-    {
-        m_session = std::make_unique<AppTest::ProgramSession>();
-        QVERIFY(m_session->start());
-    }
-
-    void cleanupTestCase() { m_session.reset(); }
-
-    void cleanup()
-    {
-        if (QTest::currentTestFailed() && m_session)
-            m_session->keepFolder();
-    }
+    void initTestCase() { QVERIFY(startSession()); }
 
     // With nothing stored the window takes the screen, and no part of it lies beyond.
     void firstStartFitsTheScreen()

@@ -1,5 +1,6 @@
 #include "AccessibleProgram.h"
 #include "ProgramSession.h"
+#include "SessionTest.h"
 #include "media/time/FrameRate.h"
 #include "media/time/Timecode.h"
 #include "testing/TestRegistry.h"
@@ -69,16 +70,13 @@ using namespace WindowSessionTesting;
 // cluster as scripts/run starts it. The default AMQP port is taken by something that is not the cluster's
 // broker (another broker, another test), as on a machine that already runs one: the demo still reaches
 // its own.
-class WindowSessionTest : public QObject
+class WindowSessionTest : public AppTest::SessionTest
 {
     Q_OBJECT
 
 private:
-    std::unique_ptr<AppTest::ProgramSession> m_session;
     // Holds the default AMQP port from before the cluster starts.
     QTcpServer m_otherBroker;
-
-    std::unique_ptr<AppTest::AccessibleProgram> m_program;
 
     QString log() const { return m_session->logLines().join(QLatin1Char('\n')); }
     Testing::AccessibleTree& tree() const { return m_program->tree(); }
@@ -146,22 +144,7 @@ private slots:
     {
         // Taken here unless something already holds it: either way the cluster's broker listens elsewhere.
         m_otherBroker.listen(QHostAddress::LocalHost, defaultAmqpPort);
-        m_session = std::make_unique<AppTest::ProgramSession>();
-        QVERIFY(m_session->start());
-    }
-
-    void cleanupTestCase()
-    {
-        m_program.reset();
-        m_session.reset();
-    }
-
-    void cleanup()
-    {
-        if (QTest::currentTestFailed() && m_program)
-            m_program->keepFailure();
-        else if (QTest::currentTestFailed() && m_session)
-            m_session->keepFolder();
+        QVERIFY(startSession());
     }
 
     // A cluster that answers at once is not waited for as long as one that is slow to: the login comes
