@@ -79,18 +79,21 @@ private slots:
         const int before = m_session->logLines().size();
         const QRect row = m_program->waitForRow(clip);
         QVERIFY(!row.isEmpty());
+        // Ctrl is let go once the player has its file, as a user holds it: the player asks for the key's
+        // state when it takes the clip, which on a busy machine comes after the double-click.
         QCOMPARE(m_session->xdotool({QStringLiteral("keydown"), QStringLiteral("ctrl")}), 0);
         const bool clicked = m_program->click(row, 2);
+        const bool opened = clicked
+            && AppTest::waitFor(
+                                [&] {
+                                    const QString lines = m_session->logLines().mid(before).join(QLatin1Char('\n'));
+                                    return lines.contains(QStringLiteral(" - local: "))
+                                        && lines.contains(clip + QStringLiteral(".mov"));
+                                },
+                                20000);
         QCOMPARE(m_session->xdotool({QStringLiteral("keyup"), QStringLiteral("ctrl")}), 0);
         QVERIFY(clicked);
-        QVERIFY2(AppTest::waitFor(
-                     [&] {
-                         const QString lines = m_session->logLines().mid(before).join(QLatin1Char('\n'));
-                         return lines.contains(QStringLiteral(" - local: "))
-                             && lines.contains(clip + QStringLiteral(".mov"));
-                     },
-                     20000),
-                 qPrintable(m_session->logLines().mid(before).join(QLatin1Char('\n'))));
+        QVERIFY2(opened, qPrintable(m_session->logLines().mid(before).join(QLatin1Char('\n'))));
         const QImage media = screenWhen(QStringLiteral("colour-media"),
                                         [](const QImage& screen) { return pixelsNear(screen, greenBt709) >= 1000; });
 
