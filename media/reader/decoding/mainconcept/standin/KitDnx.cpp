@@ -1,4 +1,5 @@
 #include "core/async/FfmpegGlobalInitLock.h"
+#include "media/convert/PixelRows.h"
 #include "media/reader/decoding/mainconcept/standin/KitPictureCopy.h"
 #include "media/reader/decoding/mainconcept/standin/dnxhr.h"
 #include "media/reader/decoding/mainconcept/standin/mcdecoders.h"
@@ -8,6 +9,7 @@
 
 extern "C" {
 #include <libavcodec/avcodec.h>
+#include <libavutil/cpu.h>
 #include <libavutil/intreadwrite.h>
 #include <libswscale/swscale.h>
 }
@@ -86,6 +88,8 @@ using SliceRunner = int (*)(AVCodecContext*, SliceJob, void*, int*, int);
 // Lines of the picture one of libavcodec's DNx slice jobs decodes: a row of 16-line macroblocks, of a
 // frame or of each field.
 constexpr int dnxMacroblockLines = 16;
+// The longest line of a picture decoded into the output itself: DNxHR's 8192 pixels.
+constexpr int maxLentLineBytes = 8192 * 2;
 
 struct KitDnxDecoder
 {
@@ -154,8 +158,64 @@ struct KitDnxDecoder
     {
         auto* self = static_cast<KitDnxDecoder*>(context->opaque);
         self->bufferPicture = frame;
-        ++self->buffers;
+        if (++self->buffers == 1 && self->lendOutput(context, frame))
+            return 0;
         return avcodec_default_get_buffer2(context, frame, flags);
+    }
+
+    // Lends the output to libavcodec as the planes of an 8-bit 4:2:2 picture whose every line holds
+    // its Y, Cb and Cr lines side by side: as many bytes as the packed line that replaces it. Each
+    // line is then packed where it was decoded, and the picture costs the memory traffic of one
+    // picture, not of a planar one and a packed one. Only where no line of the decode is longer
+    // than the packed one (no macroblock sticks out on the right), the planes keep libavcodec's
+    // alignment and the output holds the lines of the last row of macroblocks.
+    bool lendOutput(AVCodecContext* context, AVFrame* frame)
+    {
+        const int width = frame->width;
+        const int height = frame->height;
+        if (!bandOutput || frame->format != AV_PIX_FMT_YUV422P || width <= 0 || height <= 0
+            || width > maxLentLineBytes / 2)
+            return false;
+        int codedWidth = width;
+        int codedHeight = height;
+        int lineAlignment[AV_NUM_DATA_POINTERS] = {};
+        avcodec_align_dimensions2(context, &codedWidth, &codedHeight, lineAlignment);
+        const int stride = width * 2;
+        const size_t alignment = av_cpu_max_align();
+        if (codedWidth != width || width % dnxMacroblockLines != 0 || uintptr_t(bandOutput) % alignment != 0
+            || size_t(width) % alignment != 0 || size_t(width / 2) % alignment != 0
+            || uint64_t(stride) * uint64_t(codedHeight) > bandOutputSize)
+            return false;
+        for (int plane = 0; plane < 3; ++plane) {
+            if (lineAlignment[plane] > 0 && stride % lineAlignment[plane] != 0)
+                return false;
+        }
+        frame->buf[0] = av_buffer_create(bandOutput, bandOutputSize, &keepLentOutput, nullptr, 0);
+        if (!frame->buf[0])
+            return false;
+        frame->data[0] = bandOutput;
+        frame->data[1] = bandOutput + width;
+        frame->data[2] = bandOutput + width + width / 2;
+        for (int plane = 0; plane < 3; ++plane)
+            frame->linesize[plane] = stride;
+        frame->extended_data = frame->data;
+        return true;
+    }
+
+    // The output stays the caller's.
+    static void keepLentOutput(void*, uint8_t*) {}
+
+    // Lines [first, end) of the lent output, each from its planar form to its packed one.
+    static void packLentLines(const AVFrame* frame, int first, int end)
+    {
+        const int width = frame->width;
+        const ptrdiff_t stride = frame->linesize[0];
+        alignas(64) uint8_t planar[maxLentLineBytes];
+        for (int y = first; y < end; ++y) {
+            uint8_t* line = frame->data[0] + y * stride;
+            std::memcpy(planar, line, size_t(width) * 2);
+            planarRowToYuyv(planar, planar + width, planar + width + width / 2, width, line);
+        }
     }
 
     // The decoder's execute2: the pass that completes the frame's rows runs packRow in place of the
@@ -184,8 +244,13 @@ struct KitDnxDecoder
         const auto* frame = static_cast<const AVFrame*>(argument);
         const int first = row * self->bandLines;
         const int end = std::min(first + self->bandLines, frame->height);
-        if (first < end && packPlanar422LinesToYuyv(frame, self->bandOutput, ptrdiff_t(frame->width) * 2, first, end))
-            self->linesPacked.fetch_add(end - first, std::memory_order_relaxed);
+        if (first >= end)
+            return result;
+        if (frame->data[0] == self->bandOutput)
+            packLentLines(frame, first, end);
+        else if (!packPlanar422LinesToYuyv(frame, self->bandOutput, ptrdiff_t(frame->width) * 2, first, end))
+            return result;
+        self->linesPacked.fetch_add(end - first, std::memory_order_relaxed);
         return result;
     }
 
@@ -255,11 +320,15 @@ struct KitDnxDecoder
             return DNX_DECODE_FAILED;
         decoded = true;
         lastColour = kitPictureColourOf(picture);
+        const bool packed = packInBands && buffers == 1 && passes == passesWanted
+            && linesPacked.load(std::memory_order_relaxed) == picture->height;
         int32_t written = DNX_NO_ERROR;
         if (componentOrder == DNX_COMPONENT_ORDER_RGB)
             written = writeRgb(output, outputSize);
-        else if (!packInBands || buffers != 1 || passes != passesWanted
-                 || linesPacked.load(std::memory_order_relaxed) != picture->height)
+        else if (picture->data[0] == output && !packed)
+            // The lent output holds lines of both forms: no picture to hand out.
+            written = DNX_DECODE_FAILED;
+        else if (!packed)
             written = writeYuyv(output, outputSize);
         av_frame_unref(picture);
         return written;
