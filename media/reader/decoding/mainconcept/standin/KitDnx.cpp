@@ -108,7 +108,8 @@ struct KitDnxDecoder
     // while the others still decode: packed after the decode, the picture kept one core busy and the
     // other idle for a tenth of the frame's time. libavcodec's DNx decoder runs one job per row of
     // macroblocks (each field's rows in a pass of their own), handing the jobs the picture it asked a
-    // buffer for; a decode whose jobs did not cover every line once is packed whole afterwards.
+    // buffer for. A decode whose jobs did not cover every line once is packed whole afterwards, or,
+    // where it was decoded into the output itself (lendOutput), refused.
     SliceRunner codecSliceRunner = nullptr;
     SliceJob rowJob = nullptr;
     // The picture libavcodec took a buffer for last, which the slice jobs of this frame fill.
