@@ -1,11 +1,11 @@
-// Frames per second of decoding 1080-line H.264, DNxHD, DNxHR HQX and MPEG-2 4:2:2 through our decoders
-// (packets read beforehand, pictures taken as the reader takes them) against an in-process
-// libavcodec loop over the same packets with the same thread count and threading kind, in the same
-// run. Each pair runs three times, alternating; prints every ratio ours / libavcodec and their
-// median, by wall time and by the process's CPU time (all threads; steadier on a loaded machine).
-// Pin the run for steady figures: `taskset -c 2,3 decoders_bench`.
-// The benchmark sets the program's allocator policy first (Core::applyAllocatorPolicy), as the
-// program's main does, so that it measures the program as it runs; in-process peers share it.
+// Frames per second of decoding 1080-line H.264, DNxHD (progressive and interlaced), DNxHR HQX and
+// MPEG-2 4:2:2 through our decoders (packets read beforehand, pictures taken as the reader takes them)
+// against an in-process libavcodec loop over the same packets with the same thread count and
+// threading kind, in the same run. Each pair runs three times, alternating; prints every ratio ours / libavcodec and
+// their median, by wall time and by the process's CPU time (all threads; steadier on a loaded machine). Pin the run for
+// steady figures: `taskset -c 2,3 decoders_bench`. The benchmark sets the program's allocator policy first
+// (Core::applyAllocatorPolicy), as the program's main does, so that it measures the program as it runs; in-process
+// peers share it.
 //
 //   decoders_bench [--frames N] [--only TEXT]   (--only: the cases whose name holds TEXT)
 
@@ -279,6 +279,13 @@ int main(int argc, char** argv)
          4,
          FF_THREAD_SLICE,
          [] { return std::make_unique<Media::AvidDNXDecoder>(Media::Encoding::dnx120mbit1080p25()); }},
+        {"DNxHD 1080i",
+         "dnxhd-1080i.mov",
+         {"-flags", "+ildct", "-c:v", "dnxhd", "-b:v", "120M", "-pix_fmt", "yuv422p"},
+         AV_CODEC_ID_DNXHD,
+         4,
+         FF_THREAD_SLICE,
+         [] { return std::make_unique<Media::AvidDNXDecoder>(Media::Encoding::dnx120mbit1080i50()); }},
         {"DNxHR HQX 1080p",
          "dnxhr-hqx.mov",
          {"-c:v", "dnxhd", "-profile:v", "dnxhr_hqx", "-pix_fmt", "yuv422p10le"},

@@ -41,6 +41,20 @@ private slots:
                                           << "yuv422p10le" << 10;
         QTest::newRow("DNxHR 444 as 4:2:2") << "dnxhr-444.mov" << Media::Encoding::dnxhr444_10bit() << "dnxhr 444 10bit"
                                             << "rgb24" << 8;
+        // Each field's rows are decoded in a pass of their own: a picture packed before both fields
+        // are in shows every other line of the picture before.
+        QTest::newRow("DNxHD 120 1080i") << "dnxhd-120-1080i25.mov" << Media::Encoding::dnx120mbit1080i50()
+                                         << "dnx 120mbit 1080i50"
+                                         << "yuv422p" << 8;
+        QTest::newRow("DNxHD 120 1080i, GStreamer's MXF")
+            << "mxfmux-dnxhd-1080i.mxf" << Media::Encoding::dnx120mbit1080i50() << "dnx 120mbit 1080i50"
+            << "yuv422p" << 8;
+        QTest::newRow("DNxHD 185X 1080p 10-bit")
+            << "dnxhd-185x-1080p25.mov" << Media::Encoding::dnx185xmbit1080p25() << "dnx 185Xmbit 1080p25"
+            << "yuv422p10le" << 10;
+        // Neither side a whole number of macroblocks, an odd number of pixel pairs a line.
+        QTest::newRow("DNxHR HQ 262x138") << "dnxhr-hq-262x138.mov" << Media::Encoding::dnxhrHq() << "dnxhr hq"
+                                          << "yuv422p" << 8;
     }
     void decodesLikeFfmpeg()
     {
@@ -106,6 +120,51 @@ private slots:
         QCOMPARE(log.count(QtWarningMsg, QStringLiteral("Frame geometry changed. Can't replace previous decoder")), 1);
         QVERIFY(!decoder.haveFrame());
         QCOMPARE(decodePacket(decoder, dnx36, consumed), int(Media::VideoDecoder::DecodePictureReady));
+    }
+
+    // A packet whose macroblocks fail halfway is refused, and the next good one comes out whole, not
+    // with rows of the failed one left in the picture.
+    void failedPacketMidStream_data()
+    {
+        QTest::addColumn<QString>("fixture");
+        QTest::addColumn<Media::Encoding>("container");
+        QTest::addColumn<QString>("pixelFormat");
+        QTest::addColumn<int>("depth");
+        QTest::newRow("DNxHD 36 1080p") << "dnxhd-36-1080p25.mov" << Media::Encoding::dnx36mbit1080p25() << "yuv422p"
+                                        << 8;
+        QTest::newRow("DNxHD 120 1080i") << "dnxhd-120-1080i25.mov" << Media::Encoding::dnx120mbit1080i50() << "yuv422p"
+                                         << 8;
+    }
+    void failedPacketMidStream()
+    {
+        QFETCH(QString, fixture);
+        QFETCH(Media::Encoding, container);
+        QFETCH(QString, pixelFormat);
+        QFETCH(int, depth);
+        const StreamPackets stream = fixturePackets(fixture);
+        QCOMPARE(stream.packets.size(), 2);
+        const int w = stream.width;
+        const int h = stream.height;
+        QString error;
+        const QList<QByteArray> frames
+            = ffmpegFrames(Testing::MediaFixtures::path(fixture), pixelFormat, w * h * 2, &error);
+        QCOMPARE(frames.size(), 2);
+        // The second half of the frame's macroblock data overwritten: the rows before it decode.
+        QByteArray broken = stream.packets[0].bytes;
+        QRandomGenerator random(105);
+        for (int k = broken.size() / 2; k < broken.size(); ++k)
+            broken[k] = char(random.generate());
+
+        DecoderLogCapture log;
+        Media::AvidDNXDecoder decoder(container);
+        QCOMPARE(decoder.initialize(), int(Media::VideoDecoder::InitReady));
+        QCOMPARE(decodePacket(decoder, stream.packets[0].bytes), int(Media::VideoDecoder::DecodePictureReady));
+        decoder.frame();
+        QCOMPARE(decodePacket(decoder, broken), int(Media::VideoDecoder::DecodeError));
+        QVERIFY(!decoder.haveFrame());
+        QCOMPARE(decodePacket(decoder, stream.packets[1].bytes), int(Media::VideoDecoder::DecodePictureReady));
+        const Media::Picture picture = decoder.frame();
+        QCOMPARE(maxPackedDifference(picture, packedFromPlanar(frames[1], w, h, 1, 0, depth), w, h), 0);
     }
 
     // The SDK stays initialised while any decoder lives and is initialised again for the next one.

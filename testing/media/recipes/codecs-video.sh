@@ -21,6 +21,10 @@ recipes+=(
   "dnxhr-hq.mov|file|-f lavfi -i testsrc2=size=256x144:rate=25 -frames:v 3 -c:v dnxhd -profile:v dnxhr_hq -pix_fmt yuv422p"
   "dnxhr-hqx.mov|file|-f lavfi -i testsrc2=size=256x144:rate=25 -frames:v 3 -c:v dnxhd -profile:v dnxhr_hqx -pix_fmt yuv422p10le"
   "dnxhr-444.mov|file|-f lavfi -i testsrc2=size=256x144:rate=25 -frames:v 2 -c:v dnxhd -profile:v dnxhr_444 -pix_fmt yuv444p10le"
+  "dnxhd-120-1080i25.mov|file|-f lavfi -i testsrc2=size=1920x1080:rate=25 -frames:v 2 -flags +ildct -c:v dnxhd -b:v 120M -pix_fmt yuv422p"
+  "dnxhd-185x-1080p25.mov|file|-f lavfi -i testsrc2=size=1920x1080:rate=25 -frames:v 2 -c:v dnxhd -b:v 185M -pix_fmt yuv422p10le"
+  "dnxhr-hq-262x138.mov|file|-f lavfi -i testsrc2=size=262x138:rate=25 -frames:v 2 -c:v dnxhd -profile:v dnxhr_hq -pix_fmt yuv422p"
+  "mxfmux-dnxhd-1080i.mxf|gst|videotestsrc num-buffers=2 pattern=smpte ! video/x-raw,framerate=25/1,format=Y42B,width=1920,height=1080,interlace-mode=interleaved ! avenc_dnxhd bitrate=120000000 flags=ildct ! mxfmux"
 )
 # Motion JPEG, 4:2:2 and 4:2:0, as cameras and capture cards write it.
 recipes+=(

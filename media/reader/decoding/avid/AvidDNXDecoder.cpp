@@ -1,6 +1,7 @@
 #include "media/reader/decoding/avid/AvidDNXDecoder.h"
 
 #include "media/convert/PictureConversion.h"
+#include "media/picture/PackingImpl.h"
 #include "media/reader/decoding/DecoderLogging.h"
 #include "media/reader/decoding/avid/AvidDNxHDCodec.h"
 #include "media/reader/decoding/mainconcept/standin/dnxhr.h"
@@ -101,6 +102,26 @@ int bitDepthOfPacking(PixelPacking packing)
     default:
         return 8;
     }
+}
+
+// The packed 4:2:2 output picture in a block with room below it for lines up to the next multiple of
+// 32: the SDK may decode the last row of macroblocks (16 lines of a frame, or of each of two fields)
+// whole into the output, past the picture's last line.
+OwnedPicture outputPictureWithRowRoom(Dominance dominance, int physicalDominance, const Geometry& geometry)
+{
+    const Packing rules = PackingImpl::forPacking(PixelPacking::yuv422);
+    const FrameSize size = geometry.frameSize();
+    if (size.isNull())
+        return OwnedPicture(PixelPacking::yuv422, dominance, physicalDominance, geometry, ColorTable());
+    const int stride = rules.fullBytesPerLine(size, 0);
+    const qint64 pictureBytes = rules.fullBytesForPlane(size, 0);
+    const qint64 roomBytes = qint64(stride) * ((qint64(size.height()) + 31) / 32 * 32);
+    const Mem::BlockPtr block = Mem::Block::create(qMax(pictureBytes, roomBytes));
+    if (!block || pictureBytes > INT32_MAX)
+        return OwnedPicture();
+    const Picture picture(PixelPacking::yuv422, dominance, physicalDominance, geometry,
+                          Mem::Section(block).left(int(pictureBytes)), stride, ColorTable());
+    return OwnedPicture(block, picture);
 }
 
 QString dnxErrorText(int32_t code)
@@ -251,8 +272,9 @@ int AvidDNXDecoder::init(const Encoding& encoding)
         return InitFailed;
     }
     const int physicalDominance = encoding.physicalDominance().value_or(0);
-    d->output = OwnedPicture(identifier == dnxhr444Identifier ? PixelPacking::rgb : PixelPacking::yuv422, dominance,
-                             physicalDominance, encoding.geometry(), ColorTable());
+    d->output = identifier == dnxhr444Identifier
+        ? OwnedPicture(PixelPacking::rgb, dominance, physicalDominance, encoding.geometry(), ColorTable())
+        : outputPictureWithRowRoom(dominance, physicalDominance, encoding.geometry());
     d->picture422 = identifier == dnxhr444Identifier
         ? OwnedPicture(PixelPacking::yuv422, dominance, physicalDominance, encoding.geometry(), ColorTable())
         : OwnedPicture();

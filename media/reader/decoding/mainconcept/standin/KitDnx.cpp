@@ -1,4 +1,5 @@
 #include "core/async/FfmpegGlobalInitLock.h"
+#include "media/convert/PixelRows.h"
 #include "media/reader/decoding/mainconcept/standin/KitPictureCopy.h"
 #include "media/reader/decoding/mainconcept/standin/dnxhr.h"
 #include "media/reader/decoding/mainconcept/standin/mcdecoders.h"
@@ -8,10 +9,13 @@
 
 extern "C" {
 #include <libavcodec/avcodec.h>
+#include <libavutil/cpu.h>
 #include <libavutil/intreadwrite.h>
 #include <libswscale/swscale.h>
 }
 
+#include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -77,6 +81,16 @@ bool readDnxHeader(const uint8_t* data, uint32_t size, DnxFrameHeader& header)
     return header.width > 0 && header.height > 0;
 }
 
+// libavcodec's slice jobs, as AVCodecContext::execute2 runs them.
+using SliceJob = int (*)(AVCodecContext*, void*, int, int);
+using SliceRunner = int (*)(AVCodecContext*, SliceJob, void*, int*, int);
+
+// Lines of the picture one of libavcodec's DNx slice jobs decodes: a row of 16-line macroblocks, of a
+// frame or of each field.
+constexpr int dnxMacroblockLines = 16;
+// The longest line of a picture decoded into the output itself: DNxHR's 8192 pixels.
+constexpr int maxLentLineBytes = 8192 * 2;
+
 struct KitDnxDecoder
 {
     uint32_t compressionId = 0;
@@ -89,6 +103,27 @@ struct KitDnxDecoder
     SwsContext* scaler = nullptr;
     bool decoded = false;
     KitPictureColour lastColour;
+
+    // The packed 4:2:2 picture is written by the slice jobs, each packing the rows it has just decoded
+    // while the others still decode: packed after the decode, the picture kept one core busy and the
+    // other idle for a tenth of the frame's time. libavcodec's DNx decoder runs one job per row of
+    // macroblocks (each field's rows in a pass of their own), handing the jobs the picture it asked a
+    // buffer for. A decode whose jobs did not cover every line once is packed whole afterwards, or,
+    // where it was decoded into the output itself (lendOutput), refused.
+    SliceRunner codecSliceRunner = nullptr;
+    SliceJob rowJob = nullptr;
+    // The picture libavcodec took a buffer for last, which the slice jobs of this frame fill.
+    const AVFrame* bufferPicture = nullptr;
+    uint8_t* bandOutput = nullptr;
+    uint32_t bandOutputSize = 0;
+    // Buffers taken and passes run for the frame; a frame that took another buffer midway (a field of
+    // another size) is packed whole.
+    int buffers = 0;
+    int passes = 0;
+    int passesWanted = 0;
+    // Lines each job of the packing pass packs: a row of macroblocks of the frame, or of both fields.
+    int bandLines = 0;
+    std::atomic<int> linesPacked{0};
 
     ~KitDnxDecoder()
     {
@@ -118,6 +153,106 @@ struct KitDnxDecoder
         int strides[4] = {width * 3, 0, 0, 0};
         return sws_scale(scaler, picture->data, picture->linesize, 0, height, planes, strides) > 0 ? DNX_NO_ERROR
                                                                                                    : DNX_DECODE_FAILED;
+    }
+
+    static int getBuffer(AVCodecContext* context, AVFrame* frame, int flags)
+    {
+        auto* self = static_cast<KitDnxDecoder*>(context->opaque);
+        self->bufferPicture = frame;
+        if (++self->buffers == 1 && self->lendOutput(context, frame))
+            return 0;
+        return avcodec_default_get_buffer2(context, frame, flags);
+    }
+
+    // Lends the output to libavcodec as the planes of an 8-bit 4:2:2 picture whose every line holds
+    // its Y, Cb and Cr lines side by side: as many bytes as the packed line that replaces it. Each
+    // line is then packed where it was decoded, and the picture costs the memory traffic of one
+    // picture, not of a planar one and a packed one. Only where no line of the decode is longer
+    // than the packed one (no macroblock sticks out on the right), the planes keep libavcodec's
+    // alignment and the output holds the lines of the last row of macroblocks.
+    bool lendOutput(AVCodecContext* context, AVFrame* frame)
+    {
+        const int width = frame->width;
+        const int height = frame->height;
+        if (!bandOutput || frame->format != AV_PIX_FMT_YUV422P || width <= 0 || height <= 0
+            || width > maxLentLineBytes / 2)
+            return false;
+        int codedWidth = width;
+        int codedHeight = height;
+        int lineAlignment[AV_NUM_DATA_POINTERS] = {};
+        avcodec_align_dimensions2(context, &codedWidth, &codedHeight, lineAlignment);
+        const int stride = width * 2;
+        const size_t alignment = av_cpu_max_align();
+        if (codedWidth != width || width % dnxMacroblockLines != 0 || uintptr_t(bandOutput) % alignment != 0
+            || size_t(width) % alignment != 0 || size_t(width / 2) % alignment != 0
+            || uint64_t(stride) * uint64_t(codedHeight) > bandOutputSize)
+            return false;
+        for (int plane = 0; plane < 3; ++plane) {
+            if (lineAlignment[plane] > 0 && stride % lineAlignment[plane] != 0)
+                return false;
+        }
+        frame->buf[0] = av_buffer_create(bandOutput, bandOutputSize, &keepLentOutput, nullptr, 0);
+        if (!frame->buf[0])
+            return false;
+        frame->data[0] = bandOutput;
+        frame->data[1] = bandOutput + width;
+        frame->data[2] = bandOutput + width + width / 2;
+        for (int plane = 0; plane < 3; ++plane)
+            frame->linesize[plane] = stride;
+        frame->extended_data = frame->data;
+        return true;
+    }
+
+    // The output stays the caller's.
+    static void keepLentOutput(void*, uint8_t*) {}
+
+    // Lines [first, end) of the lent output, each from its planar form to its packed one.
+    static void packLentLines(const AVFrame* frame, int first, int end)
+    {
+        const int width = frame->width;
+        const ptrdiff_t stride = frame->linesize[0];
+        alignas(64) uint8_t planar[maxLentLineBytes];
+        for (int y = first; y < end; ++y) {
+            uint8_t* line = frame->data[0] + y * stride;
+            std::memcpy(planar, line, size_t(width) * 2);
+            planarRowToYuyv(planar, planar + width, planar + width + width / 2, width, line);
+        }
+    }
+
+    // The decoder's execute2: the pass that completes the frame's rows runs packRow in place of the
+    // codec's job. An interlaced frame is decoded a field a pass, so only the second pass finds a row
+    // of both fields decoded.
+    static int runSlices(AVCodecContext* context, SliceJob job, void* argument, int* results, int count)
+    {
+        auto* self = static_cast<KitDnxDecoder*>(context->opaque);
+        const auto* frame = static_cast<const AVFrame*>(argument);
+        const int pass = ++self->passes;
+        const bool ours = self->bandOutput && frame && frame == self->bufferPicture;
+        const bool interlaced = ours && frame->interlaced_frame;
+        if (!ours || pass != (interlaced ? 2 : 1) || frame->width <= 0 || frame->height <= 0
+            || uint64_t(frame->width) * frame->height * 2 > self->bandOutputSize)
+            return self->codecSliceRunner(context, job, argument, results, count);
+        self->rowJob = job;
+        self->passesWanted = pass;
+        self->bandLines = interlaced ? 2 * dnxMacroblockLines : dnxMacroblockLines;
+        return self->codecSliceRunner(context, &packRow, argument, results, count);
+    }
+
+    static int packRow(AVCodecContext* context, void* argument, int row, int thread)
+    {
+        auto* self = static_cast<KitDnxDecoder*>(context->opaque);
+        const int result = self->rowJob(context, argument, row, thread);
+        const auto* frame = static_cast<const AVFrame*>(argument);
+        const int first = row * self->bandLines;
+        const int end = std::min(first + self->bandLines, frame->height);
+        if (first >= end)
+            return result;
+        if (frame->data[0] == self->bandOutput)
+            packLentLines(frame, first, end);
+        else if (!packPlanar422LinesToYuyv(frame, self->bandOutput, ptrdiff_t(frame->width) * 2, first, end))
+            return result;
+        self->linesPacked.fetch_add(end - first, std::memory_order_relaxed);
+        return result;
     }
 
     int32_t writeYuyv(uint8_t* output, uint32_t outputSize)
@@ -168,16 +303,34 @@ struct KitDnxDecoder
             return DNX_COMPRESSION_MISMATCH;
         if (!fillInput(data, size))
             return DNX_OUT_OF_MEMORY;
+        const bool packInBands = componentOrder == DNX_COMPONENT_ORDER_YUYV && codecSliceRunner;
+        bandOutput = packInBands ? output : nullptr;
+        bandOutputSize = outputSize;
+        bufferPicture = nullptr;
+        buffers = 0;
+        passes = 0;
+        passesWanted = 0;
+        linesPacked.store(0, std::memory_order_relaxed);
         int result = avcodec_send_packet(context, packet);
         av_packet_unref(packet);
         if (result >= 0)
             result = avcodec_receive_frame(context, picture);
+        bandOutput = nullptr;
+        bufferPicture = nullptr;
         if (result < 0)
             return DNX_DECODE_FAILED;
         decoded = true;
         lastColour = kitPictureColourOf(picture);
-        const int32_t written
-            = componentOrder == DNX_COMPONENT_ORDER_RGB ? writeRgb(output, outputSize) : writeYuyv(output, outputSize);
+        const bool packed = packInBands && buffers == 1 && passes == passesWanted
+            && linesPacked.load(std::memory_order_relaxed) == picture->height;
+        int32_t written = DNX_NO_ERROR;
+        if (componentOrder == DNX_COMPONENT_ORDER_RGB)
+            written = writeRgb(output, outputSize);
+        else if (picture->data[0] == output && !packed)
+            // The lent output holds lines of both forms: no picture to hand out.
+            written = DNX_DECODE_FAILED;
+        else if (!packed)
+            written = writeYuyv(output, outputSize);
         av_frame_unref(picture);
         return written;
     }
@@ -231,6 +384,8 @@ int32_t DNX_CreateDecoder(const DNX_CompressedParams_t* compressed, const DNX_Un
         decoder->context->thread_type = FF_THREAD_SLICE;
         decoder->context->thread_count = int(qBound(1u, operation->numThreads, 64u));
         decoder->context->err_recognition |= AV_EF_EXPLODE;
+        decoder->context->opaque = decoder;
+        decoder->context->get_buffer2 = &Media::Kit::KitDnxDecoder::getBuffer;
     }
     if (!decoder->context || !decoder->packet || !decoder->picture
         || avcodec_open2(decoder->context, codec, nullptr) < 0) {
@@ -238,6 +393,10 @@ int32_t DNX_CreateDecoder(const DNX_CompressedParams_t* compressed, const DNX_Un
         delete decoder;
         return DNX_OUT_OF_MEMORY;
     }
+    // Opening set the runner of the slice jobs (threaded or not); ours goes around it.
+    decoder->codecSliceRunner = decoder->context->execute2;
+    if (decoder->codecSliceRunner)
+        decoder->context->execute2 = &Media::Kit::KitDnxDecoder::runSlices;
     *handle = decoder;
     return DNX_NO_ERROR;
 }

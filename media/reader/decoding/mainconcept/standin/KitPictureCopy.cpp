@@ -122,20 +122,26 @@ void writeW412(const PlanarSamples& samples, const frame_tt* frame, int width, i
     }
 }
 
+// One line of planar 4:2:2 into packed Y0 U Y1 V by the vector row packers; samples of more than 8 bits
+// (DNxHR HQX) are cut to 8.
+void packYuyvLine(const uint8_t* const lines[3], int depth, int width, uint8_t* destination)
+{
+    if (depth == 8) {
+        planarRowToYuyv(lines[0], lines[1], lines[2], width, destination);
+        return;
+    }
+    planarRow16ToYuyv(reinterpret_cast<const quint16*>(lines[0]), reinterpret_cast<const quint16*>(lines[1]),
+                      reinterpret_cast<const quint16*>(lines[2]), width, depth - 8, destination);
+}
+
 // Packed Y0 U Y1 V from one plane: the DV and DNx decoders write this layout.
 void writeYuyv(const PlanarSamples& samples, const frame_tt* frame, int width, int height)
 {
     for (int y = 0; y < height; ++y) {
         const uint8_t* lines[3] = {samples.line(0, y), samples.line(1, y), samples.line(2, y)};
         uint8_t* destination = frame->plane[0] + ptrdiff_t(y) * frame->stride[0];
-        if (samples.depth() == 8 && samples.chromaShiftX() == 1) {
-            planarRowToYuyv(lines[0], lines[1], lines[2], width, destination);
-            continue;
-        }
-        if (samples.depth() > 8 && samples.chromaShiftX() == 1) {
-            // 10- and 12-bit 4:2:2 (DNxHR HQX): the vector row packer, cutting each sample to 8 bits.
-            planarRow16ToYuyv(reinterpret_cast<const quint16*>(lines[0]), reinterpret_cast<const quint16*>(lines[1]),
-                              reinterpret_cast<const quint16*>(lines[2]), width, samples.depth() - 8, destination);
+        if (samples.chromaShiftX() == 1 && samples.depth() >= 8) {
+            packYuyvLine(lines, samples.depth(), width, destination);
             continue;
         }
         for (int x = 0; x + 1 < width; x += 2) {
@@ -167,6 +173,27 @@ void clearUncovered(const frame_tt* frame, int planes, const int lineBytes[3], i
 }
 
 } // namespace
+
+bool packPlanar422LinesToYuyv(const AVFrame* picture, uint8_t* output, ptrdiff_t stride, int first, int end)
+{
+    const AVPixFmtDescriptor* format = av_pix_fmt_desc_get(AVPixelFormat(picture->format));
+    const int width = picture->width;
+    if (!isDirectYuv(format) || format->log2_chroma_w != 1 || format->log2_chroma_h != 0 || format->comp[0].depth < 8
+        || width <= 0 || stride < ptrdiff_t(width) * 2)
+        return false;
+    const int depth = format->comp[0].depth;
+    // What copyPictureToFrame leaves zero of each line: the end past the last pair of an odd width.
+    const size_t packedBytes = size_t(width / 2) * 4;
+    for (int y = std::max(first, 0); y < std::min(end, picture->height); ++y) {
+        const uint8_t* lines[3] = {picture->data[0] + ptrdiff_t(y) * picture->linesize[0],
+                                   picture->data[1] + ptrdiff_t(y) * picture->linesize[1],
+                                   picture->data[2] + ptrdiff_t(y) * picture->linesize[2]};
+        uint8_t* destination = output + ptrdiff_t(y) * stride;
+        packYuyvLine(lines, depth, width, destination);
+        std::memset(destination + packedBytes, 0, size_t(stride) - packedBytes);
+    }
+    return true;
+}
 
 bool copyPictureToFrame(const AVFrame* picture, const frame_tt* frame, SwsContext** scaler)
 {
