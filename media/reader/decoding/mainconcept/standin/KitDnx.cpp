@@ -326,6 +326,9 @@ struct KitDnxDecoder
         int32_t written = DNX_NO_ERROR;
         if (componentOrder == DNX_COMPONENT_ORDER_RGB)
             written = writeRgb(output, outputSize);
+        else if (picture->data[0] == output && !packed && linesPacked.load(std::memory_order_relaxed) == 0)
+            // No job packed a line (the codec ran its jobs otherwise): every line is still planar.
+            packLentLines(picture, 0, picture->height);
         else if (picture->data[0] == output && !packed)
             // The lent output holds lines of both forms: no picture to hand out.
             written = DNX_DECODE_FAILED;
