@@ -1,0 +1,325 @@
+#include "core/text/CSVRecordReader.h"
+
+#include "core/logging/CoreLogging.h"
+#include "core/text/QuotedPrefix.h"
+
+#include <QtCore/QDebug>
+
+#include <algorithm>
+
+namespace {
+
+constexpr QChar quote = QLatin1Char('"');
+constexpr QChar lineFeed = QLatin1Char('\n');
+
+bool isCommentLine(QStringView text)
+{
+    return text.startsWith(QLatin1Char('#')) || text.startsWith(QLatin1String("\"#"));
+}
+
+// Blanks around a field are trimmed, so a quote after them still opens a quoted field.
+bool isBlank(QChar c, QChar separator)
+{
+    return c.isSpace() && c != separator && c != lineFeed;
+}
+
+// One record of text from position on, read as the csv module of Python reads it: a quote opens a
+// quoted field only at the start of a field (here after blanks), a doubled quote inside one is a
+// quote, and text after its closing quote belongs to the field. Stops after the line feed that
+// ends the record; with wholeText, line feeds outside quotes are field text too.
+// semicolons, when given, counts the ";" outside quoted fields.
+void parseRecord(const QString& text, int position, QChar separator, bool wholeText, CSVRecordReader::Fields& record,
+                 int* semicolons = nullptr)
+{
+    record.clear();
+    const QChar* chars = text.constData();
+    const int size = text.size();
+    int at = position;
+    while (true) {
+        int begin = at;
+        while (at < size && isBlank(chars[at], separator))
+            ++at;
+        QStringView field;
+        // The field's text is in a copy once quotes had to be undone in it.
+        QString* copy = nullptr;
+        bool quoted = false;
+        if (at < size && chars[at] == quote) {
+            quoted = true;
+            ++at;
+            // The runs between doubled quotes are taken whole.
+            int run = at;
+            bool closed = false;
+            while (at < size) {
+                if (chars[at] != quote) {
+                    ++at;
+                    continue;
+                }
+                if (at + 1 < size && chars[at + 1] == quote) {
+                    if (!copy)
+                        copy = &record.newCopy();
+                    copy->append(chars + run, at - run);
+                    *copy += quote;
+                    at += 2;
+                    run = at;
+                } else {
+                    ++at;
+                    closed = true;
+                    break;
+                }
+            }
+            const int runEnd = closed ? at - 1 : at;
+            if (copy)
+                copy->append(chars + run, runEnd - run);
+            else if (runEnd > run)
+                field = QStringView(chars + run, runEnd - run);
+            record.quoteLeftOpen = !closed;
+            begin = at;
+        }
+        for (; at < size && chars[at] != separator && (wholeText || chars[at] != lineFeed); ++at) {
+            if (semicolons && chars[at] == QLatin1Char(';'))
+                ++*semicolons;
+        }
+        const QStringView rest = QStringView(text).mid(begin, at - begin);
+        if (quoted) {
+            int kept = rest.size();
+            while (kept > 0 && rest.at(kept - 1).isSpace())
+                --kept;
+            if (kept > 0) {
+                if (!copy) {
+                    copy = &record.newCopy();
+                    copy->append(field.data(), int(field.size()));
+                }
+                copy->append(rest.data(), kept);
+            }
+            if (copy && !copy->isEmpty())
+                field = *copy;
+        } else {
+            field = rest.trimmed();
+        }
+        record.views.append(field);
+        if (at >= size) {
+            record.end = size;
+            return;
+        }
+        if (chars[at++] == lineFeed) {
+            record.end = at;
+            return;
+        }
+    }
+}
+
+// The separator a record uses: whichever of "," and ";" it holds more of outside quoted fields
+// ("," on a tie); null when it holds neither. end is where the record ends either way;
+// quoteLeftOpen, when given, tells whether a quoted field ran to the end of the text.
+QChar guessSeparator(const QString& text, int position, bool wholeText, int* end, bool* quoteLeftOpen = nullptr)
+{
+    bool open = false;
+    int commas = 0;
+    int semicolons = 0;
+    bool fieldStart = true;
+    const int size = text.size();
+    const QChar* chars = text.constData();
+    // Below 64, the characters that end a record, open a field or separate one, and the blanks; the
+    // rest of ASCII only ends a field's start.
+    constexpr quint64 notable = (quint64(1) << '\n') | (quint64(1) << '"') | (quint64(1) << ',') | (quint64(1) << ';')
+        | (quint64(1) << ' ') | (quint64(1) << '\t') | (quint64(1) << '\v') | (quint64(1) << '\f')
+        | (quint64(1) << '\r');
+    int at = position;
+    for (; at < size; ++at) {
+        const char16_t code = chars[at].unicode();
+        if (code < 64 ? ((notable >> code) & 1) == 0 : code < 0x80) {
+            fieldStart = false;
+            continue;
+        }
+        const QChar c = chars[at];
+        if (c == lineFeed && !wholeText)
+            break;
+        if (fieldStart && c == quote) {
+            open = true;
+            for (++at; at < size; ++at) {
+                if (text.at(at) != quote)
+                    continue;
+                if (at + 1 < size && text.at(at + 1) == quote) {
+                    ++at;
+                } else {
+                    open = false;
+                    break;
+                }
+            }
+            fieldStart = false;
+        } else if (c == QLatin1Char(',') || c == QLatin1Char(';')) {
+            ++(c == QLatin1Char(',') ? commas : semicolons);
+            fieldStart = true;
+        } else if (!c.isSpace()) {
+            fieldStart = false;
+        }
+    }
+    *end = qMin(at + 1, size);
+    if (quoteLeftOpen)
+        *quoteLeftOpen = open;
+    if (commas == 0 && semicolons == 0)
+        return QChar();
+    return semicolons > commas ? QLatin1Char(';') : QLatin1Char(',');
+}
+
+// The fields of the record at position, with the given separator or, when it is null, the one the
+// record chooses; no fields when it holds no separator to choose. lineNumber, when above 0, is where
+// the record begins in the text, for the warning.
+void readRecord(const QString& text, int position, QChar separator, bool wholeText, CSVRecordReader::Fields& record,
+                int lineNumber = 0)
+{
+    if (!separator.isNull()) {
+        parseRecord(text, position, separator, wholeText, record);
+        return;
+    }
+    // Read at "," first: with a "," and no ";" outside quoted fields the record chooses ",", and the
+    // two scans see the same quoted fields until a ";" outside them, so the first reading stands.
+    // In a whole text they part at a line feed before a quote, which only the choice takes for a blank.
+    if (!wholeText) {
+        int semicolons = 0;
+        parseRecord(text, position, QLatin1Char(','), false, record, &semicolons);
+        if (semicolons == 0 && record.views.size() > 1)
+            return;
+    }
+    int end = 0;
+    bool quoteLeftOpen = false;
+    const QChar chosen = guessSeparator(text, position, wholeText, &end, &quoteLeftOpen);
+    if (chosen.isNull() && quoteLeftOpen) {
+        record.clear();
+        record.end = end;
+        record.quoteLeftOpen = true;
+        return;
+    }
+    if (chosen.isNull()) {
+        QStringView line = QStringView(text).mid(position, end - position);
+        if (line.endsWith(lineFeed))
+            line.chop(1);
+        qCWarning(Core::lcText).noquote()
+            << "No separator found in:" << Core::quotedPrefix(line.toString()) << "options were:"
+            << (lineNumber > 0 ? QStringLiteral(", ; line %1").arg(lineNumber) : QStringLiteral(", ;"));
+        record.clear();
+        record.end = end;
+        return;
+    }
+    parseRecord(text, position, chosen, wholeText, record);
+}
+
+// Where the comment record at position ends, read with the separator in effect (or the one the
+// record would choose) so that its quoted fields end where a data record's would. A quote the
+// comment never closes would swallow every record after it: such a comment ends with its line.
+int commentRecordEnd(const QString& text, int position, QChar separator, CSVRecordReader::Fields& scratch)
+{
+    int end = 0;
+    if (!separator.isNull()) {
+        parseRecord(text, position, separator, false, scratch);
+        end = scratch.end;
+    } else {
+        guessSeparator(text, position, false, &end);
+    }
+    const QStringView record = QStringView(text).mid(position, end - position);
+    if (end < text.size() || record.count(quote) % 2 == 0)
+        return end;
+    const int feed = text.indexOf(lineFeed, position);
+    return feed < 0 ? text.size() : feed + 1;
+}
+
+} // namespace
+
+void CSVRecordReader::Fields::clear()
+{
+    views.clear();
+    copiesUsed = 0;
+    end = 0;
+    quoteLeftOpen = false;
+}
+
+QString& CSVRecordReader::Fields::newCopy()
+{
+    if (copiesUsed == int(copies.size()))
+        copies.emplace_back();
+    QString& copy = copies[copiesUsed++];
+    // Kept at its size for the next record's copy.
+    copy.resize(0);
+    return copy;
+}
+
+CSVRecordReader::CSVRecordReader(const QByteArray& data, QChar separator, CSVReader::Comments comments)
+    // Given a length, the decoder reads past a NUL byte instead of ending the text there.
+    : m_text(QString::fromUtf8(data.constData(), data.size()))
+    , m_fixed(separator)
+    , m_skipComments(comments == CSVReader::Comments::Skipped)
+{
+    if (m_text.startsWith(QChar(0xFEFF)))
+        m_text.remove(0, 1);
+    if (m_text.contains(QLatin1Char('\r'))) {
+        m_text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        m_text.replace(QLatin1Char('\r'), lineFeed);
+    }
+}
+
+bool CSVRecordReader::next()
+{
+    const QString& text = m_text;
+    while (m_position < text.size()) {
+        const int position = m_position;
+        const int feed = text.indexOf(lineFeed, position);
+        const QStringView line = QStringView(text).mid(position, (feed < 0 ? text.size() : feed) - position);
+        if (line.trimmed().isEmpty()) {
+            qCDebug(Core::lcText) << "CSVReader: ignoring empty line" << m_lineNumber;
+            m_position = feed < 0 ? text.size() : feed + 1;
+            ++m_lineNumber;
+            continue;
+        }
+        if (m_skipComments && isCommentLine(line)) {
+            // A comment is a whole record: a quoted field in it may span lines.
+            const int end = commentRecordEnd(text, position, m_fixed, m_fields);
+            m_lineNumber += int(QStringView(text).mid(position, end - position).count(lineFeed));
+            m_position = end;
+            continue;
+        }
+        readRecord(text, position, m_fixed, false, m_fields, m_lineNumber);
+        if (m_fields.quoteLeftOpen) {
+            // Taken as it stands, the record would swallow every line after it: it is refused
+            // alone and reading goes on with the next line.
+            m_errors.append(QStringLiteral("Line: %1. Quote not closed").arg(m_lineNumber));
+            m_position = feed < 0 ? text.size() : feed + 1;
+            ++m_lineNumber;
+            continue;
+        }
+        const int recordLine = m_lineNumber;
+        // Most records end at their line's feed; only a quoted line feed makes one longer.
+        if (feed >= 0 && m_fields.end == feed + 1)
+            ++m_lineNumber;
+        else if (feed >= 0)
+            m_lineNumber += int(QStringView(text).mid(position, m_fields.end - position).count(lineFeed));
+        m_position = m_fields.end;
+        const QVector<QStringView>& fields = m_fields.views;
+        if (std::all_of(fields.cbegin(), fields.cend(), [](QStringView f) { return f.isEmpty(); })) {
+            qCDebug(Core::lcText) << "CSVReader: ignoring empty line" << recordLine;
+            continue;
+        }
+        if (m_fieldCount < 0) {
+            m_fieldCount = fields.size();
+        } else if (fields.size() != m_fieldCount) {
+            m_errors.append(QStringLiteral("Line: %1. Fields count mismatch").arg(recordLine));
+            continue;
+        }
+        m_recordLine = recordLine;
+        m_atRecord = true;
+        return true;
+    }
+    m_fields.clear();
+    m_atRecord = false;
+    return false;
+}
+
+QStringList CSVRecordReader::tokenise(const QString& record, QChar separator)
+{
+    Fields fields;
+    readRecord(record, 0, separator, true, fields);
+    QStringList texts;
+    texts.reserve(fields.views.size());
+    for (const QStringView field : qAsConst(fields.views))
+        texts.append(field.toString());
+    return texts;
+}
