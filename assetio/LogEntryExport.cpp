@@ -130,7 +130,7 @@ private:
 };
 
 // The cell customValueText gives, without a copy of a text value or a new text per list.
-QStringView customCell(const QVariant& value, QString& buffer)
+QStringView customCsvCell(const QVariant& value, QString& buffer)
 {
     if (value.userType() == QMetaType::QString)
         return *static_cast<const QString*>(value.constData());
@@ -183,7 +183,7 @@ void writeLogEntryCsvRecords(Sink& sink, const QList<Quarn::LogEntryData>& entri
         if (options.includeCustomMetadata) {
             for (auto it = options.logEntryFieldNames.cbegin(); it != options.logEntryFieldNames.cend(); ++it) {
                 const QVariant value = entry.customValue(it.key());
-                sink.addField(customCell(value, customText));
+                sink.addField(customCsvCell(value, customText));
             }
         }
         sink.endRecord();

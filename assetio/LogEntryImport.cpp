@@ -250,12 +250,12 @@ LogEntryColumns logEntryColumns(CSVReader& table, bool wantColour)
     return columns;
 }
 
-QString cellString(const QString& text)
+QString logCellString(const QString& text)
 {
     return text;
 }
 
-QString cellString(QStringView text)
+QString logCellString(QStringView text)
 {
     return text.toString();
 }
@@ -285,14 +285,14 @@ std::optional<Quarn::LogEntryData> logEntryFromCells(const LogEntryColumns& colu
     const Media::Timecode out = timecodeFromText(outText);
     if (in.isNull() && out.isNull())
         return std::nullopt;
-    Quarn::LogEntryData entry(in, out, cellString(name), cellString(comment), QColor());
+    Quarn::LogEntryData entry(in, out, logCellString(name), logCellString(comment), QColor());
     entry.setRating(importedRating(rating));
     QVariantMap custom;
     for (const Column& column : *extra)
-        custom.insert(column.heading, cellString(cell(column, true)));
+        custom.insert(column.heading, logCellString(cell(column, true)));
     entry.setCustom(custom);
     if (!colour.isEmpty())
-        setImportedColour(entry, cellString(colour));
+        setImportedColour(entry, logCellString(colour));
     return entry;
 }
 
@@ -316,7 +316,7 @@ QList<Quarn::LogEntryData> logEntriesFromTable(CSVReader& table)
 // layouts that need the whole table (the marker layout, columns by position) are read through one.
 QList<Quarn::LogEntryData> logEntriesFromRecords(const QByteArray& data, QStringList* refusedLines)
 {
-    CSVRecordReader records(data);
+    Core::CSVRecordReader records(data);
     const auto throughTable = [&records, refusedLines] {
         CSVReader table(records);
         if (refusedLines)

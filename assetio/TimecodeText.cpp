@@ -39,7 +39,7 @@ QString normaliseTimecodeText(const QString& input)
 
 namespace {
 
-bool isDigit(QChar c)
+bool isTimecodeDigit(QChar c)
 {
     return c >= QLatin1Char('0') && c <= QLatin1Char('9');
 }
@@ -51,7 +51,7 @@ bool readFourDigitPairs(QStringView text, qint32 (&fields)[4])
         return false;
     for (int i = 0; i < 4; ++i) {
         const int at = i * 3;
-        if (!isDigit(text[at]) || !isDigit(text[at + 1]) || (i < 3 && text[at + 2] != QLatin1Char(':')))
+        if (!isTimecodeDigit(text[at]) || !isTimecodeDigit(text[at + 1]) || (i < 3 && text[at + 2] != QLatin1Char(':')))
             return false;
         fields[i] = (text[at].unicode() - u'0') * 10 + (text[at + 1].unicode() - u'0');
     }
@@ -61,7 +61,7 @@ bool readFourDigitPairs(QStringView text, qint32 (&fields)[4])
 // The forms this system writes, "10:00:00:00" and "10:00:00:00:25/1", read without the copies the
 // general reading makes; false for any other text, which that reading takes. Such a text is already
 // what its filling and replacing would make of it, so both give one result.
-bool readWrittenForm(QStringView text, Media::Timecode* timecode)
+bool readWrittenTimecode(QStringView text, Media::Timecode* timecode)
 {
     qint32 fields[4];
     if (!readFourDigitPairs(text, fields))
@@ -90,7 +90,7 @@ Media::Timecode timecodeFromText(QStringView input)
     if (trimmed.isEmpty() || trimmed.size() > longestTimecodeText)
         return {};
     Media::Timecode written;
-    if (readWrittenForm(trimmed, &written))
+    if (readWrittenTimecode(trimmed, &written))
         return written;
     QString text = trimmed.toString();
     if (text == QLatin1String("--:--:--:--") || text == QLatin1String("--:--:--:--:--"))

@@ -26,7 +26,7 @@ public:
     // The field counts of the data lines held, so that adding a line need not look at every other.
     QSet<int> dataFieldCounts;
 
-    void read(CSVRecordReader& records);
+    void read(Core::CSVRecordReader& records);
 };
 
 CSVReader::CSVReader()
@@ -36,12 +36,12 @@ CSVReader::CSVReader()
 CSVReader::CSVReader(const QByteArray& data, QChar separator, Comments comments)
     : d(new CSVReaderPrivate)
 {
-    CSVRecordReader records(data, separator, comments);
+    Core::CSVRecordReader records(data, separator, comments);
     records.next();
     d->read(records);
 }
 
-CSVReader::CSVReader(CSVRecordReader& records)
+CSVReader::CSVReader(Core::CSVRecordReader& records)
     : d(new CSVReaderPrivate)
 {
     d->read(records);
@@ -53,7 +53,7 @@ CSVReader& CSVReader::operator=(const CSVReader& other) = default;
 CSVReader& CSVReader::operator=(CSVReader&& other) noexcept = default;
 CSVReader::~CSVReader() = default;
 
-void CSVReader::CSVReaderPrivate::read(CSVRecordReader& records)
+void CSVReader::CSVReaderPrivate::read(Core::CSVRecordReader& records)
 {
     skipComments = records.comments() == Comments::Skipped;
     choosePerRecord = records.separator().isNull();
@@ -81,7 +81,7 @@ QStringList CSVReader::tokenise(const QString& record) const
 
 QStringList CSVReader::tokenise(const QString& record, QChar separator)
 {
-    return CSVRecordReader::tokenise(record, separator);
+    return Core::CSVRecordReader::tokenise(record, separator);
 }
 
 QChar CSVReader::separator() const

@@ -7,7 +7,9 @@
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
+namespace Core {
 class CSVRecordReader;
+}
 
 // A table of delimited text, read from bytes or built line by line and written out.
 //
@@ -41,7 +43,7 @@ public:
     explicit CSVReader(const QByteArray& data, QChar separator = QChar(), Comments comments = Comments::Skipped);
     // The records of a reader that has looked at the first ones: the one it stands at, if any, and
     // the rest, with its separator, comments and errors.
-    explicit CSVReader(CSVRecordReader& records);
+    explicit CSVReader(Core::CSVRecordReader& records);
     CSVReader(const CSVReader& other);
     CSVReader(CSVReader&& other) noexcept;
     CSVReader& operator=(const CSVReader& other);

@@ -6,6 +6,40 @@
 #include <QtCore/QDebug>
 
 #include <algorithm>
+#include <vector>
+
+namespace Core {
+
+// The fields of one record: views of the text or of copies. Outside the anonymous namespace, as
+// the reader's private part holds one.
+struct CSVRecordReaderFields
+{
+    QVector<QStringView> views;
+    std::vector<QString> copies;
+    int copiesUsed = 0;
+    int end = 0; // where the next record begins
+    bool quoteLeftOpen = false; // a quoted field ran to the end of the text
+
+    void clear()
+    {
+        views.clear();
+        copiesUsed = 0;
+        end = 0;
+        quoteLeftOpen = false;
+    }
+
+    // An empty copy to fill; its text does not move while the record is read (a moved QString
+    // keeps its characters where they are).
+    QString& newCopy()
+    {
+        if (copiesUsed == int(copies.size()))
+            copies.emplace_back();
+        QString& copy = copies[copiesUsed++];
+        // Kept at its size for the next record's copy.
+        copy.resize(0);
+        return copy;
+    }
+};
 
 namespace {
 
@@ -28,7 +62,7 @@ bool isBlank(QChar c, QChar separator)
 // quote, and text after its closing quote belongs to the field. Stops after the line feed that
 // ends the record; with wholeText, line feeds outside quotes are field text too.
 // semicolons, when given, counts the ";" outside quoted fields.
-void parseRecord(const QString& text, int position, QChar separator, bool wholeText, CSVRecordReader::Fields& record,
+void parseRecord(const QString& text, int position, QChar separator, bool wholeText, CSVRecordReaderFields& record,
                  int* semicolons = nullptr)
 {
     record.clear();
@@ -165,7 +199,7 @@ QChar guessSeparator(const QString& text, int position, bool wholeText, int* end
 // The fields of the record at position, with the given separator or, when it is null, the one the
 // record chooses; no fields when it holds no separator to choose. lineNumber, when above 0, is where
 // the record begins in the text, for the warning.
-void readRecord(const QString& text, int position, QChar separator, bool wholeText, CSVRecordReader::Fields& record,
+void readRecord(const QString& text, int position, QChar separator, bool wholeText, CSVRecordReaderFields& record,
                 int lineNumber = 0)
 {
     if (!separator.isNull()) {
@@ -194,9 +228,10 @@ void readRecord(const QString& text, int position, QChar separator, bool wholeTe
         QStringView line = QStringView(text).mid(position, end - position);
         if (line.endsWith(lineFeed))
             line.chop(1);
-        qCWarning(Core::lcText).noquote()
-            << "No separator found in:" << Core::quotedPrefix(line.toString()) << "options were:"
-            << (lineNumber > 0 ? QStringLiteral(", ; line %1").arg(lineNumber) : QStringLiteral(", ;"));
+        qCWarning(lcText).noquote() << "No separator found in:" << Core::quotedPrefix(line.toString())
+                                    << "options were:"
+                                    << (lineNumber > 0 ? QStringLiteral(", ; line %1").arg(lineNumber)
+                                                       : QStringLiteral(", ;"));
         record.clear();
         record.end = end;
         return;
@@ -207,7 +242,7 @@ void readRecord(const QString& text, int position, QChar separator, bool wholeTe
 // Where the comment record at position ends, read with the separator in effect (or the one the
 // record would choose) so that its quoted fields end where a data record's would. A quote the
 // comment never closes would swallow every record after it: such a comment ends with its line.
-int commentRecordEnd(const QString& text, int position, QChar separator, CSVRecordReader::Fields& scratch)
+int commentRecordEnd(const QString& text, int position, QChar separator, CSVRecordReaderFields& scratch)
 {
     int end = 0;
     if (!separator.isNull()) {
@@ -225,97 +260,128 @@ int commentRecordEnd(const QString& text, int position, QChar separator, CSVReco
 
 } // namespace
 
-void CSVRecordReader::Fields::clear()
+class CSVRecordReader::CSVRecordReaderPrivate
 {
-    views.clear();
-    copiesUsed = 0;
-    end = 0;
-    quoteLeftOpen = false;
-}
-
-QString& CSVRecordReader::Fields::newCopy()
-{
-    if (copiesUsed == int(copies.size()))
-        copies.emplace_back();
-    QString& copy = copies[copiesUsed++];
-    // Kept at its size for the next record's copy.
-    copy.resize(0);
-    return copy;
-}
+public:
+    QString text;
+    QChar fixed;
+    bool skipComments = true;
+    int position = 0;
+    int lineNumber = 1;
+    int recordLine = 0;
+    int fieldCount = -1;
+    bool atRecord = false;
+    CSVRecordReaderFields fields;
+    QStringList errors;
+};
 
 CSVRecordReader::CSVRecordReader(const QByteArray& data, QChar separator, CSVReader::Comments comments)
-    // Given a length, the decoder reads past a NUL byte instead of ending the text there.
-    : m_text(QString::fromUtf8(data.constData(), data.size()))
-    , m_fixed(separator)
-    , m_skipComments(comments == CSVReader::Comments::Skipped)
+    : d(new CSVRecordReaderPrivate)
 {
-    if (m_text.startsWith(QChar(0xFEFF)))
-        m_text.remove(0, 1);
-    if (m_text.contains(QLatin1Char('\r'))) {
-        m_text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-        m_text.replace(QLatin1Char('\r'), lineFeed);
+    // Given a length, the decoder reads past a NUL byte instead of ending the text there.
+    d->text = QString::fromUtf8(data.constData(), data.size());
+    d->fixed = separator;
+    d->skipComments = comments == CSVReader::Comments::Skipped;
+    if (d->text.startsWith(QChar(0xFEFF)))
+        d->text.remove(0, 1);
+    if (d->text.contains(QLatin1Char('\r'))) {
+        d->text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        d->text.replace(QLatin1Char('\r'), lineFeed);
     }
 }
+
+CSVRecordReader::~CSVRecordReader() = default;
 
 bool CSVRecordReader::next()
 {
-    const QString& text = m_text;
-    while (m_position < text.size()) {
-        const int position = m_position;
+    const QString& text = d->text;
+    CSVRecordReaderFields& record = d->fields;
+    while (d->position < text.size()) {
+        const int position = d->position;
         const int feed = text.indexOf(lineFeed, position);
         const QStringView line = QStringView(text).mid(position, (feed < 0 ? text.size() : feed) - position);
         if (line.trimmed().isEmpty()) {
-            qCDebug(Core::lcText) << "CSVReader: ignoring empty line" << m_lineNumber;
-            m_position = feed < 0 ? text.size() : feed + 1;
-            ++m_lineNumber;
+            qCDebug(lcText) << "CSVReader: ignoring empty line" << d->lineNumber;
+            d->position = feed < 0 ? text.size() : feed + 1;
+            ++d->lineNumber;
             continue;
         }
-        if (m_skipComments && isCommentLine(line)) {
+        if (d->skipComments && isCommentLine(line)) {
             // A comment is a whole record: a quoted field in it may span lines.
-            const int end = commentRecordEnd(text, position, m_fixed, m_fields);
-            m_lineNumber += int(QStringView(text).mid(position, end - position).count(lineFeed));
-            m_position = end;
+            const int end = commentRecordEnd(text, position, d->fixed, record);
+            d->lineNumber += int(QStringView(text).mid(position, end - position).count(lineFeed));
+            d->position = end;
             continue;
         }
-        readRecord(text, position, m_fixed, false, m_fields, m_lineNumber);
-        if (m_fields.quoteLeftOpen) {
+        readRecord(text, position, d->fixed, false, record, d->lineNumber);
+        if (record.quoteLeftOpen) {
             // Taken as it stands, the record would swallow every line after it: it is refused
             // alone and reading goes on with the next line.
-            m_errors.append(QStringLiteral("Line: %1. Quote not closed").arg(m_lineNumber));
-            m_position = feed < 0 ? text.size() : feed + 1;
-            ++m_lineNumber;
+            d->errors.append(QStringLiteral("Line: %1. Quote not closed").arg(d->lineNumber));
+            d->position = feed < 0 ? text.size() : feed + 1;
+            ++d->lineNumber;
             continue;
         }
-        const int recordLine = m_lineNumber;
+        const int recordLine = d->lineNumber;
         // Most records end at their line's feed; only a quoted line feed makes one longer.
-        if (feed >= 0 && m_fields.end == feed + 1)
-            ++m_lineNumber;
+        if (feed >= 0 && record.end == feed + 1)
+            ++d->lineNumber;
         else if (feed >= 0)
-            m_lineNumber += int(QStringView(text).mid(position, m_fields.end - position).count(lineFeed));
-        m_position = m_fields.end;
-        const QVector<QStringView>& fields = m_fields.views;
+            d->lineNumber += int(QStringView(text).mid(position, record.end - position).count(lineFeed));
+        d->position = record.end;
+        const QVector<QStringView>& fields = record.views;
         if (std::all_of(fields.cbegin(), fields.cend(), [](QStringView f) { return f.isEmpty(); })) {
-            qCDebug(Core::lcText) << "CSVReader: ignoring empty line" << recordLine;
+            qCDebug(lcText) << "CSVReader: ignoring empty line" << recordLine;
             continue;
         }
-        if (m_fieldCount < 0) {
-            m_fieldCount = fields.size();
-        } else if (fields.size() != m_fieldCount) {
-            m_errors.append(QStringLiteral("Line: %1. Fields count mismatch").arg(recordLine));
+        if (d->fieldCount < 0) {
+            d->fieldCount = fields.size();
+        } else if (fields.size() != d->fieldCount) {
+            d->errors.append(QStringLiteral("Line: %1. Fields count mismatch").arg(recordLine));
             continue;
         }
-        m_recordLine = recordLine;
-        m_atRecord = true;
+        d->recordLine = recordLine;
+        d->atRecord = true;
         return true;
     }
-    m_fields.clear();
-    m_atRecord = false;
+    record.clear();
+    d->atRecord = false;
     return false;
+}
+
+bool CSVRecordReader::atRecord() const
+{
+    return d->atRecord;
+}
+
+const QVector<QStringView>& CSVRecordReader::fields() const
+{
+    return d->fields.views;
+}
+
+int CSVRecordReader::lineNumber() const
+{
+    return d->recordLine;
+}
+
+QChar CSVRecordReader::separator() const
+{
+    return d->fixed;
+}
+
+CSVReader::Comments CSVRecordReader::comments() const
+{
+    return d->skipComments ? CSVReader::Comments::Skipped : CSVReader::Comments::ReadAsData;
+}
+
+const QStringList& CSVRecordReader::errors() const
+{
+    return d->errors;
 }
 
 QStringList CSVRecordReader::tokenise(const QString& record, QChar separator)
 {
-    Fields fields;
+    CSVRecordReaderFields fields;
     readRecord(record, 0, separator, true, fields);
     QStringList texts;
     texts.reserve(fields.views.size());
@@ -323,3 +389,5 @@ QStringList CSVRecordReader::tokenise(const QString& record, QChar separator)
         texts.append(field.toString());
     return texts;
 }
+
+} // namespace Core

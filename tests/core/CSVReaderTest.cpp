@@ -137,7 +137,7 @@ private slots:
     // fields keep a quoted empty cell null and an unquoted one empty.
     void tableOfTheRecordsLeft()
     {
-        CSVRecordReader records(QByteArray("a,b,c\n1,2\n\"\",,x\n"));
+        Core::CSVRecordReader records(QByteArray("a,b,c\n1,2\n\"\",,x\n"));
         QVERIFY(records.next());
         QCOMPARE(records.fields().size(), 3);
         const CSVReader table(records);
