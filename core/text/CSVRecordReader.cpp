@@ -209,7 +209,8 @@ void readRecord(const QString& text, int position, QChar separator, bool wholeTe
     // Read at "," first: with a "," and no ";" outside quoted fields the record chooses ",", and the
     // two scans see the same quoted fields until a ";" outside them, so the first reading stands.
     // In a whole text they part at a line feed before a quote, which only the choice takes for a blank.
-    if (!wholeText) {
+    const bool readAtComma = !wholeText;
+    if (readAtComma) {
         int semicolons = 0;
         parseRecord(text, position, QLatin1Char(','), false, record, &semicolons);
         if (semicolons == 0 && record.views.size() > 1)
@@ -218,6 +219,9 @@ void readRecord(const QString& text, int position, QChar separator, bool wholeTe
     int end = 0;
     bool quoteLeftOpen = false;
     const QChar chosen = guessSeparator(text, position, wholeText, &end, &quoteLeftOpen);
+    // A record that chooses "," after all has been read.
+    if (readAtComma && chosen == QLatin1Char(','))
+        return;
     if (chosen.isNull() && quoteLeftOpen) {
         record.clear();
         record.end = end;
