@@ -12,6 +12,9 @@
 #include <QtCore/QDateTime>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QStringList>
+#include <QtCore/QVariant>
+
+#include <algorithm>
 
 namespace AssetIO {
 
@@ -77,39 +80,43 @@ QString subtitleTitleText(const QString& comment)
     return lines.join(QLatin1Char('\n'));
 }
 
-// The cells timecodeText gives, each made in one reused text: a rate's text is made once for the run
-// of timecodes that share the rate.
+// The cells timecodeText gives, written into one reused buffer: a rate's text is made once for the
+// run of timecodes that share the rate.
 class TimecodeCells
 {
 public:
     explicit TimecodeCells(bool withRate)
         : m_withRate(withRate)
-    {
-        m_cell.reserve(64);
-    }
+    {}
 
     QStringView cell(const Media::Timecode& timecode)
     {
-        if (!m_withRate || timecode.isNull()) {
-            m_cell = timecodeText(timecode, m_withRate);
-            return m_cell;
+        // A null or negative field has its placeholder, as the plain form gives it.
+        const bool placeholder = timecode.isNull() || timecode.hours() < 0 || timecode.minutes() < 0
+            || timecode.seconds() < 0 || timecode.frames() < 0;
+        if (placeholder) {
+            m_placeholder = timecodeText(timecode, m_withRate);
+            return m_placeholder;
         }
-        // The plain form is the placeholder exactly when the rate form is the long one.
-        const QString plain = timecode.toString(Media::Timecode::FormatPlain);
-        if (plain == Media::Timecode::placeholder()) {
-            m_cell = timecodeText(timecode, true);
-            return m_cell;
+        char16_t* out = m_buffer;
+        Media::DecimalText::appendNumber(out, timecode.hours(), 2);
+        *out++ = u':';
+        Media::DecimalText::appendNumber(out, timecode.minutes(), 2);
+        *out++ = u':';
+        Media::DecimalText::appendNumber(out, timecode.seconds(), 2);
+        *out++ = u':';
+        Media::DecimalText::appendNumber(out, timecode.frames(), 2);
+        if (m_withRate) {
+            const Media::FrameRate rate = timecode.frameRate();
+            if (!m_haveRate || rate != m_rate) {
+                m_rate = rate;
+                m_rateSuffix = QLatin1Char(':') + rate.toRationalString();
+                m_haveRate = true;
+            }
+            std::copy(m_rateSuffix.utf16(), m_rateSuffix.utf16() + m_rateSuffix.size(), out);
+            out += m_rateSuffix.size();
         }
-        const Media::FrameRate rate = timecode.frameRate();
-        if (!m_haveRate || rate != m_rate) {
-            m_rate = rate;
-            m_rateSuffix = QLatin1Char(':') + rate.toRationalString();
-            m_haveRate = true;
-        }
-        m_cell.resize(0);
-        m_cell += plain;
-        m_cell += m_rateSuffix;
-        return m_cell;
+        return QStringView(m_buffer, out - m_buffer);
     }
 
 private:
@@ -117,8 +124,29 @@ private:
     bool m_haveRate = false;
     Media::FrameRate m_rate;
     QString m_rateSuffix;
-    QString m_cell;
+    QString m_placeholder;
+    // Four fields of at most eleven characters, their separators and a rate of two such numbers.
+    char16_t m_buffer[96];
 };
+
+// The cell customValueText gives, without a copy of a text value or a new text per list.
+QStringView customCsvCell(const QVariant& value, QString& buffer)
+{
+    if (value.userType() == QMetaType::QString)
+        return *static_cast<const QString*>(value.constData());
+    if (value.userType() == QMetaType::QStringList) {
+        const QStringList& items = *static_cast<const QStringList*>(value.constData());
+        buffer.resize(0);
+        for (int i = 0; i < items.size(); ++i) {
+            if (i > 0)
+                buffer += QLatin1Char(',');
+            buffer += items.at(i);
+        }
+        return buffer;
+    }
+    buffer = customValueText(value, QStringLiteral(","));
+    return buffer;
+}
 
 // Hands the records of a log entry CSV to a sink, which takes them as CSVWriter does: the comment
 // block, the heading, one record per entry.
@@ -140,7 +168,7 @@ void writeLogEntryCsvRecords(Sink& sink, const QList<Quarn::LogEntryData>& entri
     for (const QString& heading : headings)
         sink.addField(heading);
     sink.endRecord();
-    const QString listSeparator = QStringLiteral(",");
+    QString customText;
     TimecodeCells times(options.includeFrameRates);
     for (const Quarn::LogEntryData& entry : entries) {
         sink.addField(times.cell(entry.inTime()));
@@ -153,8 +181,10 @@ void writeLogEntryCsvRecords(Sink& sink, const QList<Quarn::LogEntryData>& entri
         sink.addField(QStringView(rating, ratingEnd - rating));
         sink.addField(logEntryColourText(entry));
         if (options.includeCustomMetadata) {
-            for (auto it = options.logEntryFieldNames.cbegin(); it != options.logEntryFieldNames.cend(); ++it)
-                sink.addField(customValueText(entry.customValue(it.key()), listSeparator));
+            for (auto it = options.logEntryFieldNames.cbegin(); it != options.logEntryFieldNames.cend(); ++it) {
+                const QVariant value = entry.customValue(it.key());
+                sink.addField(customCsvCell(value, customText));
+            }
         }
         sink.endRecord();
     }

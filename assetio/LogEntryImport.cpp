@@ -5,21 +5,27 @@
 #include "assetio/MarkerColors.h"
 #include "assetio/TimecodeText.h"
 #include "core/text/CSVReader.h"
+#include "core/text/CSVRecordReader.h"
 #include "core/xml/XmlReaders.h"
 
 #include <QtCore/QDebug>
 
 #include <algorithm>
+#include <optional>
 
 namespace AssetIO {
 
 namespace {
 
 // Decimal, 3 when not a number, within 1 to 5.
-int importedRating(const QString& text)
+int importedRating(QStringView input)
 {
+    const QStringView text = input.trimmed();
+    // One digit, as this system writes it, without a copy; anything else as QString reads it.
+    if (text.size() == 1 && text[0] >= QLatin1Char('0') && text[0] <= QLatin1Char('9'))
+        return std::clamp(text[0].unicode() - u'0', 1, 5);
     bool ok = false;
-    const int value = text.trimmed().toInt(&ok, 10);
+    const int value = text.toString().toInt(&ok, 10);
     return ok ? std::clamp(value, 1, 5) : 3;
 }
 
@@ -74,6 +80,7 @@ QList<Quarn::LogEntryData> timedEntriesFromXML(const QDomElement& element, const
 
 QList<Quarn::LogEntryData> markersFromTable(CSVReader& table);
 QList<Quarn::LogEntryData> logEntriesFromTable(CSVReader& table);
+QList<Quarn::LogEntryData> logEntriesFromRecords(const QByteArray& data, QStringList* refusedLines);
 
 } // namespace
 
@@ -127,10 +134,7 @@ QList<Quarn::LogEntryData> logEntriesFromAvidLogExchange(const QByteArray& data)
 
 QList<Quarn::LogEntryData> logEntriesFromCSVData(const QByteArray& data, QStringList* refusedLines)
 {
-    CSVReader table(data);
-    if (refusedLines)
-        *refusedLines = table.errors();
-    return markersFromTable(table);
+    return logEntriesFromRecords(data, refusedLines);
 }
 
 QList<Quarn::LogEntryData> markersFromCSV(const CSVReader& constTable)
@@ -171,91 +175,182 @@ QList<Quarn::LogEntryData> markersFromTable(CSVReader& table)
     return entries;
 }
 
-QList<Quarn::LogEntryData> logEntriesFromTable(CSVReader& table)
+// The columns of the log entry layouts, each heading's column looked up once, not once a line.
+struct LogEntryColumns
 {
-    const bool wantColour = anyFieldReads(table.lines(), QStringLiteral("Color"));
+    struct Column
+    {
+        QString heading;
+        int column = -1;
+    };
+
+    // False when no layout's headings were found and the columns are taken by position.
+    bool matched = false;
+    bool timesOnly = false;
+    bool wantColour = false;
+    Column in;
+    Column out;
+    Column rating;
+    Column name;
+    Column comment;
+    Column colour;
+    bool extraComments = false;
+    Column comments;
+    QList<Column> extra;
+    QList<Column> extraButComments;
+};
+
+// Matches the layouts' headings in the table (its first data line), marking the heading line.
+LogEntryColumns logEntryColumns(CSVReader& table, bool wantColour)
+{
+    LogEntryColumns columns;
+    columns.wantColour = wantColour;
     QString inHeading = QStringLiteral("In");
     QString outHeading = QStringLiteral("Out");
-    const QString nameHeading = QStringLiteral("Name");
-    const QString commentHeading = QStringLiteral("Comment");
     const QString ratingHeading = QStringLiteral("Rating");
     const QString colourHeading = QStringLiteral("Color");
-    QStringList own = {inHeading, outHeading, nameHeading, commentHeading, ratingHeading};
+    QStringList own = {inHeading, outHeading, QStringLiteral("Name"), QStringLiteral("Comment"), ratingHeading};
     if (wantColour)
         own << colourHeading;
-    bool timesOnly = false;
-    bool matched = table.matchHeadings(own);
-    if (!matched) {
+    columns.matched = table.matchHeadings(own);
+    if (!columns.matched) {
         if (table.matchHeadings({QStringLiteral("Start"), QStringLiteral("End")})) {
             qCDebug(lcImport) << "- looks like forscene csv";
             inHeading = QStringLiteral("Start");
             outHeading = QStringLiteral("End");
-            timesOnly = true;
-            matched = true;
+            columns.timesOnly = true;
+            columns.matched = true;
         } else if (table.matchHeadings({QStringLiteral("TCDIN"), QStringLiteral("TCDOUT")})) {
             qCDebug(lcImport) << "- looks like filemaker csv";
             inHeading = QStringLiteral("TCDIN");
             outHeading = QStringLiteral("TCDOUT");
-            timesOnly = true;
-            matched = true;
+            columns.timesOnly = true;
+            columns.matched = true;
         } else {
             table.matchHeadings(own);
         }
     }
-    const QStringList extra = matched ? table.extraHeadings() : QStringList();
-    // Each heading's column is looked up once, not once a line.
-    struct Column
-    {
-        QString heading;
-        int column;
+    const auto columnOf = [&table](const QString& heading) {
+        return LogEntryColumns::Column{heading, table.column(heading)};
     };
-    const auto columnOf = [&table](const QString& heading) { return Column{heading, table.column(heading)}; };
-    const auto cell = [&table](const Column& column, const CSVReader::Line& line, bool read) {
-        return read ? table.value(column.column, column.heading, line) : QString();
-    };
-    const Column inColumn = columnOf(inHeading);
-    const Column outColumn = columnOf(outHeading);
-    const Column ratingColumn = columnOf(ratingHeading);
-    const Column nameColumn = columnOf(nameHeading);
-    const Column commentColumn = columnOf(commentHeading);
-    const Column colourColumn = columnOf(colourHeading);
-    const bool extraComments = extra.contains(QStringLiteral("Comments"));
-    const Column commentsColumn = columnOf(QStringLiteral("Comments"));
-    QList<Column> extraColumns;
-    QList<Column> extraColumnsButComments;
+    columns.in = columnOf(inHeading);
+    columns.out = columnOf(outHeading);
+    columns.rating = columnOf(ratingHeading);
+    columns.name = columnOf(QStringLiteral("Name"));
+    columns.comment = columnOf(QStringLiteral("Comment"));
+    columns.colour = columnOf(colourHeading);
+    const QStringList extra = columns.matched ? table.extraHeadings() : QStringList();
+    columns.extraComments = extra.contains(QStringLiteral("Comments"));
+    columns.comments = columnOf(QStringLiteral("Comments"));
     for (const QString& heading : extra) {
-        extraColumns.append(columnOf(heading));
+        columns.extra.append(columnOf(heading));
         if (heading != QLatin1String("Comments"))
-            extraColumnsButComments.append(extraColumns.constLast());
+            columns.extraButComments.append(columns.extra.constLast());
     }
+    return columns;
+}
+
+QString logCellString(const QString& text)
+{
+    return text;
+}
+
+QString logCellString(QStringView text)
+{
+    return text.toString();
+}
+
+// The entry of one data line, whose cells give the text under a column (empty when it is unknown):
+// none when its in and out times are both null.
+template <class Cells>
+std::optional<Quarn::LogEntryData> logEntryFromCells(const LogEntryColumns& columns, const Cells& cells)
+{
+    using Column = LogEntryColumns::Column;
+    const auto cell
+        = [&cells](const Column& column, bool read) { return read ? cells(column) : decltype(cells(column))(); };
+    const bool own = !columns.timesOnly;
+    // Every cell is read before the times are judged: a short line warns of each column it lacks.
+    const auto inText = cell(columns.in, true);
+    const auto outText = cell(columns.out, true);
+    const auto rating = cell(columns.rating, own);
+    const auto name = cell(columns.name, own);
+    auto comment = cell(columns.comment, own);
+    const auto colour = cell(columns.colour, own && columns.wantColour);
+    const QList<Column>* extra = &columns.extra;
+    if (comment.isEmpty() && columns.extraComments) {
+        comment = cell(columns.comments, true);
+        extra = &columns.extraButComments;
+    }
+    const Media::Timecode in = timecodeFromText(inText);
+    const Media::Timecode out = timecodeFromText(outText);
+    if (in.isNull() && out.isNull())
+        return std::nullopt;
+    Quarn::LogEntryData entry(in, out, logCellString(name), logCellString(comment), QColor());
+    entry.setRating(importedRating(rating));
+    QVariantMap custom;
+    for (const Column& column : *extra)
+        custom.insert(column.heading, logCellString(cell(column, true)));
+    entry.setCustom(custom);
+    if (!colour.isEmpty())
+        setImportedColour(entry, logCellString(colour));
+    return entry;
+}
+
+QList<Quarn::LogEntryData> logEntriesFromTable(CSVReader& table)
+{
+    const LogEntryColumns columns = logEntryColumns(table, anyFieldReads(table.lines(), QStringLiteral("Color")));
     QList<Quarn::LogEntryData> entries;
     for (const CSVReader::Line& line : table.lines()) {
         if (line.isComment() || line.isHeading)
             continue;
-        const QString inText = cell(inColumn, line, true);
-        const QString outText = cell(outColumn, line, true);
-        const QString rating = cell(ratingColumn, line, !timesOnly);
-        const QString name = cell(nameColumn, line, !timesOnly);
-        QString comment = cell(commentColumn, line, !timesOnly);
-        const QString colour = cell(colourColumn, line, !timesOnly && wantColour);
-        const QList<Column>* lineExtra = &extraColumns;
-        if (comment.isEmpty() && extraComments) {
-            comment = cell(commentsColumn, line, true);
-            lineExtra = &extraColumnsButComments;
-        }
-        const Media::Timecode in = timecodeFromText(inText);
-        const Media::Timecode out = timecodeFromText(outText);
-        if (in.isNull() && out.isNull())
-            continue;
-        Quarn::LogEntryData entry(in, out, name, comment, QColor());
-        entry.setRating(importedRating(rating));
-        QVariantMap custom;
-        for (const Column& column : *lineExtra)
-            custom.insert(column.heading, cell(column, line, true));
-        entry.setCustom(custom);
-        setImportedColour(entry, colour);
-        entries.append(entry);
+        const auto cells = [&table, &line](const LogEntryColumns::Column& column) {
+            return table.value(column.column, column.heading, line);
+        };
+        if (const auto entry = logEntryFromCells(columns, cells))
+            entries.append(*entry);
     }
+    return entries;
+}
+
+// The log entry layouts read record by record from the text, without a table of its lines; the
+// layouts that need the whole table (the marker layout, columns by position) are read through one.
+QList<Quarn::LogEntryData> logEntriesFromRecords(const QByteArray& data, QStringList* refusedLines)
+{
+    Core::CSVRecordReader records(data);
+    const auto throughTable = [&records, refusedLines] {
+        CSVReader table(records);
+        if (refusedLines)
+            *refusedLines = table.errors();
+        return markersFromTable(table);
+    };
+    if (!records.next())
+        return throughTable();
+    QStringList headingFields;
+    headingFields.reserve(records.fields().size());
+    for (const QStringView field : records.fields())
+        headingFields.append(field.toString());
+    CSVReader heading;
+    heading.addLine(headingFields);
+    const QList<CSVReader::Line> headingLine = heading.lines();
+    if (CSVReader::containsHeading(headingLine, QStringLiteral("Timecode")))
+        return throughTable();
+    // Only the heading line can name "Color" among the matched headings: a data line's "Color"
+    // changes nothing once they match.
+    const LogEntryColumns columns
+        = logEntryColumns(heading, CSVReader::containsHeading(headingLine, QStringLiteral("Color")));
+    if (!columns.matched)
+        return throughTable();
+    QList<Quarn::LogEntryData> entries;
+    const QVector<QStringView>& fields = records.fields();
+    const auto cells = [&fields](const LogEntryColumns::Column& column) {
+        return column.column >= 0 && column.column < fields.size() ? fields.at(column.column) : QStringView();
+    };
+    while (records.next()) {
+        if (const auto entry = logEntryFromCells(columns, cells))
+            entries.append(*entry);
+    }
+    if (refusedLines)
+        *refusedLines = records.errors();
     return entries;
 }
 

@@ -37,11 +37,62 @@ QString normaliseTimecodeText(const QString& input)
     return text;
 }
 
-Media::Timecode timecodeFromText(const QString& input)
+namespace {
+
+bool isTimecodeDigit(QChar c)
 {
-    QString text = input.trimmed();
-    if (text.isEmpty() || text.size() > longestTimecodeText)
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
+
+// "hh:mm:ss:ff" of plain digits at the start of text.
+bool readFourDigitPairs(QStringView text, qint32 (&fields)[4])
+{
+    if (text.size() < 11)
+        return false;
+    for (int i = 0; i < 4; ++i) {
+        const int at = i * 3;
+        if (!isTimecodeDigit(text[at]) || !isTimecodeDigit(text[at + 1]) || (i < 3 && text[at + 2] != QLatin1Char(':')))
+            return false;
+        fields[i] = (text[at].unicode() - u'0') * 10 + (text[at + 1].unicode() - u'0');
+    }
+    return true;
+}
+
+// The forms this system writes, "10:00:00:00" and "10:00:00:00:25/1", read without the copies the
+// general reading makes; false for any other text, which that reading takes. Such a text is already
+// what its filling and replacing would make of it, so both give one result.
+bool readWrittenTimecode(QStringView text, Media::Timecode* timecode)
+{
+    qint32 fields[4];
+    if (!readFourDigitPairs(text, fields))
+        return false;
+    if (text.size() == 11) {
+        *timecode = Media::Timecode(fields[0], fields[1], fields[2], fields[3], placeholderTextRate());
+        return true;
+    }
+    // A one-character rate makes a text of 12, which the general road reads as milliseconds.
+    const QStringView rate = text.mid(12);
+    if (text[11] != QLatin1Char(':') || rate.size() < 2 || rate.contains(QLatin1Char(':'))
+        || rate.contains(QLatin1Char(';')))
+        return false;
+    const Media::FrameRate textRate = Media::FrameRate::fromRationalString(rate);
+    // Without a rate the five fields do not read as the plain form either: null.
+    const Media::Timecode withRate(fields[0], fields[1], fields[2], fields[3], textRate);
+    *timecode = withRate.isNull() ? Media::Timecode() : withRate;
+    return true;
+}
+
+} // namespace
+
+Media::Timecode timecodeFromText(QStringView input)
+{
+    const QStringView trimmed = input.trimmed();
+    if (trimmed.isEmpty() || trimmed.size() > longestTimecodeText)
         return {};
+    Media::Timecode written;
+    if (readWrittenTimecode(trimmed, &written))
+        return written;
+    QString text = trimmed.toString();
     if (text == QLatin1String("--:--:--:--") || text == QLatin1String("--:--:--:--:--"))
         return {};
     text.replace(QLatin1Char(';'), QLatin1Char(':'));

@@ -4,6 +4,7 @@
 #include "media/time/Timecode.h"
 
 #include <QtCore/QString>
+#include <QtCore/QStringView>
 
 namespace AssetIO {
 
@@ -12,7 +13,7 @@ namespace AssetIO {
 // ("01:02:03,456", read at 1000/1). A text without a rate is read at the placeholder rate 100/1
 // until it is placed on a clip. Null for the placeholders "--:--:--:--(:--)" and texts that hold no
 // timecode (longer than 64 characters among them).
-Media::Timecode timecodeFromText(const QString& text);
+Media::Timecode timecodeFromText(QStringView text);
 // Fills missing fields: a leading ":" or "0:" gets zeros, a trailing ":" gets "00", "::" becomes ":00:".
 QString normaliseTimecodeText(const QString& text);
 

@@ -1,8 +1,8 @@
 #include "core/text/CSVReader.h"
 
 #include "core/logging/CoreLogging.h"
+#include "core/text/CSVRecordReader.h"
 #include "core/text/CSVWriter.h"
-#include "core/text/QuotedPrefix.h"
 
 #include <QtCore/QDebug>
 #include <QtCore/QMap>
@@ -26,205 +26,8 @@ public:
     // The field counts of the data lines held, so that adding a line need not look at every other.
     QSet<int> dataFieldCounts;
 
-    void read(const QByteArray& data);
-    void addRecord(const QStringList& fields, int lineNumber);
+    void read(Core::CSVRecordReader& records);
 };
-
-namespace {
-
-constexpr QChar quote = QLatin1Char('"');
-constexpr QChar lineFeed = QLatin1Char('\n');
-
-bool isCommentLine(QStringView text)
-{
-    return text.startsWith(QLatin1Char('#')) || text.startsWith(QLatin1String("\"#"));
-}
-
-// Blanks around a field are trimmed, so a quote after them still opens a quoted field.
-bool isBlank(QChar c, QChar separator)
-{
-    return c.isSpace() && c != separator && c != lineFeed;
-}
-
-struct Record
-{
-    QStringList fields;
-    int end = 0; // where the next record begins
-    bool quoteLeftOpen = false; // a quoted field ran to the end of the text
-};
-
-// One record of text from position on, read as the csv module of Python reads it: a quote opens a
-// quoted field only at the start of a field (here after blanks), a doubled quote inside one is a
-// quote, and text after its closing quote belongs to the field. Stops after the line feed that
-// ends the record; with wholeText, line feeds outside quotes are field text too.
-Record parseRecord(const QString& text, int position, QChar separator, bool wholeText = false, int expectedFields = 0)
-{
-    Record record;
-    if (expectedFields > 0)
-        record.fields.reserve(expectedFields);
-    const QChar* chars = text.constData();
-    const int size = text.size();
-    int at = position;
-    while (true) {
-        int begin = at;
-        while (at < size && isBlank(chars[at], separator))
-            ++at;
-        QString field;
-        bool quoted = false;
-        if (at < size && chars[at] == quote) {
-            quoted = true;
-            ++at;
-            // The runs between doubled quotes are taken whole.
-            int run = at;
-            bool closed = false;
-            while (at < size) {
-                if (chars[at] != quote) {
-                    ++at;
-                    continue;
-                }
-                field.append(chars + run, at - run);
-                if (at + 1 < size && chars[at + 1] == quote) {
-                    field += quote;
-                    at += 2;
-                    run = at;
-                } else {
-                    ++at;
-                    closed = true;
-                    break;
-                }
-            }
-            if (!closed)
-                field.append(chars + run, at - run);
-            record.quoteLeftOpen = !closed;
-            begin = at;
-        }
-        while (at < size && chars[at] != separator && (wholeText || chars[at] != lineFeed))
-            ++at;
-        const QStringView rest = QStringView(text).mid(begin, at - begin);
-        if (quoted) {
-            int kept = rest.size();
-            while (kept > 0 && rest.at(kept - 1).isSpace())
-                --kept;
-            if (kept > 0)
-                field.append(rest.data(), kept);
-        } else {
-            field = rest.trimmed().toString();
-        }
-        record.fields.append(field);
-        if (at >= size) {
-            record.end = size;
-            return record;
-        }
-        if (chars[at++] == lineFeed) {
-            record.end = at;
-            return record;
-        }
-    }
-}
-
-// The separator a record uses: whichever of "," and ";" it holds more of outside quoted fields
-// ("," on a tie); null when it holds neither. end is where the record ends either way;
-// quoteLeftOpen, when given, tells whether a quoted field ran to the end of the text.
-QChar guessSeparator(const QString& text, int position, bool wholeText, int* end, bool* quoteLeftOpen = nullptr)
-{
-    bool open = false;
-    int commas = 0;
-    int semicolons = 0;
-    bool fieldStart = true;
-    const int size = text.size();
-    const QChar* chars = text.constData();
-    // Below 64, the characters that end a record, open a field or separate one, and the blanks; the
-    // rest of ASCII only ends a field's start.
-    constexpr quint64 notable = (quint64(1) << '\n') | (quint64(1) << '"') | (quint64(1) << ',') | (quint64(1) << ';')
-        | (quint64(1) << ' ') | (quint64(1) << '\t') | (quint64(1) << '\v') | (quint64(1) << '\f')
-        | (quint64(1) << '\r');
-    int at = position;
-    for (; at < size; ++at) {
-        const char16_t code = chars[at].unicode();
-        if (code < 64 ? ((notable >> code) & 1) == 0 : code < 0x80) {
-            fieldStart = false;
-            continue;
-        }
-        const QChar c = chars[at];
-        if (c == lineFeed && !wholeText)
-            break;
-        if (fieldStart && c == quote) {
-            open = true;
-            for (++at; at < size; ++at) {
-                if (text.at(at) != quote)
-                    continue;
-                if (at + 1 < size && text.at(at + 1) == quote) {
-                    ++at;
-                } else {
-                    open = false;
-                    break;
-                }
-            }
-            fieldStart = false;
-        } else if (c == QLatin1Char(',') || c == QLatin1Char(';')) {
-            ++(c == QLatin1Char(',') ? commas : semicolons);
-            fieldStart = true;
-        } else if (!c.isSpace()) {
-            fieldStart = false;
-        }
-    }
-    *end = qMin(at + 1, size);
-    if (quoteLeftOpen)
-        *quoteLeftOpen = open;
-    if (commas == 0 && semicolons == 0)
-        return QChar();
-    return semicolons > commas ? QLatin1Char(';') : QLatin1Char(',');
-}
-
-// The fields of the record at position, with the given separator or, when it is null, the one the
-// record chooses; no fields when it holds no separator to choose. lineNumber, when above 0, is where
-// the record begins in the text, for the warning.
-Record readRecord(const QString& text, int position, QChar separator, bool wholeText, int lineNumber = 0,
-                  int expectedFields = 0)
-{
-    if (!separator.isNull())
-        return parseRecord(text, position, separator, wholeText, expectedFields);
-    int end = 0;
-    bool quoteLeftOpen = false;
-    const QChar chosen = guessSeparator(text, position, wholeText, &end, &quoteLeftOpen);
-    if (chosen.isNull() && quoteLeftOpen) {
-        Record open;
-        open.end = end;
-        open.quoteLeftOpen = true;
-        return open;
-    }
-    if (chosen.isNull()) {
-        QStringView record = QStringView(text).mid(position, end - position);
-        if (record.endsWith(lineFeed))
-            record.chop(1);
-        qCWarning(Core::lcText).noquote()
-            << "No separator found in:" << Core::quotedPrefix(record.toString()) << "options were:"
-            << (lineNumber > 0 ? QStringLiteral(", ; line %1").arg(lineNumber) : QStringLiteral(", ;"));
-        Record none;
-        none.end = end;
-        return none;
-    }
-    return parseRecord(text, position, chosen, wholeText, expectedFields);
-}
-
-// Where the comment record at position ends, read with the separator in effect (or the one the
-// record would choose) so that its quoted fields end where a data record's would. A quote the
-// comment never closes would swallow every record after it: such a comment ends with its line.
-int commentRecordEnd(const QString& text, int position, QChar separator)
-{
-    int end = 0;
-    if (!separator.isNull())
-        end = parseRecord(text, position, separator).end;
-    else
-        guessSeparator(text, position, false, &end);
-    const QStringView record = QStringView(text).mid(position, end - position);
-    if (end < text.size() || record.count(quote) % 2 == 0)
-        return end;
-    const int feed = text.indexOf(lineFeed, position);
-    return feed < 0 ? text.size() : feed + 1;
-}
-
-} // namespace
 
 CSVReader::CSVReader()
     : d(new CSVReaderPrivate)
@@ -233,12 +36,15 @@ CSVReader::CSVReader()
 CSVReader::CSVReader(const QByteArray& data, QChar separator, Comments comments)
     : d(new CSVReaderPrivate)
 {
-    d->skipComments = comments == Comments::Skipped;
-    if (separator.isNull())
-        d->choosePerRecord = true;
-    else
-        d->separator = separator;
-    d->read(data);
+    Core::CSVRecordReader records(data, separator, comments);
+    records.next();
+    d->read(records);
+}
+
+CSVReader::CSVReader(Core::CSVRecordReader& records)
+    : d(new CSVReaderPrivate)
+{
+    d->read(records);
 }
 
 CSVReader::CSVReader(const CSVReader& other) = default;
@@ -247,71 +53,25 @@ CSVReader& CSVReader::operator=(const CSVReader& other) = default;
 CSVReader& CSVReader::operator=(CSVReader&& other) noexcept = default;
 CSVReader::~CSVReader() = default;
 
-void CSVReader::CSVReaderPrivate::read(const QByteArray& data)
+void CSVReader::CSVReaderPrivate::read(Core::CSVRecordReader& records)
 {
-    // Given a length, the decoder reads past a NUL byte instead of ending the text there.
-    QString text = QString::fromUtf8(data.constData(), data.size());
-    if (text.startsWith(QChar(0xFEFF)))
-        text.remove(0, 1);
-    if (text.contains(QLatin1Char('\r'))) {
-        text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-        text.replace(QLatin1Char('\r'), lineFeed);
+    skipComments = records.comments() == Comments::Skipped;
+    choosePerRecord = records.separator().isNull();
+    if (!choosePerRecord)
+        separator = records.separator();
+    for (bool at = records.atRecord(); at; at = records.next()) {
+        Line line;
+        line.lineNumber = records.lineNumber();
+        line.fields.reserve(records.fields().size());
+        for (const QStringView field : records.fields())
+            line.fields.append(field.toString());
+        if (fieldCount < 0)
+            fieldCount = line.fields.size();
+        lines.append(line);
     }
-
-    const QChar fixed = choosePerRecord ? QChar() : separator;
-    int position = 0;
-    int lineNumber = 1;
-    while (position < text.size()) {
-        const QStringView rest = QStringView(text).mid(position);
-        const int feed = text.indexOf(lineFeed, position);
-        const QStringView line = rest.left(feed < 0 ? rest.size() : feed - position);
-        const bool blank = line.trimmed().isEmpty();
-        if (blank) {
-            qCDebug(Core::lcText) << "CSVReader: ignoring empty line" << lineNumber;
-            position = feed < 0 ? text.size() : feed + 1;
-            ++lineNumber;
-            continue;
-        }
-        if (skipComments && isCommentLine(line)) {
-            // A comment is a whole record: a quoted field in it may span lines.
-            const int end = commentRecordEnd(text, position, fixed);
-            lineNumber += QStringView(text).mid(position, end - position).count(lineFeed);
-            position = end;
-            continue;
-        }
-        const Record record = readRecord(text, position, fixed, false, lineNumber, fieldCount);
-        if (record.quoteLeftOpen) {
-            // Taken as it stands, the record would swallow every line after it: it is refused
-            // alone and reading goes on with the next line.
-            errors.append(QStringLiteral("Line: %1. Quote not closed").arg(lineNumber));
-            position = feed < 0 ? text.size() : feed + 1;
-            ++lineNumber;
-            continue;
-        }
-        addRecord(record.fields, lineNumber);
-        lineNumber += QStringView(text).mid(position, record.end - position).count(lineFeed);
-        position = record.end;
-    }
-}
-
-void CSVReader::CSVReaderPrivate::addRecord(const QStringList& fields, int lineNumber)
-{
-    const bool allEmpty = std::all_of(fields.cbegin(), fields.cend(), [](const QString& f) { return f.isEmpty(); });
-    if (allEmpty) {
-        qCDebug(Core::lcText) << "CSVReader: ignoring empty line" << lineNumber;
-        return;
-    }
-    if (fieldCount < 0) {
-        fieldCount = fields.size();
-    } else if (fields.size() != fieldCount) {
-        errors.append(QStringLiteral("Line: %1. Fields count mismatch").arg(lineNumber));
-        return;
-    }
-    Line line;
-    line.lineNumber = lineNumber;
-    line.fields = fields;
-    lines.append(line);
-    dataFieldCounts.insert(fieldCount);
+    if (fieldCount >= 0)
+        dataFieldCounts.insert(fieldCount);
+    errors = records.errors();
 }
 
 QStringList CSVReader::tokenise(const QString& record) const
@@ -321,7 +81,7 @@ QStringList CSVReader::tokenise(const QString& record) const
 
 QStringList CSVReader::tokenise(const QString& record, QChar separator)
 {
-    return readRecord(record, 0, separator, true).fields;
+    return Core::CSVRecordReader::tokenise(record, separator);
 }
 
 QChar CSVReader::separator() const

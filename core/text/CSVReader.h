@@ -7,6 +7,10 @@
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
+namespace Core {
+class CSVRecordReader;
+}
+
 // A table of delimited text, read from bytes or built line by line and written out.
 //
 // Reading: UTF-8 (a leading byte-order mark is dropped, NUL bytes are kept as characters); fields
@@ -37,6 +41,9 @@ public:
     // An empty table for writing, separated by ",".
     CSVReader();
     explicit CSVReader(const QByteArray& data, QChar separator = QChar(), Comments comments = Comments::Skipped);
+    // The records of a reader that has looked at the first ones: the one it stands at, if any, and
+    // the rest, with its separator, comments and errors.
+    explicit CSVReader(Core::CSVRecordReader& records);
     CSVReader(const CSVReader& other);
     CSVReader(CSVReader&& other) noexcept;
     CSVReader& operator=(const CSVReader& other);

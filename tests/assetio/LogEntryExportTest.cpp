@@ -368,6 +368,10 @@ private slots:
         for (const Media::FrameRate& rate : rates)
             entries.append(OutsideTools::entry(Media::Timecode(10, 0, 1, 2, rate), Media::Timecode(),
                                                QStringLiteral("n"), QStringLiteral("c")));
+        // A negative field has the placeholder; a frame number wider than two digits is written whole.
+        entries.append(OutsideTools::entry(Media::Timecode(-1, 0, 1, 2, rates[0]),
+                                           Media::Timecode(10, 0, 1, 999, Media::FrameRate(1000, 1, false)),
+                                           QStringLiteral("n"), QStringLiteral("c")));
         for (const bool withRates : {true, false}) {
             AssetIO::ExportOptions options = logOptions();
             options.includeFrameRates = withRates;
@@ -379,6 +383,37 @@ private slots:
                 QCOMPARE(rows.at(5 + i).at(1), AssetIO::timecodeText(entries.at(i).outTime(), withRates));
             }
         }
+    }
+
+    // A custom cell is what customValueText gives for the value, list items joined by ",", as Python
+    // reads it back.
+    void csvCustomCells_data()
+    {
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QString>("cell");
+        QTest::newRow("text") << QVariant(QStringLiteral("x, \"y\"")) << QStringLiteral("x, \"y\"");
+        QTest::newRow("empty list") << QVariant(QStringList()) << QString();
+        QTest::newRow("one item") << QVariant(QStringList{QStringLiteral("a")}) << QStringLiteral("a");
+        QTest::newRow("items holding the separator")
+            << QVariant(QStringList{QStringLiteral("a"), QStringLiteral("b,c"), QString()}) << QStringLiteral("a,b,c,");
+        QTest::newRow("variant list") << QVariant(QVariantList{1, QStringLiteral("b")}) << QStringLiteral("1,b");
+        QTest::newRow("number") << QVariant(7) << QStringLiteral("7");
+        QTest::newRow("no value") << QVariant() << QString();
+    }
+    void csvCustomCells()
+    {
+        QFETCH(QVariant, value);
+        QFETCH(QString, cell);
+        QCOMPARE(AssetIO::customValueText(value, QStringLiteral(",")), cell);
+        // Between a list and a missing value, so that a text reused from one entry to the next shows.
+        QList<Quarn::LogEntryData> entries = threeEntries();
+        entries[1].setCustomValue(QStringLiteral("k1"), value);
+        const QList<QStringList> rows
+            = OutsideTools::pythonCsvRows(AssetIO::logEntriesToCSVData(entries, logOptions()), QStringLiteral(","));
+        QCOMPARE(rows.size(), 8);
+        QCOMPARE(rows.at(5).at(6), QStringLiteral("a,b"));
+        QCOMPARE(rows.at(6).at(6), cell);
+        QCOMPARE(rows.at(7).at(6), QString());
     }
 
     void transcript()

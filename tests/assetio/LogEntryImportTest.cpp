@@ -3,6 +3,7 @@
 #include "OutsideTools.h"
 #include "assetio/LogEntryExport.h"
 #include "assetio/TimecodeText.h"
+#include "core/text/CSVReader.h"
 #include "testing/TestRegistry.h"
 
 #include <QtCore/QRegularExpression>
@@ -178,6 +179,86 @@ private slots:
         QCOMPARE(entries.at(1).name(), QStringLiteral("#2"));
         QCOMPARE(entries.at(1).rating(), 1);
         QVERIFY(!entries.at(1).color().isValid());
+    }
+
+    // The import reads records straight from the text: every edge of the text gives the entries, and
+    // the refused lines, that the table of the same bytes gives.
+    void csvRecordsReadAsTheTable_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QStringList>("refused");
+        const QByteArray heading = "In,Out,Name,Comment,Rating,Color,Player,Zone\n";
+        QTest::newRow("quoted cells over lines") << heading
+                + "10:00:01:00:25/1,,\"two\nlines\",\"a \"\"b\"\"\r\nc\",2,red,p,\"left,\nbox\"\n"
+                  "10:00:02:00:25/1,,n,c,3,,p,z\n"
+                                                 << 2 << QStringList();
+        QTest::newRow("byte-order mark") << "\xEF\xBB\xBF" + heading + "10:00:01:00,,n,c,1,,p,z\n"
+                                         << 1 << QStringList();
+        QTest::newRow("last line without a line end") << heading + "10:00:01:00,,n,c,1,,p,z" << 1 << QStringList();
+        QTest::newRow("last line a quoted cell without a line end")
+            << heading + "10:00:01:00,,n,c,1,,p,\"z\"" << 1 << QStringList();
+        QTest::newRow("empty and quoted empty cells")
+            << heading + "10:00:01:00,,,\"\",,, ,\"\"\n,10:00:02:00,\"\" ,,\"\",\"\",,\n"
+            << 2 << QStringList();
+        QTest::newRow("a line short of its custom fields")
+            << heading + "10:00:01:00,,n,c,1,,p\n10:00:02:00,,n,c,1,,p,z\n"
+            << 1 << QStringList{QStringLiteral("Line: 2. Fields count mismatch")};
+        QTest::newRow("surrogate pairs and broken bytes")
+            << heading + "10:00:01:00,,\xF0\x9F\x8E\xAC clap,\"\xED\xA0\x80\",1,,\xF0\x9F\x98\x80,\xFF\n"
+            << 1 << QStringList();
+        QTest::newRow("carriage returns alone")
+            << heading + "10:00:01:00,,n,c,1,,p,z\r10:00:02:00,,n,c,1,,p,z\r" << 2 << QStringList();
+        QTest::newRow("quote left open") << heading + "10:00:01:00,,\"open,c,1,,p,z\n10:00:02:00,,n,c,1,,p,z\n"
+                                         << 1 << QStringList{QStringLiteral("Line: 2. Quote not closed")};
+        QTest::newRow("a line choosing semicolons")
+            << heading + "10:00:01:00;;n;\"c,d\";1;;p;z\n10:00:02:00,,n,c;d,1,,p,z\n"
+            << 2 << QStringList();
+        QTest::newRow("comments and blank lines between")
+            << "# made\n\n" + heading + "#10:00:00:00,,x\n\n10:00:01:00,,n,c,1,,p,z\n"
+            << 1 << QStringList();
+        QTest::newRow("headings with blanks and case, twice named")
+            << QByteArray(" in ,OUT,Player,Player\n10:00:01:00,,a,b\n") << 1 << QStringList();
+        // The layouts read through a table: by position (a "Color" in a data line asks for a colour
+        // column), and markers.
+        QTest::newRow("by position, a Color cell below")
+            << QByteArray("01:00:00:00,01:00:01:00,A,c,4,red\n02:00:00:00,,Color,c,2,pink\n") << 2 << QStringList();
+        QTest::newRow("marker layout after a refused line")
+            << QByteArray("Timecode,Comment\n1,2,3\n00:10:00:00,kick\n") << 1
+            << QStringList{QStringLiteral("Line: 2. Fields count mismatch")};
+        QTest::newRow("heading only") << heading << 0 << QStringList();
+        QTest::newRow("nothing kept") << QByteArray("\"open\n# c\n") << 0
+                                      << QStringList{QStringLiteral("Line: 1. Quote not closed")};
+    }
+    void csvRecordsReadAsTheTable()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(int, count);
+        QFETCH(QStringList, refused);
+        QStringList refusedLines;
+        const QList<Quarn::LogEntryData> entries = AssetIO::logEntriesFromCSVData(text, &refusedLines);
+        QCOMPARE(refusedLines, refused);
+        const CSVReader table(text);
+        QCOMPARE(table.errors(), refused);
+        const QList<Quarn::LogEntryData> fromTable = AssetIO::markersFromCSV(table);
+        QCOMPARE(entries.size(), count);
+        QCOMPARE(fromTable.size(), count);
+        for (int i = 0; i < count; ++i) {
+            const Quarn::LogEntryData& entry = entries.at(i);
+            const Quarn::LogEntryData& expected = fromTable.at(i);
+            QCOMPARE(entry.inTime(), expected.inTime());
+            QCOMPARE(entry.outTime(), expected.outTime());
+            QCOMPARE(entry.name(), expected.name());
+            QCOMPARE(entry.comment(), expected.comment());
+            QCOMPARE(entry.rating(), expected.rating());
+            QCOMPARE(entry.color(), expected.color());
+            QCOMPARE(entry.custom().keys(), expected.custom().keys());
+            // Null and empty apart: a quoted empty cell is a null text, an unquoted one an empty one.
+            for (const QString& key : entry.custom().keys()) {
+                QCOMPARE(entry.custom().value(key).toString(), expected.custom().value(key).toString());
+                QCOMPARE(entry.custom().value(key).isNull(), expected.custom().value(key).isNull());
+            }
+        }
     }
 
     void csvRoundTrip()

@@ -27,6 +27,14 @@ private slots:
         QTest::newRow("empty field") << "10::05:00" << at100(10, 0, 5, 0);
         QTest::newRow("milliseconds") << "01:02:03,456" << Media::Timecode(1, 2, 3, 456, ms);
         QTest::newRow("rate form") << "10:00:00:00:25/1" << at25(10, 0, 0, 0);
+        QTest::newRow("rate form, blanks around") << "\t10:00:00:00:25/1 " << at25(10, 0, 0, 0);
+        QTest::newRow("drop-frame rate form")
+            << "10:00:00:02:30000/1001" << Media::Timecode(10, 0, 0, 2, Media::FrameRate(30000, 1001, true));
+        QTest::newRow("rate form marked non-drop")
+            << "10:00:00:02:30000/1001 nd" << Media::Timecode(10, 0, 0, 2, Media::FrameRate(30000, 1001, false));
+        QTest::newRow("short form at the end of a day") << "23:59:59:99" << at100(23, 59, 59, 99);
+        QTest::newRow("milliseconds after a colon") << "01:02:03:456" << Media::Timecode(1, 2, 3, 456, ms);
+        QTest::newRow("three-digit frames") << "10:00:00:100" << Media::Timecode(10, 0, 0, 100, ms);
         QTest::newRow("placeholder with rate") << "--:--:--:--:--" << Media::Timecode();
         QTest::newRow("placeholder") << "--:--:--:--" << Media::Timecode();
         QTest::newRow("no digits") << "goal!" << Media::Timecode();

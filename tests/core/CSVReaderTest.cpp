@@ -1,5 +1,6 @@
 #include "core/text/CSVReader.h"
 
+#include "core/text/CSVRecordReader.h"
 #include "testing/TestRegistry.h"
 
 #include <QtCore/QRegularExpression>
@@ -93,6 +94,10 @@ private slots:
             << QStringList();
         QTest::newRow("separators inside quotes are not counted")
             << QByteArray("\"a,b,c\";d\n") << "" << CSVLines{{"a,b,c", "d"}} << QList<int>{1} << QStringList();
+        QTest::newRow("semicolons after a quoted comma choose themselves")
+            << QByteArray("\"x,y\";z;w\n\"a;b\",c,d\n\"p\";q,r,s\n") << ""
+            << CSVLines{{"x,y", "z", "w"}, {"a;b", "c", "d"}, {"p;q", "r", "s"}} << QList<int>{1, 2, 3}
+            << QStringList();
     }
     void reading()
     {
@@ -121,6 +126,28 @@ private slots:
                                                 "characters\\) options were: , ; line 1$"));
         const CSVReader longLine(QByteArray(100000, 'x') + "\na,b\n");
         QCOMPARE(fieldsOf(longLine), (CSVLines{{"a", "b"}}));
+
+        // In a whole record a line feed before a quote is a blank to the choice of separator: the
+        // quoted comma is no separator, though a reading at "," alone would split there.
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^No separator found in: [\\s\\S]*options were: , ;$"));
+        QCOMPARE(CSVReader::tokenise(QStringLiteral("\n\"a,b\""), QChar()), QStringList());
+    }
+
+    // A reader that looked at the first record hands the rest to a table, its errors included; the
+    // fields keep a quoted empty cell null and an unquoted one empty.
+    void tableOfTheRecordsLeft()
+    {
+        Core::CSVRecordReader records(QByteArray("a,b,c\n1,2\n\"\",,x\n"));
+        QVERIFY(records.next());
+        QCOMPARE(records.fields().size(), 3);
+        const CSVReader table(records);
+        QCOMPARE(fieldsOf(table), (CSVLines{{"a", "b", "c"}, {"", "", "x"}}));
+        QCOMPARE(lineNumbersOf(table), (QList<int>{1, 3}));
+        QCOMPARE(table.errors(), QStringList{"Line: 2. Fields count mismatch"});
+        const QStringList cells = table.lines().at(1).fields;
+        QVERIFY(cells.at(0).isNull());
+        QVERIFY(!cells.at(1).isNull());
+        QVERIFY(!records.next());
     }
 
     void tokeniseForms_data()
