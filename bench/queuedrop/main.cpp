@@ -24,6 +24,7 @@
 #include "testing/media/ScanPerCall.h"
 #include "testing/services/ServicePlacement.h"
 
+#include <QtCore/QAbstractEventDispatcher>
 #include <QtCore/QDataStream>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QEventLoop>
@@ -54,24 +55,25 @@ int failBench(const char* what)
     return 1;
 }
 
-// Runs the event loop as the program's own runs it, until the condition holds (looked at every
-// millisecond) or the time is up. QTest::qWaitFor sleeps 10 ms between its rounds of events, which the
-// queue's 10 ms steps would wait through once more each.
+// Runs the event loop as the program's own runs it, until the condition holds or the time is up. The
+// condition is looked at each time the loop is about to sleep, so that the look wakes the thread no
+// more than the queue does: a timer looking every millisecond would put the thread's every sleep on a
+// millisecond grid, on which each of the queue's 10 ms steps fires late by its own work's remainder.
+// QTest::qWaitFor sleeps 10 ms between its rounds of events, which the steps would wait through once
+// more each.
 bool runEventsUntil(const std::function<bool()>& condition, int timeoutMs)
 {
-    QEventLoop loop;
-    QTimer look;
-    look.setTimerType(Qt::PreciseTimer);
-    look.setInterval(1);
-    QObject::connect(&look, &QTimer::timeout, &loop, [&] {
-        if (condition())
-            loop.quit();
-    });
-    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
     if (condition())
         return true;
-    look.start();
+    QEventLoop loop;
+    const QMetaObject::Connection look
+        = QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, &loop, [&] {
+              if (condition())
+                  loop.quit();
+          });
+    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
     loop.exec();
+    QObject::disconnect(look);
     return condition();
 }
 

@@ -727,12 +727,13 @@ void FileQueue::FileQueuePrivate::onJobAnnounced(const QUuid& id)
     FileQueueJobModel* jobModel = model();
     if (idsToSync.contains(id) || (jobModel && jobModel->hasJob(id)))
         return;
-    // A step is pending whenever ids are waiting; start one only when none is.
-    const bool idle = idsToSync.isEmpty();
+    // Each announcement starts a step of its own, as the listing does: the mirror's step then comes with
+    // the next creation step instead of on a beat of its own, which would wake the window in the middle
+    // of every creation step's 10 ms and make it later by the timers' rounding to whole milliseconds.
+    // A step that finds no id left ends its chain.
     announcedIds.insert(id);
     idsToSync.append(id);
-    if (idle)
-        QTimer::singleShot(fileQueueStepMs, this, &FileQueuePrivate::onSyncNextJob);
+    QTimer::singleShot(fileQueueStepMs, this, &FileQueuePrivate::onSyncNextJob);
 }
 
 void FileQueue::FileQueuePrivate::onSyncNextJob()

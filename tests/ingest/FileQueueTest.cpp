@@ -12,6 +12,7 @@
 
 #include <QtCore/QMimeData>
 #include <QtCore/QRegularExpression>
+#include <QtCore/QSet>
 #include <QtCore/QTimer>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
@@ -22,6 +23,8 @@
 #include <QtWidgets/QProgressBar>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTableView>
+
+#include <algorithm>
 
 using IngestTesting::IngestFixture;
 
@@ -271,6 +274,52 @@ private slots:
         for (const QUuid& id : own)
             QVERIFY(proxy->jobModel()->hasJob(id));
         QCOMPARE(queue.fixture.ingest.callCount(Testing::StandInIngestServer::MethodCaptureJobs), listings);
+        queue.widget.setConfiguration(nullptr);
+    }
+
+    // Jobs announced while the first listing is still being mirrored each start a step of their own, so
+    // several steps are in flight at once: every job still becomes one row, read once, the listed ones
+    // first and the announced ones after them in the order announced; and steps still in flight when
+    // the channel goes away and comes back leave one row per job.
+    void announcedDuringListing()
+    {
+        Queue queue;
+        QVERIFY(queue.start());
+        const QList<QUuid> listed = makeJobs(queue.fixture, 6, QStringLiteral("demo"));
+        queue.widget.setConfiguration(queue.configuration.get());
+        QTRY_VERIFY(queue.table->model());
+        const QList<QUuid> announced = makeJobs(queue.fixture, 4, QStringLiteral("other"));
+        QTRY_COMPARE(queue.rows(), 10);
+        QTRY_VERIFY(queue.progress->isHidden());
+        // The queue makes its models again after a reset.
+        const auto shownIds = [&] {
+            auto* proxy = qobject_cast<Ingest::FileQueueProxyModel*>(queue.table->model());
+            QList<QUuid> ids;
+            for (int row = 0; row < proxy->rowCount(); ++row)
+                ids.append(proxy->jobModel()->jobAt(proxy->mapToSource(proxy->index(row, 0)))->id());
+            return ids;
+        };
+        const QList<QUuid> shown = shownIds();
+        QCOMPARE(QSet<QUuid>(shown.cbegin(), shown.cbegin() + 6), QSet<QUuid>(listed.cbegin(), listed.cend()));
+        QCOMPARE(shown.mid(6), announced);
+        for (const QUuid& id : listed + announced) {
+            const QString path = QStringLiteral("/ingest/jobs/") + id.toString(QUuid::WithoutBraces);
+            const QList<Testing::StandInIngestService::Request> requests = queue.fixture.service().requests();
+            const auto reads = std::count_if(requests.cbegin(), requests.cend(), [&](const auto& request) {
+                return request.method == "GET" && request.path.compare(path, Qt::CaseInsensitive) == 0;
+            });
+            QVERIFY2(reads == 1, qPrintable(QStringLiteral("%1 read %2 times").arg(path).arg(reads)));
+        }
+
+        makeJobs(queue.fixture, 3, QStringLiteral("demo"));
+        queue.widget.setConfiguration(nullptr);
+        queue.widget.setConfiguration(queue.configuration.get());
+        QTRY_COMPARE(queue.rows(), 13);
+        QTRY_VERIFY(queue.progress->isHidden());
+        QTest::qWait(100);
+        const QList<QUuid> again = shownIds();
+        QCOMPARE(again.size(), 13);
+        QCOMPARE(QSet<QUuid>(again.cbegin(), again.cend()).size(), 13);
         queue.widget.setConfiguration(nullptr);
     }
 
