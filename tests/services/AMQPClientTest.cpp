@@ -237,6 +237,11 @@ private slots:
         QVERIFY(publish.init());
         QTRY_VERIFY_WITH_TIMEOUT(publish.isConnected(), 20000);
         QVERIFY(publish.sendMessage(QByteArray("before"), QStringLiteral("application/json")));
+        // The broker takes the two connections apart: the deletion could overtake "before" and have it
+        // answered with the close meant for "lost".
+        ObservedMessage routed;
+        QVERIFY(QTest::qWaitFor([&] { return observer.get(&routed); }, 20000));
+        QCOMPARE(routed.body, QByteArray("before"));
         QVERIFY(observer.deleteExchange(exchange));
         // Accepted locally; the broker answers it with a close.
         QVERIFY(publish.sendMessage(QByteArray("lost"), QStringLiteral("application/json")));
