@@ -212,8 +212,14 @@ private slots:
                      {QStringLiteral("IngestConfigurationTest"), QStringLiteral("settingsReadBack")});
         QVERIFY(reader.waitForFinished(60000));
         const QByteArray output = reader.readAll();
-        QVERIFY2(reader.exitStatus() == QProcess::NormalExit && reader.exitCode() == 0, output.constData());
-        QVERIFY2(output.contains("PASS   : IngestConfigurationTest::settingsReadBack()"), output.constData());
+        const bool passed = reader.exitStatus() == QProcess::NormalExit && reader.exitCode() == 0
+            && output.contains("PASS   : IngestConfigurationTest::settingsReadBack()");
+        // A failure message is cut short: the reading half's whole output goes to the log.
+        if (!passed)
+            qInfo().noquote() << "the reading half, exit status" << reader.exitStatus() << "code" << reader.exitCode()
+                              << "said:\n"
+                              << output;
+        QVERIFY(passed);
     }
 
     // The reading half of settingsRoundTrip, in a process of its own: nothing but the file is shared.
