@@ -360,7 +360,8 @@ bool ProgramSession::startAndLogIn(const QProcessEnvironment& additions, Session
     if (!waitFor(
             [&] {
                 window.clear();
-                return xdotool({QStringLiteral("search"), QStringLiteral("--name"),
+                // Only once it shows: focusing a window that is not mapped yet fails.
+                return xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
                                 QStringLiteral("^Login - QUARN Rizive$")},
                                &window)
                     == 0
