@@ -84,7 +84,6 @@ QList<Quarn::LogEntryData> mergeLogEntries(const QList<Quarn::LogEntryData>& imp
     }
     QList<Quarn::LogEntryData> result;
     for (const Quarn::LogEntryData& entry : imported) {
-        Quarn::LogEntryData copy = entry;
         Media::Timecode in = entry.inTime();
         if (!placeMergedTime(in, options, period, true)) {
             qCWarning(lcImport) << "mergeLogEntries: skipping entry" << entry.name().left(64)
@@ -94,8 +93,6 @@ QList<Quarn::LogEntryData> mergeLogEntries(const QList<Quarn::LogEntryData>& imp
         Media::Timecode out = entry.outTime();
         if (!placeMergedTime(out, options, period, false))
             out = Media::Timecode();
-        copy.setInTime(in);
-        copy.setOutTime(out);
         if (!period.contains(in)) {
             qCDebug(lcImport) << "skipping entry at" << in.toString() << "as it is outside of bounds";
             continue;
@@ -106,6 +103,11 @@ QList<Quarn::LogEntryData> mergeLogEntries(const QList<Quarn::LogEntryData>& imp
                 continue;
             }
         }
+        // Copied only once it is kept: a copy of an entry's record is a deep one once its times change,
+        // and an import again into the clip that holds it drops every entry.
+        Quarn::LogEntryData copy = entry;
+        copy.setInTime(in);
+        copy.setOutTime(out);
         copy.clearSetFields();
         result.append(copy);
     }

@@ -3,24 +3,28 @@
 #include "assetio/TimecodeText.h"
 
 #include <QtCore/QStringList>
+#include <QtCore/QStringView>
 #include <QtCore/QTextCodec>
+#include <QtCore/QVector>
+
+#include <algorithm>
 
 namespace AssetIO {
 
 namespace {
 
-bool isDigitAt(const QString& line, int at)
+bool isDigitAt(QStringView line, int at)
 {
     return at >= 0 && at < line.size() && line.at(at) >= QLatin1Char('0') && line.at(at) <= QLatin1Char('9');
 }
 
-bool isTimeSeparatorAt(const QString& line, int at)
+bool isTimeSeparatorAt(QStringView line, int at)
 {
     return at >= 0 && at < line.size() && (line.at(at) == QLatin1Char(':') || line.at(at) == QLatin1Char(','));
 }
 
 // Whether "hh:mm:ss" (any two digits each) stands at the position.
-bool clockAt(const QString& line, int at)
+bool clockAt(QStringView line, int at)
 {
     return at >= 0 && at + 8 <= line.size() && isDigitAt(line, at) && isDigitAt(line, at + 1)
         && line.at(at + 2) == QLatin1Char(':') && isDigitAt(line, at + 3) && isDigitAt(line, at + 4)
@@ -28,7 +32,7 @@ bool clockAt(const QString& line, int at)
 }
 
 // Whether "hh:mm:ss:ff" stands at the position.
-bool clockWithFramesAt(const QString& line, int at)
+bool clockWithFramesAt(QStringView line, int at)
 {
     return clockAt(line, at) && at + 11 <= line.size() && line.at(at + 8) == QLatin1Char(':') && isDigitAt(line, at + 9)
         && isDigitAt(line, at + 10);
@@ -38,7 +42,7 @@ bool clockWithFramesAt(const QString& line, int at)
 // "10:00:04:00" that starts at its minutes is no time of its own. Lines are read by scanning for
 // the clocks, not by patterns that backtrack: a long run of digits after a clock took time growing
 // with the square of its length.
-template <typename IsClockAt> int lastClockFrom(const QString& line, int from, IsClockAt isClockAt)
+template <typename IsClockAt> int lastClockFrom(QStringView line, int from, IsClockAt isClockAt)
 {
     for (int at = line.size() - 8; at >= from; --at) {
         if (isClockAt(line, at) && !isDigitAt(line, at - 1) && !isTimeSeparatorAt(line, at - 1))
@@ -48,7 +52,7 @@ template <typename IsClockAt> int lastClockFrom(const QString& line, int from, I
 }
 
 // The end of a clock at the position and of the separators (":" or ",") and digits behind it.
-int clockFieldsEnd(const QString& line, int at)
+int clockFieldsEnd(QStringView line, int at)
 {
     int end = at + 8;
     while (isTimeSeparatorAt(line, end))
@@ -59,7 +63,7 @@ int clockFieldsEnd(const QString& line, int at)
 }
 
 // A timed line begins with a clock; whatever follows it belongs to the line.
-bool startsTimedLine(const QString& line)
+bool startsTimedLine(QStringView line)
 {
     return clockAt(line, 0);
 }
@@ -94,6 +98,26 @@ QStringList timedTextLines(QString text)
     return text.split(QLatin1Char('\n'));
 }
 
+// The lines of a text as views into it, broken where timedTextLines breaks them: at "\r\n", "\r" and "\n".
+QVector<QStringView> timedTextLineViews(const QString& text)
+{
+    QVector<QStringView> lines;
+    const QChar* const begin = text.constData();
+    const int size = text.size();
+    int start = 0;
+    for (int i = 0; i < size; ++i) {
+        const QChar c = begin[i];
+        if (c != QLatin1Char('\n') && c != QLatin1Char('\r'))
+            continue;
+        lines.append(QStringView(begin + start, i - start));
+        if (c == QLatin1Char('\r') && i + 1 < size && begin[i + 1] == QLatin1Char('\n'))
+            ++i;
+        start = i + 1;
+    }
+    lines.append(QStringView(begin + start, size - start));
+    return lines;
+}
+
 void trimRecords(QList<TimedTextRecord>& records)
 {
     for (TimedTextRecord& record : records) {
@@ -103,9 +127,16 @@ void trimRecords(QList<TimedTextRecord>& records)
 }
 
 // A counter line is an integer written as its own decimal text.
-bool isCounterLine(const QString& line)
+bool isCounterLine(QStringView line)
 {
-    const QString trimmed = line.trimmed();
+    // Most lines hold text or times: only a run of digits, signed or not, can be a counter.
+    const QStringView digits = line.trimmed();
+    const QStringView unsignedDigits = digits.startsWith(QLatin1Char('-')) ? digits.mid(1) : digits;
+    if (unsignedDigits.isEmpty() || !std::all_of(unsignedDigits.begin(), unsignedDigits.end(), [](QChar c) {
+            return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+        }))
+        return false;
+    const QString trimmed = digits.toString();
     bool ok = false;
     const qlonglong value = trimmed.toLongLong(&ok, 10);
     return ok && QString::number(value) == trimmed;
@@ -160,22 +191,26 @@ QList<Quarn::LogEntryData> logEntriesFromAvidSubtitles(const QByteArray& data)
 
 QList<TimedTextRecord> parseTranscript(const QByteArray& data)
 {
-    const QStringList lines = timedTextLines(timedTextFromBytes(data, false));
+    const QString text = timedTextFromBytes(data, false);
+    const QVector<QStringView> lines = timedTextLineViews(text);
     QList<TimedTextRecord> records;
     for (int i = 0; i < lines.size(); ++i) {
-        const QString& line = lines.at(i);
-        if (isCounterLine(line) && i + 1 < lines.size() && startsTimedLine(lines.at(i + 1)))
+        const QStringView line = lines.at(i);
+        if (i + 1 < lines.size() && startsTimedLine(lines.at(i + 1)) && isCounterLine(line))
             continue;
-        if (startsTimedLine(line))
+        if (startsTimedLine(line)) {
             records.append(parseTranscriptLine(line));
-        else if (!records.isEmpty())
-            records.last().text += line + QLatin1Char('\n');
+        } else if (!records.isEmpty()) {
+            QString& recordText = records.last().text;
+            recordText.append(line.data(), int(line.size()));
+            recordText.append(QLatin1Char('\n'));
+        }
     }
     trimRecords(records);
     return records;
 }
 
-TimedTextRecord parseTranscriptLine(const QString& line)
+TimedTextRecord parseTranscriptLine(QStringView line)
 {
     TimedTextRecord record;
     if (!clockAt(line, 0))
@@ -188,11 +223,11 @@ TimedTextRecord parseTranscriptLine(const QString& line)
         record.start = timecodeFromText(line.left(qMin(clockFieldsEnd(line, 0), last)));
         record.end = timecodeFromText(line.mid(last, lastEnd - last));
         if (!line.contains(QLatin1String("-->")))
-            record.label = line.mid(lastEnd);
+            record.label = line.mid(lastEnd).toString();
         return record;
     }
     record.start = timecodeFromText(line.left(8));
-    record.label = line.mid(8);
+    record.label = line.mid(8).toString();
     return record;
 }
 

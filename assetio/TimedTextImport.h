@@ -6,6 +6,7 @@
 #include <QtCore/QByteArray>
 #include <QtCore/QList>
 #include <QtCore/QString>
+#include <QtCore/QStringView>
 
 // One timed passage of a subtitle or transcript text.
 struct TimedTextRecord
@@ -27,6 +28,6 @@ QList<Quarn::LogEntryData> logEntriesFromAvidSubtitles(const QByteArray& data);
 QList<Quarn::LogEntryData> logEntriesFromTranscript(const QByteArray& data);
 QList<TimedTextRecord> parseAvidSubtitles(const QByteArray& data);
 QList<TimedTextRecord> parseTranscript(const QByteArray& data);
-TimedTextRecord parseTranscriptLine(const QString& line);
+TimedTextRecord parseTranscriptLine(QStringView line);
 
 } // namespace AssetIO

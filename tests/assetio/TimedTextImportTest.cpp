@@ -133,6 +133,12 @@ private slots:
             << QByteArray("00:00:01 --> 00:00:02\nfirst\n00:00:05\n") << QStringList{""} << QStringList{"first"};
         QTest::newRow("text before the first timecode dropped")
             << QByteArray("Title\n\n00:00:01 [A]\n") << QStringList{"A"} << QStringList{""};
+        QTest::newRow("lines end in CR LF, CR or LF")
+            << QByteArray("00:00:01 [A]\r\nfirst\rsecond\r\r\nthird\n00:00:02 [B]\r") << QStringList{"A", "B"}
+            << QStringList{"first\nsecond\n\nthird", ""};
+        QTest::newRow("only a counter's own decimal text is dropped")
+            << QByteArray("00:00:01 [A]\n+1\n00:00:02 [B]\n-0\n00:00:03 [C]\n 7 \n00:00:04 [D]\n-3\n00:00:05 [E]\n")
+            << QStringList{"A", "B", "C", "D", "E"} << QStringList{"+1", "-0", "", "", ""};
     }
     void transcriptCases()
     {
