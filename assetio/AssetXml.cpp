@@ -2,6 +2,7 @@
 
 #include "assetio/AssetIOLogging.h"
 #include "assetio/CellText.h"
+#include "assetio/ElementIndex.h"
 #include "assetio/LogEntryExport.h"
 #include "assetio/LogEntryImport.h"
 #include "core/xml/XmlBuilders.h"
@@ -49,16 +50,6 @@ void appendClipFile(QDomDocument& document, QDomNode parent, const Quarn::Essenc
         writtenFiles.insert(fileID);
     }
     fileToXML(document, parent, essence.fileLocation(), options);
-}
-
-int countElements(const QDomElement& element, const QString& tag)
-{
-    return element.elementsByTagName(tag).count();
-}
-
-QDomElement firstElement(const QDomElement& element, const QString& tag)
-{
-    return element.elementsByTagName(tag).item(0).toElement();
 }
 
 QList<Quarn::AssetData> assetsFromXML(const QDomDocument& document, const QString& tag, bool logComments)
@@ -332,7 +323,11 @@ QList<ClipBundle> clipsFromXML(const QDomDocument& document)
         const QDomElement element = clips.item(i).toElement();
         ClipBundle bundle;
         Quarn::ClipData& clip = bundle.clip;
-        const auto textOf = [&element](const char* tag) { return elementText(element, QLatin1String(tag)); };
+        const ElementIndex below(element,
+                                 {QLatin1String("clipname"), QLatin1String("comments"), QLatin1String("scene"),
+                                  QLatin1String("take"), QLatin1String("project"), QLatin1String("tape"),
+                                  QLatin1String("video"), QLatin1String("logentries"), QLatin1String("markers")});
+        const auto textOf = [&below](const char* tag) { return below.text(QLatin1String(tag)); };
         QString text = textOf("clipname");
         if (!text.isNull())
             clip.metadata().setClipName(text);
@@ -354,17 +349,16 @@ QList<ClipBundle> clipsFromXML(const QDomDocument& document)
         const QDomElement custom = childElementNamed(element, QStringLiteral("custom"));
         if (!custom.isNull())
             clip.assetData().setCustom(customFromXML(custom));
-        if (countElements(element, QStringLiteral("video")) == 1) {
-            const QString fileName
-                = elementText(firstElement(element, QStringLiteral("video")), QStringLiteral("filename"));
+        if (below.count(QLatin1String("video")) == 1) {
+            const QString fileName = elementText(below.first(QLatin1String("video")), QStringLiteral("filename"));
             if (!fileName.isNull())
                 addVideoEssenceAt(clip, fileName);
         }
-        if (countElements(element, QStringLiteral("logentries")) == 1)
-            bundle.logEntries += logEntriesFromXML(firstElement(element, QStringLiteral("logentries")), version);
+        if (below.count(QLatin1String("logentries")) == 1)
+            bundle.logEntries += logEntriesFromXML(below.first(QLatin1String("logentries")), version);
         // Markers join the log entries: the import code handles one list per clip.
-        if (countElements(element, QStringLiteral("markers")) == 1)
-            bundle.logEntries += markersFromXML(firstElement(element, QStringLiteral("markers")), version);
+        if (below.count(QLatin1String("markers")) == 1)
+            bundle.logEntries += markersFromXML(below.first(QLatin1String("markers")), version);
         bundles.append(bundle);
     }
     return bundles;

@@ -2,6 +2,7 @@
 
 #include "assetio/AssetIOLogging.h"
 #include "assetio/AssetXml.h"
+#include "assetio/ElementIndex.h"
 #include "assetio/MarkerColors.h"
 #include "assetio/TimecodeText.h"
 #include "core/text/CSVReader.h"
@@ -63,16 +64,19 @@ QList<Quarn::LogEntryData> timedEntriesFromXML(const QDomElement& element, const
     const QDomNodeList nodes = element.elementsByTagName(tag);
     for (int i = 0; i < nodes.count(); ++i) {
         const QDomElement item = nodes.item(i).toElement();
-        const Media::Timecode in = timecodeFromText(elementText(item, QStringLiteral("in")));
-        const Media::Timecode out = timecodeFromText(elementText(item, QStringLiteral("out")));
+        const ElementIndex below(item,
+                                 {QLatin1String("in"), QLatin1String("out"), QLatin1String("name"),
+                                  QLatin1String("comment"), QLatin1String("rating"), QLatin1String("color")});
+        const Media::Timecode in = timecodeFromText(below.text(QLatin1String("in")));
+        const Media::Timecode out = timecodeFromText(below.text(QLatin1String("out")));
         if (in.isNull() && out.isNull())
             continue;
-        Quarn::LogEntryData entry(in, out, elementText(item, QStringLiteral("name")),
-                                  elementText(item, QStringLiteral("comment")), QColor());
-        entry.setRating(importedRating(elementText(item, QStringLiteral("rating"))));
+        Quarn::LogEntryData entry(in, out, below.text(QLatin1String("name")), below.text(QLatin1String("comment")),
+                                  QColor());
+        entry.setRating(importedRating(below.text(QLatin1String("rating"))));
         const QDomElement custom = childElementNamed(item, QStringLiteral("custom"));
         entry.setCustom(custom.isNull() ? QVariantMap() : customFromXML(custom));
-        setImportedColour(entry, elementText(item, QStringLiteral("color")));
+        setImportedColour(entry, below.text(QLatin1String("color")));
         entries.append(entry);
     }
     return entries;

@@ -94,11 +94,71 @@ bool xmlCharactersFit(const QByteArray& bytes, QString& text, XmlParseError& err
     return true;
 }
 
+// Whether one pass over the characters proves the nesting and element bounds and that no entity
+// is declared, where the stream reader's pass below would take ten times as long. It proves them only
+// for a document whose every "<" opens an element's start or end tag (no document type, comment,
+// character data section or processing instruction but the declaration at its start): there it sees
+// each tag the parser sees, in the same order, so that its depth is the parser's, also up to the
+// first fault of a document that is not well formed. Anything else, and a document past a bound, is
+// left to the stream reader, which tells the fault and its place.
+bool xmlPlainlyWithinBounds(const QString& text, qint64 mostElements)
+{
+    const QChar* const characters = text.constData();
+    const int size = text.size();
+    int at = 0;
+    if (text.startsWith(QLatin1String("<?xml"))) {
+        at = text.indexOf(QLatin1String("?>"));
+        if (at < 0)
+            return false;
+        at += 2;
+    }
+    int depth = 0;
+    qint64 elements = 0;
+    for (; at < size; ++at) {
+        if (characters[at] != QLatin1Char('<'))
+            continue;
+        if (++at >= size)
+            return false;
+        if (characters[at] == QLatin1Char('/')) {
+            --depth;
+            continue;
+        }
+        if (characters[at] == QLatin1Char('!') || characters[at] == QLatin1Char('?'))
+            return false;
+        // A start tag ends at the first ">" outside its attributes' quotes; no "<" stands in it.
+        QChar quote;
+        for (; at < size; ++at) {
+            const QChar c = characters[at];
+            if (c == QLatin1Char('<'))
+                return false;
+            if (!quote.isNull()) {
+                if (c == quote)
+                    quote = QChar();
+            } else if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
+                quote = c;
+            } else if (c == QLatin1Char('>')) {
+                break;
+            }
+        }
+        if (at >= size)
+            return false;
+        // An empty element stands a level deeper too, as the stream reader counts it.
+        if (++elements > mostElements || depth + 1 > deepestXmlNesting)
+            return false;
+        if (characters[at - 1] != QLatin1Char('/'))
+            ++depth;
+    }
+    return true;
+}
+
 bool xmlFits(const QByteArray& bytes, XmlParseError& error)
 {
     QString text;
     if (!xmlCharactersFit(bytes, text, error))
         return false;
+    const qint64 mostElements = qMax(leastXmlElements, bytes.size() / bytesPerXmlElement);
+    if (xmlPlainlyWithinBounds(text, mostElements))
+        return true;
     // These files never declare entities; a declared one used many times (a few kilobytes of
     // declaration and references) expands to gigabytes in the parsers, so none is read.
     const auto refuseEntities = [&error](qint64 line, qint64 column) {
@@ -108,7 +168,6 @@ bool xmlFits(const QByteArray& bytes, XmlParseError& error)
     bool inRoot = false;
     int depth = 0;
     qint64 elements = 0;
-    const qint64 mostElements = qMax(leastXmlElements, bytes.size() / bytesPerXmlElement);
     while (!reader.atEnd()) {
         const QXmlStreamReader::TokenType token = reader.readNext();
         if (xmlDeclaresEntities(reader))

@@ -206,6 +206,48 @@ private slots:
         QCOMPARE(entries.first().comment(), comment);
     }
 
+    // The nesting bound holds on every form a document's tags take: 1024 levels read, 1025 do not,
+    // also where empty-element tags, brackets in quoted attribute values, or end tags inside a
+    // comment, a character data section or a processing instruction at the top could make a count of
+    // the tags go wrong.
+    void xmlNestingBound_data()
+    {
+        QTest::addColumn<QByteArray>("before");
+        QTest::addColumn<QByteArray>("opening");
+        QTest::addColumn<QByteArray>("inside");
+        const QByteArray ends = QByteArray("</a>").repeated(2000);
+        QTest::newRow("plain") << QByteArray() << QByteArray("<a>") << QByteArray();
+        QTest::newRow("declaration") << QByteArray("<?xml version=\"1.0\"?>\n") << QByteArray("<a>") << QByteArray();
+        QTest::newRow("empty elements beside each level")
+            << QByteArray() << QByteArray("<e/><a>") << QByteArray("<e x=\"1\" />");
+        QTest::newRow("brackets in quoted values")
+            << QByteArray() << QByteArray("<a x=\"/>\" y='>'>") << QByteArray("<e z=\"&lt;/a&gt;\"/>");
+        QTest::newRow("end tags in a comment") << QByteArray() << QByteArray("<a>") << "<!--" + ends + "-->";
+        QTest::newRow("end tags in character data") << QByteArray() << QByteArray("<a>") << "<![CDATA[" + ends + "]]>";
+        QTest::newRow("end tags in a processing instruction")
+            << QByteArray() << QByteArray("<a>") << "<?pi " + ends + "?>";
+        QTest::newRow("document type") << QByteArray("<!DOCTYPE r>\n") << QByteArray("<a>") << QByteArray();
+    }
+    void xmlNestingBound()
+    {
+        QFETCH(QByteArray, before);
+        QFETCH(QByteArray, opening);
+        QFETCH(QByteArray, inside);
+        // A root, what stands inside it first, then the levels below it.
+        for (const int levels : {1024, 1025}) {
+            const QByteArray document = before + "<r>" + inside + opening.repeated(levels - 1)
+                + QByteArray("</a>").repeated(levels - 1) + "</r>\n";
+            AssetIO::XmlParseError error;
+            const bool readable = AssetIO::xmlReadable(document, &error);
+            QVERIFY2(readable == (levels == 1024),
+                     qPrintable(QStringLiteral("%1 levels: %2").arg(levels).arg(error.message)));
+            QDomDocument parsed;
+            QCOMPARE(AssetIO::readXmlDocument(parsed, document), levels == 1024);
+            if (levels > 1024)
+                QCOMPARE(error.message, QStringLiteral("elements nested deeper than 1024 levels"));
+        }
+    }
+
     void huge_xml_texts_are_not_expanded()
     {
         const QList<Quarn::LogEntryData> entries = AssetIO::logEntriesFromXMLData(entityBomb());
