@@ -358,6 +358,92 @@ private slots:
         QCOMPARE(readPackets(*container->audioStream(track)).join(), expected);
     }
 
+    // mxfmux's content packages hold one sound element per track after the picture, under an index
+    // without delta entries: every track is read, and gives ffmpeg's samples byte for byte.
+    void mxfmuxSoundTracksMatchFfmpeg_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QStringList>("rawFormats");
+        // Each track's raw form and channel count.
+        const QString mono16 = QStringLiteral("s16le 1");
+        const QString stereo16 = QStringLiteral("s16le 2");
+        QTest::newRow("dnxhd 720p") << "mxfmux-sound-dnxhd.mxf" << QStringList{stereo16};
+        QTest::newRow("dv25 ntsc, four mono tracks")
+            << "mxfmux-sound-dv25-ntsc.mxf" << QStringList{mono16, mono16, mono16, mono16};
+        QTest::newRow("dv50 pal") << "mxfmux-sound-dv50.mxf" << QStringList{stereo16};
+        QTest::newRow("h.264 720p50") << "mxfmux-sound-h264.mxf" << QStringList{stereo16};
+        QTest::newRow("mpeg-2 422p@hl, 24-bit") << "mxfmux-sound-mpeg2-422p.mxf" << QStringList{"s24le 2"};
+        QTest::newRow("mpeg2enc, a 16- and a 24-bit track")
+            << "mxfmux-sound-mpeg2enc.mxf" << QStringList{stereo16, "s24le 1"};
+    }
+    void mxfmuxSoundTracksMatchFfmpeg()
+    {
+        QFETCH(QString, name);
+        QFETCH(QStringList, rawFormats);
+        const QString path = Testing::MediaFixtures::path(name);
+        std::unique_ptr<Media::Container> container = Media::createMxfContainer(mxfFileSet(path));
+        QVERIFY(container->initialize());
+        QCOMPARE(container->audioStreamCount(), rawFormats.size());
+        QString error;
+        const QByteArray pictures = Testing::MediaFixtures::ffmpegOutput(
+            {QStringLiteral("-i"), path, QStringLiteral("-map"), QStringLiteral("0:v"), QStringLiteral("-c"),
+             QStringLiteral("copy"), QStringLiteral("-f"), QStringLiteral("data")},
+            &error);
+        QVERIFY2(!pictures.isEmpty(), qPrintable(error));
+        QVERIFY(container->seek(0));
+        QCOMPARE(readPackets(*container->videoStream(0)).join(), pictures);
+        for (int track = 0; track < rawFormats.size(); ++track) {
+            const QStringList form = rawFormats.at(track).split(QLatin1Char(' '));
+            const QByteArray expected = Testing::MediaFixtures::ffmpegOutput(
+                {QStringLiteral("-i"), path, QStringLiteral("-map"), QStringLiteral("0:a:%1").arg(track),
+                 QStringLiteral("-f"), form.at(0)},
+                &error);
+            QVERIFY2(!expected.isEmpty(), qPrintable(error));
+            Media::AudioStream* stream = container->audioStream(track);
+            QCOMPARE(stream->audioEncoding().bits(), form.at(0) == QLatin1String("s24le") ? 24 : 16);
+            QCOMPARE(stream->channelCount(), form.at(1).toInt());
+            QVERIFY(container->seek(0));
+            QCOMPARE(readPackets(*container->audioStream(track)).join(), expected);
+        }
+    }
+
+    // A sound track that cannot be read is named in the log, never left out without a word: one
+    // whose samples have a size no decoder takes, one whose elements the essence does not hold.
+    void unreadSoundTracksAreSaid_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("from");
+        QTest::addColumn<QByteArray>("to");
+        QTest::addColumn<int>("tracks");
+        QTest::addColumn<QString>("warning");
+        QTest::newRow("20-bit samples") << "mxfmux-sound-mpeg2enc.mxf" << QByteArray::fromHex("3d010004000000183d")
+                                        << QByteArray::fromHex("3d010004000000143d") << 1
+                                        << "^Media::Op1aContainer::initAudioStreams: not reading the sound track of "
+                                           "component 2 with 20 bits and 1 channels in .*mxfmux-sound-mpeg2enc";
+        QTest::newRow("no sound element")
+            << "mxfmux-sound-dnxhd.mxf" << QByteArray::fromHex("060e2b34010201010d01030116")
+            << QByteArray::fromHex("060e2b34010201010d01030117") << 0
+            << "^Media::Op1aContainer::initAudioStreams: 1 of 1 sound tracks have no "
+               "element in the essence of .*mxfmux-sound-dnxhd";
+    }
+    void unreadSoundTracksAreSaid()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, from);
+        QFETCH(QByteArray, to);
+        QFETCH(int, tracks);
+        QFETCH(QString, warning);
+        QByteArray bytes = fixtureBytes(name);
+        QVERIFY(bytes.contains(from));
+        bytes.replace(from, to);
+        const QString path = m_folder.filePath(name);
+        QVERIFY(writeFile(path, bytes));
+        std::unique_ptr<Media::Container> container = Media::createMxfContainer(mxfFileSet(path));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(warning));
+        QVERIFY(container->initialize());
+        QCOMPARE(container->audioStreamCount(), tracks);
+    }
+
     // Uncompressed UYVY from mxfmux, with no coding label and a descriptor that says 4:4:4: ffmpeg
     // reads no picture of it, so GStreamer's own pictures judge it. The frames are the raw ones.
     void uncompressedWithoutLabelMatchesGstreamer()

@@ -17,6 +17,7 @@ AudioEssenceDescriptor::AudioEssenceDescriptor(const Primer&, LocalSet set)
     m_dialNorm = set.int8Value(0x3d0c).value_or(0);
     m_electroSpatialFormulation = set.uint8Value(0x3d05).value_or(0);
     m_locked = set.boolValue(0x3d02).value_or(false);
+    m_linkedTrackId = set.uint32Value(0x3006).value_or(0);
     std::tie(m_sampleRateNumerator, m_sampleRateDenominator) = set.rationalValue(0x3d03);
 }
 

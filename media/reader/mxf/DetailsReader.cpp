@@ -41,6 +41,32 @@ AudioEssenceDescriptor* DetailsReader::audio() const
     return list.isEmpty() ? nullptr : list.first();
 }
 
+int DetailsReader::audioDescriptorCount() const
+{
+    return int(m_reader->audioDescriptors().size());
+}
+
+const AudioEssenceDescriptor* DetailsReader::audioDescriptorOf(const Key& elementKey, int sound) const
+{
+    const QList<AudioEssenceDescriptor*> list = m_reader->audioDescriptors();
+    if (list.isEmpty())
+        return nullptr;
+    const QByteArray key = elementKey.bytes();
+    Package* essence = m_reader->essencePackageData();
+    if (essence && key.size() == 16) {
+        const quint32 number = qFromBigEndian<quint32>(key.constData() + 12);
+        for (const Track* track : essence->tracks()) {
+            if (track->trackNumber() != number)
+                continue;
+            for (AudioEssenceDescriptor* descriptor : list) {
+                if (descriptor->linkedTrackId() != 0 && descriptor->linkedTrackId() == track->trackId())
+                    return descriptor;
+            }
+        }
+    }
+    return sound >= 0 && sound < list.size() ? list.at(sound) : list.first();
+}
+
 bool DetailsReader::hasVideo() const
 {
     return video() != nullptr;

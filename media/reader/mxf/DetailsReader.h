@@ -69,6 +69,12 @@ public:
     // The integer rate; 48000, with a warning, for a missing or fractional one.
     int audioSampleRate() const;
     int totalAudioChannels() const;
+    // The sound descriptors, one a track.
+    int audioDescriptorCount() const;
+    // The descriptor of the sound track whose component is the `sound`-th sound component, with
+    // element key `elementKey`: the one linked to the essence track of the key's track number, else
+    // the `sound`-th where there are that many, else the first; null without any.
+    const AudioEssenceDescriptor* audioDescriptorOf(const Key& elementKey, int sound) const;
     bool hasUsableAudio() const;
 
     QString materialPackageName() const;
