@@ -216,6 +216,8 @@ private slots:
                                                                 << "jpeg2000" << 0 << "";
         QTest::newRow("mxfmux h.264, family node") << "mxfmux-h264.mxf"
                                                    << "h264" << 0 << "";
+        QTest::newRow("mxfmux dnxhr hq 720p50, depth 0") << "mxfmux-dnxhr-hq-720p50.mxf"
+                                                         << "dnxhr hq" << 0 << "";
     }
     void opensFfmpegFiles()
     {
@@ -265,7 +267,8 @@ private slots:
                                  "mxfmux-dv25.mxf",
                                  "mxfmux-dnxhd.mxf",
                                  "mxfmux-jpeg2000.mxf",
-                                 "mxfmux-h264.mxf"})
+                                 "mxfmux-h264.mxf",
+                                 "mxfmux-dnxhr-hq-720p50.mxf"})
             QTest::newRow(name) << name << int(Mxf::PatternMode::Op1a);
         for (const char* name : {"dnxhr-atom.mxf", "dv-atom.mxf", "mpeg2-atom.mxf"})
             QTest::newRow(name) << name << int(Mxf::PatternMode::OpAtom);

@@ -124,6 +124,15 @@ Media::Encoding requireEncoding(const DetailsReader& details, const Media::Frame
         const QList<Key> containers = EncodingMatchFamilies::headerEssenceContainers(details);
         const QByteArray first = firstPicture();
         const Key essenceLabel = EssenceCodingLabel::fromPicture(first, containers);
+        // A depth of 0 is not given (mxfmux's DNxHR): a VC-3 frame header says it.
+        const std::optional<int> essenceDepth = EssenceCodingLabel::vc3ComponentDepth(first);
+        if (picture.componentDepth.value_or(0) == 0 && essenceDepth) {
+            qCDebug(Media::lcMxf) << "Mxf::requireEncoding: no component depth in" << details.sourceName()
+                                  << "; the essence shows" << *essenceDepth;
+            picture.componentDepth = essenceDepth;
+            if (essenceLabel.isNull())
+                encoding = MxfEncoding::match(rate, picture).encoding;
+        }
         if (!essenceLabel.isNull()) {
             qCDebug(Media::lcMxf) << "Mxf::requireEncoding: coding label" << picture.label << "matches nothing in"
                                   << details.sourceName() << "; the essence shows" << essenceLabel;

@@ -204,4 +204,20 @@ Key fromPicture(const QByteArray& picture, const QList<Key>& containers)
     return {};
 }
 
+std::optional<int> vc3ComponentDepth(const QByteArray& picture)
+{
+    if (!isVc3Frame(picture))
+        return std::nullopt;
+    switch (bytesOf(picture)[0x21] >> 5) {
+    case 1:
+        return 8;
+    case 2:
+        return 10;
+    case 3:
+        return 12;
+    default:
+        return std::nullopt;
+    }
+}
+
 } // namespace Mxf::EssenceCodingLabel

@@ -5,6 +5,8 @@
 #include <QtCore/QByteArray>
 #include <QtCore/QList>
 
+#include <optional>
+
 namespace Mxf {
 
 // What the essence of a picture track tells of its coding where its descriptor does not: writers
@@ -29,6 +31,9 @@ Family familyOfPicture(const QByteArray& picture);
 // parameter set (plain H.264), a JPEG 2000 codestream) where it agrees with the container's family (or the
 // containers name none); the null key where the bytes tell nothing the tables know.
 Key fromPicture(const QByteArray& picture, const QList<Key>& containers);
+
+// The component depth a VC-3 frame header gives (8, 10 or 12); absent for other bytes.
+std::optional<int> vc3ComponentDepth(const QByteArray& picture);
 
 } // namespace EssenceCodingLabel
 

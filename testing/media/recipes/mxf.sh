@@ -90,3 +90,7 @@ recipes+=(
   "mxfmux-sound-mpeg2-422p.mxf|gst|filesrc location=$out/mxfmux-source-422p-hl.m2v ! mpegvideoparse ! m. $mxfmuxTone=5 ! audio/x-raw,rate=48000,format=S24LE,channels=2 ! m. mxfmux name=m"
   "mxfmux-sound-mpeg2enc.mxf|gst|videotestsrc num-buffers=10 ! video/x-raw,framerate=25/1,format=I420,width=720,height=576 ! mpeg2enc format=3 ! mpegvideoparse ! m. $mxfmuxTone=10 ! audio/x-raw,rate=48000,format=S16LE,channels=2 ! m. $mxfmuxTone=10 ! audio/x-raw,rate=48000,format=S24LE,channels=1 ! m. mxfmux name=m"
 )
+# DNxHR from mxfmux gives a component depth of 0 (not given): the essence's own header tells it.
+recipes+=(
+  "mxfmux-dnxhr-hq-720p50.mxf|gst|videotestsrc num-buffers=3 ! video/x-raw,framerate=50/1,format=Y42B,width=1280,height=720 ! avenc_dnxhd profile=dnxhr_hq ! mxfmux"
+)
