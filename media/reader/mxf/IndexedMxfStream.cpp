@@ -5,6 +5,7 @@
 #include "media/reader/packet/PacketPool.h"
 #include "media/reader/packet/PooledPacket.h"
 
+#include <cstring>
 #include <limits>
 
 namespace Media {
@@ -49,17 +50,28 @@ Mem::Section IndexedMxfStream::data()
         std::unique_ptr<PooledPacket> packet = m_pool->take();
         if (!packet)
             packet = std::make_unique<PooledPacket>();
+        const QByteArray before = m_sought ? bytesBeforeFirstPacket(m_nextEditUnit) : QByteArray();
+        m_sought = false;
         // Small packets are parts of the block the reader read them into, without a copy.
         Mem::BlockPtr shared;
         int offset = 0;
-        int size = m_reader->readShared(m_component, m_nextEditUnit, &shared, &offset);
+        int size = before.isEmpty() ? m_reader->readShared(m_component, m_nextEditUnit, &shared, &offset) : 0;
         if (size > 0 && !packet->lend(shared, offset, size))
             size = -1;
         shared.reset();
         if (size == 0) {
-            size = m_reader->readPacket(m_component, m_nextEditUnit, [&packet](int bytes) {
-                return reinterpret_cast<char*>(packet->refill(bytes));
+            const int lead = int(before.size());
+            size = m_reader->readPacket(m_component, m_nextEditUnit, [&packet, &before, lead](int bytes) {
+                if (bytes > std::numeric_limits<int>::max() - lead)
+                    return static_cast<char*>(nullptr);
+                char* room = reinterpret_cast<char*>(packet->refill(lead + bytes));
+                if (!room)
+                    return room;
+                std::memcpy(room, before.constData(), size_t(lead));
+                return room + lead;
             });
+            if (size > 0)
+                size += lead;
         }
         if (size <= 0) {
             qCWarning(lcReader) << "Media::IndexedMxfStream::getData: failed to read component" << m_component
@@ -87,6 +99,7 @@ bool IndexedMxfStream::seek(int frame)
 
 void IndexedMxfStream::restartAt(int packet)
 {
+    m_sought = true;
     m_nextEditUnit = packet;
     m_buffer.reset(packet);
 }

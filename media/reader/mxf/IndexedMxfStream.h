@@ -3,6 +3,8 @@
 #include "core/mem/Section.h"
 #include "media/reader/packet/StreamPacketBuffer.h"
 
+#include <QtCore/QByteArray>
+
 #include <memory>
 #include <optional>
 
@@ -53,6 +55,9 @@ protected:
     // Whether the essence lets an edit unit the index calls a key frame start decoding; the base
     // takes the index's word.
     virtual bool essenceAllowsKeyFrame(int) { return true; }
+    // Bytes to put before the first packet read after a seek, for a decoder that starts there
+    // without what the stream said before; the base puts none.
+    virtual QByteArray bytesBeforeFirstPacket(int) { return QByteArray(); }
     // The edit unit of the packet data() hands out.
     int currentEditUnit() const { return m_buffer.current(); }
     // For streams that build their reader after this part; drops what was buffered.
@@ -62,6 +67,8 @@ private:
     Mxf::PacketReader* m_reader;
     int m_component;
     int m_nextEditUnit = 0;
+    // Set by a seek until the next packet is read.
+    bool m_sought = false;
     StreamPacketBuffer m_buffer;
     // The stream's freed packets, filled again by the next reads.
     std::shared_ptr<PacketPool<PooledPacket>> m_pool;

@@ -94,3 +94,9 @@ recipes+=(
 recipes+=(
   "mxfmux-dnxhr-hq-720p50.mxf|gst|videotestsrc num-buffers=3 ! video/x-raw,framerate=50/1,format=Y42B,width=1280,height=720 ! avenc_dnxhd profile=dnxhr_hq ! mxfmux"
 )
+# mpeg2enc's MPEG-2 with one sequence header for the whole stream, muxed by mxfmux: NTSC at 29.97 and
+# PAL at 16:9, groups of 12 with B pictures.
+recipes+=(
+  "mxfmux-mpeg2enc-ntsc.mxf|gst|videotestsrc num-buffers=30 ! video/x-raw,framerate=30000/1001,format=I420,width=720,height=480 ! mpeg2enc format=3 max-gop-size=12 ! mpegvideoparse ! mxfmux"
+  "mxfmux-mpeg2enc-pal-16x9.mxf|gst|videotestsrc num-buffers=30 ! video/x-raw,framerate=25/1,format=I420,width=720,height=576 ! mpeg2enc format=3 aspect=3 max-gop-size=12 ! mpegvideoparse ! mxfmux"
+)
