@@ -557,6 +557,58 @@ private slots:
         QVERIFY(!container->videoStream(0));
     }
 
+    // A file that cannot be read says why: positions and durations are 64-bit in the file, and one
+    // that no frame count holds is refused rather than narrowed; every other refusal names its cause.
+    void refusalsGiveTheirReason_data()
+    {
+        QTest::addColumn<QByteArray>("from");
+        QTest::addColumn<QByteArray>("to");
+        QTest::addColumn<QString>("reason");
+        const QByteArray startZero = QByteArray::fromHex("120100080000000000000000");
+        QTest::newRow("start position 2^31") << startZero << QByteArray::fromHex("120100080000000080000000")
+                                             << "^the start position 2147483648 lies outside the 50 edit units of "
+                                                ".*refused\\.mxf$";
+        QTest::newRow("start position -2^31") << startZero << QByteArray::fromHex("12010008ffffffff80000000")
+                                              << "^the start position -2147483648 lies outside the 50 edit units";
+        QTest::newRow("start position 2^40") << startZero << QByteArray::fromHex("120100080000010000000000")
+                                             << "^the start position 1099511627776 lies outside";
+        QTest::newRow("start position past the essence") << startZero << QByteArray::fromHex("120100080000000000000033")
+                                                         << "^the start position 51 lies outside the 50 edit units";
+        QTest::newRow("duration 2^31") << QByteArray::fromHex("020200080000000000000032")
+                                       << QByteArray::fromHex("020200080000000080000000")
+                                       << "^the duration of 2147483648 edit units is more than a clip can hold in "
+                                          ".*refused\\.mxf$";
+        QTest::newRow("unknown operational pattern")
+            << QByteArray::fromHex("0d01020101010900") << QByteArray::fromHex("0d01020102030900")
+            << "^no known operational pattern in .*refused\\.mxf$";
+        QTest::newRow("zero edit rate") << QByteArray::fromHex("3f0b00080000001900000001")
+                                        << QByteArray::fromHex("3f0b00080000001900000000")
+                                        << "^no frame rate in the edit rate of .*refused\\.mxf$";
+        QTest::newRow("no picture coding")
+            << QByteArray::fromHex("060e2b34010201010d01030115") << QByteArray::fromHex("060e2b34010201010d01030117")
+            << "^no picture track to read in .*refused\\.mxf$";
+    }
+    void refusalsGiveTheirReason()
+    {
+        QFETCH(QByteArray, from);
+        QFETCH(QByteArray, to);
+        QFETCH(QString, reason);
+        QByteArray bytes = fixtureBytes(QStringLiteral("mpeg2-420.mxf"));
+        QVERIFY(bytes.contains(from));
+        bytes.replace(from, to);
+        const QString path = m_folder.filePath(QStringLiteral("refused.mxf"));
+        QVERIFY(writeFile(path, bytes));
+        std::unique_ptr<Media::Container> container = Media::createMxfContainer(mxfFileSet(path));
+        QVERIFY(container);
+        QLoggingCategory::setFilterRules(QStringLiteral("media.*.warning=false"));
+        const bool opened = container->initialize();
+        QLoggingCategory::setFilterRules(QString());
+        QVERIFY(!opened);
+        QVERIFY2(QRegularExpression(reason).match(container->errorString()).hasMatch(),
+                 qPrintable(container->errorString()));
+        QVERIFY(!container->videoStream(0));
+    }
+
     // An index edit rate with a zero denominator or numerator has no frames to count: refused.
     void zeroEditRates_data()
     {

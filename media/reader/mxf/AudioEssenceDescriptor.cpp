@@ -8,7 +8,7 @@ namespace Mxf {
 
 AudioEssenceDescriptor::AudioEssenceDescriptor(const Primer&, LocalSet set)
 {
-    m_length = qint64(qint32(set.int64Value(0x3002).value_or(0)));
+    m_length = set.int64Value(0x3002).value_or(0);
     m_bitsPerSample = set.int32Value(0x3d01).value_or(0);
     m_averageBytesPerSecond = set.int32Value(0x3d09).value_or(0);
     m_channels = set.int32Value(0x3d07).value_or(0);

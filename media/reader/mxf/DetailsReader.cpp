@@ -72,13 +72,13 @@ bool DetailsReader::hasVideo() const
     return video() != nullptr;
 }
 
-int DetailsReader::duration() const
+qint64 DetailsReader::duration() const
 {
     if (VideoEssenceDescriptor* v = video(); v && v->length() != 0)
         return v->length();
     if (Package* essence = m_reader->essencePackageData()) {
         if (SourceClip* clip = essence->firstSourceClip())
-            return int(qBound<qint64>(0, clip->duration(), std::numeric_limits<int>::max()));
+            return qMax<qint64>(0, clip->duration());
     }
     return 0;
 }
@@ -222,8 +222,8 @@ qint64 DetailsReader::startTimecodeFrames() const
     SourceClip* clip = essence ? essence->firstSourceClip() : nullptr;
     Package* other = m_reader->otherSourcePackageData();
     TimecodeComponent* otherTimecode = other ? other->firstTimecodeComponent() : nullptr;
-    const qint32 a = clip ? qint32(clip->startPosition()) : 0;
-    const qint32 b = otherTimecode ? qint32(otherTimecode->startTimecode()) : 0;
+    const qint64 a = clip ? clip->startPosition() : 0;
+    const qint64 b = otherTimecode ? otherTimecode->startTimecode() : 0;
     return a <= 0 && b > a ? b : a;
 }
 

@@ -44,7 +44,8 @@ public:
     QString sourceName() const;
 
     bool hasVideo() const;
-    int duration() const;
+    // In edit units, as the file gives it (64 bits); the caller checks it against a frame count.
+    qint64 duration() const;
     int extraEssenceOffset() const;
     int sampleRateNumerator() const;
     int sampleRateDenominator() const;

@@ -174,13 +174,23 @@ int Index::frameCountRule() const
         }
         return external;
     }
+    if (total > std::numeric_limits<int>::max()) {
+        qCWarning(Media::lcReader) << "Mxf::Index::frameCountRule: index durations" << total
+                                   << "beyond any frame count in" << m_file->sourceName();
+        return 0;
+    }
     if (total > 0)
-        return int(qMin<qint64>(total, std::numeric_limits<int>::max()));
+        return int(total);
     if (isConstantSize() && m_partitions.essencePartitionCount() == 1) {
         qCWarning(Media::lcReader) << "Mxf::Index::frameCountRule: guessing frame count from file size of"
                                    << m_file->sourceName();
         const qint64 frames = (m_file->size() - m_partitions.essenceOffset(0)) / editUnitByteCountOfFirst();
-        return int(qBound<qint64>(0, frames, std::numeric_limits<int>::max()));
+        if (frames > std::numeric_limits<int>::max()) {
+            qCWarning(Media::lcReader) << "Mxf::Index::frameCountRule:" << frames
+                                       << "edit units, beyond any frame count, in" << m_file->sourceName();
+            return 0;
+        }
+        return int(qMax<qint64>(0, frames));
     }
     qCWarning(Media::lcReader) << "Mxf::Index::frameCountRule: failed to find any frames in" << m_file->sourceName();
     return 0;

@@ -36,7 +36,7 @@ void IndexedMxfStream::setPacketReader(Mxf::PacketReader* reader)
     m_buffer.reset(0);
 }
 
-void IndexedMxfStream::setStartOffset(int offset)
+void IndexedMxfStream::setStartOffset(qint64 offset)
 {
     m_startOffset = offset;
 }
@@ -91,9 +91,10 @@ void IndexedMxfStream::consume(int bytes)
 
 bool IndexedMxfStream::seek(int frame)
 {
-    if (!m_reader || frame < -m_startOffset || frame >= m_reader->frameCount() - m_startOffset)
+    const qint64 editUnit = qint64(frame) + m_startOffset;
+    if (!m_reader || editUnit < 0 || editUnit >= m_reader->frameCount())
         return false;
-    restartAt(frame + m_startOffset);
+    restartAt(int(editUnit));
     return true;
 }
 
@@ -123,22 +124,31 @@ std::optional<int> IndexedMxfStream::gopStartToDecode(int frame)
 
 Mem::Section IndexedMxfStream::packetByIndex(int frame) const
 {
-    return m_buffer.packetData(frame + m_startOffset);
+    const qint64 editUnit = qint64(frame) + m_startOffset;
+    if (editUnit < 0 || editUnit > std::numeric_limits<int>::max())
+        return Mem::Section();
+    return m_buffer.packetData(int(editUnit));
 }
 
 int IndexedMxfStream::frameCount() const
 {
-    return m_reader ? qMax(0, m_reader->frameCount() - m_startOffset) : 0;
+    if (!m_reader)
+        return 0;
+    return int(qBound<qint64>(0, qint64(m_reader->frameCount()) - m_startOffset, std::numeric_limits<int>::max()));
 }
 
 int IndexedMxfStream::position() const
 {
-    return m_nextEditUnit - m_startOffset;
+    return int(qBound<qint64>(std::numeric_limits<int>::min(), qint64(m_nextEditUnit) - m_startOffset,
+                              std::numeric_limits<int>::max()));
 }
 
 int IndexedMxfStream::displayOffset(int frame) const
 {
-    return m_reader && m_reader->hasIndex() ? m_reader->displayOffset(frame + m_startOffset) : 0;
+    const qint64 editUnit = qint64(frame) + m_startOffset;
+    if (!m_reader || !m_reader->hasIndex() || editUnit < 0 || editUnit > std::numeric_limits<int>::max())
+        return 0;
+    return m_reader->displayOffset(int(editUnit));
 }
 
 int IndexedMxfStream::gopStartAtOrAfter(int frame)

@@ -43,8 +43,9 @@ public:
     int position() const;
     int displayOffset(int frame) const;
     int gopStartAtOrAfter(int frame);
-    int startOffset() const { return m_startOffset; }
-    void setStartOffset(int offset);
+    // In 64 bits as the file gives it; the container refuses one that leaves no frame count.
+    qint64 startOffset() const { return m_startOffset; }
+    void setStartOffset(qint64 offset);
     // Makes `packet` the next one read, dropping what was buffered; for streams whose packets are
     // not edit units.
     void restartAt(int packet);
@@ -72,7 +73,7 @@ private:
     StreamPacketBuffer m_buffer;
     // The stream's freed packets, filled again by the next reads.
     std::shared_ptr<PacketPool<PooledPacket>> m_pool;
-    int m_startOffset = 0;
+    qint64 m_startOffset = 0;
 };
 
 } // namespace Media

@@ -53,7 +53,7 @@ std::unique_ptr<Mxf::PacketReader> Op1aContainer::createDumbPacketReader(const M
     if (details.duration() <= 0)
         return nullptr;
     if (options().allowUnindexed)
-        return std::make_unique<Mxf::DumbKlvPacketReader>(device, details.duration());
+        return std::make_unique<Mxf::DumbKlvPacketReader>(device, int(details.duration()));
     qCWarning(lcReader) << "Media::Op1aContainer::createDumbPacketReader: not reading the unindexed file"
                         << sourceName();
     return nullptr;
@@ -99,7 +99,9 @@ void Op1aContainer::initAudioStreams(const Mxf::DetailsReader& details)
         stream->setOrigin(StreamOrigin(fileSet().primary(), c));
         const qint64 origin = details.sourcePackageTrackOrigin(c, key);
         qCDebug(lcMxf) << "Media::Op1aContainer::initAudioStreams: track" << c << "origin" << origin;
-        stream->setStartOffset(int(origin));
+        if (!acceptStartOffset(origin, c))
+            continue;
+        stream->setStartOffset(origin);
         addAudioStream(std::move(stream));
     }
     // A sound track the essence shows no element of is missing, not silently left out.
@@ -121,7 +123,9 @@ void Op1aContainer::initDataStreams(const Mxf::DetailsReader& details)
         stream->setOrigin(StreamOrigin(fileSet().primary(), c));
         const qint64 origin = details.sourcePackageTrackOrigin(c, key);
         qCDebug(lcMxf) << "Media::Op1aContainer::initDataStreams: track" << c << "origin" << origin;
-        stream->setStartOffset(int(origin));
+        if (!acceptStartOffset(origin, c))
+            continue;
+        stream->setStartOffset(origin);
         addDataStream(std::move(stream));
     }
 }
