@@ -447,6 +447,106 @@ private slots:
         QCOMPARE(container->audioStreamCount(), tracks);
     }
 
+    // A sound descriptor that gives its quantization or its channel count as 0 (not given): the block
+    // alignment tells it, and the track gives ffmpeg's samples of the file as written.
+    void zeroSoundFieldsFromBlockAlignment_data()
+    {
+        QTest::addColumn<QByteArray>("from");
+        QTest::addColumn<QByteArray>("to");
+        // The second track, mono 24-bit, block alignment 3.
+        QTest::newRow("quantization 0") << QByteArray::fromHex("3d01000400000018")
+                                        << QByteArray::fromHex("3d01000400000000");
+        QTest::newRow("channel count 0") << QByteArray::fromHex("3d07000400000001")
+                                         << QByteArray::fromHex("3d07000400000000");
+    }
+    void zeroSoundFieldsFromBlockAlignment()
+    {
+        QFETCH(QByteArray, from);
+        QFETCH(QByteArray, to);
+        const QString original = Testing::MediaFixtures::path(QStringLiteral("mxfmux-sound-mpeg2enc.mxf"));
+        QByteArray bytes = fixtureBytes(QStringLiteral("mxfmux-sound-mpeg2enc.mxf"));
+        QCOMPARE(bytes.count(from), 2);
+        bytes.replace(from, to);
+        const QString path = m_folder.filePath(QStringLiteral("zero-sound-fields.mxf"));
+        QVERIFY(writeFile(path, bytes));
+        std::unique_ptr<Media::Container> container = Media::createMxfContainer(mxfFileSet(path));
+        QVERIFY(container->initialize());
+        QCOMPARE(container->audioStreamCount(), 2);
+        Media::AudioStream* stream = container->audioStream(1);
+        QCOMPARE(stream->audioEncoding().bits(), 24);
+        QCOMPARE(stream->channelCount(), 1);
+        QString error;
+        const QByteArray expected = Testing::MediaFixtures::ffmpegOutput(
+            {QStringLiteral("-i"), original, QStringLiteral("-map"), QStringLiteral("0:a:1"), QStringLiteral("-f"),
+             QStringLiteral("s24le")},
+            &error);
+        QVERIFY2(!expected.isEmpty(), qPrintable(error));
+        QVERIFY(container->seek(0));
+        QCOMPARE(readPackets(*stream).join(), expected);
+    }
+
+    // A file without an index (its segments made fill): refused with the reason unless unindexed
+    // files are allowed, and then every sound track read by its element keys, as ffmpeg reads it.
+    void fileWithoutIndex()
+    {
+        const QString original = Testing::MediaFixtures::path(QStringLiteral("mxfmux-sound-dv25-ntsc.mxf"));
+        QByteArray bytes = fixtureBytes(QStringLiteral("mxfmux-sound-dv25-ntsc.mxf"));
+        const QByteArray segment = QByteArray::fromHex("060e2b34025301010d01020101100100");
+        QVERIFY(bytes.count(segment) >= 1);
+        bytes.replace(segment, QByteArray::fromHex("060e2b34010101010301021001000000"));
+        const QString path = m_folder.filePath(QStringLiteral("no-index.mxf"));
+        QVERIFY(writeFile(path, bytes));
+        std::unique_ptr<Media::Container> refused = Media::createMxfContainer(mxfFileSet(path));
+        QLoggingCategory::setFilterRules(QStringLiteral("media.*.warning=false"));
+        QVERIFY(!refused->initialize());
+        QLoggingCategory::setFilterRules(QString());
+        QVERIFY2(refused->errorString().startsWith(QStringLiteral("no index in ")), qPrintable(refused->errorString()));
+
+        std::unique_ptr<Media::Container> container = Media::createMxfContainer(mxfFileSet(path));
+        Media::ContainerOptions options;
+        options.allowUnindexed = true;
+        container->setOptions(options);
+        QVERIFY(container->initialize());
+        QCOMPARE(container->audioStreamCount(), 4);
+        QString error;
+        for (int track = 0; track < 4; ++track) {
+            const QByteArray expected = Testing::MediaFixtures::ffmpegOutput(
+                {QStringLiteral("-i"), original, QStringLiteral("-map"), QStringLiteral("0:a:%1").arg(track),
+                 QStringLiteral("-f"), QStringLiteral("s16le")},
+                &error);
+            QVERIFY2(!expected.isEmpty(), qPrintable(error));
+            QVERIFY(container->seek(0));
+            QCOMPARE(readPackets(*container->audioStream(track)).join(), expected);
+        }
+    }
+
+    // An index whose entry array holds fewer entries than its segment's duration places the edit
+    // units past them nowhere: the stream ends there with a warning, rather than reading the first
+    // edit unit's picture again for each.
+    void editUnitsPastTheEntriesAreNotRead()
+    {
+        const QString name = QStringLiteral("mpeg2-420.mxf");
+        const QList<ProbedPacket> probed = probeVideoPackets(Testing::MediaFixtures::path(name));
+        QCOMPARE(probed.size(), 50);
+        QByteArray bytes = fixtureBytes(name);
+        const QByteArray entries = QByteArray::fromHex("3f0a02f6000000320000000f");
+        QCOMPARE(bytes.count(entries), 1);
+        bytes.replace(entries, QByteArray::fromHex("3f0a02f6000000190000000f"));
+        const QString path = m_folder.filePath(QStringLiteral("short-entries.mxf"));
+        QVERIFY(writeFile(path, bytes));
+        std::unique_ptr<Media::Container> container = Media::createMxfContainer(mxfFileSet(path));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("parseIndexEntryArray: excess space past entries 25 "));
+        QVERIFY(container->initialize());
+        QVERIFY(container->seek(0));
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression("^Media::IndexedMxfStream::getData: failed to read component \\d+ of "
+                                                "frame 25$"));
+        const QList<QByteArray> packets = readPackets(*container->videoStream(0));
+        QCOMPARE(packets.size(), 25);
+        for (int i = 0; i < packets.size(); ++i)
+            QCOMPARE(qint64(packets.at(i).size()), probed.at(i).size);
+    }
+
     // Uncompressed UYVY from mxfmux, with no coding label and a descriptor that says 4:4:4: ffmpeg
     // reads no picture of it, so GStreamer's own pictures judge it. The frames are the raw ones.
     void uncompressedWithoutLabelMatchesGstreamer()

@@ -314,6 +314,12 @@ QPair<qint64, qint64> Index::location(int component, int editUnit) const
             return qMakePair(qint64(-1), qint64(-1));
         return qMakePair(offset, size);
     }
+    // An edit unit past the entries the index holds lies nowhere it says (not at the first one's).
+    int segment = 0;
+    int position = 0;
+    bool doubled = false;
+    if (!findEntry(editUnit, &segment, &position, &doubled))
+        return qMakePair(qint64(-1), qint64(-1));
     qint64 offset = entryOffset(component, editUnit);
     if (offset >= 0 && m_keyedLayout)
         offset = keyedElementOffset(component, editUnit, offset);

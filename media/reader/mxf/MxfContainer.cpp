@@ -153,6 +153,8 @@ bool MxfContainer::openIndex(const Mxf::DetailsReader& details)
         rateSet = setFrameRate(details, m_index->editRateNumerator(), m_index->editRateDenominator());
     } else if (details.sampleRateNumerator() != 0 && details.sampleRateDenominator() != 0) {
         m_packetReader = createDumbPacketReader(details, m_device.get());
+        if (!m_packetReader)
+            return fail(QStringLiteral("no index in %1, and it is not read without one").arg(sourceName()));
         rateSet = setFrameRate(details, details.sampleRateNumerator(), details.sampleRateDenominator());
     }
     if (m_packetReader && !rateSet) {
