@@ -485,6 +485,47 @@ private slots:
         QCOMPARE(readPackets(*stream).join(), expected);
     }
 
+    // A picture descriptor that gives its stored size as 0 (not given): the essence's own VC-3 or
+    // MPEG-2 header says it.
+    void zeroStoredSizeFromEssence_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("width");
+        QTest::addColumn<QByteArray>("height");
+        QTest::addColumn<QString>("encoding");
+        QTest::addColumn<int>("frameWidth");
+        QTest::addColumn<int>("frameHeight");
+        QTest::newRow("dnxhr") << "mxfmux-dnxhr-hq-720p50.mxf" << QByteArray::fromHex("3203000400000500")
+                               << QByteArray::fromHex("32020004000002d0") << "dnxhr hq" << 1280 << 720;
+        QTest::newRow("mpeg-2") << "mxfmux-mpeg2enc-ntsc.mxf" << QByteArray::fromHex("32030004000002d0")
+                                << QByteArray::fromHex("32020004000001e0") << "" << 720 << 480;
+    }
+    void zeroStoredSizeFromEssence()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, width);
+        QFETCH(QByteArray, height);
+        QFETCH(QString, encoding);
+        QFETCH(int, frameWidth);
+        QFETCH(int, frameHeight);
+        std::unique_ptr<Media::Container> reference
+            = Media::createMxfContainer(mxfFileSet(Testing::MediaFixtures::path(name)));
+        QVERIFY(reference->initialize());
+        QByteArray bytes = fixtureBytes(name);
+        QVERIFY(bytes.contains(width) && bytes.contains(height));
+        bytes.replace(width, width.left(4) + QByteArray(4, '\0'));
+        bytes.replace(height, height.left(4) + QByteArray(4, '\0'));
+        const QString path = m_folder.filePath(QStringLiteral("zero-stored-size.mxf"));
+        QVERIFY(writeFile(path, bytes));
+        std::unique_ptr<Media::Container> container = Media::createMxfContainer(mxfFileSet(path));
+        QVERIFY(container->initialize());
+        QCOMPARE(container->encoding().internalName(), reference->encoding().internalName());
+        if (!encoding.isEmpty())
+            QCOMPARE(container->encoding().internalName(), encoding);
+        QCOMPARE(container->encoding().frameSize(), Media::FrameSize(frameWidth, frameHeight));
+        QCOMPARE(container->frameCount(), reference->frameCount());
+    }
+
     // A file without an index (its segments made fill): refused with the reason unless unindexed
     // files are allowed, and then every sound track read by its element keys, as ffmpeg reads it.
     void fileWithoutIndex()
