@@ -11,6 +11,7 @@
 #include "media/MediaLogging.h"
 #include "media/reader/ReaderLogging.h"
 #include "media/reader/io/UrlOpener.h"
+#include "media/reader/mxf/AudioEssenceDescriptor.h"
 #include "media/reader/mxf/DescriptorRecords.h"
 #include "media/reader/mxf/DetailsReader.h"
 #include "media/reader/mxf/EncodingMatch.h"
@@ -98,7 +99,11 @@ bool MxfContainer::initialize()
             return fail(QStringLiteral("no picture track to read in %1").arg(sourceName()));
         }
     }
-    const int quantization = details.audioQuantizationBits();
+    // The sound is left out when no track has a quantization the decoders take; the pattern then
+    // judges each track by its own descriptor.
+    int quantization = details.audioQuantizationBits();
+    for (int sound = 1; sound < details.audioDescriptorCount() && (quantization > 32 || quantization % 8 != 0); ++sound)
+        quantization = details.audioDescriptorOf(Mxf::Key(), sound)->bitsPerSample();
     if (quantization > 32 || quantization % 8 != 0)
         qCWarning(lcReader) << "Media::MxfContainer::initialize: unhandled audio quantization of" << quantization
                             << "bits, ignoring audio, in" << sourceName();
