@@ -49,6 +49,9 @@ private slots:
         QTest::newRow("DNxHD 120 1080i, GStreamer's MXF")
             << "mxfmux-dnxhd-1080i.mxf" << Media::Encoding::dnx120mbit1080i50() << "dnx 120mbit 1080i50"
             << "yuv422p" << 8;
+        QTest::newRow("DNxHR HQ 720p50, GStreamer's MXF with depth 0")
+            << "mxfmux-dnxhr-hq-720p50.mxf" << Media::Encoding::dnxhrHq() << "dnxhr hq"
+            << "yuv422p" << 8;
         QTest::newRow("DNxHD 185X 1080p 10-bit")
             << "dnxhd-185x-1080p25.mov" << Media::Encoding::dnx185xmbit1080p25() << "dnx 185Xmbit 1080p25"
             << "yuv422p10le" << 10;

@@ -216,6 +216,8 @@ private slots:
                                                                 << "jpeg2000" << 0 << "";
         QTest::newRow("mxfmux h.264, family node") << "mxfmux-h264.mxf"
                                                    << "h264" << 0 << "";
+        QTest::newRow("mxfmux dnxhr hq 720p50, depth 0") << "mxfmux-dnxhr-hq-720p50.mxf"
+                                                         << "dnxhr hq" << 0 << "";
     }
     void opensFfmpegFiles()
     {
@@ -265,7 +267,8 @@ private slots:
                                  "mxfmux-dv25.mxf",
                                  "mxfmux-dnxhd.mxf",
                                  "mxfmux-jpeg2000.mxf",
-                                 "mxfmux-h264.mxf"})
+                                 "mxfmux-h264.mxf",
+                                 "mxfmux-dnxhr-hq-720p50.mxf"})
             QTest::newRow(name) << name << int(Mxf::PatternMode::Op1a);
         for (const char* name : {"dnxhr-atom.mxf", "dv-atom.mxf", "mpeg2-atom.mxf"})
             QTest::newRow(name) << name << int(Mxf::PatternMode::OpAtom);
@@ -356,6 +359,233 @@ private slots:
             &error);
         QVERIFY2(!expected.isEmpty(), qPrintable(error));
         QCOMPARE(readPackets(*container->audioStream(track)).join(), expected);
+    }
+
+    // mxfmux's content packages hold one sound element per track after the picture, under an index
+    // without delta entries: every track is read, and gives ffmpeg's samples byte for byte.
+    void mxfmuxSoundTracksMatchFfmpeg_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QStringList>("rawFormats");
+        // Each track's raw form and channel count.
+        const QString mono16 = QStringLiteral("s16le 1");
+        const QString stereo16 = QStringLiteral("s16le 2");
+        QTest::newRow("dnxhd 720p") << "mxfmux-sound-dnxhd.mxf" << QStringList{stereo16};
+        QTest::newRow("dv25 ntsc, four mono tracks")
+            << "mxfmux-sound-dv25-ntsc.mxf" << QStringList{mono16, mono16, mono16, mono16};
+        QTest::newRow("dv50 pal") << "mxfmux-sound-dv50.mxf" << QStringList{stereo16};
+        QTest::newRow("h.264 720p50") << "mxfmux-sound-h264.mxf" << QStringList{stereo16};
+        QTest::newRow("mpeg-2 422p@hl, 24-bit") << "mxfmux-sound-mpeg2-422p.mxf" << QStringList{"s24le 2"};
+        QTest::newRow("mpeg2enc, a 16- and a 24-bit track")
+            << "mxfmux-sound-mpeg2enc.mxf" << QStringList{stereo16, "s24le 1"};
+    }
+    void mxfmuxSoundTracksMatchFfmpeg()
+    {
+        QFETCH(QString, name);
+        QFETCH(QStringList, rawFormats);
+        const QString path = Testing::MediaFixtures::path(name);
+        std::unique_ptr<Media::Container> container = Media::createMxfContainer(mxfFileSet(path));
+        QVERIFY(container->initialize());
+        QCOMPARE(container->audioStreamCount(), rawFormats.size());
+        QString error;
+        const QByteArray pictures = Testing::MediaFixtures::ffmpegOutput(
+            {QStringLiteral("-i"), path, QStringLiteral("-map"), QStringLiteral("0:v"), QStringLiteral("-c"),
+             QStringLiteral("copy"), QStringLiteral("-f"), QStringLiteral("data")},
+            &error);
+        QVERIFY2(!pictures.isEmpty(), qPrintable(error));
+        QVERIFY(container->seek(0));
+        QCOMPARE(readPackets(*container->videoStream(0)).join(), pictures);
+        for (int track = 0; track < rawFormats.size(); ++track) {
+            const QStringList form = rawFormats.at(track).split(QLatin1Char(' '));
+            const QByteArray expected = Testing::MediaFixtures::ffmpegOutput(
+                {QStringLiteral("-i"), path, QStringLiteral("-map"), QStringLiteral("0:a:%1").arg(track),
+                 QStringLiteral("-f"), form.at(0)},
+                &error);
+            QVERIFY2(!expected.isEmpty(), qPrintable(error));
+            Media::AudioStream* stream = container->audioStream(track);
+            QCOMPARE(stream->audioEncoding().bits(), form.at(0) == QLatin1String("s24le") ? 24 : 16);
+            QCOMPARE(stream->channelCount(), form.at(1).toInt());
+            QVERIFY(container->seek(0));
+            QCOMPARE(readPackets(*container->audioStream(track)).join(), expected);
+        }
+    }
+
+    // A sound track that cannot be read is named in the log, never left out without a word: one
+    // whose samples have a size no decoder takes, one whose elements the essence does not hold.
+    void unreadSoundTracksAreSaid_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("from");
+        QTest::addColumn<QByteArray>("to");
+        QTest::addColumn<int>("tracks");
+        QTest::addColumn<QString>("warning");
+        QTest::newRow("20-bit samples") << "mxfmux-sound-mpeg2enc.mxf" << QByteArray::fromHex("3d010004000000183d")
+                                        << QByteArray::fromHex("3d010004000000143d") << 1
+                                        << "^Media::Op1aContainer::initAudioStreams: not reading the sound track of "
+                                           "component 2 with 20 bits and 1 channels in .*mxfmux-sound-mpeg2enc";
+        QTest::newRow("no sound element")
+            << "mxfmux-sound-dnxhd.mxf" << QByteArray::fromHex("060e2b34010201010d01030116")
+            << QByteArray::fromHex("060e2b34010201010d01030117") << 0
+            << "^Media::Op1aContainer::initAudioStreams: 1 of 1 sound tracks have no "
+               "element in the essence of .*mxfmux-sound-dnxhd";
+    }
+    void unreadSoundTracksAreSaid()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, from);
+        QFETCH(QByteArray, to);
+        QFETCH(int, tracks);
+        QFETCH(QString, warning);
+        QByteArray bytes = fixtureBytes(name);
+        QVERIFY(bytes.contains(from));
+        bytes.replace(from, to);
+        const QString path = m_folder.filePath(name);
+        QVERIFY(writeFile(path, bytes));
+        std::unique_ptr<Media::Container> container = Media::createMxfContainer(mxfFileSet(path));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(warning));
+        QVERIFY(container->initialize());
+        QCOMPARE(container->audioStreamCount(), tracks);
+    }
+
+    // A sound descriptor that gives its quantization or its channel count as 0 (not given): the block
+    // alignment tells it, and the track gives ffmpeg's samples of the file as written.
+    void zeroSoundFieldsFromBlockAlignment_data()
+    {
+        QTest::addColumn<QByteArray>("from");
+        QTest::addColumn<QByteArray>("to");
+        // The second track, mono 24-bit, block alignment 3.
+        QTest::newRow("quantization 0") << QByteArray::fromHex("3d01000400000018")
+                                        << QByteArray::fromHex("3d01000400000000");
+        QTest::newRow("channel count 0") << QByteArray::fromHex("3d07000400000001")
+                                         << QByteArray::fromHex("3d07000400000000");
+    }
+    void zeroSoundFieldsFromBlockAlignment()
+    {
+        QFETCH(QByteArray, from);
+        QFETCH(QByteArray, to);
+        const QString original = Testing::MediaFixtures::path(QStringLiteral("mxfmux-sound-mpeg2enc.mxf"));
+        QByteArray bytes = fixtureBytes(QStringLiteral("mxfmux-sound-mpeg2enc.mxf"));
+        QCOMPARE(bytes.count(from), 2);
+        bytes.replace(from, to);
+        const QString path = m_folder.filePath(QStringLiteral("zero-sound-fields.mxf"));
+        QVERIFY(writeFile(path, bytes));
+        std::unique_ptr<Media::Container> container = Media::createMxfContainer(mxfFileSet(path));
+        QVERIFY(container->initialize());
+        QCOMPARE(container->audioStreamCount(), 2);
+        Media::AudioStream* stream = container->audioStream(1);
+        QCOMPARE(stream->audioEncoding().bits(), 24);
+        QCOMPARE(stream->channelCount(), 1);
+        QString error;
+        const QByteArray expected = Testing::MediaFixtures::ffmpegOutput(
+            {QStringLiteral("-i"), original, QStringLiteral("-map"), QStringLiteral("0:a:1"), QStringLiteral("-f"),
+             QStringLiteral("s24le")},
+            &error);
+        QVERIFY2(!expected.isEmpty(), qPrintable(error));
+        QVERIFY(container->seek(0));
+        QCOMPARE(readPackets(*stream).join(), expected);
+    }
+
+    // A picture descriptor that gives its stored size as 0 (not given): the essence's own VC-3 or
+    // MPEG-2 header says it.
+    void zeroStoredSizeFromEssence_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("width");
+        QTest::addColumn<QByteArray>("height");
+        QTest::addColumn<QString>("encoding");
+        QTest::addColumn<int>("frameWidth");
+        QTest::addColumn<int>("frameHeight");
+        QTest::newRow("dnxhr") << "mxfmux-dnxhr-hq-720p50.mxf" << QByteArray::fromHex("3203000400000500")
+                               << QByteArray::fromHex("32020004000002d0") << "dnxhr hq" << 1280 << 720;
+        QTest::newRow("mpeg-2") << "mxfmux-mpeg2enc-ntsc.mxf" << QByteArray::fromHex("32030004000002d0")
+                                << QByteArray::fromHex("32020004000001e0") << "" << 720 << 480;
+    }
+    void zeroStoredSizeFromEssence()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, width);
+        QFETCH(QByteArray, height);
+        QFETCH(QString, encoding);
+        QFETCH(int, frameWidth);
+        QFETCH(int, frameHeight);
+        std::unique_ptr<Media::Container> reference
+            = Media::createMxfContainer(mxfFileSet(Testing::MediaFixtures::path(name)));
+        QVERIFY(reference->initialize());
+        QByteArray bytes = fixtureBytes(name);
+        QVERIFY(bytes.contains(width) && bytes.contains(height));
+        bytes.replace(width, width.left(4) + QByteArray(4, '\0'));
+        bytes.replace(height, height.left(4) + QByteArray(4, '\0'));
+        const QString path = m_folder.filePath(QStringLiteral("zero-stored-size.mxf"));
+        QVERIFY(writeFile(path, bytes));
+        std::unique_ptr<Media::Container> container = Media::createMxfContainer(mxfFileSet(path));
+        QVERIFY(container->initialize());
+        QCOMPARE(container->encoding().internalName(), reference->encoding().internalName());
+        if (!encoding.isEmpty())
+            QCOMPARE(container->encoding().internalName(), encoding);
+        QCOMPARE(container->encoding().frameSize(), Media::FrameSize(frameWidth, frameHeight));
+        QCOMPARE(container->frameCount(), reference->frameCount());
+    }
+
+    // A file without an index (its segments made fill): refused with the reason unless unindexed
+    // files are allowed, and then every sound track read by its element keys, as ffmpeg reads it.
+    void fileWithoutIndex()
+    {
+        const QString original = Testing::MediaFixtures::path(QStringLiteral("mxfmux-sound-dv25-ntsc.mxf"));
+        QByteArray bytes = fixtureBytes(QStringLiteral("mxfmux-sound-dv25-ntsc.mxf"));
+        const QByteArray segment = QByteArray::fromHex("060e2b34025301010d01020101100100");
+        QVERIFY(bytes.count(segment) >= 1);
+        bytes.replace(segment, QByteArray::fromHex("060e2b34010101010301021001000000"));
+        const QString path = m_folder.filePath(QStringLiteral("no-index.mxf"));
+        QVERIFY(writeFile(path, bytes));
+        std::unique_ptr<Media::Container> refused = Media::createMxfContainer(mxfFileSet(path));
+        QLoggingCategory::setFilterRules(QStringLiteral("media.*.warning=false"));
+        QVERIFY(!refused->initialize());
+        QLoggingCategory::setFilterRules(QString());
+        QVERIFY2(refused->errorString().startsWith(QStringLiteral("no index in ")), qPrintable(refused->errorString()));
+
+        std::unique_ptr<Media::Container> container = Media::createMxfContainer(mxfFileSet(path));
+        Media::ContainerOptions options;
+        options.allowUnindexed = true;
+        container->setOptions(options);
+        QVERIFY(container->initialize());
+        QCOMPARE(container->audioStreamCount(), 4);
+        QString error;
+        for (int track = 0; track < 4; ++track) {
+            const QByteArray expected = Testing::MediaFixtures::ffmpegOutput(
+                {QStringLiteral("-i"), original, QStringLiteral("-map"), QStringLiteral("0:a:%1").arg(track),
+                 QStringLiteral("-f"), QStringLiteral("s16le")},
+                &error);
+            QVERIFY2(!expected.isEmpty(), qPrintable(error));
+            QVERIFY(container->seek(0));
+            QCOMPARE(readPackets(*container->audioStream(track)).join(), expected);
+        }
+    }
+
+    // An index whose entry array holds fewer entries than its segment's duration places the edit
+    // units past them nowhere: the stream ends there with a warning, rather than reading the first
+    // edit unit's picture again for each.
+    void editUnitsPastTheEntriesAreNotRead()
+    {
+        const QString name = QStringLiteral("mpeg2-420.mxf");
+        const QList<ProbedPacket> probed = probeVideoPackets(Testing::MediaFixtures::path(name));
+        QCOMPARE(probed.size(), 50);
+        QByteArray bytes = fixtureBytes(name);
+        const QByteArray entries = QByteArray::fromHex("3f0a02f6000000320000000f");
+        QCOMPARE(bytes.count(entries), 1);
+        bytes.replace(entries, QByteArray::fromHex("3f0a02f6000000190000000f"));
+        const QString path = m_folder.filePath(QStringLiteral("short-entries.mxf"));
+        QVERIFY(writeFile(path, bytes));
+        std::unique_ptr<Media::Container> container = Media::createMxfContainer(mxfFileSet(path));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("parseIndexEntryArray: excess space past entries 25 "));
+        QVERIFY(container->initialize());
+        QVERIFY(container->seek(0));
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression("^Media::IndexedMxfStream::getData: failed to read component \\d+ of "
+                                                "frame 25$"));
+        const QList<QByteArray> packets = readPackets(*container->videoStream(0));
+        QCOMPARE(packets.size(), 25);
+        for (int i = 0; i < packets.size(); ++i)
+            QCOMPARE(qint64(packets.at(i).size()), probed.at(i).size);
     }
 
     // Uncompressed UYVY from mxfmux, with no coding label and a descriptor that says 4:4:4: ffmpeg
@@ -465,6 +695,58 @@ private slots:
                              QRegularExpression("^Media::MxfContainer::initialize: no streams to read in .*pcm-atom"));
         QVERIFY(!container->initialize());
         QCOMPARE(container->frameCount(), 0);
+        QVERIFY(!container->videoStream(0));
+    }
+
+    // A file that cannot be read says why: positions and durations are 64-bit in the file, and one
+    // that no frame count holds is refused rather than narrowed; every other refusal names its cause.
+    void refusalsGiveTheirReason_data()
+    {
+        QTest::addColumn<QByteArray>("from");
+        QTest::addColumn<QByteArray>("to");
+        QTest::addColumn<QString>("reason");
+        const QByteArray startZero = QByteArray::fromHex("120100080000000000000000");
+        QTest::newRow("start position 2^31") << startZero << QByteArray::fromHex("120100080000000080000000")
+                                             << "^the start position 2147483648 lies outside the 50 edit units of "
+                                                ".*refused\\.mxf$";
+        QTest::newRow("start position -2^31") << startZero << QByteArray::fromHex("12010008ffffffff80000000")
+                                              << "^the start position -2147483648 lies outside the 50 edit units";
+        QTest::newRow("start position 2^40") << startZero << QByteArray::fromHex("120100080000010000000000")
+                                             << "^the start position 1099511627776 lies outside";
+        QTest::newRow("start position past the essence") << startZero << QByteArray::fromHex("120100080000000000000033")
+                                                         << "^the start position 51 lies outside the 50 edit units";
+        QTest::newRow("duration 2^31") << QByteArray::fromHex("020200080000000000000032")
+                                       << QByteArray::fromHex("020200080000000080000000")
+                                       << "^the duration of 2147483648 edit units is more than a clip can hold in "
+                                          ".*refused\\.mxf$";
+        QTest::newRow("unknown operational pattern")
+            << QByteArray::fromHex("0d01020101010900") << QByteArray::fromHex("0d01020102030900")
+            << "^no known operational pattern in .*refused\\.mxf$";
+        QTest::newRow("zero edit rate") << QByteArray::fromHex("3f0b00080000001900000001")
+                                        << QByteArray::fromHex("3f0b00080000001900000000")
+                                        << "^no frame rate in the edit rate of .*refused\\.mxf$";
+        QTest::newRow("no picture coding")
+            << QByteArray::fromHex("060e2b34010201010d01030115") << QByteArray::fromHex("060e2b34010201010d01030117")
+            << "^no picture track to read in .*refused\\.mxf$";
+    }
+    void refusalsGiveTheirReason()
+    {
+        QFETCH(QByteArray, from);
+        QFETCH(QByteArray, to);
+        QFETCH(QString, reason);
+        QByteArray bytes = fixtureBytes(QStringLiteral("mpeg2-420.mxf"));
+        QVERIFY(bytes.contains(from));
+        bytes.replace(from, to);
+        const QString path = m_folder.filePath(QStringLiteral("refused.mxf"));
+        QVERIFY(writeFile(path, bytes));
+        std::unique_ptr<Media::Container> container = Media::createMxfContainer(mxfFileSet(path));
+        QVERIFY(container);
+        QLoggingCategory::setFilterRules(QStringLiteral("media.*.warning=false"));
+        const bool opened = container->initialize();
+        QLoggingCategory::setFilterRules(QString());
+        QVERIFY(!opened);
+        QVERIFY2(QRegularExpression(reason).match(container->errorString()).hasMatch(),
+                 qPrintable(container->errorString()));
         QVERIFY(!container->videoStream(0));
     }
 

@@ -119,6 +119,10 @@ private slots:
         // One sequence header for the whole stream, and a coding label that names only MPEG-2.
         QTest::newRow("mpeg2enc in mxfmux") << "mxfmux-mpeg2enc.mxf"
                                             << "yuv420p" << 720 << 576;
+        QTest::newRow("mpeg2enc in mxfmux, NTSC") << "mxfmux-mpeg2enc-ntsc.mxf"
+                                                  << "yuv420p" << 720 << 480;
+        QTest::newRow("mpeg2enc in mxfmux, PAL 16:9") << "mxfmux-mpeg2enc-pal-16x9.mxf"
+                                                      << "yuv420p" << 720 << 576;
         QTest::newRow("JPEG 2000 in mxfmux, a label that is none") << "mxfmux-jpeg2000.mxf"
                                                                    << "yuv420p" << 64 << 48;
         QTest::newRow("H.264 with B pictures in mxfmux") << "mxfmux-h264.mxf"
@@ -150,6 +154,44 @@ private slots:
         Media::PictureStream* pictures = reader->pictureStream();
         QCOMPARE(pictures->frameCount(), frames);
         for (int frame : MxfDecodeTests::seekOrder(frames)) {
+            QVERIFY(pictures->seek(frame));
+            const QByteArray luma = MxfDecodeTests::lumaOf(pictures->getPicture(), width, height);
+            QVERIFY2(luma == expected.mid(frame * frameBytes, width * height),
+                     qPrintable(QStringLiteral("frame %1").arg(frame)));
+        }
+    }
+
+    // A reader's first seek may go anywhere: to the last frame of a stream whose one sequence
+    // header comes with its first picture (mpeg2enc's), the decoder knowing nothing yet.
+    void firstSeekMatchesFfmpeg_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        QTest::newRow("mpeg2enc, PAL 4:3") << "mxfmux-mpeg2enc.mxf" << 720 << 576;
+        QTest::newRow("mpeg2enc, NTSC") << "mxfmux-mpeg2enc-ntsc.mxf" << 720 << 480;
+        QTest::newRow("mpeg2enc, PAL 16:9") << "mxfmux-mpeg2enc-pal-16x9.mxf" << 720 << 576;
+    }
+    void firstSeekMatchesFfmpeg()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, width);
+        QFETCH(int, height);
+        const int frameBytes = width * height * 3 / 2;
+        const QString path = Testing::MediaFixtures::path(name);
+        QString error;
+        const QByteArray expected = Testing::MediaFixtures::ffmpegOutput(
+            {QStringLiteral("-i"), path, QStringLiteral("-map"), QStringLiteral("0:v"), QStringLiteral("-fps_mode"),
+             QStringLiteral("passthrough"), QStringLiteral("-f"), QStringLiteral("rawvideo"),
+             QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p")},
+            &error);
+        QVERIFY2(!expected.isEmpty(), qPrintable(error));
+        const int frames = expected.size() / frameBytes;
+        for (int frame : {frames - 1, frames - 2, frames / 2}) {
+            const std::unique_ptr<Media::Reader> reader = MxfDecodeTests::openMxf(path);
+            QVERIFY(reader);
+            Media::PictureStream* pictures = reader->pictureStream();
+            QCOMPARE(pictures->frameCount(), frames);
             QVERIFY(pictures->seek(frame));
             const QByteArray luma = MxfDecodeTests::lumaOf(pictures->getPicture(), width, height);
             QVERIFY2(luma == expected.mid(frame * frameBytes, width * height),

@@ -551,7 +551,8 @@ private slots:
             QCOMPARE(index.frameCount(), 10);
             QCOMPARE(index.location(0, 1).first, qint64(1020));
             QVERIFY(!index.isKeyFrame(1));
-            QCOMPARE(index.location(0, 7).first, qint64(0));
+            // Past the two entries the index places no edit unit (not at the first one's offset).
+            QCOMPARE(index.location(0, 7), qMakePair(qint64(-1), qint64(-1)));
             QVERIFY(index.isKeyFrame(7));
             QCOMPARE(index.packet(0, 1), QByteArray(1000, 'p'));
         }

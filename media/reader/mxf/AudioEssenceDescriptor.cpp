@@ -8,7 +8,7 @@ namespace Mxf {
 
 AudioEssenceDescriptor::AudioEssenceDescriptor(const Primer&, LocalSet set)
 {
-    m_length = qint64(qint32(set.int64Value(0x3002).value_or(0)));
+    m_length = set.int64Value(0x3002).value_or(0);
     m_bitsPerSample = set.int32Value(0x3d01).value_or(0);
     m_averageBytesPerSecond = set.int32Value(0x3d09).value_or(0);
     m_channels = set.int32Value(0x3d07).value_or(0);
@@ -17,7 +17,16 @@ AudioEssenceDescriptor::AudioEssenceDescriptor(const Primer&, LocalSet set)
     m_dialNorm = set.int8Value(0x3d0c).value_or(0);
     m_electroSpatialFormulation = set.uint8Value(0x3d05).value_or(0);
     m_locked = set.boolValue(0x3d02).value_or(false);
+    m_linkedTrackId = set.uint32Value(0x3006).value_or(0);
     std::tie(m_sampleRateNumerator, m_sampleRateDenominator) = set.rationalValue(0x3d03);
+    // A quantization or channel count of 0 is not given: the block alignment, one sample of every
+    // channel, tells it from the other.
+    if (m_blockAlignment > 0 && m_bitsPerSample == 0 && m_channels > 0 && m_blockAlignment % m_channels == 0
+        && m_blockAlignment / m_channels <= 4)
+        m_bitsPerSample = 8 * (m_blockAlignment / m_channels);
+    else if (m_blockAlignment > 0 && m_channels == 0 && m_bitsPerSample > 0 && m_bitsPerSample % 8 == 0
+             && m_blockAlignment % (m_bitsPerSample / 8) == 0)
+        m_channels = m_blockAlignment / (m_bitsPerSample / 8);
 }
 
 AudioEssenceDescriptor::~AudioEssenceDescriptor() = default;

@@ -20,6 +20,8 @@ public:
     qint32 sampleRateNumerator() const { return m_sampleRateNumerator; }
     qint32 sampleRateDenominator() const { return m_sampleRateDenominator; }
     qint32 blockAlignment() const { return m_blockAlignment; }
+    // The id of the track whose essence this describes; 0 when not given.
+    quint32 linkedTrackId() const { return m_linkedTrackId; }
 
     QVariant toVariant() const;
 
@@ -35,6 +37,7 @@ private:
     qint32 m_dialNorm = 0;
     qint32 m_electroSpatialFormulation = 0;
     qint32 m_averageBytesPerSecond = 0;
+    quint32 m_linkedTrackId = 0;
 };
 
 } // namespace Mxf

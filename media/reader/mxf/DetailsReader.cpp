@@ -41,18 +41,44 @@ AudioEssenceDescriptor* DetailsReader::audio() const
     return list.isEmpty() ? nullptr : list.first();
 }
 
+int DetailsReader::audioDescriptorCount() const
+{
+    return int(m_reader->audioDescriptors().size());
+}
+
+const AudioEssenceDescriptor* DetailsReader::audioDescriptorOf(const Key& elementKey, int sound) const
+{
+    const QList<AudioEssenceDescriptor*> list = m_reader->audioDescriptors();
+    if (list.isEmpty())
+        return nullptr;
+    const QByteArray key = elementKey.bytes();
+    Package* essence = m_reader->essencePackageData();
+    if (essence && key.size() == 16) {
+        const quint32 number = qFromBigEndian<quint32>(key.constData() + 12);
+        for (const Track* track : essence->tracks()) {
+            if (track->trackNumber() != number)
+                continue;
+            for (AudioEssenceDescriptor* descriptor : list) {
+                if (descriptor->linkedTrackId() != 0 && descriptor->linkedTrackId() == track->trackId())
+                    return descriptor;
+            }
+        }
+    }
+    return sound >= 0 && sound < list.size() ? list.at(sound) : list.first();
+}
+
 bool DetailsReader::hasVideo() const
 {
     return video() != nullptr;
 }
 
-int DetailsReader::duration() const
+qint64 DetailsReader::duration() const
 {
     if (VideoEssenceDescriptor* v = video(); v && v->length() != 0)
         return v->length();
     if (Package* essence = m_reader->essencePackageData()) {
         if (SourceClip* clip = essence->firstSourceClip())
-            return int(qBound<qint64>(0, clip->duration(), std::numeric_limits<int>::max()));
+            return qMax<qint64>(0, clip->duration());
     }
     return 0;
 }
@@ -196,8 +222,8 @@ qint64 DetailsReader::startTimecodeFrames() const
     SourceClip* clip = essence ? essence->firstSourceClip() : nullptr;
     Package* other = m_reader->otherSourcePackageData();
     TimecodeComponent* otherTimecode = other ? other->firstTimecodeComponent() : nullptr;
-    const qint32 a = clip ? qint32(clip->startPosition()) : 0;
-    const qint32 b = otherTimecode ? qint32(otherTimecode->startTimecode()) : 0;
+    const qint64 a = clip ? clip->startPosition() : 0;
+    const qint64 b = otherTimecode ? otherTimecode->startTimecode() : 0;
     return a <= 0 && b > a ? b : a;
 }
 

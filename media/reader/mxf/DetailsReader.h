@@ -44,7 +44,8 @@ public:
     QString sourceName() const;
 
     bool hasVideo() const;
-    int duration() const;
+    // In edit units, as the file gives it (64 bits); the caller checks it against a frame count.
+    qint64 duration() const;
     int extraEssenceOffset() const;
     int sampleRateNumerator() const;
     int sampleRateDenominator() const;
@@ -69,6 +70,12 @@ public:
     // The integer rate; 48000, with a warning, for a missing or fractional one.
     int audioSampleRate() const;
     int totalAudioChannels() const;
+    // The sound descriptors, one a track.
+    int audioDescriptorCount() const;
+    // The descriptor of the sound track whose component is the `sound`-th sound component, with
+    // element key `elementKey`: the one linked to the essence track of the key's track number, else
+    // the `sound`-th where there are that many, else the first; null without any.
+    const AudioEssenceDescriptor* audioDescriptorOf(const Key& elementKey, int sound) const;
     bool hasUsableAudio() const;
 
     QString materialPackageName() const;

@@ -26,4 +26,8 @@ ParsedEditUnitLayout::ParsedEditUnitLayout(File* file, qint64 start, qint64 end)
         m_offsets.append(klv.keyOffset() - start);
 }
 
+KeyedEditUnitLayout::KeyedEditUnitLayout(QList<Key> keys)
+    : m_keys(std::move(keys))
+{}
+
 } // namespace Mxf

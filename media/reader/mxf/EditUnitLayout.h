@@ -1,5 +1,6 @@
 #pragma once
 
+#include "media/reader/mxf/Key.h"
 #include "media/reader/mxf/ParserValues.h"
 
 #include <QtCore/QList>
@@ -55,6 +56,21 @@ public:
 
 private:
     QList<qint64> m_offsets;
+};
+
+// The elements of a variable-size edit unit told apart by their keys, as the first edit unit gives
+// them: their places differ from one edit unit to the next, so each is found by its key.
+class KeyedEditUnitLayout : public EditUnitLayout
+{
+public:
+    explicit KeyedEditUnitLayout(QList<Key> keys);
+    int componentCount() const override { return m_keys.size(); }
+    int slice(int) const override { return 0; }
+    qint64 elementDelta(int) const override { return 0; }
+    const QList<Key>& keys() const { return m_keys; }
+
+private:
+    QList<Key> m_keys;
 };
 
 } // namespace Mxf

@@ -93,16 +93,24 @@ Media::Encoding requireEncoding(const DetailsReader& details, const Media::Frame
                                    << "; taking full frames";
         layout = FrameLayout::FullFrame;
     }
-    if (details.storedWidth() < 1 || details.storedHeight() < 1) {
-        qCWarning(Media::lcReader) << "Mxf::requireEncoding: no stored size in" << details.sourceName();
-        return Media::Encoding();
-    }
     const bool fields = *layout == FrameLayout::SeparateFields || *layout == FrameLayout::SegmentedFrame;
     const auto frameHeight = [fields](int height) {
         height = fields ? int(qMin<qint64>(qint64(height) * 2, std::numeric_limits<int>::max())) : height;
         return height == 1088 ? 1080 : height;
     };
-    const Media::FrameSize stored(details.storedWidth(), frameHeight(details.storedHeight()));
+    Media::FrameSize stored(details.storedWidth(), frameHeight(details.storedHeight()));
+    if (details.storedWidth() < 1 || details.storedHeight() < 1) {
+        // A size of 0 is not given: the essence's own header says the frame's.
+        const std::optional<QPair<int, int>> essence
+            = firstPicture ? EssenceCodingLabel::frameSizeOfPicture(firstPicture()) : std::nullopt;
+        if (!essence) {
+            qCWarning(Media::lcReader) << "Mxf::requireEncoding: no stored size in" << details.sourceName();
+            return Media::Encoding();
+        }
+        qCDebug(Media::lcMxf) << "Mxf::requireEncoding: no stored size in" << details.sourceName()
+                              << "; the essence shows" << essence->first << essence->second;
+        stored = Media::FrameSize(essence->first, essence->second == 1088 ? 1080 : essence->second);
+    }
     // Writers round the stored size up to whole macroblocks; the display size, where the file
     // gives one inside the stored one, is the picture the essence codes.
     Media::FrameSize shown = stored;
@@ -124,6 +132,15 @@ Media::Encoding requireEncoding(const DetailsReader& details, const Media::Frame
         const QList<Key> containers = EncodingMatchFamilies::headerEssenceContainers(details);
         const QByteArray first = firstPicture();
         const Key essenceLabel = EssenceCodingLabel::fromPicture(first, containers);
+        // A depth of 0 is not given (mxfmux's DNxHR): a VC-3 frame header says it.
+        const std::optional<int> essenceDepth = EssenceCodingLabel::vc3ComponentDepth(first);
+        if (picture.componentDepth.value_or(0) == 0 && essenceDepth) {
+            qCDebug(Media::lcMxf) << "Mxf::requireEncoding: no component depth in" << details.sourceName()
+                                  << "; the essence shows" << *essenceDepth;
+            picture.componentDepth = essenceDepth;
+            if (essenceLabel.isNull())
+                encoding = MxfEncoding::match(rate, picture).encoding;
+        }
         if (!essenceLabel.isNull()) {
             qCDebug(Media::lcMxf) << "Mxf::requireEncoding: coding label" << picture.label << "matches nothing in"
                                   << details.sourceName() << "; the essence shows" << essenceLabel;

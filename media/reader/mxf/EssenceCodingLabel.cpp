@@ -204,4 +204,39 @@ Key fromPicture(const QByteArray& picture, const QList<Key>& containers)
     return {};
 }
 
+std::optional<int> vc3ComponentDepth(const QByteArray& picture)
+{
+    if (!isVc3Frame(picture))
+        return std::nullopt;
+    switch (bytesOf(picture)[0x21] >> 5) {
+    case 1:
+        return 8;
+    case 2:
+        return 10;
+    case 3:
+        return 12;
+    default:
+        return std::nullopt;
+    }
+}
+
+std::optional<QPair<int, int>> frameSizeOfPicture(const QByteArray& picture)
+{
+    const uchar* data = bytesOf(picture);
+    int width = 0;
+    int height = 0;
+    if (isVc3Frame(picture)) {
+        height = qFromBigEndian<quint16>(data + 0x18);
+        width = qFromBigEndian<quint16>(data + 0x1A);
+    } else if (const QByteArray header = Mpeg2::sequenceHeaderOf(picture.constData(), int(picture.size()));
+               header.size() >= 7) {
+        const auto* h = reinterpret_cast<const uchar*>(header.constData());
+        width = h[4] << 4 | h[5] >> 4;
+        height = (h[5] & 0x0F) << 8 | h[6];
+    }
+    if (width <= 0 || height <= 0)
+        return std::nullopt;
+    return qMakePair(width, height);
+}
+
 } // namespace Mxf::EssenceCodingLabel

@@ -4,6 +4,9 @@
 
 #include <QtCore/QByteArray>
 #include <QtCore/QList>
+#include <QtCore/QPair>
+
+#include <optional>
 
 namespace Mxf {
 
@@ -29,6 +32,13 @@ Family familyOfPicture(const QByteArray& picture);
 // parameter set (plain H.264), a JPEG 2000 codestream) where it agrees with the container's family (or the
 // containers name none); the null key where the bytes tell nothing the tables know.
 Key fromPicture(const QByteArray& picture, const QList<Key>& containers);
+
+// The component depth a VC-3 frame header gives (8, 10 or 12); absent for other bytes.
+std::optional<int> vc3ComponentDepth(const QByteArray& picture);
+
+// The frame's width and height that a VC-3 frame header or an MPEG-1/2 sequence header gives; absent
+// for other bytes or a size of 0.
+std::optional<QPair<int, int>> frameSizeOfPicture(const QByteArray& picture);
 
 } // namespace EssenceCodingLabel
 

@@ -56,9 +56,82 @@ bool Index::build(const Partitions* walked)
         if (Key::isSystemItem(m_file->klvAtSkippingFill(start).key()))
             m_layout = std::make_unique<ParsedEditUnitLayout>(m_file, start, start + first.editUnitByteCount());
     }
+    if (!isConstantSize() && m_mode == PatternMode::Op1a && m_layout->componentCount() == 1)
+        findElementsByKey();
     if (m_mode != PatternMode::OpAtom && m_frameCount >= 2)
         detectClipWrapping();
     return true;
+}
+
+namespace IndexWalk {
+
+// More elements than any content package holds: a walk stops there.
+constexpr int elementLimit = 64;
+
+// The KLV at or after `klv` that is not fill, or the null KLV.
+Klv skipFill(File* file, Klv klv)
+{
+    for (int i = 0; !klv.isNull() && klv.key() == Key::klvFill() && i < elementLimit; ++i)
+        klv = file->nextKlv();
+    return klv.isNull() || klv.key() == Key::klvFill() ? Klv() : klv;
+}
+
+} // namespace IndexWalk
+
+void Index::findElementsByKey()
+{
+    // An index without delta entries (GStreamer's mxfmux) does not say that an edit unit holds the
+    // picture alone: the first edit unit's own elements, up to the second's, are the components.
+    const qint64 start = streamToFilePosition(entry(0).streamOffset);
+    const qint64 end = m_frameCount >= 2 ? streamToFilePosition(entry(1).streamOffset) : -1;
+    QList<Key> keys;
+    for (Klv klv = IndexWalk::skipFill(m_file, m_file->klvAt(start));
+         !klv.isNull() && (end <= start || klv.keyOffset() < end) && keys.size() < IndexWalk::elementLimit;
+         klv = IndexWalk::skipFill(m_file, m_file->nextKlv())) {
+        if (!Key::isEssenceElement(klv.key()) && !Key::isSystemItem(klv.key()))
+            break;
+        // Without a second entry the next edit unit begins where a key comes again.
+        if (keys.contains(klv.key()))
+            break;
+        keys.append(klv.key());
+    }
+    if (keys.size() < 2)
+        return;
+    qCDebug(Media::lcMxf) << "Mxf::Index::findElementsByKey:" << keys.size() << "elements per edit unit in"
+                          << m_file->sourceName();
+    auto layout = std::make_unique<KeyedEditUnitLayout>(keys);
+    m_keyedLayout = layout.get();
+    m_layout = std::move(layout);
+}
+
+qint64 Index::keyedElementOffset(int component, int editUnit, qint64 editUnitOffset) const
+{
+    const QList<Key>& keys = m_keyedLayout->keys();
+    if (component < 0 || component >= keys.size())
+        return -1;
+    if (m_walkedEditUnit != editUnit) {
+        m_walkedEditUnit = editUnit;
+        m_walkedOffsets.fill(-1, keys.size());
+        const qint64 start = streamToFilePosition(editUnitOffset);
+        // A next entry ahead of this one bounds the walk; a sparse or short index leaves the keys to.
+        const qint64 next = editUnit + 1 < m_frameCount ? entry(editUnit + 1).streamOffset : -1;
+        const qint64 end = next > editUnitOffset ? start + (next - editUnitOffset) : -1;
+        int found = 0;
+        for (Klv klv = IndexWalk::skipFill(m_file, m_file->klvAt(start));
+             !klv.isNull() && (end < 0 || klv.keyOffset() < end) && found < keys.size();
+             klv = IndexWalk::skipFill(m_file, m_file->nextKlv())) {
+            const int c = int(keys.indexOf(klv.key()));
+            if (c < 0 && !Key::isEssenceElement(klv.key()) && !Key::isSystemItem(klv.key()))
+                break;
+            if (c < 0)
+                continue;
+            if (m_walkedOffsets.at(c) >= 0)
+                break;
+            m_walkedOffsets[c] = editUnitOffset + (klv.keyOffset() - start);
+            ++found;
+        }
+    }
+    return m_walkedOffsets.at(component);
 }
 
 void Index::detectClipWrapping()
@@ -76,6 +149,7 @@ void Index::detectClipWrapping()
     if (second <= klv.valueStart() || !holdsSecond)
         return;
     qCDebug(Media::lcMxf) << "Mxf::Index::detectClipWrapping: clip-wrapped essence of" << klv.valueLength() << "bytes";
+    m_keyedLayout = nullptr;
     m_layout = std::make_unique<SingleComponentEditUnitLayout>();
     m_clipKey = klv.key();
     m_clipLength = klv.valueLength();
@@ -100,13 +174,23 @@ int Index::frameCountRule() const
         }
         return external;
     }
+    if (total > std::numeric_limits<int>::max()) {
+        qCWarning(Media::lcReader) << "Mxf::Index::frameCountRule: index durations" << total
+                                   << "beyond any frame count in" << m_file->sourceName();
+        return 0;
+    }
     if (total > 0)
-        return int(qMin<qint64>(total, std::numeric_limits<int>::max()));
+        return int(total);
     if (isConstantSize() && m_partitions.essencePartitionCount() == 1) {
         qCWarning(Media::lcReader) << "Mxf::Index::frameCountRule: guessing frame count from file size of"
                                    << m_file->sourceName();
         const qint64 frames = (m_file->size() - m_partitions.essenceOffset(0)) / editUnitByteCountOfFirst();
-        return int(qBound<qint64>(0, frames, std::numeric_limits<int>::max()));
+        if (frames > std::numeric_limits<int>::max()) {
+            qCWarning(Media::lcReader) << "Mxf::Index::frameCountRule:" << frames
+                                       << "edit units, beyond any frame count, in" << m_file->sourceName();
+            return 0;
+        }
+        return int(qMax<qint64>(0, frames));
     }
     qCWarning(Media::lcReader) << "Mxf::Index::frameCountRule: failed to find any frames in" << m_file->sourceName();
     return 0;
@@ -230,7 +314,15 @@ QPair<qint64, qint64> Index::location(int component, int editUnit) const
             return qMakePair(qint64(-1), qint64(-1));
         return qMakePair(offset, size);
     }
-    const qint64 offset = entryOffset(component, editUnit);
+    // An edit unit past the entries the index holds lies nowhere it says (not at the first one's).
+    int segment = 0;
+    int position = 0;
+    bool doubled = false;
+    if (!findEntry(editUnit, &segment, &position, &doubled))
+        return qMakePair(qint64(-1), qint64(-1));
+    qint64 offset = entryOffset(component, editUnit);
+    if (offset >= 0 && m_keyedLayout)
+        offset = keyedElementOffset(component, editUnit, offset);
     if (offset < 0)
         return qMakePair(qint64(-1), qint64(-1));
     if ((m_mode == PatternMode::Op1a && !m_clipKey) || componentCount() != 1)
@@ -309,6 +401,8 @@ Key Index::getComponentKey(int component)
     }
     if (m_clipKey)
         return *m_clipKey;
+    if (m_keyedLayout)
+        return m_keyedLayout->keys().value(component);
     const QPair<qint64, qint64> at = location(component, 0);
     if (at.first < 0)
         return Key();

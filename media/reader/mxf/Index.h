@@ -69,6 +69,10 @@ private:
     qint64 entryOffset(int component, int editUnit) const;
     int frameCountRule() const;
     void detectClipWrapping();
+    void findElementsByKey();
+    // The stream offset of a keyed layout's element in the edit unit at `editUnitOffset`; -1 when the
+    // edit unit holds no element of its key.
+    qint64 keyedElementOffset(int component, int editUnit, qint64 editUnitOffset) const;
     bool readsExactBytes() const { return m_mode == PatternMode::OpAtom || m_clipKey.has_value(); }
     qint64 clipWrappedEssenceLength() const;
 
@@ -79,6 +83,11 @@ private:
     std::optional<int> m_extraEssenceOffset;
     int m_frameCount = 0;
     std::unique_ptr<EditUnitLayout> m_layout;
+    // The layout when it is keyed (the same object); its elements are then found by walking each
+    // edit unit's KLVs, the last walk kept for the other elements of the same edit unit.
+    const KeyedEditUnitLayout* m_keyedLayout = nullptr;
+    mutable qint64 m_walkedEditUnit = -1;
+    mutable QVector<qint64> m_walkedOffsets;
     // Set when one KLV outside OP-Atom holds the edit units (clip wrapping): its key and length.
     std::optional<Key> m_clipKey;
     qint64 m_clipLength = 0;

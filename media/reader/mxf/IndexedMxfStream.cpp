@@ -5,6 +5,7 @@
 #include "media/reader/packet/PacketPool.h"
 #include "media/reader/packet/PooledPacket.h"
 
+#include <cstring>
 #include <limits>
 
 namespace Media {
@@ -35,7 +36,7 @@ void IndexedMxfStream::setPacketReader(Mxf::PacketReader* reader)
     m_buffer.reset(0);
 }
 
-void IndexedMxfStream::setStartOffset(int offset)
+void IndexedMxfStream::setStartOffset(qint64 offset)
 {
     m_startOffset = offset;
 }
@@ -49,17 +50,28 @@ Mem::Section IndexedMxfStream::data()
         std::unique_ptr<PooledPacket> packet = m_pool->take();
         if (!packet)
             packet = std::make_unique<PooledPacket>();
+        const QByteArray before = m_sought ? bytesBeforeFirstPacket(m_nextEditUnit) : QByteArray();
+        m_sought = false;
         // Small packets are parts of the block the reader read them into, without a copy.
         Mem::BlockPtr shared;
         int offset = 0;
-        int size = m_reader->readShared(m_component, m_nextEditUnit, &shared, &offset);
+        int size = before.isEmpty() ? m_reader->readShared(m_component, m_nextEditUnit, &shared, &offset) : 0;
         if (size > 0 && !packet->lend(shared, offset, size))
             size = -1;
         shared.reset();
         if (size == 0) {
-            size = m_reader->readPacket(m_component, m_nextEditUnit, [&packet](int bytes) {
-                return reinterpret_cast<char*>(packet->refill(bytes));
+            const int lead = int(before.size());
+            size = m_reader->readPacket(m_component, m_nextEditUnit, [&packet, &before, lead](int bytes) {
+                if (bytes > std::numeric_limits<int>::max() - lead)
+                    return static_cast<char*>(nullptr);
+                char* room = reinterpret_cast<char*>(packet->refill(lead + bytes));
+                if (!room)
+                    return room;
+                std::memcpy(room, before.constData(), size_t(lead));
+                return room + lead;
             });
+            if (size > 0)
+                size += lead;
         }
         if (size <= 0) {
             qCWarning(lcReader) << "Media::IndexedMxfStream::getData: failed to read component" << m_component
@@ -79,14 +91,16 @@ void IndexedMxfStream::consume(int bytes)
 
 bool IndexedMxfStream::seek(int frame)
 {
-    if (!m_reader || frame < -m_startOffset || frame >= m_reader->frameCount() - m_startOffset)
+    const qint64 editUnit = qint64(frame) + m_startOffset;
+    if (!m_reader || editUnit < 0 || editUnit >= m_reader->frameCount())
         return false;
-    restartAt(frame + m_startOffset);
+    restartAt(int(editUnit));
     return true;
 }
 
 void IndexedMxfStream::restartAt(int packet)
 {
+    m_sought = true;
     m_nextEditUnit = packet;
     m_buffer.reset(packet);
 }
@@ -110,22 +124,31 @@ std::optional<int> IndexedMxfStream::gopStartToDecode(int frame)
 
 Mem::Section IndexedMxfStream::packetByIndex(int frame) const
 {
-    return m_buffer.packetData(frame + m_startOffset);
+    const qint64 editUnit = qint64(frame) + m_startOffset;
+    if (editUnit < 0 || editUnit > std::numeric_limits<int>::max())
+        return Mem::Section();
+    return m_buffer.packetData(int(editUnit));
 }
 
 int IndexedMxfStream::frameCount() const
 {
-    return m_reader ? qMax(0, m_reader->frameCount() - m_startOffset) : 0;
+    if (!m_reader)
+        return 0;
+    return int(qBound<qint64>(0, qint64(m_reader->frameCount()) - m_startOffset, std::numeric_limits<int>::max()));
 }
 
 int IndexedMxfStream::position() const
 {
-    return m_nextEditUnit - m_startOffset;
+    return int(qBound<qint64>(std::numeric_limits<int>::min(), qint64(m_nextEditUnit) - m_startOffset,
+                              std::numeric_limits<int>::max()));
 }
 
 int IndexedMxfStream::displayOffset(int frame) const
 {
-    return m_reader && m_reader->hasIndex() ? m_reader->displayOffset(frame + m_startOffset) : 0;
+    const qint64 editUnit = qint64(frame) + m_startOffset;
+    if (!m_reader || !m_reader->hasIndex() || editUnit < 0 || editUnit > std::numeric_limits<int>::max())
+        return 0;
+    return m_reader->displayOffset(int(editUnit));
 }
 
 int IndexedMxfStream::gopStartAtOrAfter(int frame)

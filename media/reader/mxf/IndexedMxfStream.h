@@ -3,6 +3,8 @@
 #include "core/mem/Section.h"
 #include "media/reader/packet/StreamPacketBuffer.h"
 
+#include <QtCore/QByteArray>
+
 #include <memory>
 #include <optional>
 
@@ -41,8 +43,9 @@ public:
     int position() const;
     int displayOffset(int frame) const;
     int gopStartAtOrAfter(int frame);
-    int startOffset() const { return m_startOffset; }
-    void setStartOffset(int offset);
+    // In 64 bits as the file gives it; the container refuses one that leaves no frame count.
+    qint64 startOffset() const { return m_startOffset; }
+    void setStartOffset(qint64 offset);
     // Makes `packet` the next one read, dropping what was buffered; for streams whose packets are
     // not edit units.
     void restartAt(int packet);
@@ -53,6 +56,9 @@ protected:
     // Whether the essence lets an edit unit the index calls a key frame start decoding; the base
     // takes the index's word.
     virtual bool essenceAllowsKeyFrame(int) { return true; }
+    // Bytes to put before the first packet read after a seek, for a decoder that starts there
+    // without what the stream said before; the base puts none.
+    virtual QByteArray bytesBeforeFirstPacket(int) { return QByteArray(); }
     // The edit unit of the packet data() hands out.
     int currentEditUnit() const { return m_buffer.current(); }
     // For streams that build their reader after this part; drops what was buffered.
@@ -62,10 +68,12 @@ private:
     Mxf::PacketReader* m_reader;
     int m_component;
     int m_nextEditUnit = 0;
+    // Set by a seek until the next packet is read.
+    bool m_sought = false;
     StreamPacketBuffer m_buffer;
     // The stream's freed packets, filled again by the next reads.
     std::shared_ptr<PacketPool<PooledPacket>> m_pool;
-    int m_startOffset = 0;
+    qint64 m_startOffset = 0;
 };
 
 } // namespace Media

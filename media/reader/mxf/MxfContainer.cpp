@@ -11,6 +11,7 @@
 #include "media/MediaLogging.h"
 #include "media/reader/ReaderLogging.h"
 #include "media/reader/io/UrlOpener.h"
+#include "media/reader/mxf/AudioEssenceDescriptor.h"
 #include "media/reader/mxf/DescriptorRecords.h"
 #include "media/reader/mxf/DetailsReader.h"
 #include "media/reader/mxf/EncodingMatch.h"
@@ -24,6 +25,8 @@
 #include "media/values/Rational.h"
 
 #include <QtCore/QIODevice>
+
+#include <limits>
 
 namespace Media {
 
@@ -48,7 +51,15 @@ bool MxfContainer::initialize()
     const Mxf::DetailsReader details(file.get(), true);
     if (details.operationalPattern() == 0) {
         qCWarning(lcReader) << "Media::MxfContainer::initialize: unknown operational pattern in" << sourceName();
-        return false;
+        return fail(QStringLiteral("no known operational pattern in %1").arg(sourceName()));
+    }
+    // Every frame number of the clip is an int: a duration beyond one is no clip to read.
+    if (details.duration() > std::numeric_limits<int>::max()) {
+        qCWarning(lcReader) << "Media::MxfContainer::initialize: duration" << details.duration()
+                            << "beyond any frame count in" << sourceName();
+        return fail(QStringLiteral("the duration of %1 edit units is more than a clip can hold in %2")
+                        .arg(details.duration())
+                        .arg(sourceName()));
     }
     m_videoDescriptors.clear();
     m_audioDescriptors.clear();
@@ -60,6 +71,7 @@ bool MxfContainer::initialize()
     m_dataStreams.clear();
     m_packetReader.reset();
     m_index.reset();
+    m_startOffsetRefusal.clear();
     m_file = std::move(file);
     if (m_applyStartOffset) {
         m_startOffset = details.offsetFromStart();
@@ -77,30 +89,38 @@ bool MxfContainer::initialize()
             return reader->componentCount() == 1 ? reader->packet(0, 0) : QByteArray();
         });
         if (m_encoding.isNull())
-            return false;
+            return fail(QStringLiteral("no known encoding for the pictures of %1").arg(sourceName()));
         m_encoding.setColourMatrix(details.codingEquations());
         initVideoStreams(details);
+        if (!m_startOffsetRefusal.isEmpty())
+            return fail(m_startOffsetRefusal);
         if (m_videoStreams.empty()) {
             qCWarning(lcReader) << "Media::MxfContainer::initialize: no video found in" << sourceName();
-            return false;
+            return fail(QStringLiteral("no picture track to read in %1").arg(sourceName()));
         }
     }
-    const int quantization = details.audioQuantizationBits();
+    // The sound is left out when no track has a quantization the decoders take; the pattern then
+    // judges each track by its own descriptor.
+    int quantization = details.audioQuantizationBits();
+    for (int sound = 1; sound < details.audioDescriptorCount() && (quantization > 32 || quantization % 8 != 0); ++sound)
+        quantization = details.audioDescriptorOf(Mxf::Key(), sound)->bitsPerSample();
     if (quantization > 32 || quantization % 8 != 0)
         qCWarning(lcReader) << "Media::MxfContainer::initialize: unhandled audio quantization of" << quantization
                             << "bits, ignoring audio, in" << sourceName();
     else
         initAudioStreams(details);
     initDataStreams(details);
+    if (!m_startOffsetRefusal.isEmpty())
+        return fail(m_startOffsetRefusal);
     if (!details.hasVideo() && !details.hasUsableAudio()) {
         qCWarning(lcReader) << "Media::MxfContainer::initialize: no video or audio in" << sourceName();
-        return false;
+        return fail(QStringLiteral("no picture or sound descriptor in %1").arg(sourceName()));
     }
     // A file without video gets no packet reader from the steps above; without an audio stream
     // it has nothing to read, which is a failure rather than an empty success.
     if (m_videoStreams.empty() && m_audioStreams.empty()) {
         qCWarning(lcReader) << "Media::MxfContainer::initialize: no streams to read in" << sourceName();
-        return false;
+        return fail(QStringLiteral("no picture or sound track to read in %1").arg(sourceName()));
     }
     m_materialPackageName = details.materialPackageName();
     m_sourcePackageName = details.sourcePackageName();
@@ -129,7 +149,7 @@ bool MxfContainer::openIndex(const Mxf::DetailsReader& details)
 {
     m_index = createIndex(m_file.get());
     if (details.duration() > 0)
-        m_index->setExternalDuration(details.duration());
+        m_index->setExternalDuration(int(details.duration()));
     if (details.extraEssenceOffset() > 0)
         m_index->setExtraEssenceOffset(details.extraEssenceOffset());
     bool rateSet = false;
@@ -138,17 +158,19 @@ bool MxfContainer::openIndex(const Mxf::DetailsReader& details)
         rateSet = setFrameRate(details, m_index->editRateNumerator(), m_index->editRateDenominator());
     } else if (details.sampleRateNumerator() != 0 && details.sampleRateDenominator() != 0) {
         m_packetReader = createDumbPacketReader(details, m_device.get());
+        if (!m_packetReader)
+            return fail(QStringLiteral("no index in %1, and it is not read without one").arg(sourceName()));
         rateSet = setFrameRate(details, details.sampleRateNumerator(), details.sampleRateDenominator());
     }
     if (m_packetReader && !rateSet) {
         m_packetReader.reset();
-        return false;
+        return fail(QStringLiteral("no frame rate in the edit rate of %1").arg(sourceName()));
     }
     if (m_packetReader)
         return true;
     qCWarning(lcReader) << "Media::MxfContainer::openIndex: no index, and too little in the header to read"
                         << "without one, in" << sourceName();
-    return false;
+    return fail(QStringLiteral("no index, and too little in the header to read without one, in %1").arg(sourceName()));
 }
 
 bool MxfContainer::setFrameRate(const Mxf::DetailsReader& details, int numerator, int denominator)
@@ -179,8 +201,28 @@ void MxfContainer::createVideoStream(int component, const Mxf::DetailsReader& de
         qCWarning(lcReader) << "Media::MxfContainer::createVideoStream: start offset" << m_startOffset << "and origin"
                             << origin << "both non-zero; the start offset counts, in" << sourceName();
     }
-    stream->setStartOffset(int(m_startOffset != 0 ? m_startOffset : origin));
+    const qint64 offset = m_startOffset != 0 ? m_startOffset : origin;
+    if (!acceptStartOffset(offset, component))
+        return;
+    stream->setStartOffset(offset);
     m_videoStreams.push_back(std::move(stream));
+}
+
+bool MxfContainer::acceptStartOffset(qint64 offset, int component)
+{
+    const qint64 editUnits = m_packetReader ? m_packetReader->frameCount() : 0;
+    constexpr qint64 intMax = std::numeric_limits<int>::max();
+    // Frames run from -offset to editUnits - offset; both ends must be frame numbers.
+    if (offset >= -intMax && offset <= editUnits && editUnits - offset <= intMax)
+        return true;
+    qCWarning(lcReader) << "Media::MxfContainer::acceptStartOffset: start position" << offset << "of component"
+                        << component << "outside the" << editUnits << "edit units of" << sourceName();
+    if (m_startOffsetRefusal.isEmpty())
+        m_startOffsetRefusal = QStringLiteral("the start position %1 lies outside the %2 edit units of %3")
+                                   .arg(offset)
+                                   .arg(editUnits)
+                                   .arg(sourceName());
+    return false;
 }
 
 std::unique_ptr<MxfVideoStream> MxfContainer::makeVideoStream(int component)

@@ -88,6 +88,9 @@ protected:
     bool openIndex(const Mxf::DetailsReader& details);
     // False for a rate with a zero or negative numerator or denominator.
     bool setFrameRate(const Mxf::DetailsReader& details, int numerator, int denominator);
+    // Whether a stream starting at edit unit `offset` of the essence keeps a frame count: false,
+    // with the reason kept for initialize() to fail with, for one no frame count holds.
+    bool acceptStartOffset(qint64 offset, int component);
     void addAudioStream(std::unique_ptr<MxfAudioStream> stream);
     void addDataStream(std::unique_ptr<MxfDataStream> stream);
     Mxf::PacketReader* packetReader() const { return m_packetReader.get(); }
@@ -124,6 +127,8 @@ private:
     QList<VideoDescriptor> m_videoDescriptors;
     QList<AudioDescriptor> m_audioDescriptors;
     bool m_applyStartOffset = true;
+    // Why a stream's start offset was refused; empty while none was.
+    QString m_startOffsetRefusal;
 };
 
 // The container of an MXF file set, chosen by the operational pattern of its primary file; none

@@ -16,8 +16,8 @@ bool MxfSonyCustomVideoStream::seek(int frame)
 
 std::optional<int> MxfSonyCustomVideoStream::gopStartToDecode(int frame)
 {
-    const int e = frame + startOffset();
-    return e - e % m_framesPerPacket - startOffset();
+    const qint64 e = qint64(frame) + startOffset();
+    return int(e - e % m_framesPerPacket - startOffset());
 }
 
 } // namespace Media

@@ -1,6 +1,7 @@
 #include "media/reader/mxf/MxfVideoStream.h"
 
 #include "media/reader/ReaderLogging.h"
+#include "media/reader/decoding/Mpeg2SequenceHeader.h"
 #include "media/reader/mxf/EssencePicture.h"
 #include "media/reader/mxf/PacketReader.h"
 
@@ -23,6 +24,8 @@ public:
 
     Encoding encoding;
     bool warnedOfKeyFrames = false;
+    // The sequence header of the first picture, once looked for; empty where it has none.
+    std::optional<QByteArray> firstSequenceHeader;
 };
 
 MxfVideoStream::MxfVideoStream(Mxf::PacketReader* reader, int component, const Encoding& encoding)
@@ -64,6 +67,25 @@ bool MxfVideoStream::essenceAllowsKeyFrame(int editUnit)
                             << "a key frame; decoding starts at pictures whose headers say intra";
     }
     return false;
+}
+
+QByteArray MxfVideoStream::bytesBeforeFirstPacket(int editUnit)
+{
+    Mxf::PacketReader* reader = packetReader();
+    if (!reader || editUnit <= 0)
+        return QByteArray();
+    if (!d->firstSequenceHeader) {
+        const QByteArray first = reader->packetStart(component(), 0, MxfVideoStreamLimits::pictureStartBytes);
+        d->firstSequenceHeader = Mpeg2::sequenceHeaderOf(first.constData(), int(first.size()));
+    }
+    if (d->firstSequenceHeader->isEmpty())
+        return QByteArray();
+    const QByteArray start = reader->packetStart(component(), editUnit, MxfVideoStreamLimits::pictureStartBytes);
+    // Only before an intra picture, where decoding starts: a packet asked for by itself stays as stored.
+    if (Mxf::EssencePicture::kindOf(start) != Mxf::EssencePicture::Kind::Intra
+        || !Mpeg2::sequenceHeaderOf(start.constData(), int(start.size())).isEmpty())
+        return QByteArray();
+    return *d->firstSequenceHeader;
 }
 
 } // namespace Media

@@ -29,6 +29,9 @@ public:
 
 protected:
     bool essenceAllowsKeyFrame(int editUnit) override;
+    // MPEG-2 whose one sequence header comes with the first picture (mpeg2enc's): the header,
+    // before a later group of pictures that decoding starts at.
+    QByteArray bytesBeforeFirstPacket(int editUnit) override;
 
 private:
     class MxfVideoStreamPrivate;

@@ -2,6 +2,7 @@
 
 #include "media/MediaLogging.h"
 #include "media/reader/ReaderLogging.h"
+#include "media/reader/mxf/AudioEssenceDescriptor.h"
 #include "media/reader/mxf/DetailsReader.h"
 #include "media/reader/mxf/DumbKlvPacketReader.h"
 #include "media/reader/mxf/Index.h"
@@ -52,7 +53,7 @@ std::unique_ptr<Mxf::PacketReader> Op1aContainer::createDumbPacketReader(const M
     if (details.duration() <= 0)
         return nullptr;
     if (options().allowUnindexed)
-        return std::make_unique<Mxf::DumbKlvPacketReader>(device, details.duration());
+        return std::make_unique<Mxf::DumbKlvPacketReader>(device, int(details.duration()));
     qCWarning(lcReader) << "Media::Op1aContainer::createDumbPacketReader: not reading the unindexed file"
                         << sourceName();
     return nullptr;
@@ -76,24 +77,38 @@ void Op1aContainer::initAudioStreams(const Mxf::DetailsReader& details)
 {
     Mxf::PacketReader* reader = packetReader();
     const int count = reader ? reader->componentCount() : 0;
-    const int bits = details.audioQuantizationBits();
+    int sound = 0;
     for (int c = 0; c < count; ++c) {
-        if (!Mxf::Key::isSoundElement(reader->componentKey(c)))
+        const Mxf::Key key = reader->componentKey(c);
+        if (!Mxf::Key::isSoundElement(key))
             continue;
+        // Each track by its own descriptor: one file may carry 16- and 24-bit, mono and stereo tracks.
+        const Mxf::AudioEssenceDescriptor* descriptor = details.audioDescriptorOf(key, sound++);
+        const int bits = descriptor ? descriptor->bitsPerSample() : details.audioQuantizationBits();
+        const int channels = descriptor ? descriptor->channels() : details.audioChannelCount();
         const AudioEncoding audio = Op1aAudio::encodingFor(encoding(), bits);
-        if (audio == AudioEncoding::unknown()) {
-            qCWarning(lcReader) << "Media::Op1aContainer::initAudioStreams: unsupported audio quantization of" << bits
-                                << "bits for component" << c << "in" << sourceName();
+        if (audio == AudioEncoding::unknown() || channels <= 0) {
+            qCWarning(lcReader) << "Media::Op1aContainer::initAudioStreams: not reading the sound track of component"
+                                << c << "with" << bits << "bits and" << channels << "channels in" << sourceName();
             continue;
         }
-        auto stream = std::make_unique<Op1aAudioStream>(reader, c, details.audioChannelCount(),
-                                                        details.audioSampleRate(), audio);
+        const int rate = descriptor && descriptor->sampleRateDenominator() == 1 && descriptor->sampleRateNumerator() > 0
+            ? descriptor->sampleRateNumerator()
+            : details.audioSampleRate();
+        auto stream = std::make_unique<Op1aAudioStream>(reader, c, channels, rate, audio);
         stream->setOrigin(StreamOrigin(fileSet().primary(), c));
-        const qint64 origin = details.sourcePackageTrackOrigin(c, reader->componentKey(c));
+        const qint64 origin = details.sourcePackageTrackOrigin(c, key);
         qCDebug(lcMxf) << "Media::Op1aContainer::initAudioStreams: track" << c << "origin" << origin;
-        stream->setStartOffset(int(origin));
+        if (!acceptStartOffset(origin, c))
+            continue;
+        stream->setStartOffset(origin);
         addAudioStream(std::move(stream));
     }
+    // A sound track the essence shows no element of is missing, not silently left out.
+    const int described = details.audioDescriptorCount();
+    if (described > sound)
+        qCWarning(lcReader) << "Media::Op1aContainer::initAudioStreams:" << described - sound << "of" << described
+                            << "sound tracks have no element in the essence of" << sourceName();
 }
 
 void Op1aContainer::initDataStreams(const Mxf::DetailsReader& details)
@@ -108,7 +123,9 @@ void Op1aContainer::initDataStreams(const Mxf::DetailsReader& details)
         stream->setOrigin(StreamOrigin(fileSet().primary(), c));
         const qint64 origin = details.sourcePackageTrackOrigin(c, key);
         qCDebug(lcMxf) << "Media::Op1aContainer::initDataStreams: track" << c << "origin" << origin;
-        stream->setStartOffset(int(origin));
+        if (!acceptStartOffset(origin, c))
+            continue;
+        stream->setStartOffset(origin);
         addDataStream(std::move(stream));
     }
 }

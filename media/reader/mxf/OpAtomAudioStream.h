@@ -30,7 +30,7 @@ public:
     std::optional<qint64> sampleCount() override;
     AudioDescriptor audioDescriptor() override { return m_descriptor; }
     bool seek(int frame) override;
-    void setStartOffset(int frames) { m_startOffset = frames; }
+    void setStartOffset(qint64 frames) { m_startOffset = frames; }
 
 private:
     qint64 frameBytes() const { return qint64(m_channels) * m_bytesPerSample; }
@@ -43,7 +43,7 @@ private:
     int m_channels = 0;
     int m_frequency = 0;
     int m_offsetFrames = 0;
-    int m_startOffset = 0;
+    qint64 m_startOffset = 0;
     AudioDescriptor m_descriptor;
     qint64 m_readPosition = 0;
     QByteArray m_buffer;

@@ -45,7 +45,7 @@ void OpAtomContainer::initAudioStreams(const Mxf::DetailsReader&)
             continue;
         auto stream = std::make_unique<OpAtomAudioStream>(std::move(device), frameRate(), set.audioOffset());
         stream->setOrigin(StreamOrigin(url, 0));
-        stream->setStartOffset(int(startOffset()));
+        stream->setStartOffset(startOffset());
         addAudioStream(std::move(stream));
     }
 }

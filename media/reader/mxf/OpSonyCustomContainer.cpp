@@ -19,7 +19,7 @@ std::unique_ptr<Mxf::PacketReader> OpSonyCustomContainer::createDumbPacketReader
     if (details.duration() <= 0)
         return nullptr;
     const bool ntsc = details.sampleRateNumerator() == 30000 && details.sampleRateDenominator() == 1001;
-    return std::make_unique<Mxf::OpSonyCustomKlvPacketReader>(device, details.duration(), ntsc ? 60 : 50);
+    return std::make_unique<Mxf::OpSonyCustomKlvPacketReader>(device, int(details.duration()), ntsc ? 60 : 50);
 }
 
 void OpSonyCustomContainer::initAudioStreams(const Mxf::DetailsReader& details)

@@ -12,10 +12,10 @@ int framesPerPacket(const Encoding& video)
 
 bool seekChunk(IndexedMxfStream& stream, int frame, int framesPerPacket)
 {
-    const int offset = stream.startOffset();
-    if (frame < -offset || frame >= stream.frameCount())
+    const qint64 editUnit = qint64(frame) + stream.startOffset();
+    if (editUnit < 0 || frame >= stream.frameCount())
         return false;
-    stream.restartAt((frame + offset) / framesPerPacket);
+    stream.restartAt(int(editUnit / framesPerPacket));
     return true;
 }
 

@@ -30,7 +30,7 @@ Media::YcbcrMatrix matrixOfCodingEquations(const Key& label)
 
 VideoEssenceDescriptor::VideoEssenceDescriptor(const Primer& primer, LocalSet set)
 {
-    m_length = qint32(set.int64Value(0x3002).value_or(0));
+    m_length = set.int64Value(0x3002).value_or(0);
     m_frameSampleSize = qint32(set.int64Value(primer.localTag(Key::aafFrameSampleSize())).value_or(0));
     m_extraEssenceOffset = set.int32Value(0xfff3).value_or(0);
     m_storedWidth = set.int32Value(0x3203).value_or(0);

@@ -18,7 +18,7 @@ public:
     VideoEssenceDescriptor(const Primer& primer, LocalSet set);
     virtual ~VideoEssenceDescriptor();
 
-    qint32 length() const { return m_length; }
+    qint64 length() const { return m_length; }
     qint32 editRateNumerator() const { return m_editRateNumerator; }
     qint32 editRateDenominator() const { return m_editRateDenominator; }
     qint32 frameSampleSize() const { return m_frameSampleSize; }
@@ -43,7 +43,7 @@ public:
     QVariant toVariant() const;
 
 private:
-    qint32 m_length = 0;
+    qint64 m_length = 0;
     qint32 m_editRateNumerator = 0;
     qint32 m_editRateDenominator = 0;
     qint32 m_frameSampleSize = 0;

@@ -73,3 +73,30 @@ recipes+=("mxfmux-mpeg2-420.yuv|gst|filesrc location=$out/mxfmux-mpeg2-420.mxf !
 # The same pictures as mxfmux-uyvy.mxf, raw: what GStreamer muxed, to judge the reader by where
 # ffmpeg reads no uncompressed picture without a coding label.
 recipes+=("mxfmux-uyvy.raw|gst|$mxfmuxPicture,format=UYVY,width=64,height=48")
+# mxfmux with sound: one sound element per track after the picture in each edit unit, and an index
+# whose delta-entry array is empty. NTSC's sound elements alternate 1602 and 1601 samples. The muxer
+# is named last and linked to before it is made, so that its pads come in the order of the branches.
+# A tone of as many 40 ms buffers as the pictures last.
+mxfmuxTone="audiotestsrc samplesperbuffer=1920 num-buffers"
+mxfmuxNtscTone="audiotestsrc num-buffers=16 samplesperbuffer=1001 ! audio/x-raw,format=S16LE,rate=48000,channels=1"
+recipes+=(
+  "mxfmux-source-ntsc.dv|file|-f lavfi -i testsrc=size=720x480:rate=30000/1001:duration=0.4 -frames:v 10 -c:v dvvideo -pix_fmt yuv411p -f dv"
+  "mxfmux-source-dv50.dv|file|-f lavfi -i testsrc=size=720x576:rate=25:duration=0.2 -c:v dvvideo -pix_fmt yuv422p -b:v 50M -f dv"
+  "mxfmux-source-422p-hl.m2v|file|-f lavfi -i testsrc=size=1920x1080:rate=25:duration=0.2 -c:v mpeg2video -pix_fmt yuv422p -profile:v 0 -level:v 2 -g 5 -bf 2 -b:v 20M"
+  "mxfmux-sound-dnxhd.mxf|gst|videotestsrc num-buffers=3 ! video/x-raw,framerate=25/1,format=Y42B,width=1280,height=720 ! avenc_dnxhd bitrate=90000000 ! m. $mxfmuxTone=3 ! audio/x-raw,rate=48000,format=S16LE,channels=2 ! m. mxfmux name=m"
+  "mxfmux-sound-dv25-ntsc.mxf|gst|filesrc location=$out/mxfmux-source-ntsc.dv blocksize=120000 ! video/x-dv,systemstream=true,width=720,height=480,framerate=30000/1001 ! m. $mxfmuxNtscTone ! m. $mxfmuxNtscTone ! m. $mxfmuxNtscTone ! m. $mxfmuxNtscTone ! m. mxfmux name=m"
+  "mxfmux-sound-dv50.mxf|gst|filesrc location=$out/mxfmux-source-dv50.dv blocksize=288000 ! video/x-dv,systemstream=true,width=720,height=576,framerate=25/1 ! m. $mxfmuxTone=5 ! audio/x-raw,rate=48000,format=S16LE,channels=2 ! m. mxfmux name=m"
+  "mxfmux-sound-h264.mxf|gst|videotestsrc num-buffers=10 ! video/x-raw,framerate=50/1,format=I420,width=1280,height=720 ! x264enc key-int-max=5 bframes=2 ! h264parse ! m. $mxfmuxTone=5 ! audio/x-raw,rate=48000,format=S16LE,channels=2 ! m. mxfmux name=m"
+  "mxfmux-sound-mpeg2-422p.mxf|gst|filesrc location=$out/mxfmux-source-422p-hl.m2v ! mpegvideoparse ! m. $mxfmuxTone=5 ! audio/x-raw,rate=48000,format=S24LE,channels=2 ! m. mxfmux name=m"
+  "mxfmux-sound-mpeg2enc.mxf|gst|videotestsrc num-buffers=10 ! video/x-raw,framerate=25/1,format=I420,width=720,height=576 ! mpeg2enc format=3 ! mpegvideoparse ! m. $mxfmuxTone=10 ! audio/x-raw,rate=48000,format=S16LE,channels=2 ! m. $mxfmuxTone=10 ! audio/x-raw,rate=48000,format=S24LE,channels=1 ! m. mxfmux name=m"
+)
+# DNxHR from mxfmux gives a component depth of 0 (not given): the essence's own header tells it.
+recipes+=(
+  "mxfmux-dnxhr-hq-720p50.mxf|gst|videotestsrc num-buffers=3 ! video/x-raw,framerate=50/1,format=Y42B,width=1280,height=720 ! avenc_dnxhd profile=dnxhr_hq ! mxfmux"
+)
+# mpeg2enc's MPEG-2 with one sequence header for the whole stream, muxed by mxfmux: NTSC at 29.97 and
+# PAL at 16:9, groups of 12 with B pictures.
+recipes+=(
+  "mxfmux-mpeg2enc-ntsc.mxf|gst|videotestsrc num-buffers=30 ! video/x-raw,framerate=30000/1001,format=I420,width=720,height=480 ! mpeg2enc format=3 max-gop-size=12 ! mpegvideoparse ! mxfmux"
+  "mxfmux-mpeg2enc-pal-16x9.mxf|gst|videotestsrc num-buffers=30 ! video/x-raw,framerate=25/1,format=I420,width=720,height=576 ! mpeg2enc format=3 aspect=3 max-gop-size=12 ! mpegvideoparse ! mxfmux"
+)
