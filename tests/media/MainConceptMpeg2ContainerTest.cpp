@@ -151,6 +151,18 @@ void addFileRows()
     QTest::newRow("ps, MPEG-1, MP2") << "mpeg1-mp2.mpg";
 }
 
+// Bare video streams, which carry no times of their own, from several writers; with `sequenceHeaderOnce`
+// also mpeg2enc's, whose one sequence header a seek sends again with the first packet.
+void addBareStreamRows(bool sequenceHeaderOnce = true)
+{
+    QTest::newRow("bare MPEG-2 by ffmpeg, open GOPs") << "mpeg2-open.m2v";
+    QTest::newRow("bare MPEG-1 by ffmpeg") << "mpeg1.mpv";
+    if (!sequenceHeaderOnce)
+        return;
+    QTest::newRow("bare MPEG-2 by mpeg2enc") << "mpeg2enc-cli.m2v";
+    QTest::newRow("bare MPEG-2 by GStreamer's mpeg2enc") << "mpeg2enc-gst.m2v";
+}
+
 // A stream format record as the demultiplexer fills it, over a type-specific record of the caller.
 mp2demux_stream_format_tt streamFormat(uint32_t type, void* specific, qint64 duration)
 {
@@ -277,6 +289,30 @@ private slots:
         QVERIFY(qAbs(double(audioStream.sampleCount().value_or(0)) - seconds * audioStream.frequency()) <= 1152);
     }
 
+    void bareVideoStreamsAsFfprobeDescribesThem_data()
+    {
+        addFileColumn();
+        addBareStreamRows();
+    }
+
+    // A bare stream is found as one by its first bytes and has every picture ffprobe counts, each
+    // packet ffmpeg's stream copy gives.
+    void bareVideoStreamsAsFfprobeDescribesThem()
+    {
+        QFETCH(QString, name);
+        const MediaFileSet set = mpegFileSet(path(name));
+        QCOMPARE(set.containerType().name(), QStringLiteral("mp2raw"));
+        Media::MainConceptMpeg2Container container(set);
+        QVERIFY(container.initialize());
+        QCOMPARE(container.videoStreamCount(), 1);
+        QCOMPARE(container.audioStreamCount(), 0);
+        QCOMPARE(container.frameRate().toRationalString(), QStringLiteral("25/1"));
+        QCOMPARE(container.frameCount(), probePackets(path(name), QStringLiteral("v:0")).size());
+        const QList<QByteArray> packets = readPackets(*container.videoStream(0));
+        QVERIFY(!container.videoStream(0)->readFailed());
+        ReaderTestSupport::compareWithFfmpegCopy(packets, path(name), QStringLiteral("v:0"));
+    }
+
     void packetsAreFfmpegsPackets_data()
     {
         addFileColumn();
@@ -309,6 +345,7 @@ private slots:
     {
         addFileColumn();
         addFileRows();
+        addBareStreamRows(false);
     }
 
     // After a seek the video packets are those of reading from the start, from the first packet

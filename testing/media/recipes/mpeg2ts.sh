@@ -28,3 +28,12 @@ recipes+=(
   "mpeg2enc.ts|gst|$mpeg2enc ! mpegtsmux"
   "mpeg2enc.mpg|gst|$mpeg2enc ! mpegpsmux"
 )
+# Bare MPEG video streams, which carry no times: from ffmpeg (open groups, MPEG-1 too), from the
+# mpeg2enc command line and from GStreamer's element over it.
+recipes+=(
+  "mpeg2-open.m2v|file|${mpgClip[*]} ${mpgOpen[*]} -f mpeg2video"
+  "mpeg1.mpv|file|${mpgClip[*]} -c:v mpeg1video -g 12 -bf 2 -f mpeg1video"
+  "mpeg2enc-source.y4m|file|-f lavfi -i testsrc=size=64x48:rate=25:duration=3 -pix_fmt yuv420p"
+  "mpeg2enc-cli.m2v|mpeg2enc|-f 3 -b 400 -g 6 -G 12 $out/mpeg2enc-source.y4m"
+  "mpeg2enc-gst.m2v|gst|$mpeg2enc"
+)
