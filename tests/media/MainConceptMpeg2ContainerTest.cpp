@@ -2,6 +2,7 @@
 
 #include "ReaderTestSupport.h"
 #include "core/filetype/FileType.h"
+#include "media/reader/Reader.h"
 #include "media/reader/container/AudioStream.h"
 #include "media/reader/container/VideoStream.h"
 #include "media/reader/decoding/mainconcept/standin/mcdemux.h"
@@ -449,31 +450,47 @@ private slots:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("warning");
-        QTest::addColumn<bool>("opens");
-        QTest::newRow("two programs with streams") << "mpeg2-two-programs.ts"
-                                                   << "MainConceptMpeg2Container: 2 programs (expected 1)" << false;
+        // The reason the reader gives, the file's path written as <file>.
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("two programs with streams")
+            << "mpeg2-two-programs.ts"
+            << "^MainConceptMpeg2Container: 2 programs \\(expected 1\\)$"
+            << "<file> holds 2 MPEG programs with streams: only a file of one program can be read";
         QTest::newRow("not an MPEG file") << ""
-                                          << "MainConceptMpeg2Container: failed to open demuxer" << false;
+                                          << "^MainConceptMpeg2Container: failed to open demuxer"
+                                          << "<file> cannot be read: no MPEG program, transport or video stream is "
+                                             "found in it";
+        // Its sound alone would be a silent refusal of the pictures.
+        QTest::newRow("HEVC by mpegtsmux, with 5.1 AC-3")
+            << "mpegtsmux-hevc-ac3.ts"
+            << "^MainConceptMpeg2Container: can't handle video stream 1 type \"HEVC\""
+            << "the video of <file> (stream 1, HEVC) cannot be read: MPEG program and transport streams are read "
+               "with MPEG-1, MPEG-2 or H.264 video only";
     }
 
+    // The container refuses the file with the warning and the reason; the reader gives that reason.
     void refusesWhatItCannotRead()
     {
         QFETCH(QString, name);
         QFETCH(QString, warning);
-        QFETCH(bool, opens);
+        QFETCH(QString, reason);
         QTemporaryDir dir;
         QString file = name.isEmpty() ? dir.filePath(QStringLiteral("noise.ts")) : path(name);
         if (name.isEmpty())
             QVERIFY(ReaderTestSupport::writeFile(file, QByteArray(64 * 1024, 'x')));
+        reason.replace(QStringLiteral("<file>"), file);
         av_log_set_level(AV_LOG_QUIET);
-        QTest::ignoreMessage(QtWarningMsg, qPrintable(warning));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(warning));
         Media::MainConceptMpeg2Container container(mpegFileSet(file, FileType::mp2ts()));
-        QCOMPARE(container.initialize(), opens);
+        QVERIFY(!container.initialize());
+        QCOMPARE(container.errorString(), reason);
+        QLoggingCategory::setFilterRules(QStringLiteral("media.*.warning=false"));
+        const std::unique_ptr<Media::Reader> reader = Media::Reader::create(mpegFileSet(file, FileType::mp2ts()));
+        const bool opened = reader->initialize();
+        QLoggingCategory::setFilterRules(QString());
         av_log_set_level(AV_LOG_INFO);
-        if (opens) {
-            QCOMPARE(container.videoStreamCount(), 1);
-            QCOMPARE(container.audioStreamCount(), 0);
-        }
+        QVERIFY(!opened);
+        QCOMPARE(reader->errorString(), reason);
     }
 
     void attackedFilesFailOrReadWhatIsThere_data()
@@ -594,6 +611,8 @@ private slots:
         if (!warning.isEmpty())
             QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QRegularExpression::escape(warning)));
         QCOMPARE(stream.setUp(format), !rate.isEmpty());
+        // A refusal says why, for the reason the container gives.
+        QCOMPARE(stream.setUpFailure().isEmpty(), !rate.isEmpty());
         if (rate.isEmpty())
             return;
         QCOMPARE(QStringLiteral("%1/%2").arg(stream.frameRate().numerator()).arg(stream.frameRate().denominator()),

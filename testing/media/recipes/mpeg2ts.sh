@@ -37,3 +37,7 @@ recipes+=(
   "mpeg2enc-cli.m2v|mpeg2enc|-f 3 -b 400 -g 6 -G 12 $out/mpeg2enc-source.y4m"
   "mpeg2enc-gst.m2v|gst|$mpeg2enc"
 )
+# HEVC with 5.1 AC-3 from GStreamer's mpegtsmux: a picture coding these streams are not read with.
+recipes+=(
+  "mpegtsmux-hevc-ac3.ts|gst|audiotestsrc num-buffers=75 samplesperbuffer=1920 ! audio/x-raw,channels=6,rate=48000,channel-mask=(bitmask)0x3f ! avenc_ac3 ! m. videotestsrc num-buffers=75 ! video/x-raw,format=I420,width=64,height=48,framerate=25/1 ! x265enc ! h265parse ! mpegtsmux name=m"
+)

@@ -148,6 +148,8 @@ uint32_t kitStreamTypeOf(const AVCodecParameters* codec)
         return MP2DEMUX_MPEG4V;
     case AV_CODEC_ID_H264:
         return MP2DEMUX_H264;
+    case AV_CODEC_ID_HEVC:
+        return MP2DEMUX_HEVC;
     case AV_CODEC_ID_VC1:
         return MP2DEMUX_VC1;
     case AV_CODEC_ID_DVVIDEO:
@@ -182,6 +184,10 @@ uint32_t kitStreamTypeOf(const AVCodecParameters* codec)
     case AV_CODEC_ID_DVD_SUBTITLE:
         return MP2DEMUX_DVD_SUBTITLES;
     default:
+        if (codec->codec_type == AVMEDIA_TYPE_VIDEO)
+            return MP2DEMUX_MIN_VIDEO;
+        if (codec->codec_type == AVMEDIA_TYPE_AUDIO)
+            return MP2DEMUX_MIN_AUDIO;
         return MP2DEMUX_PRIVATE_BINARY;
     }
 }
