@@ -191,6 +191,19 @@ private slots:
                                      << "flv"
                                      << "misc avcodec" << int(Media::Encoding::MiscAvCodec) << "mp3" << 1 << "25/1"
                                      << false << 0 << 1;
+        QTest::newRow("windows media 1000 hours in")
+            << "wmv2-1000-hours.wmv"
+            << "wmv"
+            << "misc wmv" << int(Media::Encoding::Wmv) << "wma" << 1 << "25/1" << false << 0 << 1;
+        // Its pictures start 1000 hours after its sound, and its header's play time is the file's.
+        QTest::newRow("windows media by asfmux")
+            << "asfmux-wmv2.wmv"
+            << "wmv"
+            << "misc wmv" << int(Media::Encoding::Wmv) << "wma" << 1 << "25/1" << false << 0 << 1;
+        QTest::newRow("avi by avimux") << "avimux-mpeg4.avi"
+                                       << "avi"
+                                       << "mpeg4" << int(Media::Encoding::Mpeg4Proxy) << "pcm16le" << 1 << "25/1"
+                                       << false << 0 << 1;
         // Full-range JPEG pictures are planar as their limited-range twins, and keep their range.
         QTest::newRow("avi motion jpeg, full range")
             << "mjpeg-422.avi"
@@ -320,6 +333,13 @@ private slots:
                                        << "wmv" << frames;
         QTest::newRow("flash video") << "flv1.flv"
                                      << "flv" << frames;
+        QTest::newRow("windows media 1000 hours in") << "wmv2-1000-hours.wmv"
+                                                     << "wmv" << frames;
+        QTest::newRow("windows media by asfmux, pictures 1000 hours after the sound")
+            << "asfmux-wmv2.wmv"
+            << "wmv" << QList<int>{0, 1, 12, 37, 57, 0};
+        QTest::newRow("avi by avimux") << "avimux-mpeg4.avi"
+                                       << "avi" << QList<int>{0, 1, 12, 37, 72, 0};
         // B pictures: only a key frame's packet is the frame's own in file order.
         QTest::newRow("H.264 in flash video by x264, key frames") << "x264-cli.flv"
                                                                   << "flv" << QList<int>{0, 24, 48, 0};

@@ -120,6 +120,9 @@ private slots:
         QTest::newRow("bare MPEG-2 by ffmpeg, open GOPs") << "mpeg2-open.m2v";
         QTest::newRow("bare MPEG-2 by mpeg2enc") << "mpeg2enc-cli.m2v";
         QTest::newRow("bare MPEG-2 by GStreamer's mpeg2enc") << "mpeg2enc-gst.m2v";
+        QTest::newRow("WMV 1000 hours in") << "wmv2-1000-hours.wmv";
+        // Its pictures start 1000 hours after its sound, past what its index counts.
+        QTest::newRow("WMV by asfmux") << "asfmux-wmv2.wmv";
     }
     void picturesLikeFfmpeg()
     {

@@ -547,8 +547,15 @@ int AvFormatContainer::frameCount()
 
 bool AvFormatContainer::countsPicturesByReading() const
 {
+    if (m_dvFrames)
+        return false;
+    // ASF gives every stream the file's play time, which holds the preroll, the longest stream and
+    // any time before the stream's first picture (GStreamer's pictures start 1000 hours after its
+    // sound): it counts no stream's pictures.
+    if (std::strcmp(m_context->iformat->name, "asf") == 0)
+        return true;
     const AVStream* stream = m_videoStreams.front()->avStream();
-    return !m_dvFrames && stream->codecpar->video_delay > 0
+    return stream->codecpar->video_delay > 0
         && avformat_index_get_entries_count(stream) < m_videoStreams.front()->frameCount();
 }
 
@@ -740,8 +747,7 @@ bool AvFormatContainer::seek(int frame)
             const AVPacket* landed = packet->avPacket();
             if (checkStart) {
                 checkStart = false;
-                if (landed->pos > m_firstPacketPosition
-                    && av_seek_frame(m_context, -1, m_firstPacketPosition, AVSEEK_FLAG_BYTE) >= 0) {
+                if (landed->pos > m_firstPacketPosition && seekToFirstPacket()) {
                     av_packet_unref(packet->record());
                     continue;
                 }
@@ -785,6 +791,16 @@ bool AvFormatContainer::seek(int frame)
         giveBack(std::move(packet));
     }
     return true;
+}
+
+bool AvFormatContainer::seekToFirstPacket()
+{
+    // ASF reads on from a data packet only after a seek of its own, and its index counts from the
+    // file's start, not from the stream's first time (GStreamer's pictures start 1000 hours after
+    // its sound): its first entry is the first data packet.
+    if (std::strcmp(m_context->iformat->name, "asf") == 0)
+        return av_seek_frame(m_context, m_videoStreams.front()->avStream()->index, 0, AVSEEK_FLAG_BACKWARD) >= 0;
+    return av_seek_frame(m_context, -1, m_firstPacketPosition, AVSEEK_FLAG_BYTE) >= 0;
 }
 
 // Seeking the audio by sample is not built for this container: the caller gets false.
