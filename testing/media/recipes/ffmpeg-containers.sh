@@ -48,3 +48,18 @@ recipes+=(
   "asfmux-wmv2.wmv|gst|$gstSound,rate=48000 ! avenc_wmav2 ! queue ! m. $gstPictures ! avenc_wmv2 ! queue ! asfmux name=m"
   "avimux-mpeg4.avi|gst|$gstSound,rate=48000,format=S16LE ! queue ! m. $gstPictures ! avenc_mpeg4 ! queue ! avimux name=m"
 )
+# Formats FFmpeg reads that the file-type list leaves out, which the reader refuses (README.md names them).
+refusedTone=(-f lavfi -i "sine=frequency=440:sample_rate=48000:duration=0.5")
+refusedPicture=(-f lavfi -i "testsrc=size=64x48:rate=25:duration=0.5")
+recipes+=(
+  "refused.mp3|file|${refusedTone[*]} -c:a libmp3lame"
+  "refused.aac|file|${refusedTone[*]} -c:a aac -f adts"
+  "refused.ac3|file|${refusedTone[*]} -c:a ac3"
+  "refused.flac|file|${refusedTone[*]} -c:a flac"
+  "refused.ogg|file|${refusedTone[*]} -c:a libvorbis"
+  "refused.opus|file|${refusedTone[*]} -c:a libopus"
+  "refused.webm|file|${refusedPicture[*]} ${refusedTone[*]} -c:v libvpx-vp9 -c:a libopus"
+  "refused.mkv|file|${refusedPicture[*]} ${refusedTone[*]} -c:v libx264 -pix_fmt yuv420p -c:a pcm_s16le"
+  "refused.h264|file|${refusedPicture[*]} -c:v libx264 -pix_fmt yuv420p -f h264"
+  "refused.hevc|file|${refusedPicture[*]} -c:v libx265 -x265-params log-level=error -pix_fmt yuv420p -f hevc"
+)
