@@ -86,6 +86,9 @@ public:
 private:
     void buildStreams();
     bool skipParsersWhereTheyChangeNothing();
+    // fail(reason), but for a local file that is missing, unreadable or empty: the reader's look
+    // at the file system names that better.
+    bool refuseUnreadable(const QString& reason);
     Encoding chooseEncoding();
     Encoding dvEncoding(const FrameSize& size, PixelPacking packing);
     Encoding mpeg2Encoding(const FrameSize& size, PixelPacking packing);
