@@ -559,10 +559,11 @@ private slots:
                                              << "unhandled container type"
                                              << "<file> cannot be read: files of type mov are not read through FFmpeg"
                                              << "-";
-        QTest::newRow("not an avi") << QByteArray(4096, 'x') << "avi"
-                                    << "av_open_input_file"
-                                    << "<file> cannot be read as a avi file: invalid data found when processing input"
-                                    << "";
+        QTest::newRow("not an avi")
+            << QByteArray(4096, 'x') << "avi"
+            << "av_open_input_file"
+            << "<file> cannot be read as a file of type avi: invalid data found when processing input"
+            << "";
         QTest::newRow("empty file") << QByteArray() << "flv"
                                     << "av_find_stream_info"
                                     << ""

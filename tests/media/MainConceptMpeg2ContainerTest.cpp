@@ -347,6 +347,7 @@ private slots:
         addFileColumn();
         addFileRows();
         addBareStreamRows(false);
+        QTest::newRow("ts, times wrapping a second in") << "mpeg2-pts-wrap.ts";
     }
 
     // After a seek the video packets are those of reading from the start, from the first packet

@@ -235,14 +235,15 @@ bool AvFormatContainer::initialize()
         }
         m_customIo = false;
         m_context = nullptr;
-        return refuseUnreadable(QStringLiteral("%1 cannot be read as a %2 file: %3")
+        return refuseUnreadable(QStringLiteral("%1 cannot be read as a file of type %2: %3")
                                     .arg(avFormatFileName(url), type, avFormatErrorText(opened).toLower()));
     }
     const int found = avformat_find_stream_info(m_context, nullptr);
     if (found < 0) {
         qCWarning(lcReader) << "AvFormatContainer: av_find_stream_info" << avFormatErrorText(found) << url;
-        return refuseUnreadable(QStringLiteral("%1 cannot be read as a %2 file: its streams cannot be found (%3)")
-                                    .arg(avFormatFileName(url), type, avFormatErrorText(found).toLower()));
+        return refuseUnreadable(
+            QStringLiteral("%1 cannot be read as a file of type %2: its streams cannot be found (%3)")
+                .arg(avFormatFileName(url), type, avFormatErrorText(found).toLower()));
     }
     if (!skipParsersWhereTheyChangeNothing())
         return fail(

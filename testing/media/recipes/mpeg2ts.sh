@@ -41,3 +41,7 @@ recipes+=(
 recipes+=(
   "mpegtsmux-hevc-ac3.ts|gst|audiotestsrc num-buffers=75 samplesperbuffer=1920 ! audio/x-raw,channels=6,rate=48000,channel-mask=(bitmask)0x3f ! avenc_ac3 ! m. videotestsrc num-buffers=75 ! video/x-raw,format=I420,width=64,height=48,framerate=25/1 ! x265enc ! h265parse ! mpegtsmux name=m"
 )
+# Times that start a second before the 33-bit presentation clock wraps, as a long recording's do.
+recipes+=(
+  "mpeg2-pts-wrap.ts|file|${mpgClip[*]} ${mpgTone[*]} ${mpgOpen[*]} -c:a mp2 -output_ts_offset 95442.7 -f mpegts"
+)
