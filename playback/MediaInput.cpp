@@ -21,6 +21,7 @@ public:
     Media::AspectRatio aspectRatio;
     bool streamed = false;
     bool reducedDecoding = false;
+    QString errorString;
 };
 
 MediaInput::MediaInput(const QUrl& url, const QList<QUrl>& audioUrls, bool streamed)
@@ -67,7 +68,8 @@ bool MediaInput::open()
     options.produceDataPackets = false;
     options.reportedFlag = false;
     if (!d->reader->initialize()) {
-        qCWarning(lcControl) << "MediaInput::open: cannot read" << d->url.toDisplayString();
+        qCWarning(lcControl) << "MediaInput::open: cannot read" << d->url.toDisplayString() << d->reader->errorString();
+        d->errorString = d->reader->errorString();
         return false;
     }
     Media::FrameStream* stream = d->reader->frameStream();
@@ -79,9 +81,17 @@ bool MediaInput::open()
     d->frameStream = d->reader->frameStream();
     if (!d->frameStream) {
         qCWarning(lcControl) << "MediaInput: no decodable video found";
+        d->errorString = QStringLiteral("%1 holds no video that can be decoded")
+                             .arg(d->url.isLocalFile() ? d->url.toLocalFile() : d->url.toDisplayString());
         return false;
     }
+    d->errorString.clear();
     return true;
+}
+
+QString MediaInput::errorString() const
+{
+    return d->errorString;
 }
 
 void MediaInput::setAspectRatio(const Media::AspectRatio& ratio)

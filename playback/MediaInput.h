@@ -22,6 +22,8 @@ public:
     // False without a reader for the file, when it fails to initialise, or without decodable video
     // ("MediaInput: no decodable video found"); the caller deletes an input that fails to open.
     bool open();
+    // Why open() failed, one sentence to show beside the file's name; empty after a success.
+    QString errorString() const;
     // For pictures that carry no aspect ratio of their own and a stream that reports none.
     void setAspectRatio(const Media::AspectRatio& ratio);
 

@@ -36,6 +36,14 @@ namespace {
 
 const int previewDescriptionType = qRegisterMetaType<PreviewDescription>("PreviewDescription");
 
+// A reader's reason, a lower-case sentence meant to follow other words, shown as a sentence of its own.
+QString standaloneReason(const QString& reason)
+{
+    if (reason.isEmpty())
+        return reason;
+    return reason.left(1).toUpper() + reason.mid(1) + QLatin1Char('.');
+}
+
 } // namespace
 
 class Preview::PreviewPrivate : public QObject
@@ -276,6 +284,8 @@ void Preview::PreviewPrivate::playClip(const Quarn::ClipPtr& clip)
                                      << " - quarn proxy: " << proxyName << " - local proxy:" << clip->localProxyPath();
         bool proxyFailed = false;
         bool localFailed = false;
+        // Why the local file did not open, as its reader says.
+        QString localReason;
         if (proxyFirst && !proxyName.isEmpty()) {
             if (tryProxy(clip))
                 return;
@@ -311,6 +321,7 @@ void Preview::PreviewPrivate::playClip(const Quarn::ClipPtr& clip)
             if (tryLocal(clip, path, audioPaths))
                 return;
             localFailed = true;
+            localReason = localPlayer->errorString();
         } else {
             qCDebug(lcPreview) << " - local doesn't exist";
         }
@@ -330,8 +341,12 @@ void Preview::PreviewPrivate::playClip(const Quarn::ClipPtr& clip)
             informative = Preview::tr("The proxy file %1 could not be opened.").arg(HttpFileStreamer::proxyUrl(clip));
         } else if (!proxyFirst) {
             text = Preview::tr("The file %1 could not be opened.").arg(clipName);
+            informative = standaloneReason(localReason);
         } else if (clip->clipId() > 0) {
-            if (localFailed)
+            if (localFailed && !localReason.isEmpty())
+                informative = Preview::tr("There is no proxy file for this file and '%1' could not be played: %2")
+                                  .arg(path, localReason);
+            else if (localFailed)
                 informative
                     = Preview::tr("There is no proxy file for this file and '%1' could not be played").arg(path);
             else if (clip->primaryFileLocation().locations().isEmpty())
@@ -342,6 +357,7 @@ void Preview::PreviewPrivate::playClip(const Quarn::ClipPtr& clip)
                     "There is no proxy file for this file and it could not be located in a mounted Media Space");
         } else if (localExists) {
             text = Preview::tr("The file at %1 could not be opened.").arg(path);
+            informative = standaloneReason(localReason);
         } else {
             text = Preview::tr("The file %1 could not be opened.").arg(clipName);
         }

@@ -2,6 +2,7 @@
 
 #include "ReaderTestSupport.h"
 #include "core/filetype/FileType.h"
+#include "media/reader/Reader.h"
 #include "media/reader/container/VideoStream.h"
 #include "media/reader/ffmpeg/AvFormatPacket.h"
 #include "media/reader/ffmpeg/AvFormatStream.h"
@@ -191,6 +192,19 @@ private slots:
                                      << "flv"
                                      << "misc avcodec" << int(Media::Encoding::MiscAvCodec) << "mp3" << 1 << "25/1"
                                      << false << 0 << 1;
+        QTest::newRow("windows media 1000 hours in")
+            << "wmv2-1000-hours.wmv"
+            << "wmv"
+            << "misc wmv" << int(Media::Encoding::Wmv) << "wma" << 1 << "25/1" << false << 0 << 1;
+        // Its pictures start 1000 hours after its sound, and its header's play time is the file's.
+        QTest::newRow("windows media by asfmux")
+            << "asfmux-wmv2.wmv"
+            << "wmv"
+            << "misc wmv" << int(Media::Encoding::Wmv) << "wma" << 1 << "25/1" << false << 0 << 1;
+        QTest::newRow("avi by avimux") << "avimux-mpeg4.avi"
+                                       << "avi"
+                                       << "mpeg4" << int(Media::Encoding::Mpeg4Proxy) << "pcm16le" << 1 << "25/1"
+                                       << false << 0 << 1;
         // Full-range JPEG pictures are planar as their limited-range twins, and keep their range.
         QTest::newRow("avi motion jpeg, full range")
             << "mjpeg-422.avi"
@@ -320,6 +334,13 @@ private slots:
                                        << "wmv" << frames;
         QTest::newRow("flash video") << "flv1.flv"
                                      << "flv" << frames;
+        QTest::newRow("windows media 1000 hours in") << "wmv2-1000-hours.wmv"
+                                                     << "wmv" << frames;
+        QTest::newRow("windows media by asfmux, pictures 1000 hours after the sound")
+            << "asfmux-wmv2.wmv"
+            << "wmv" << QList<int>{0, 1, 12, 37, 57, 0};
+        QTest::newRow("avi by avimux") << "avimux-mpeg4.avi"
+                                       << "avi" << QList<int>{0, 1, 12, 37, 72, 0};
         // B pictures: only a key frame's packet is the frame's own in file order.
         QTest::newRow("H.264 in flash video by x264, key frames") << "x264-cli.flv"
                                                                   << "flv" << QList<int>{0, 24, 48, 0};
@@ -530,14 +551,32 @@ private slots:
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("type");
         QTest::addColumn<QString>("warning");
+        // The container's reason and the reader's, the file's path written as <file>; the reader
+        // asks the file system where the container gives none ("-": another container reads the type).
+        QTest::addColumn<QString>("reason");
+        QTest::addColumn<QString>("readerReason");
         QTest::newRow("quicktime file type") << QByteArray("anything") << "mov"
-                                             << "unhandled container type";
-        QTest::newRow("not an avi") << QByteArray(4096, 'x') << "avi"
-                                    << "av_open_input_file";
+                                             << "unhandled container type"
+                                             << "<file> cannot be read: files of type mov are not read through FFmpeg"
+                                             << "-";
+        QTest::newRow("not an avi")
+            << QByteArray(4096, 'x') << "avi"
+            << "av_open_input_file"
+            << "<file> cannot be read as a file of type avi: invalid data found when processing input"
+            << "";
         QTest::newRow("empty file") << QByteArray() << "flv"
-                                    << "av_find_stream_info";
+                                    << "av_find_stream_info"
+                                    << ""
+                                    << "the file is empty: <file>";
         QTest::newRow("audio only") << QByteArray() << "avi"
-                                    << "no video streams found";
+                                    << "no video streams found"
+                                    << "<file> holds no video stream that can be read"
+                                    << "";
+        QTest::newRow("grey pictures") << QByteArray() << "avi"
+                                       << "not handling pix_fmt"
+                                       << "the video of <file> cannot be read: its pixel format gray is not one that "
+                                          "is read"
+                                       << "";
     }
 
     void refusesWhatItCannotRead()
@@ -545,21 +584,45 @@ private slots:
         QFETCH(QByteArray, bytes);
         QFETCH(QString, type);
         QFETCH(QString, warning);
+        QFETCH(QString, reason);
+        QFETCH(QString, readerReason);
         QTemporaryDir dir;
         QString file = dir.filePath(QStringLiteral("bad.") + type);
-        if (warning.startsWith(QLatin1String("no video"))) {
+        QStringList made;
+        if (warning.startsWith(QLatin1String("no video")))
+            made = QStringList{QStringLiteral("-i"),   path(QStringLiteral("mpeg4.avi")),
+                               QStringLiteral("-vn"),  QStringLiteral("-c"),
+                               QStringLiteral("copy"), QStringLiteral("-f"),
+                               QStringLiteral("avi")};
+        else if (warning.startsWith(QLatin1String("not handling")))
+            made = QStringList{QStringLiteral("-f"),       QStringLiteral("lavfi"),
+                               QStringLiteral("-i"),       QStringLiteral("testsrc=size=64x48:rate=25:duration=0.2"),
+                               QStringLiteral("-c:v"),     QStringLiteral("rawvideo"),
+                               QStringLiteral("-pix_fmt"), QStringLiteral("gray"),
+                               QStringLiteral("-f"),       QStringLiteral("avi")};
+        if (!made.isEmpty()) {
             QString error;
-            bytes = Testing::MediaFixtures::ffmpegOutput(
-                {QStringLiteral("-i"), path(QStringLiteral("mpeg4.avi")), QStringLiteral("-vn"), QStringLiteral("-c"),
-                 QStringLiteral("copy"), QStringLiteral("-f"), QStringLiteral("avi")},
-                &error);
+            bytes = Testing::MediaFixtures::ffmpegOutput(made, &error);
             QVERIFY2(!bytes.isEmpty(), qPrintable(error));
         }
         QVERIFY(ReaderTestSupport::writeFile(file, bytes));
+        reason.replace(QStringLiteral("<file>"), file);
+        readerReason = readerReason.isEmpty() ? reason : readerReason.replace(QStringLiteral("<file>"), file);
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QRegularExpression::escape(warning)));
         Media::AvFormatContainer container(avFileSet(QUrl::fromLocalFile(file), type));
         QVERIFY(!container.initialize());
-        QCOMPARE(container.videoStreamCount(), 0);
+        QCOMPARE(container.videoStreamCount(), reason.contains(QLatin1String("pixel format")) ? 1 : 0);
+        QCOMPARE(container.errorString(), reason);
+        if (readerReason == QLatin1String("-"))
+            return;
+        QLoggingCategory::setFilterRules(QStringLiteral("media.*.warning=false"));
+        av_log_set_level(AV_LOG_QUIET);
+        const std::unique_ptr<Media::Reader> reader = Media::Reader::create(avFileSet(QUrl::fromLocalFile(file), type));
+        const bool opened = reader->initialize();
+        av_log_set_level(AV_LOG_INFO);
+        QLoggingCategory::setFilterRules(QString());
+        QVERIFY(!opened);
+        QCOMPARE(reader->errorString(), readerReason);
     }
 
     void httpGoesThroughTheUrlOpener()

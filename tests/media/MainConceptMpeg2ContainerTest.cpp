@@ -2,6 +2,7 @@
 
 #include "ReaderTestSupport.h"
 #include "core/filetype/FileType.h"
+#include "media/reader/Reader.h"
 #include "media/reader/container/AudioStream.h"
 #include "media/reader/container/VideoStream.h"
 #include "media/reader/decoding/mainconcept/standin/mcdemux.h"
@@ -151,6 +152,18 @@ void addFileRows()
     QTest::newRow("ps, MPEG-1, MP2") << "mpeg1-mp2.mpg";
 }
 
+// Bare video streams, which carry no times of their own, from several writers; with `sequenceHeaderOnce`
+// also mpeg2enc's, whose one sequence header a seek sends again with the first packet.
+void addBareStreamRows(bool sequenceHeaderOnce = true)
+{
+    QTest::newRow("bare MPEG-2 by ffmpeg, open GOPs") << "mpeg2-open.m2v";
+    QTest::newRow("bare MPEG-1 by ffmpeg") << "mpeg1.mpv";
+    if (!sequenceHeaderOnce)
+        return;
+    QTest::newRow("bare MPEG-2 by mpeg2enc") << "mpeg2enc-cli.m2v";
+    QTest::newRow("bare MPEG-2 by GStreamer's mpeg2enc") << "mpeg2enc-gst.m2v";
+}
+
 // A stream format record as the demultiplexer fills it, over a type-specific record of the caller.
 mp2demux_stream_format_tt streamFormat(uint32_t type, void* specific, qint64 duration)
 {
@@ -277,6 +290,30 @@ private slots:
         QVERIFY(qAbs(double(audioStream.sampleCount().value_or(0)) - seconds * audioStream.frequency()) <= 1152);
     }
 
+    void bareVideoStreamsAsFfprobeDescribesThem_data()
+    {
+        addFileColumn();
+        addBareStreamRows();
+    }
+
+    // A bare stream is found as one by its first bytes and has every picture ffprobe counts, each
+    // packet ffmpeg's stream copy gives.
+    void bareVideoStreamsAsFfprobeDescribesThem()
+    {
+        QFETCH(QString, name);
+        const MediaFileSet set = mpegFileSet(path(name));
+        QCOMPARE(set.containerType().name(), QStringLiteral("mp2raw"));
+        Media::MainConceptMpeg2Container container(set);
+        QVERIFY(container.initialize());
+        QCOMPARE(container.videoStreamCount(), 1);
+        QCOMPARE(container.audioStreamCount(), 0);
+        QCOMPARE(container.frameRate().toRationalString(), QStringLiteral("25/1"));
+        QCOMPARE(container.frameCount(), probePackets(path(name), QStringLiteral("v:0")).size());
+        const QList<QByteArray> packets = readPackets(*container.videoStream(0));
+        QVERIFY(!container.videoStream(0)->readFailed());
+        ReaderTestSupport::compareWithFfmpegCopy(packets, path(name), QStringLiteral("v:0"));
+    }
+
     void packetsAreFfmpegsPackets_data()
     {
         addFileColumn();
@@ -309,6 +346,8 @@ private slots:
     {
         addFileColumn();
         addFileRows();
+        addBareStreamRows(false);
+        QTest::newRow("ts, times wrapping a second in") << "mpeg2-pts-wrap.ts";
     }
 
     // After a seek the video packets are those of reading from the start, from the first packet
@@ -412,31 +451,47 @@ private slots:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("warning");
-        QTest::addColumn<bool>("opens");
-        QTest::newRow("two programs with streams") << "mpeg2-two-programs.ts"
-                                                   << "MainConceptMpeg2Container: 2 programs (expected 1)" << false;
+        // The reason the reader gives, the file's path written as <file>.
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("two programs with streams")
+            << "mpeg2-two-programs.ts"
+            << "^MainConceptMpeg2Container: 2 programs \\(expected 1\\)$"
+            << "<file> holds 2 MPEG programs with streams: only a file of one program can be read";
         QTest::newRow("not an MPEG file") << ""
-                                          << "MainConceptMpeg2Container: failed to open demuxer" << false;
+                                          << "^MainConceptMpeg2Container: failed to open demuxer"
+                                          << "<file> cannot be read: no MPEG program, transport or video stream is "
+                                             "found in it";
+        // Its sound alone would be a silent refusal of the pictures.
+        QTest::newRow("HEVC by mpegtsmux, with 5.1 AC-3")
+            << "mpegtsmux-hevc-ac3.ts"
+            << "^MainConceptMpeg2Container: can't handle video stream 1 type \"HEVC\""
+            << "the video of <file> (stream 1, HEVC) cannot be read: MPEG program and transport streams are read "
+               "with MPEG-1, MPEG-2 or H.264 video only";
     }
 
+    // The container refuses the file with the warning and the reason; the reader gives that reason.
     void refusesWhatItCannotRead()
     {
         QFETCH(QString, name);
         QFETCH(QString, warning);
-        QFETCH(bool, opens);
+        QFETCH(QString, reason);
         QTemporaryDir dir;
         QString file = name.isEmpty() ? dir.filePath(QStringLiteral("noise.ts")) : path(name);
         if (name.isEmpty())
             QVERIFY(ReaderTestSupport::writeFile(file, QByteArray(64 * 1024, 'x')));
+        reason.replace(QStringLiteral("<file>"), file);
         av_log_set_level(AV_LOG_QUIET);
-        QTest::ignoreMessage(QtWarningMsg, qPrintable(warning));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(warning));
         Media::MainConceptMpeg2Container container(mpegFileSet(file, FileType::mp2ts()));
-        QCOMPARE(container.initialize(), opens);
+        QVERIFY(!container.initialize());
+        QCOMPARE(container.errorString(), reason);
+        QLoggingCategory::setFilterRules(QStringLiteral("media.*.warning=false"));
+        const std::unique_ptr<Media::Reader> reader = Media::Reader::create(mpegFileSet(file, FileType::mp2ts()));
+        const bool opened = reader->initialize();
+        QLoggingCategory::setFilterRules(QString());
         av_log_set_level(AV_LOG_INFO);
-        if (opens) {
-            QCOMPARE(container.videoStreamCount(), 1);
-            QCOMPARE(container.audioStreamCount(), 0);
-        }
+        QVERIFY(!opened);
+        QCOMPARE(reader->errorString(), reason);
     }
 
     void attackedFilesFailOrReadWhatIsThere_data()
@@ -557,6 +612,8 @@ private slots:
         if (!warning.isEmpty())
             QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QRegularExpression::escape(warning)));
         QCOMPARE(stream.setUp(format), !rate.isEmpty());
+        // A refusal says why, for the reason the container gives.
+        QCOMPARE(stream.setUpFailure().isEmpty(), !rate.isEmpty());
         if (rate.isEmpty())
             return;
         QCOMPARE(QStringLiteral("%1/%2").arg(stream.frameRate().numerator()).arg(stream.frameRate().denominator()),

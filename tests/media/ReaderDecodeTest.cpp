@@ -245,6 +245,8 @@ private slots:
         QTest::newRow("MPEG-2 by mpeg2enc in TS, last frame") << "mpeg2enc.ts" << 74;
         QTest::newRow("MPEG-2 by mpeg2enc in PS, second group") << "mpeg2enc.mpg" << 20;
         QTest::newRow("MPEG-2 by mpeg2enc in PS, last frame") << "mpeg2enc.mpg" << 74;
+        QTest::newRow("bare MPEG-2 by mpeg2enc, second group") << "mpeg2enc-cli.m2v" << 20;
+        QTest::newRow("bare MPEG-2 by GStreamer's mpeg2enc, last frame") << "mpeg2enc-gst.m2v" << 74;
         QTest::newRow("MPEG-2 by ffmpeg in TS, header every group") << "mpeg2-mp2-open.ts" << 40;
     }
     void firstSeekOfAReader()

@@ -116,6 +116,13 @@ private slots:
         QTest::newRow("MPEG-2 long GOP at 352x288 in MXF") << "mpeg2-cif.mxf";
         QTest::newRow("JPEG 2000 at 640x360 in MXF") << "jpeg2000-360.mxf";
         QTest::newRow("progressive MPEG-2 long GOP in MXF") << "mpeg2-420.mxf";
+        // Bare streams carry no times: every picture is counted and found by its place in the stream.
+        QTest::newRow("bare MPEG-2 by ffmpeg, open GOPs") << "mpeg2-open.m2v";
+        QTest::newRow("bare MPEG-2 by mpeg2enc") << "mpeg2enc-cli.m2v";
+        QTest::newRow("bare MPEG-2 by GStreamer's mpeg2enc") << "mpeg2enc-gst.m2v";
+        QTest::newRow("WMV 1000 hours in") << "wmv2-1000-hours.wmv";
+        // Its pictures start 1000 hours after its sound, past what its index counts.
+        QTest::newRow("WMV by asfmux") << "asfmux-wmv2.wmv";
     }
     void picturesLikeFfmpeg()
     {

@@ -10,6 +10,7 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtCore/QIODevice>
 #include <QtCore/QLatin1Char>
 #include <QtCore/QRegularExpression>
@@ -169,6 +170,36 @@ private slots:
         const std::unique_ptr<Media::Reader> reader = Media::Reader::create(fileSet(path, type));
         QVERIFY(!reader->initialize());
         QVERIFY2(QRegularExpression(reason).match(reader->errorString()).hasMatch(), qPrintable(reader->errorString()));
+    }
+
+    // The formats README.md names as refused: FFmpeg reads each, the file-type list has none of
+    // them, and opening one says so.
+    void formatsOutsideTheListAreRefused_data()
+    {
+        QTest::addColumn<QString>("name");
+        for (const char* name : {"refused.mp3", "refused.aac", "refused.ac3", "refused.flac", "refused.ogg",
+                                 "refused.opus", "refused.webm", "refused.mkv", "refused.h264", "refused.hevc"})
+            QTest::newRow(name) << QString::fromLatin1(name);
+    }
+    void formatsOutsideTheListAreRefused()
+    {
+        QFETCH(QString, name);
+        const QString path = Testing::MediaFixtures::path(name);
+        QString error;
+        QVERIFY2(!Testing::MediaFixtures::ffmpegOutput(
+                      {QStringLiteral("-i"), path, QStringLiteral("-f"), QStringLiteral("framecrc")}, &error)
+                      .isEmpty(),
+                 qPrintable(error));
+        const FileType type = FileType::forFile(QFileInfo(path));
+        QVERIFY2(type.isNull(), qPrintable(type.name()));
+        MediaFileSet set;
+        set.setPrimary(QUrl::fromLocalFile(path));
+        set.setContainerType(type);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Media::Reader::create: no file type for"));
+        const std::unique_ptr<Media::Reader> reader = Media::Reader::create(set);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Media::NullReader: container type .* not handled$"));
+        QVERIFY(!reader->initialize());
+        QCOMPARE(reader->errorString(), QStringLiteral("the file type is not known"));
     }
 
     void audioFilesThroughTheGeneralReader_data()

@@ -26,6 +26,7 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QLatin1Char>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 #include <QtWidgets/QLabel>
@@ -55,6 +56,7 @@ private:
     std::optional<Testing::ServicePlacement> m_filesPlacement;
     QString m_media; // a clip's media on this machine
     QString m_localProxy;
+    QString m_unreadable; // a clip's media on this machine that the reader refuses
     const QString m_videoProxy = QStringLiteral("1a2b3c4d5e.mp4");
     const QString m_audioProxy = QStringLiteral("6f7a8b9c0d.mp4");
     const QString m_missingProxy = QStringLiteral("9999999999.mp4");
@@ -73,6 +75,8 @@ private:
             m.serverProxy = m_videoProxy;
         } else if (kind == "local") {
             m.localFile = m_media;
+        } else if (kind == "unreadable local") {
+            m.localFile = m_unreadable;
         } else if (kind == "local proxy") {
             m.localFile = m_media;
             m.localProxy = m_localProxy;
@@ -96,6 +100,7 @@ private slots:
         QVERIFY2(!Testing::MediaFixtures::folder(&error).isEmpty(), qPrintable(error));
         m_media = Testing::MediaFixtures::path(QStringLiteral("play-transport.mov"));
         m_localProxy = Testing::MediaFixtures::path(QStringLiteral("play-proxy.mp4"));
+        m_unreadable = Testing::MediaFixtures::path(QStringLiteral("mpegtsmux-hevc-ac3.ts"));
         QVERIFY(serve(QStringLiteral("play-proxy.mp4"), m_videoProxy));
         QVERIFY(serve(QStringLiteral("play-audio-proxy.mp4"), m_audioProxy));
         m_files = std::make_unique<Testing::StandInFilesService>(m_served.path());
@@ -131,6 +136,14 @@ private slots:
         const QString notOpened = QStringLiteral("The file clip <b>70</b> could not be opened.");
         const QString notMounted
             = QStringLiteral("There is no proxy file for this file and its Media Space is not currently mounted");
+        // The reader's reason for the file it refuses.
+        const QString reason = QStringLiteral("the video of %1 (stream 1, HEVC) cannot be read: MPEG program and "
+                                              "transport streams are read with MPEG-1, MPEG-2 or H.264 video only")
+                                   .arg(m_unreadable);
+        const QString unreadable = QLatin1Char('T') + reason.mid(1) + QLatin1Char('.');
+        const QString unreadableNoProxy = QStringLiteral("There is no proxy file for this file and '%1' could not be "
+                                                         "played: %2")
+                                              .arg(m_unreadable, reason);
         for (const bool setting : {true, false}) {
             for (const bool ctrl : {false, true}) {
                 const QString suffix
@@ -152,6 +165,9 @@ private slots:
                 QTest::newRow(qPrintable("none" + suffix))
                     << "none" << setting << ctrl << K::ProxyStream << "" << (proxyFirst ? QString() : notOpened)
                     << (proxyFirst ? notMounted : QString());
+                QTest::newRow(qPrintable("unreadable local" + suffix))
+                    << "unreadable local" << setting << ctrl << K::LocalFile << ""
+                    << (proxyFirst ? QString() : notOpened) << (proxyFirst ? unreadableNoProxy : unreadable);
                 QTest::newRow(qPrintable("broken proxy" + suffix))
                     << "broken proxy" << setting << ctrl << K::ProxyStream << "" << proxyText << proxyInformative;
             }

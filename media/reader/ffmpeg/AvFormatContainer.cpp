@@ -24,9 +24,11 @@ extern "C" {
 #include <libavformat/avformat.h>
 #include <libavutil/error.h>
 #include <libavutil/mathematics.h>
+#include <libavutil/pixdesc.h>
 }
 
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 
 #include <algorithm>
 #include <cstring>
@@ -65,6 +67,12 @@ const char* avInputFormatNameFor(const QString& fileType)
     if (fileType == QLatin1String("mxfopsonycustom"))
         return "mxf";
     return nullptr;
+}
+
+// The file as its user names it in a reason: its path, or the URL of a file elsewhere.
+QString avFormatFileName(const QUrl& url)
+{
+    return url.isLocalFile() ? url.toLocalFile() : url.toString();
 }
 
 // The name libavformat opens: a local file by its path, any other URL by its text.
@@ -187,19 +195,23 @@ bool AvFormatContainer::initialize()
     const char* formatName = avInputFormatNameFor(type);
     if (!formatName) {
         qCWarning(lcReader) << "AvFormatContainer: unhandled container type" << type;
-        return false;
+        return fail(QStringLiteral("%1 cannot be read: files of type %2 are not read through FFmpeg")
+                        .arg(avFormatFileName(set.primary()), type));
     }
-    const AVInputFormat* format = av_find_input_format(formatName);
-    if (!format)
-        return false;
-
     const QUrl url = set.primary();
+    const AVInputFormat* format = av_find_input_format(formatName);
+    if (!format) {
+        qCWarning(lcReader) << "AvFormatContainer: FFmpeg has no input format" << formatName;
+        return fail(
+            QStringLiteral("%1 cannot be read: this FFmpeg reads no %2 files").arg(avFormatFileName(url), type));
+    }
+
     const QByteArray path = pathForAvFormat(url);
     if (url.scheme() == QLatin1String("http")) {
         m_customIo = true;
         m_context = avformat_alloc_context();
         if (!m_context)
-            return false;
+            return fail(QStringLiteral("%1 cannot be read: no memory for FFmpeg").arg(avFormatFileName(url)));
         m_context->pb = openAvio(url);
         m_context->flags |= AVFMT_FLAG_CUSTOM_IO;
         // Without its I/O context libavformat would open the URL over the network itself.
@@ -208,7 +220,7 @@ bool AvFormatContainer::initialize()
             avformat_free_context(m_context);
             m_context = nullptr;
             m_customIo = false;
-            return false;
+            return fail(QStringLiteral("%1 cannot be opened").arg(avFormatFileName(url)));
         }
     }
     const bool customIo = m_customIo;
@@ -223,26 +235,38 @@ bool AvFormatContainer::initialize()
         }
         m_customIo = false;
         m_context = nullptr;
-        return false;
+        return refuseUnreadable(QStringLiteral("%1 cannot be read as a file of type %2: %3")
+                                    .arg(avFormatFileName(url), type, avFormatErrorText(opened).toLower()));
     }
     const int found = avformat_find_stream_info(m_context, nullptr);
     if (found < 0) {
         qCWarning(lcReader) << "AvFormatContainer: av_find_stream_info" << avFormatErrorText(found) << url;
-        return false;
+        return refuseUnreadable(
+            QStringLiteral("%1 cannot be read as a file of type %2: its streams cannot be found (%3)")
+                .arg(avFormatFileName(url), type, avFormatErrorText(found).toLower()));
     }
     if (!skipParsersWhereTheyChangeNothing())
-        return false;
+        return fail(
+            QStringLiteral("%1 cannot be read: FFmpeg cannot go back to its first packet").arg(avFormatFileName(url)));
     buildStreams();
     // av_read_frame copies each DV frame out of the demuxer's own buffer, the largest part of
     // reading; set up before anything reads a packet.
     m_dvFrames = DvFrameReader::open(m_context);
     if (m_videoStreams.empty()) {
         qCWarning(lcReader) << "AvFormatContainer: no video streams found" << url;
-        return false;
+        return fail(QStringLiteral("%1 holds no video stream that can be read").arg(avFormatFileName(url)));
     }
     m_encoding = chooseEncoding();
-    if (m_encoding.isNull())
-        return false;
+    if (m_encoding.isNull()) {
+        const AVCodecParameters* codec = m_videoStreams.front()->avStream()->codecpar;
+        const char* pixelFormat = av_get_pix_fmt_name(AVPixelFormat(codec->format));
+        if (packingOfAvPixelFormat(codec->format) == PixelPacking::invalid)
+            return fail(QStringLiteral("the video of %1 cannot be read: its pixel format %2 is not one that is read")
+                            .arg(avFormatFileName(url),
+                                 pixelFormat ? QString::fromLatin1(pixelFormat) : QString::number(codec->format)));
+        return fail(QStringLiteral("the video of %1 cannot be read: its coding %2 is not one that is read")
+                        .arg(avFormatFileName(url), QString::fromLatin1(avcodec_get_name(codec->codec_id))));
+    }
     if (!m_audioStreams.empty())
         m_audioEncoding = audioEncodingFromAvCodecId(m_audioStreams.front()->avStream()->codecpar->codec_id);
     // Where the first packet lies, for seeks to the first frame (the packet waits in its buffer).
@@ -547,8 +571,15 @@ int AvFormatContainer::frameCount()
 
 bool AvFormatContainer::countsPicturesByReading() const
 {
+    if (m_dvFrames)
+        return false;
+    // ASF gives every stream the file's play time, which holds the preroll, the longest stream and
+    // any time before the stream's first picture (GStreamer's pictures start 1000 hours after its
+    // sound): it counts no stream's pictures.
+    if (std::strcmp(m_context->iformat->name, "asf") == 0)
+        return true;
     const AVStream* stream = m_videoStreams.front()->avStream();
-    return !m_dvFrames && stream->codecpar->video_delay > 0
+    return stream->codecpar->video_delay > 0
         && avformat_index_get_entries_count(stream) < m_videoStreams.front()->frameCount();
 }
 
@@ -740,8 +771,7 @@ bool AvFormatContainer::seek(int frame)
             const AVPacket* landed = packet->avPacket();
             if (checkStart) {
                 checkStart = false;
-                if (landed->pos > m_firstPacketPosition
-                    && av_seek_frame(m_context, -1, m_firstPacketPosition, AVSEEK_FLAG_BYTE) >= 0) {
+                if (landed->pos > m_firstPacketPosition && seekToFirstPacket()) {
                     av_packet_unref(packet->record());
                     continue;
                 }
@@ -785,6 +815,29 @@ bool AvFormatContainer::seek(int frame)
         giveBack(std::move(packet));
     }
     return true;
+}
+
+bool AvFormatContainer::seekToFirstPacket()
+{
+    // ASF reads on from a data packet only after a seek of its own, and its index counts from the
+    // file's start, not from the stream's first time (GStreamer's pictures start 1000 hours after
+    // its sound): its first entry is the first data packet.
+    if (std::strcmp(m_context->iformat->name, "asf") == 0)
+        return av_seek_frame(m_context, m_videoStreams.front()->avStream()->index, 0, AVSEEK_FLAG_BACKWARD) >= 0;
+    return av_seek_frame(m_context, -1, m_firstPacketPosition, AVSEEK_FLAG_BYTE) >= 0;
+}
+
+bool AvFormatContainer::refuseUnreadable(const QString& reason)
+{
+    // The file system says best why a missing, unreadable or empty file does not open: the reader
+    // asks it when the container gives no reason.
+    const QUrl url = fileSet().primary();
+    if (url.isLocalFile()) {
+        const QFileInfo info(url.toLocalFile());
+        if (!info.exists() || !info.isReadable() || (info.isFile() && info.size() == 0))
+            return false;
+    }
+    return fail(reason);
 }
 
 // Seeking the audio by sample is not built for this container: the caller gets false.

@@ -86,6 +86,9 @@ public:
 private:
     void buildStreams();
     bool skipParsersWhereTheyChangeNothing();
+    // fail(reason), but for a local file that is missing, unreadable or empty: the reader's look
+    // at the file system names that better.
+    bool refuseUnreadable(const QString& reason);
     Encoding chooseEncoding();
     Encoding dvEncoding(const FrameSize& size, PixelPacking packing);
     Encoding mpeg2Encoding(const FrameSize& size, PixelPacking packing);
@@ -105,8 +108,12 @@ private:
     KeyFrameScan keyFramesByReading() const;
     // Pictures shown in another order than decoded, in a file whose index does not list them all
     // (H.264 with B pictures in FLV): the duration writers give does not count them (flvmux's ends
-    // at the last decode time, ffmpeg's a frame past the last picture), so they are counted.
+    // at the last decode time, ffmpeg's a frame past the last picture), so they are counted; so
+    // are ASF's, whose header gives only the file's play time.
     bool countsPicturesByReading() const;
+    // Puts reading back at the file's first packet, for a seek to the first frame that landed past
+    // it; false when the file cannot go there.
+    bool seekToFirstPacket();
     // The first video stream's timestamp of a frame, and the frame of one of its packets (-1 when
     // the packet has no time).
     int64_t timestampOfFrame(qint64 frame) const;

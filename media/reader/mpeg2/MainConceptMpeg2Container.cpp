@@ -28,6 +28,12 @@ bool isAudioType(uint32_t type)
     return type >= 130 && type <= 259;
 }
 
+// The file as its user names it in a reason: its path, or the URL of a file elsewhere.
+QString mpegFileName(const QUrl& url)
+{
+    return url.isLocalFile() ? url.toLocalFile() : url.toString();
+}
+
 } // namespace
 
 QString mpegStreamTypeName(int type)
@@ -51,6 +57,8 @@ QString mpegStreamTypeName(int type)
         return QStringLiteral("MVCMux");
     case 15:
         return QStringLiteral("VC1");
+    case 16:
+        return QStringLiteral("HEVC");
     case 20:
         return QStringLiteral("DV");
     case 25:
@@ -175,6 +183,7 @@ bool MainConceptMpeg2Container::initialize()
     const QUrl url = fileSet().primary();
     m_externalIo = std::make_unique<MainConceptExternalIo>(UrlOpener::current(), url);
     mp2demux_io_tt* io = m_externalIo->demuxerIo();
+    // A file that does not open is left to the reader, which asks the file system why.
     if (!io)
         return false;
     mp2demux_settings_tt settings{};
@@ -184,11 +193,13 @@ bool MainConceptMpeg2Container::initialize()
     m_demuxer = mp2DemuxCreate(m_callbacks.callbacks(), 0, &settings);
     if (!m_demuxer) {
         qCWarning(lcReader) << "MainConceptMpeg2Container: didn't get demuxer";
-        return false;
+        return fail(
+            QStringLiteral("%1 cannot be read: the MPEG demultiplexer cannot be started").arg(mpegFileName(url)));
     }
     if (mp2DemuxOpen(m_demuxer, 0, url.toString().toUtf8().constData()) != 0) {
-        qCWarning(lcReader) << "MainConceptMpeg2Container: failed to open demuxer";
-        return false;
+        qCWarning(lcReader) << "MainConceptMpeg2Container: failed to open demuxer" << url;
+        return fail(QStringLiteral("%1 cannot be read: no MPEG program, transport or video stream is found in it")
+                        .arg(mpegFileName(url)));
     }
     if (!chooseProgram())
         return false;
@@ -196,13 +207,14 @@ bool MainConceptMpeg2Container::initialize()
     m_parser = mp2DemuxCreateParser(m_demuxer, &parserSettings);
     if (m_parser == 0) {
         qCWarning(lcReader) << "MainConceptMpeg2Stream: failed to make parser";
-        return false;
+        return fail(
+            QStringLiteral("%1 cannot be read: the MPEG demultiplexer cannot read its streams").arg(mpegFileName(url)));
     }
     if (!addStreams())
         return false;
     if (m_videoStreams.empty() && m_audioStreams.empty()) {
-        qCWarning(lcReader) << "MainConceptMpeg2Container: no video or audio streams";
-        return false;
+        qCWarning(lcReader) << "MainConceptMpeg2Container: no video or audio streams" << url;
+        return fail(QStringLiteral("%1 holds no video or sound stream that can be read").arg(mpegFileName(url)));
     }
     if (!m_videoStreams.empty()) {
         setDominanceFromImport();
@@ -213,21 +225,23 @@ bool MainConceptMpeg2Container::initialize()
 
 bool MainConceptMpeg2Container::chooseProgram()
 {
+    const QString name = mpegFileName(fileSet().primary());
     mp2demux_file_info_tt fileInfo{};
     if (mp2DemuxFileInfo(m_demuxer, &fileInfo) != 0) {
         qCWarning(lcReader) << "MainConceptMpeg2Container: didn't get file info";
-        return false;
+        return fail(QStringLiteral("%1 cannot be read: the MPEG demultiplexer cannot describe it").arg(name));
     }
     if (fileInfo.program_count == 0) {
         qCWarning(lcReader) << "MainConceptMpeg2Container: no programs";
-        return false;
+        return fail(QStringLiteral("%1 holds no MPEG program").arg(name));
     }
     int withStreams = 0;
     for (uint32_t program = 0; program < fileInfo.program_count; ++program) {
         mp2demux_program_info_tt programInfo{};
         if (mp2DemuxProgramInfo(m_demuxer, &programInfo, int32_t(program)) != 0) {
             qCWarning(lcReader) << "MainConceptMpeg2Container: failed to get program info. Index:" << program;
-            return false;
+            return fail(
+                QStringLiteral("%1 cannot be read: its MPEG program %2 cannot be described").arg(name).arg(program));
         }
         if (programInfo.stream_count > 0) {
             if (withStreams == 0)
@@ -237,7 +251,11 @@ bool MainConceptMpeg2Container::chooseProgram()
     }
     if (withStreams != 1) {
         qCWarning(lcReader) << "MainConceptMpeg2Container:" << withStreams << "programs (expected 1)";
-        return false;
+        if (withStreams == 0)
+            return fail(QStringLiteral("%1 holds no MPEG program with streams").arg(name));
+        return fail(QStringLiteral("%1 holds %2 MPEG programs with streams: only a file of one program can be read")
+                        .arg(name)
+                        .arg(withStreams));
     }
     return true;
 }
@@ -248,6 +266,7 @@ bool MainConceptMpeg2Container::addStreams()
     mp2DemuxProgramInfo(m_demuxer, &programInfo, m_program);
     const QUrl url = fileSet().primary();
     bool failed = false;
+    const QString name = mpegFileName(url);
     const auto add = [this](MainConceptMpeg2Stream& stream) {
         mp2demux_add_stream_tt record{};
         record.program = uint32_t(m_program);
@@ -262,6 +281,7 @@ bool MainConceptMpeg2Container::addStreams()
         mp2demux_stream_format_tt format{};
         if (mp2DemuxStreamFormat(m_demuxer, &format, m_program, k) != 0) {
             qCWarning(lcReader) << "MainConceptMpeg2Container: failed to get stream format";
+            fail(QStringLiteral("%1 cannot be read: its stream %2 cannot be described").arg(name).arg(k));
             failed = true;
             continue;
         }
@@ -269,12 +289,32 @@ bool MainConceptMpeg2Container::addStreams()
         if (isVideoType(type)) {
             if (type != MP2DEMUX_MPEG1V && type != MP2DEMUX_MPEG2V && type != MP2DEMUX_H264) {
                 qCWarning(lcReader) << "MainConceptMpeg2Container: can't handle video stream" << k << "type"
-                                    << mpegStreamTypeName(int(type));
+                                    << mpegStreamTypeName(int(type)) << "in" << url;
+                const QString coding = mpegStreamTypeName(int(type));
+                fail(QStringLiteral("the video of %1 (stream %2, %3) cannot be read: MPEG program and transport "
+                                    "streams are read with MPEG-1, MPEG-2 or H.264 video only")
+                         .arg(name)
+                         .arg(k)
+                         .arg(type == MP2DEMUX_MIN_VIDEO || coding == QLatin1String("Unknown")
+                                  ? QStringLiteral("a coding of no known type")
+                                  : coding));
                 failed = true;
                 continue;
             }
             auto stream = std::make_unique<MainConceptMpeg2VideoStream>(this, k);
-            if (!stream->setUp(format) || !add(*stream)) {
+            if (!stream->setUp(format)) {
+                fail(QStringLiteral("the video of %1 (stream %2) cannot be read: %3")
+                         .arg(name)
+                         .arg(k)
+                         .arg(stream->setUpFailure()));
+                failed = true;
+                continue;
+            }
+            if (!add(*stream)) {
+                fail(QStringLiteral("the video of %1 (stream %2) cannot be read: the MPEG demultiplexer does not "
+                                    "take it")
+                         .arg(name)
+                         .arg(k));
                 failed = true;
                 continue;
             }

@@ -60,6 +60,7 @@ public:
     Encoding encoding;
     Rational frameRate{0, 1, false};
     int frameCount = 0;
+    QString setUpFailure;
     qint64 firstTime = 0;
     qint64 ticksPerFrame = 0;
     bool gopInProgress = false;
@@ -104,9 +105,14 @@ MainConceptMpeg2VideoStream::~MainConceptMpeg2VideoStream() = default;
 
 bool MainConceptMpeg2VideoStream::setUp(const mp2demux_stream_format_tt& format)
 {
+    const auto refuse = [this](const QString& reason) {
+        d->setUpFailure = reason;
+        return false;
+    };
+    d->setUpFailure.clear();
     if (!format.format) {
         qCWarning(lcReader) << "MainConceptMpeg2VideoStream: no video format for stream" << streamIndex();
-        return false;
+        return refuse(QStringLiteral("its picture format is not given"));
     }
     const auto& video = *static_cast<const mp2demux_video_format_tt*>(format.format);
     d->firstTime = qBound<qint64>(-timeLimit, format.first_pts, timeLimit);
@@ -114,13 +120,13 @@ bool MainConceptMpeg2VideoStream::setUp(const mp2demux_stream_format_tt& format)
         qCWarning(lcReader) << "MainConceptMpeg2VideoStream: frame time too big"
                             << (video.frame_time > std::numeric_limits<qint64>::max() / 100 ? video.frame_time
                                                                                             : video.frame_time * 100);
-        return false;
+        return refuse(QStringLiteral("its frame rate is below one frame a second"));
     }
     const qint64 frameTime = video.frame_time * 100;
     // A rate of nothing per frame time is no rate; dividing by it would end the program.
     if (frameTime <= 0) {
         qCWarning(lcReader) << "MainConceptMpeg2VideoStream: can't handle frame rate" << frameTime;
-        return false;
+        return refuse(QStringLiteral("its frame rate is not given"));
     }
     const qint64 divisor = Rational::greatestCommonDivisor(nanosecondsPerSecond, frameTime);
     Rational rate(int(nanosecondsPerSecond / divisor), int(frameTime / divisor), false);
@@ -131,7 +137,9 @@ bool MainConceptMpeg2VideoStream::setUp(const mp2demux_stream_format_tt& format)
     if (!isHandledRate(rate)) {
         qCWarning(lcReader).nospace() << "MainConceptMpeg2VideoStream: can't handle frame rate " << rate.numerator()
                                       << "/" << rate.denominator();
-        return false;
+        return refuse(QStringLiteral("its frame rate %1/%2 is not one that is read")
+                          .arg(rate.numerator())
+                          .arg(rate.denominator()));
     }
     d->frameRate = rate;
     d->ticksPerFrame = ticksPerSecond * rate.denominator() / rate.numerator();
@@ -143,7 +151,7 @@ bool MainConceptMpeg2VideoStream::setUp(const mp2demux_stream_format_tt& format)
     const qint64 frames = (duration + frameTime / 2) / frameTime;
     if (frames <= 0 || frames > frameIndexLimit) {
         qCWarning(lcReader) << "MainConceptMpeg2VideoStream: didn't get a frame count";
-        return false;
+        return refuse(QStringLiteral("its length in frames cannot be found"));
     }
     d->frameCount = int(frames);
 
@@ -159,11 +167,16 @@ bool MainConceptMpeg2VideoStream::setUp(const mp2demux_stream_format_tt& format)
         break;
     default:
         qCWarning(lcReader) << "MainConceptMpeg2VideoStream: unexpected encoding";
-        return false;
+        return refuse(QStringLiteral("its coding is not one that is read"));
     }
     d->encoding.setGeometry(Geometry(int(qMin<quint32>(video.width, std::numeric_limits<int>::max())),
                                      int(qMin<quint32>(video.height, std::numeric_limits<int>::max()))));
     return true;
+}
+
+QString MainConceptMpeg2VideoStream::setUpFailure() const
+{
+    return d->setUpFailure;
 }
 
 void MainConceptMpeg2VideoStream::setDominance(int dominance)

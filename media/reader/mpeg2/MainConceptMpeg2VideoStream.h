@@ -5,6 +5,8 @@
 #include "media/reader/mpeg2/MainConceptMpeg2Stream.h"
 #include "media/values/Rational.h"
 
+#include <QtCore/QString>
+
 #include <memory>
 #include <optional>
 
@@ -33,6 +35,9 @@ public:
     // Takes the first time, frame rate, frame count, coding and size from the demultiplexer's
     // description; false, with a warning, for a rate or coding that cannot be read.
     bool setUp(const mp2demux_stream_format_tt& format);
+    // Why the last setUp() refused the stream, as the end of a sentence about it ("its frame rate
+    // 20/1 is not one that is read"); empty after a success.
+    QString setUpFailure() const;
 
     Mem::Section getPacketByIndex(int index) override { return packetByIndex(index); }
     Mem::Section getData() override { return currentData(); }

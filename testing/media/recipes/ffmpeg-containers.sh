@@ -39,3 +39,27 @@ recipes+=(
   "flvmux-h264.flv|gst|videotestsrc num-buffers=50 ! video/x-raw,format=I420,width=64,height=48,framerate=25/1 ! x264enc key-int-max=24 bframes=3 ! flvmux"
   "h264.flv|file|${clip[*]} -c:v libx264 -pix_fmt yuv420p -g 24 -keyint_min 24 -bf 3"
 )
+# Files of GStreamer's muxers, whose video encoders start their pictures 1000 hours in: asfmux writes
+# them so beside sound that starts at 0, avimux from 0.
+gstPictures="videotestsrc num-buffers=75 ! video/x-raw,format=I420,width=64,height=48,framerate=25/1"
+gstSound="audiotestsrc num-buffers=75 samplesperbuffer=1920 ! audio/x-raw,channels=2"
+recipes+=(
+  "wmv2-1000-hours.wmv|file|${clip[*]} ${tone48[*]} -c:v wmv2 -g 12 -c:a wmav2 -output_ts_offset 3600000"
+  "asfmux-wmv2.wmv|gst|$gstSound,rate=48000 ! avenc_wmav2 ! queue ! m. $gstPictures ! avenc_wmv2 ! queue ! asfmux name=m"
+  "avimux-mpeg4.avi|gst|$gstSound,rate=48000,format=S16LE ! queue ! m. $gstPictures ! avenc_mpeg4 ! queue ! avimux name=m"
+)
+# Formats FFmpeg reads that the file-type list leaves out, which the reader refuses (README.md names them).
+refusedTone=(-f lavfi -i "sine=frequency=440:sample_rate=48000:duration=0.5")
+refusedPicture=(-f lavfi -i "testsrc=size=64x48:rate=25:duration=0.5")
+recipes+=(
+  "refused.mp3|file|${refusedTone[*]} -c:a libmp3lame"
+  "refused.aac|file|${refusedTone[*]} -c:a aac -f adts"
+  "refused.ac3|file|${refusedTone[*]} -c:a ac3"
+  "refused.flac|file|${refusedTone[*]} -c:a flac"
+  "refused.ogg|file|${refusedTone[*]} -c:a libvorbis"
+  "refused.opus|file|${refusedTone[*]} -c:a libopus"
+  "refused.webm|file|${refusedPicture[*]} ${refusedTone[*]} -c:v libvpx-vp9 -c:a libopus"
+  "refused.mkv|file|${refusedPicture[*]} ${refusedTone[*]} -c:v libx264 -pix_fmt yuv420p -c:a pcm_s16le"
+  "refused.h264|file|${refusedPicture[*]} -c:v libx264 -pix_fmt yuv420p -f h264"
+  "refused.hevc|file|${refusedPicture[*]} -c:v libx265 -x265-params log-level=error -pix_fmt yuv420p -f hevc"
+)

@@ -28,3 +28,20 @@ recipes+=(
   "mpeg2enc.ts|gst|$mpeg2enc ! mpegtsmux"
   "mpeg2enc.mpg|gst|$mpeg2enc ! mpegpsmux"
 )
+# Bare MPEG video streams, which carry no times: from ffmpeg (open groups, MPEG-1 too), from the
+# mpeg2enc command line and from GStreamer's element over it.
+recipes+=(
+  "mpeg2-open.m2v|file|${mpgClip[*]} ${mpgOpen[*]} -f mpeg2video"
+  "mpeg1.mpv|file|${mpgClip[*]} -c:v mpeg1video -g 12 -bf 2 -f mpeg1video"
+  "mpeg2enc-source.y4m|file|-f lavfi -i testsrc=size=64x48:rate=25:duration=3 -pix_fmt yuv420p"
+  "mpeg2enc-cli.m2v|mpeg2enc|-f 3 -b 400 -g 6 -G 12 $out/mpeg2enc-source.y4m"
+  "mpeg2enc-gst.m2v|gst|$mpeg2enc"
+)
+# HEVC with 5.1 AC-3 from GStreamer's mpegtsmux: a picture coding these streams are not read with.
+recipes+=(
+  "mpegtsmux-hevc-ac3.ts|gst|audiotestsrc num-buffers=75 samplesperbuffer=1920 ! audio/x-raw,channels=6,rate=48000,channel-mask=(bitmask)0x3f ! avenc_ac3 ! m. videotestsrc num-buffers=75 ! video/x-raw,format=I420,width=64,height=48,framerate=25/1 ! x265enc ! h265parse ! mpegtsmux name=m"
+)
+# Times that start a second before the 33-bit presentation clock wraps, as a long recording's do.
+recipes+=(
+  "mpeg2-pts-wrap.ts|file|${mpgClip[*]} ${mpgTone[*]} ${mpgOpen[*]} -c:a mp2 -output_ts_offset 95442.7 -f mpegts"
+)

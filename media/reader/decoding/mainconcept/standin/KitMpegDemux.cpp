@@ -148,6 +148,8 @@ uint32_t kitStreamTypeOf(const AVCodecParameters* codec)
         return MP2DEMUX_MPEG4V;
     case AV_CODEC_ID_H264:
         return MP2DEMUX_H264;
+    case AV_CODEC_ID_HEVC:
+        return MP2DEMUX_HEVC;
     case AV_CODEC_ID_VC1:
         return MP2DEMUX_VC1;
     case AV_CODEC_ID_DVVIDEO:
@@ -182,6 +184,10 @@ uint32_t kitStreamTypeOf(const AVCodecParameters* codec)
     case AV_CODEC_ID_DVD_SUBTITLE:
         return MP2DEMUX_DVD_SUBTITLES;
     default:
+        if (codec->codec_type == AVMEDIA_TYPE_VIDEO)
+            return MP2DEMUX_MIN_VIDEO;
+        if (codec->codec_type == AVMEDIA_TYPE_AUDIO)
+            return MP2DEMUX_MIN_AUDIO;
         return MP2DEMUX_PRIVATE_BINARY;
     }
 }
@@ -217,6 +223,9 @@ int kitTemporalReference(const AVPacket* packet)
 struct KitPictureClock
 {
     bool mpegVideo = false;
+    // A bare video stream has no system layer: libavformat's times are guesses from decode order,
+    // and its pictures run from time 0 by their temporal references alone.
+    bool elementary = false;
     int64_t ticksPerFrame = 0;
     bool haveAnchor = false;
     // The time of temporal reference 0 of the current group of pictures.
@@ -288,8 +297,9 @@ struct mp2demux_tt
 
     ~mp2demux_tt() { av_packet_free(&spare); }
 
-    // Program streams carry a time only where a PES packet starts, so the end of a stream cannot be
-    // read from the last times in the file: count the pictures instead, once, and start again.
+    // Program streams carry a time only where a PES packet starts, and a bare video stream none, so
+    // the end of a stream cannot be read from the last times in the file: count the pictures
+    // instead, once, and start again.
     bool countVideoDurations()
     {
         AVFormatContext* context = input.context;
@@ -371,12 +381,14 @@ struct mp2demux_tt
     {
         AVFormatContext* context = input.context;
         clocks.assign(context->nb_streams, KitPictureClock{});
+        const bool elementary = std::strcmp(context->iformat->name, "mpegvideo") == 0;
         for (unsigned i = 0; i < context->nb_streams; ++i) {
             const AVStream* stream = context->streams[i];
             const AVCodecID id = stream->codecpar->codec_id;
             const AVRational rate = stream->r_frame_rate;
             if ((id == AV_CODEC_ID_MPEG1VIDEO || id == AV_CODEC_ID_MPEG2VIDEO) && rate.num > 0 && rate.den > 0) {
                 clocks[i].mpegVideo = true;
+                clocks[i].elementary = elementary;
                 clocks[i].ticksPerFrame = av_rescale_q(1, av_inv_q(rate), kitTicks);
             }
         }
@@ -389,7 +401,7 @@ struct mp2demux_tt
         if (reference < 0)
             return noPictureTicks;
         const AVStream* stream = input.context->streams[packet->stream_index];
-        const bool hasTime = packet->pts != AV_NOPTS_VALUE;
+        const bool hasTime = !clock.elementary && packet->pts != AV_NOPTS_VALUE;
         const int64_t time = hasTime ? kitTicksOf(packet->pts, stream->time_base) : 0;
         if (isGopStart(packet)) {
             if (hasTime) {
@@ -397,6 +409,9 @@ struct mp2demux_tt
                 clock.haveAnchor = true;
             } else if (clock.haveAnchor) {
                 clock.anchor += (clock.maxReference + 1) * clock.ticksPerFrame;
+            } else if (clock.elementary) {
+                clock.anchor = 0;
+                clock.haveAnchor = true;
             }
             clock.maxReference = -1;
         } else if (hasTime && !clock.haveAnchor) {
@@ -730,7 +745,9 @@ int32_t mp2DemuxOpen(mp2demux_tt* demux, long, const char* url)
     demux->sinks.assign(context->nb_streams, nullptr);
     demux->sinkDone.assign(context->nb_streams, false);
     demux->lastTicks.assign(context->nb_streams, 0);
-    if (std::strcmp(context->iformat->name, "mpeg") == 0 && !demux->countVideoDurations()) {
+    const bool timedByPackets
+        = std::strcmp(context->iformat->name, "mpeg") == 0 || std::strcmp(context->iformat->name, "mpegvideo") == 0;
+    if (timedByPackets && !demux->countVideoDurations()) {
         demux->warn("mp2DemuxOpen: cannot go back to the start");
         return 1;
     }

@@ -162,16 +162,20 @@ static_assert(offsetof(mfimport_tt, context) == 21016, "import object layout");
 
 #pragma pack(pop)
 
-// Stream types of the stream format.
+// Stream types of the stream format. The stand-in gives a picture or sound coding of no type of
+// its own the least type of its kind, so that the caller learns of the stream.
 enum : uint32_t {
+    MP2DEMUX_MIN_VIDEO = 1,
     MP2DEMUX_MPEG1V = 2,
     MP2DEMUX_MPEG2V = 3,
     MP2DEMUX_MPEG4V = 4,
     MP2DEMUX_H264 = 10,
     MP2DEMUX_VC1 = 15,
+    MP2DEMUX_HEVC = 16,
     MP2DEMUX_DV = 20,
     MP2DEMUX_J2K = 25,
     MP2DEMUX_VC3 = 30,
+    MP2DEMUX_MIN_AUDIO = 130,
     MP2DEMUX_MPEG1A = 131,
     MP2DEMUX_MPEG2A = 132,
     MP2DEMUX_AAC_LATM = 142,
