@@ -21,6 +21,8 @@
 #include <QtCore/QIODevice>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 namespace Media {
 
@@ -141,7 +143,28 @@ bool MovContainer::initialize()
         m_data.push_back(std::move(stream));
     }
     settleRateAndTimecode();
+    settleAudioLeads();
     return true;
+}
+
+void MovContainer::settleAudioLeads()
+{
+    // Frame 0 is the picture's first frame, wherever empty edits put it in the movie; without a
+    // picture, the earliest sound's start.
+    double origin = 0;
+    if (!m_video.empty()) {
+        origin = m_video.front()->videoTrack()->movieStartSeconds();
+    } else if (!m_audio.empty()) {
+        origin = m_audio.front()->audioTrack()->movieStartSeconds();
+        for (const auto& stream : m_audio)
+            origin = qMin(origin, stream->audioTrack()->movieStartSeconds());
+    }
+    // A lead beyond any frame count the program plays is as good as never.
+    constexpr double farthest = double(std::numeric_limits<qint64>::max() / 4);
+    for (const auto& stream : m_audio) {
+        const double lead = (stream->audioTrack()->movieStartSeconds() - origin) * stream->frequency();
+        stream->setMovieLead(qint64(std::round(qBound(-farthest, lead, farthest))));
+    }
 }
 
 void MovContainer::settleRateAndTimecode()
@@ -209,8 +232,7 @@ bool MovContainer::seek(int frame)
         const qint64 d = m_frameRate.denominator();
         const qint64 f = stream->frequency();
         const qint64 sample = n > 0 ? (shown * d * f + n - 1) / n : 0;
-        // Audio that ends before the video stands at its end.
-        ok = stream->seek(qMin(sample, stream->indexCount())) && ok;
+        ok = stream->seekInMovie(sample) && ok;
     }
     for (const auto& stream : m_data) {
         qCDebug(lcReader) << "MovDataStream: seek:" << shown;
@@ -232,7 +254,7 @@ bool MovContainer::seekAudio(qint64 sample)
 {
     bool ok = true;
     for (const auto& stream : m_audio)
-        ok = stream->seek(qMin(sample, stream->indexCount())) && ok;
+        ok = stream->seekInMovie(sample) && ok;
     return ok;
 }
 

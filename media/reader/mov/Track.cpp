@@ -10,6 +10,7 @@
 #include <QtCore/QBuffer>
 
 #include <cmath>
+#include <limits>
 
 namespace Mov {
 
@@ -149,6 +150,20 @@ EditList::Entry EditList::firstNonEmptyEntry() const
     return Entry();
 }
 
+qint64 EditList::leadingEmptyDuration() const
+{
+    qint64 total = 0;
+    for (const Entry& entry : entries) {
+        if (entry.mediaTime != -1)
+            break;
+        // Durations come from the file: their sum is kept in range, not wrapped.
+        const qint64 most = std::numeric_limits<qint64>::max();
+        if (entry.trackDuration > 0)
+            total = entry.trackDuration > most - total ? most : total + entry.trackDuration;
+    }
+    return total;
+}
+
 Track::~Track() = default;
 
 std::unique_ptr<Track> Track::init(Binary::Reader trak, qint64 movieTimeScale, qint64 movieDuration, int index)
@@ -200,6 +215,9 @@ bool Track::settleTimings(bool afterFragments)
     m_editedStart = m_editList
         ? qMax<qint64>(0, m_editList->firstNonEmptyEntry().mediaTime - m_sampleTable->earliestPresentationTime())
         : 0;
+    // Empty edits before the media delay the whole track against the others (a sound track that
+    // starts half a second into the movie), with or without the rest of the edit list followed.
+    m_movieStartSeconds = m_editList ? double(m_editList->leadingEmptyDuration()) / double(m_movieTimeScale) : 0;
     if (!m_editList || hasVariableDurations()) {
         m_editList.reset();
         if (!hasVariableDurations() || acceptsVariableDurations()) {

@@ -36,6 +36,8 @@ public:
     bool allocateBuffers(int frames);
     void fill(int index, InterleavedAudio view, InterleavedAudio rawView);
     void drop(int index, qint64 frames);
+    // What each stream hands out after a seek: decoded audio before the point, silence before its start.
+    void takeSeekPoints();
 
     Container* container = nullptr;
     bool skipDolbyEPairs = false;
@@ -44,6 +46,8 @@ public:
     AudioPacking rawOutputPacking;
     QList<AudioStream*> streams;
     std::vector<std::unique_ptr<AudioDecoder>> decoders;
+    // Per stream, the sample frames of silence still to come before its own audio.
+    QList<qint64> silence;
     QList<OwnedInterleavedAudio> decodedBuffers;
     QList<OwnedInterleavedAudio> rawBuffers;
     OwnedInterleavedAudio combinedDecoded;
@@ -98,6 +102,7 @@ bool GeneralUncompressedAudioStream::GeneralUncompressedAudioStreamPrivate::addS
     if (askedForData && decoder->outputSpec().channels() != stream->channelCount())
         stream->setChannelCountInStream(decoder->outputSpec().channels());
     streams.append(stream);
+    silence.append(0);
     decoders.push_back(std::move(decoder));
     return result;
 }
@@ -130,6 +135,16 @@ void GeneralUncompressedAudioStream::GeneralUncompressedAudioStreamPrivate::fill
 {
     AudioStream* stream = streams.at(index);
     AudioDecoder& decoder = *decoders.at(size_t(index));
+    const int quiet = int(qMin<qint64>(silence.at(index), view.sampleCount()));
+    if (quiet > 0) {
+        view.left(quiet).clear();
+        view = view.toEndFrom(quiet);
+        if (!rawView.isNull()) {
+            rawView.left(quiet).clear();
+            rawView = rawView.toEndFrom(quiet);
+        }
+        silence[index] -= quiet;
+    }
     const auto take = [&] {
         const int n = qMin(view.sampleCount(), decoder.samplesAvailableCount());
         if (n <= 0)
@@ -169,6 +184,15 @@ void GeneralUncompressedAudioStream::GeneralUncompressedAudioStreamPrivate::drop
         fill(index, decodedBuffers.at(index).toInterleavedAudio().left(n),
              produceRawDecoded ? rawBuffers.at(index).toInterleavedAudio().left(n) : InterleavedAudio());
         frames -= n;
+    }
+}
+
+void GeneralUncompressedAudioStream::GeneralUncompressedAudioStreamPrivate::takeSeekPoints()
+{
+    for (int i = 0; i < streams.size(); ++i) {
+        silence[i] = 0;
+        drop(i, streams.at(i)->takeSamplesBeforeSeekPoint());
+        silence[i] = qMax<qint64>(0, streams.at(i)->takeSilenceBeforeSeekPoint());
     }
 }
 
@@ -222,8 +246,7 @@ bool GeneralUncompressedAudioStream::initialize()
         return false;
     }
     // A stream may start with packets decoded only to prepare its decoder (an encoder's priming).
-    for (int i = 0; i < d->streams.size(); ++i)
-        d->drop(i, d->streams.at(i)->takeSamplesBeforeSeekPoint());
+    d->takeSeekPoints();
     return result;
 }
 
@@ -334,8 +357,7 @@ int GeneralUncompressedAudioStream::resetDecoders()
 {
     for (const std::unique_ptr<AudioDecoder>& decoder : d->decoders)
         decoder->reset();
-    for (int i = 0; i < d->streams.size(); ++i)
-        d->drop(i, d->streams.at(i)->takeSamplesBeforeSeekPoint());
+    d->takeSeekPoints();
     return int(d->decoders.size());
 }
 
