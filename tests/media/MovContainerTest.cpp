@@ -316,6 +316,38 @@ private slots:
         QVERIFY(container.startTimecode().isNull());
     }
 
+    // A sound coding the reader does not decode keeps its track, which the warning names by its
+    // sample entry; it is not taken for PCM.
+    void undecodedCodingIsNamed_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("Opus in MP4 by ffmpeg") << "opus.mp4";
+        QTest::newRow("Opus in MP4 by mp4mux") << "mp4mux-opus.mp4";
+    }
+    void undecodedCodingIsNamed()
+    {
+        QFETCH(QString, name);
+        const QString path = Testing::MediaFixtures::path(name);
+        const QJsonObject probed
+            = ReaderTestSupport::probe(path, "a:0", {"-show_streams"}).value("streams").toArray().at(0).toObject();
+        Media::MovContainer container(movFileSet(path));
+        Media::AudioEncoding encoding;
+        bool initialised = false;
+        const QStringList warnings = warningsDuring([&] {
+            initialised = container.initialize();
+            if (container.audioStreamCount() == 1)
+                encoding = container.audioStream(0)->audioEncoding();
+        });
+        QVERIFY(initialised);
+        QCOMPARE(container.audioStreamCount(), 1);
+        QCOMPARE(encoding.internalName(), Media::AudioEncoding::unknown().internalName());
+        QCOMPARE(container.audioStream(0)->channelCount(), probed.value("channels").toInt());
+        QCOMPARE(container.audioStream(0)->frequency(), probed.value("sample_rate").toString().toInt());
+        const QString all = warnings.join(QLatin1Char('\n'));
+        QVERIFY2(all.contains(QRegularExpression("unhandled audio.*Opus")), qPrintable(all));
+        QVERIFY2(!all.contains(QStringLiteral("frame duration")), qPrintable(all));
+    }
+
     void audioLengthIsFfprobes_data()
     {
         QTest::addColumn<QString>("name");

@@ -79,3 +79,8 @@ recipes+=(
   "mp4mux-late-aac.mp4|gst|$gstLatePicture $gstLateTone,channels=2,rate=48000 ! avenc_aac ! mux. mp4mux name=mux"
   "qtmux-late-picture.mov|gst|videotestsrc timestamp-offset=300000000 num-buffers=25 ! video/x-raw,width=64,height=48,framerate=25/1 ! x264enc ! mux. audiotestsrc freq=437 num-buffers=10 samplesperbuffer=1920 ! audio/x-raw,format=S16LE,channels=2,rate=48000 ! mux. qtmux name=mux"
 )
+# Opus, which the reader does not decode, in MP4 from ffmpeg and mp4mux.
+recipes+=(
+  "opus.mp4|file|${movPicture[*]} ${movTone[*]} -c:v libx264 -g 8 -c:a libopus"
+  "mp4mux-opus.mp4|gst|$gstLatePicture audiotestsrc num-buffers=10 samplesperbuffer=1920 ! audio/x-raw,rate=48000,channels=2 ! opusenc ! mux. mp4mux name=mux"
+)
