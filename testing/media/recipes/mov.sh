@@ -84,3 +84,7 @@ recipes+=(
   "opus.mp4|file|${movPicture[*]} ${movTone[*]} -c:v libx264 -g 8 -c:a libopus"
   "mp4mux-opus.mp4|gst|$gstLatePicture audiotestsrc num-buffers=10 samplesperbuffer=1920 ! audio/x-raw,rate=48000,channels=2 ! opusenc ! mux. mp4mux name=mux"
 )
+# One picture shown for four seconds (a frame rate of 1/4) over four seconds of AAC.
+recipes+=(
+  "still-4s-aac.mp4|file|-f lavfi -i testsrc=size=64x48:rate=1/4:duration=4 -f lavfi -i sine=frequency=440:sample_rate=48000:duration=4 -c:v libx264 -c:a aac"
+)
