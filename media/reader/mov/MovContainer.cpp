@@ -115,6 +115,7 @@ bool MovContainer::setMovReader(Mov::Reader* reader)
 bool MovContainer::initialize()
 {
     const QUrl url = fileSet().primary();
+    const QString name = url.isLocalFile() ? url.toLocalFile() : url.toString();
     m_device.reset(openUrl(url));
     if (!m_device)
         return false;
@@ -123,6 +124,15 @@ bool MovContainer::initialize()
         m_reader = std::make_unique<Mov::Reader>(m_device.get());
     }
     for (Mov::VideoTrack* track : m_reader->videoTracks()) {
+        // Frames are counted in an int from here on; a track that claims more is refused, not cut.
+        if (track->frameCount() > std::numeric_limits<int>::max()) {
+            qCWarning(lcReader) << "MovContainer::initialize: video track" << track->index() << "of" << name << "has"
+                                << track->frameCount() << "frames";
+            return fail(QStringLiteral("video track %1 of %2 has %3 frames, more than a clip can hold")
+                            .arg(track->index())
+                            .arg(name)
+                            .arg(track->frameCount()));
+        }
         auto stream = std::make_unique<MovVideoStream>(m_device.get(), track);
         stream->setAcceptAnyMpeg4Part2(options().acceptAnyMpeg4Part2);
         stream->setOrigin(StreamOrigin(url, track->index()));
