@@ -117,6 +117,8 @@ bool MovContainer::initialize()
     const QUrl url = fileSet().primary();
     const QString name = url.isLocalFile() ? url.toLocalFile() : url.toString();
     m_device.reset(openUrl(url));
+    // The opener says no more than that it failed; the reader asks the file system why (no such
+    // file, not readable, empty), which names the cause more exactly than anything known here.
     if (!m_device)
         return false;
     if (!m_reader) {
@@ -137,8 +139,11 @@ bool MovContainer::initialize()
         stream->setAcceptAnyMpeg4Part2(options().acceptAnyMpeg4Part2);
         stream->setOrigin(StreamOrigin(url, track->index()));
         stream->setBitDepth(bitDepth());
-        if (!stream->initialize())
-            return false;
+        QString reason;
+        if (!stream->initialize(&reason)) {
+            return fail(
+                QStringLiteral("video track %1 of %2 cannot be read: %3").arg(track->index()).arg(name, reason));
+        }
         m_video.push_back(std::move(stream));
     }
     for (Mov::AudioTrack* track : m_reader->audioTracks()) {
