@@ -174,10 +174,7 @@ private slots:
         QCOMPARE(frames->frameCount(), 1);
         QCOMPARE(frames->frameRate().toRationalString(), QStringLiteral("1/4"));
         QString error;
-        const QByteArray expected = Testing::MediaFixtures::ffmpegOutput(
-            {QStringLiteral("-i"), path, QStringLiteral("-map"), QStringLiteral("0:a:0"), QStringLiteral("-f"),
-             QStringLiteral("s16le")},
-            &error);
+        const QByteArray expected = ReaderTestSupport::ffmpegSound(path, &error);
         // ffmpeg's decode keeps the last packet's padding past the four seconds.
         QVERIFY2(expected.size() >= 4 * 48000 * 2, qPrintable(error));
         const Media::Frame frame = frames->getFrame();

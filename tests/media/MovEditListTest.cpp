@@ -8,9 +8,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QJsonArray>
-#include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
-#include <QtCore/QProcess>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QtEndian>
 #include <QtTest/QTest>
@@ -75,21 +73,11 @@ QByteArray withSoundEdits(QByteArray movie, const QString& edits)
     }
 }
 
-// ffprobe's start time of the first stream of a type ("video", "audio"); 0 without one.
-double probeStartTime(const QString& path, const QString& type)
+// ffprobe's start time of a file's first stream of a kind ("v:0", "a:0"); 0 without one.
+double probeStartTime(const QString& path, const QString& stream)
 {
-    QProcess process;
-    process.start(QStringLiteral("ffprobe"),
-                  {"-v", "error", "-show_entries", "stream=codec_type,start_time", "-of", "json", path});
-    if (!process.waitForFinished(60000))
-        return 0;
-    const QJsonArray streams
-        = QJsonDocument::fromJson(process.readAllStandardOutput()).object().value("streams").toArray();
-    for (const QJsonValue& stream : streams) {
-        if (stream.toObject().value("codec_type").toString() == type)
-            return stream.toObject().value("start_time").toString().toDouble();
-    }
-    return 0;
+    const QJsonArray streams = probe(path, stream, {QStringLiteral("-show_streams")}).value("streams").toArray();
+    return streams.isEmpty() ? 0 : streams.first().toObject().value("start_time").toString().toDouble();
 }
 
 qint16 movSampleAt(const QByteArray& bytes, qint64 index)
@@ -156,13 +144,10 @@ private slots:
             path = m_folder.filePath(QString::number(qHash(edits)) + QLatin1Char('.') + QFileInfo(path).suffix());
             QVERIFY(writeFile(path, copy));
         }
-        const double soundStart = probeStartTime(path, QStringLiteral("audio"));
-        const double pictureStart = probeStartTime(path, QStringLiteral("video"));
+        const double soundStart = probeStartTime(path, QStringLiteral("a:0"));
+        const double pictureStart = probeStartTime(path, QStringLiteral("v:0"));
         QString error;
-        const QByteArray expected = Testing::MediaFixtures::ffmpegOutput(
-            {QStringLiteral("-i"), path, QStringLiteral("-map"), QStringLiteral("0:a:0"), QStringLiteral("-f"),
-             QStringLiteral("s16le")},
-            &error);
+        const QByteArray expected = ffmpegSound(path, &error);
         QVERIFY2(!expected.isEmpty(), qPrintable(error));
 
         MediaFileSet set;
