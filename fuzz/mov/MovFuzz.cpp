@@ -68,7 +68,8 @@ FUZZ_TARGET(mov)(const uint8_t* data, size_t size)
         askFrames(*track);
         Media::MovVideoStream stream(&buffer, track);
         stream.setAcceptAnyMpeg4Part2(true);
-        if (stream.initialize())
+        QString reason;
+        if (stream.initialize(&reason))
             readMovPackets(stream);
         stream.frameRate();
         stream.averageFrameRate();

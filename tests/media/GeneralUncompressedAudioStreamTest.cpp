@@ -3,8 +3,10 @@
 #include "ReaderTestSupport.h"
 #include "core/filetype/FileType.h"
 #include "media/audio/OwnedInterleavedAudio.h"
+#include "media/reader/Reader.h"
 #include "media/reader/aiff/AiffContainer.h"
 #include "media/reader/decoding/PcmAudioDecoder.h"
+#include "media/reader/output/FrameStream.h"
 #include "media/reader/wav/WavContainer.h"
 #include "testing/TestRegistry.h"
 #include "testing/media/MediaFixtures.h"
@@ -142,8 +144,9 @@ private slots:
         QVERIFY(container->initialize());
         Media::GeneralUncompressedAudioStream stream(container.get());
         QVERIFY(stream.initialize());
-        QCOMPARE(stream.maxRequestFrames(), 48000);
-        for (const int count : {48001, std::numeric_limits<int>::max()}) {
+        // A minute at 48 kHz: the audio of a still shown that long.
+        QCOMPARE(stream.maxRequestFrames(), 60 * 48000);
+        for (const int count : {60 * 48000 + 1, std::numeric_limits<int>::max()}) {
             QTest::ignoreMessage(QtWarningMsg, QRegularExpression("too many samples requested"));
             Media::InterleavedAudio decoded;
             Media::InterleavedAudio raw;
@@ -154,6 +157,36 @@ private slots:
         QCOMPARE(stream.getAudio(0).sampleCount(), 0);
         QCOMPARE(stream.getAudio(48000).sampleCount(), 48000);
         QCOMPARE(stream.resetDecoders(), 1);
+    }
+
+    // A one-picture still of four seconds (a frame rate of 1/4) with AAC: its one frame's audio is
+    // four seconds, ffmpeg's decode, read in parts of the streams' buffers.
+    void longFrameComesWhole()
+    {
+        const QString path = Testing::MediaFixtures::path("still-4s-aac.mp4");
+        MediaFileSet set;
+        set.setPrimary(path);
+        set.setContainerType(FileType::forFile(QFileInfo(path)));
+        const std::unique_ptr<Media::Reader> reader = Media::Reader::create(set);
+        QVERIFY(reader && reader->initialize());
+        Media::FrameStream* frames = reader->frameStream();
+        QVERIFY(frames);
+        QCOMPARE(frames->frameCount(), 1);
+        QCOMPARE(frames->frameRate().toRationalString(), QStringLiteral("1/4"));
+        QString error;
+        const QByteArray expected = ReaderTestSupport::ffmpegSound(path, &error);
+        // ffmpeg's decode keeps the last packet's padding past the four seconds.
+        QVERIFY2(expected.size() >= 4 * 48000 * 2, qPrintable(error));
+        const Media::Frame frame = frames->getFrame();
+        QCOMPARE(frame.audio().sampleCount(), 4 * 48000);
+        const QByteArray got = frame.audio().section().toByteArray();
+        QCOMPARE(got.size(), 4 * 48000 * 2);
+        for (int i = 0; i + 1 < got.size(); i += 2) {
+            const int ours = qint16(quint16(uchar(got[i]) | uchar(got[i + 1]) << 8));
+            const int theirs = qint16(quint16(uchar(expected[i]) | uchar(expected[i + 1]) << 8));
+            QVERIFY2(qAbs(ours - theirs) <= 1,
+                     qPrintable(QStringLiteral("sample %1: %2 not %3").arg(i / 2).arg(ours).arg(theirs)));
+        }
     }
 
     // A packet ending mid-frame: the decoder hands out whole frames only and keeps the rest until

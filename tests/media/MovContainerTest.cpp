@@ -2,6 +2,7 @@
 
 #include "ReaderTestSupport.h"
 #include "core/filetype/FileType.h"
+#include "media/reader/Reader.h"
 #include "media/reader/mov/AudioTrack.h"
 #include "media/reader/mov/MovAudioStream.h"
 #include "media/reader/mov/MovVideoStream.h"
@@ -314,6 +315,88 @@ private slots:
         if (!audio.isEmpty())
             QCOMPARE(container.audioEncoding().internalName(), audio);
         QVERIFY(container.startTimecode().isNull());
+    }
+
+    // A sound coding the reader does not decode keeps its track, which the warning names by its
+    // sample entry; it is not taken for PCM.
+    void undecodedCodingIsNamed_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("Opus in MP4 by ffmpeg") << "opus.mp4";
+        QTest::newRow("Opus in MP4 by mp4mux") << "mp4mux-opus.mp4";
+    }
+    void undecodedCodingIsNamed()
+    {
+        QFETCH(QString, name);
+        const QString path = Testing::MediaFixtures::path(name);
+        const QJsonObject probed
+            = ReaderTestSupport::probe(path, "a:0", {"-show_streams"}).value("streams").toArray().at(0).toObject();
+        Media::MovContainer container(movFileSet(path));
+        Media::AudioEncoding encoding;
+        bool initialised = false;
+        const QStringList warnings = warningsDuring([&] {
+            initialised = container.initialize();
+            if (container.audioStreamCount() == 1)
+                encoding = container.audioStream(0)->audioEncoding();
+        });
+        QVERIFY(initialised);
+        QCOMPARE(container.audioStreamCount(), 1);
+        QCOMPARE(encoding.internalName(), Media::AudioEncoding::unknown().internalName());
+        QCOMPARE(container.audioStream(0)->channelCount(), probed.value("channels").toInt());
+        QCOMPARE(container.audioStream(0)->frequency(), probed.value("sample_rate").toString().toInt());
+        const QString all = warnings.join(QLatin1Char('\n'));
+        QVERIFY2(all.contains(QRegularExpression("unhandled audio.*Opus")), qPrintable(all));
+        QVERIFY2(!all.contains(QStringLiteral("frame duration")), qPrintable(all));
+    }
+
+    // Broken copies of ffmpeg's files: the container refuses each with a reason that names the
+    // track, the file and what is wrong, and the reader passes it on.
+    void refusalsSayWhy_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("find");
+        QTest::addColumn<QByteArray>("replace");
+        // Where the found bytes are replaced: 0 at them, 4 just after them.
+        QTest::addColumn<int>("shift");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("H.264 without avcC") << "h264-aac.mp4" << QByteArray("avcC") << QByteArray("free") << 0
+                                            << "cannot be read: its H.264 sample description has no decoder "
+                                               "configuration \\(avcC\\)$";
+        QTest::newRow("HEVC without hvcC") << "hevc.mov" << QByteArray("hvcC") << QByteArray("free") << 0
+                                           << "cannot be read: its HEVC sample description has no decoder "
+                                              "configuration \\(hvcC\\)$";
+        QTest::newRow("avcC of version 2") << "h264-aac.mp4" << QByteArray("avcC") << QByteArray("\x02") << 4
+                                           << "cannot be read: its decoder configuration cannot be read$";
+        QTest::newRow("unknown video coding") << "h264-aac.mp4" << QByteArray("avc1") << QByteArray("zzzz") << 0
+                                              << "cannot be read: its coding \"zzzz\" at 64x48 is not one the "
+                                                 "program reads$";
+    }
+    void refusalsSayWhy()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, find);
+        QFETCH(QByteArray, replace);
+        QFETCH(int, shift);
+        QFETCH(QString, reason);
+        QFile original(Testing::MediaFixtures::path(name));
+        QVERIFY(original.open(QIODevice::ReadOnly));
+        QByteArray bytes = original.readAll();
+        for (int at = bytes.indexOf(find); at >= 0; at = bytes.indexOf(find, at + 1))
+            bytes.replace(at + shift, replace.size(), replace);
+        const QString path = m_folder.filePath(QStringLiteral("broken-") + name);
+        QVERIFY(writeFile(path, bytes));
+        const QString expected = QStringLiteral("^video track 0 of %1 ").arg(QRegularExpression::escape(path)) + reason;
+        QLoggingCategory::setFilterRules(QStringLiteral("media.*.warning=false"));
+        Media::MovContainer container(movFileSet(path));
+        const bool initialised = container.initialize();
+        const std::unique_ptr<Media::Reader> reader = Media::Reader::create(movFileSet(path));
+        const bool opened = reader && reader->initialize();
+        QLoggingCategory::setFilterRules(QString());
+        QVERIFY(!initialised);
+        QVERIFY2(QRegularExpression(expected).match(container.errorString()).hasMatch(),
+                 qPrintable(container.errorString()));
+        QVERIFY(reader && !opened);
+        QCOMPARE(reader->errorString(), container.errorString());
     }
 
     void audioLengthIsFfprobes_data()

@@ -1,6 +1,8 @@
 #include "ReaderTestSupport.h"
+#include "core/filetype/FileType.h"
 #include "media/reader/mov/AudioTrack.h"
 #include "media/reader/mov/MovAtoms.h"
+#include "media/reader/mov/MovContainer.h"
 #include "media/reader/mov/Reader.h"
 #include "media/reader/mov/VideoTrack.h"
 #include "testing/TestRegistry.h"
@@ -9,6 +11,7 @@
 #include <QtCore/QIODevice>
 #include <QtCore/QLoggingCategory>
 #include <QtCore/QRegularExpression>
+#include <QtCore/QTemporaryDir>
 #include <QtTest/QTest>
 
 #include <zlib.h>
@@ -178,6 +181,65 @@ private slots:
         QCOMPARE(track->sampleTable().totalDuration(), qint64(6000000000));
         QCOMPARE(track->timeForSample(2999999), qint64(5999998000));
         QCOMPARE(track->sampleLocation(2999999), Binary::Section(1000 + qint64(1500) * 2999999, 1500));
+    }
+
+    // Edit lists whose durations and times need more than 32 bits, or more than 64 once scaled:
+    // they are kept wide and in range, never wrapped to a negative length or time.
+    void wideEditValues_data()
+    {
+        QTest::addColumn<QByteArray>("elst");
+        QTest::addColumn<qint64>("frames");
+        QTest::addColumn<bool>("firstSample");
+        // 2^31 and more movie units are a length, not a negative one: the edit holds all four samples.
+        QTest::newRow("32-bit duration past 2^31")
+            << box("elst", 0, 0, be32(1) + be32(0x90000000) + be32(0) + be32(0x10000)) << qint64(4) << true;
+        // A 64-bit duration past 2^63, and one that scaled to media units passes 2^63.
+        QTest::newRow("64-bit duration past 2^63")
+            << box("elst", 1, 0, be32(1) + be64(0xFFFFFFFFFFFFFFF0ull) + be64(0) + be32(0x10000)) << qint64(4) << true;
+        QTest::newRow("64-bit duration scaled past 2^63")
+            << box("elst", 1, 0, be32(1) + be64(0x7000000000000000ull) + be64(0) + be32(0x10000)) << qint64(4) << true;
+        // A media time near 2^63 starts past every sample: no frame lies at a wrapped time.
+        QTest::newRow("64-bit media time near 2^63")
+            << box("elst", 1, 0, be32(1) + be64(600) + be64(0x7FFFFFFFFFFFFFF0ull) + be32(0x10000)) << qint64(4)
+            << false;
+    }
+    void wideEditValues()
+    {
+        QFETCH(QByteArray, elst);
+        QFETCH(qint64, frames);
+        QFETCH(bool, firstSample);
+        Movie movie;
+        movie.elst = elst;
+        QLoggingCategory::setFilterRules(QStringLiteral("media.*.warning=false"));
+        Opened file(movie.moov());
+        QLoggingCategory::setFilterRules(QString());
+        QCOMPARE(file.reader->videoTracks().size(), 1);
+        const Mov::VideoTrack* track = file.reader->videoTracks().first();
+        QCOMPARE(track->frameCount(), frames);
+        QCOMPARE(track->sampleForFrame(0).has_value(), firstSample);
+        if (firstSample)
+            QCOMPARE(track->sampleLocation(0), Binary::Section(1000, 10));
+    }
+
+    // A track of three thousand million frames: no clip's frame count holds it, so the container
+    // refuses the file and says why, rather than cutting the count.
+    void framesBeyondAClipAreRefused()
+    {
+        Movie movie;
+        movie.stts = be32(1) + be32(3000000000u) + be32(1);
+        movie.stsc = be32(1) + be32(1) + be32(3000000000u) + be32(1);
+        movie.stsz = be32(1) + be32(3000000000u);
+        QTemporaryDir folder;
+        const QString path = folder.filePath("frames.mov");
+        QVERIFY(writeFile(path, movie.moov()));
+        MediaFileSet set;
+        set.setPrimary(path);
+        set.setContainerType(FileType::fromSuffix(QStringLiteral("mov")));
+        Media::MovContainer container(set);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("has 3000000000 frames"));
+        QVERIFY(!container.initialize());
+        QCOMPARE(container.errorString(),
+                 QStringLiteral("video track 0 of %1 has 3000000000 frames, more than a clip can hold").arg(path));
     }
 
     // Counts and sizes from the file are checked against the atom that holds them before anything

@@ -194,6 +194,10 @@ private slots:
         QTest::newRow("video after an empty edit") << "delayed-video.mov";
         // The audio, after an empty edit, ends before the video does.
         QTest::newRow("audio after an empty edit") << "delayed-audio.mov";
+        // GStreamer's muxers: an empty edit before the sound, or before the picture.
+        QTest::newRow("sound after an empty edit, qtmux") << "qtmux-late-sound.mov";
+        QTest::newRow("AAC after an empty edit, mp4mux") << "mp4mux-late-aac.mp4";
+        QTest::newRow("picture after an empty edit, qtmux") << "qtmux-late-picture.mov";
         QTest::newRow("a fragment per frame, the first in the movie") << "frag-every-frame.mp4";
         QTest::newRow("a fragment per frame, empty movie") << "frag-every-frame-empty.mp4";
         QTest::newRow("short fragments") << "frag-duration.mp4";

@@ -296,6 +296,16 @@ inline QJsonObject probe(const QString& file, const QString& stream, const QStri
     return QJsonDocument::fromJson(probe.readAllStandardOutput()).object();
 }
 
+// ffmpeg's decode of a file's first sound track, as 16-bit little-endian samples; empty, with the
+// reason in *error, when it fails.
+inline QByteArray ffmpegSound(const QString& file, QString* error)
+{
+    return Testing::MediaFixtures::ffmpegOutput({QStringLiteral("-i"), file, QStringLiteral("-map"),
+                                                 QStringLiteral("0:a:0"), QStringLiteral("-f"),
+                                                 QStringLiteral("s16le")},
+                                                error);
+}
+
 // The first timecode tag ffprobe gives a frame of the first video stream (a group of pictures'
 // header's time code); empty without one.
 inline QString probeFirstFrameTimecode(const QString& file)

@@ -34,6 +34,9 @@ public:
     // of whole compressed packets starts at a packet's start (or one packet earlier, for codings whose
     // packets overlap), and the reader drops these to stand where it was asked.
     virtual qint64 takeSamplesBeforeSeekPoint() { return 0; }
+    // Sample frames of silence that come before the stream's own first one at the point of the last
+    // seek, handed out once: a stream that starts after the picture reads silence until it starts.
+    virtual qint64 takeSilenceBeforeSeekPoint() { return 0; }
 
     AudioStreamInfo audioInfo();
 };

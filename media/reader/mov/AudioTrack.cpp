@@ -73,14 +73,32 @@ bool AudioTrack::bytesPerSampleFromFormat()
     return true;
 }
 
+namespace {
+
+// The formats of QuickTime's uncompressed sound, which version-0 descriptions carry.
+bool movFormatNamesPcm(const QByteArray& format)
+{
+    static const char* const formats[]
+        = {"raw ", "NONE", "twos", "sowt", "in24", "in32", "s24b", "fl32", "fl64", "f32l", "f32b", "lpcm"};
+    for (const char* pcm : formats) {
+        if (format == pcm)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 bool AudioTrack::readSampleDescription(Binary::Reader reader)
 {
     const std::optional<quint16> version = reader.readUInt16();
     if (!version)
         return false;
     const QByteArray f = format();
-    // The ISO form of "alac" leaves the QuickTime compression id at 0.
-    if (*version == 0 && (f == "mp4a" || f == "ac-3" || f == "ec-3" || f == "alac")) {
+    // The ISO form of "alac" leaves the QuickTime compression id at 0, as the ISO sample entries of
+    // codings this reader does not decode ("Opus", "fLaC") do: those are compressed audio, not PCM,
+    // and their stream names them as codings it does not read.
+    if (*version == 0 && (f == "mp4a" || f == "ac-3" || f == "ec-3" || f == "alac" || !movFormatNamesPcm(f))) {
         if (!reader.skipBytes(2 + 4))
             return false;
         const std::optional<quint16> channels = reader.readUInt16();

@@ -3,6 +3,7 @@
 #include "media/reader/ReaderLogging.h"
 #include "media/reader/mov/AudioTrack.h"
 
+#include <limits>
 #include <utility>
 
 namespace Media {
@@ -130,18 +131,33 @@ bool MovAudioStream::seek(qint64 index)
     return true;
 }
 
+bool MovAudioStream::seekInMovie(qint64 sample)
+{
+    const qint64 index = sample - qMax(m_movieLead, std::numeric_limits<qint64>::min() / 2);
+    const bool ok = seek(qBound<qint64>(0, index, indexCount()));
+    m_silenceBeforeSeekPoint = index < 0 ? -index : 0;
+    return ok;
+}
+
 Mem::Section MovAudioStream::getData()
 {
     if (!m_positioned)
-        seek(0);
+        seekInMovie(0);
     return fetchData();
 }
 
 qint64 MovAudioStream::takeSamplesBeforeSeekPoint()
 {
     if (!m_positioned)
-        seek(0);
+        seekInMovie(0);
     return std::exchange(m_samplesBeforeSeekPoint, 0);
+}
+
+qint64 MovAudioStream::takeSilenceBeforeSeekPoint()
+{
+    if (!m_positioned)
+        seekInMovie(0);
+    return std::exchange(m_silenceBeforeSeekPoint, 0);
 }
 
 qint64 MovAudioStream::firstIndex()

@@ -27,6 +27,14 @@ public:
     bool seek(qint64 index);
     // A stream not yet sought stands at 0, its preroll included.
     qint64 takeSamplesBeforeSeekPoint() override;
+    qint64 takeSilenceBeforeSeekPoint() override;
+    // Where the stream's position 0 plays against the movie's frame 0, in its sample frames: later
+    // where empty edits delay the sound, earlier (below 0) where they delay the picture.
+    void setMovieLead(qint64 frames) { m_movieLead = frames; }
+    qint64 movieLead() const { return m_movieLead; }
+    // Stands at a sample frame of the movie: before the stream starts it reads silence up to its
+    // start; audio that ends earlier stands at its end.
+    bool seekInMovie(qint64 sample);
 
     AudioEncoding audioEncoding() override;
     int channelCount() override;
@@ -53,6 +61,8 @@ private:
     int prerollPackets(qint64 packetStart) const;
 
     qint64 m_samplesBeforeSeekPoint = 0;
+    qint64 m_silenceBeforeSeekPoint = 0;
+    qint64 m_movieLead = 0;
     bool m_positioned = false;
 };
 

@@ -21,6 +21,8 @@
 #include <QtCore/QIODevice>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 namespace Media {
 
@@ -113,7 +115,10 @@ bool MovContainer::setMovReader(Mov::Reader* reader)
 bool MovContainer::initialize()
 {
     const QUrl url = fileSet().primary();
+    const QString name = url.isLocalFile() ? url.toLocalFile() : url.toString();
     m_device.reset(openUrl(url));
+    // The opener says no more than that it failed; the reader asks the file system why (no such
+    // file, not readable, empty), which names the cause more exactly than anything known here.
     if (!m_device)
         return false;
     if (!m_reader) {
@@ -121,12 +126,24 @@ bool MovContainer::initialize()
         m_reader = std::make_unique<Mov::Reader>(m_device.get());
     }
     for (Mov::VideoTrack* track : m_reader->videoTracks()) {
+        // Frames are counted in an int from here on; a track that claims more is refused, not cut.
+        if (track->frameCount() > std::numeric_limits<int>::max()) {
+            qCWarning(lcReader) << "MovContainer::initialize: video track" << track->index() << "of" << name << "has"
+                                << track->frameCount() << "frames";
+            return fail(QStringLiteral("video track %1 of %2 has %3 frames, more than a clip can hold")
+                            .arg(track->index())
+                            .arg(name)
+                            .arg(track->frameCount()));
+        }
         auto stream = std::make_unique<MovVideoStream>(m_device.get(), track);
         stream->setAcceptAnyMpeg4Part2(options().acceptAnyMpeg4Part2);
         stream->setOrigin(StreamOrigin(url, track->index()));
         stream->setBitDepth(bitDepth());
-        if (!stream->initialize())
-            return false;
+        QString reason;
+        if (!stream->initialize(&reason)) {
+            return fail(
+                QStringLiteral("video track %1 of %2 cannot be read: %3").arg(track->index()).arg(name, reason));
+        }
         m_video.push_back(std::move(stream));
     }
     for (Mov::AudioTrack* track : m_reader->audioTracks()) {
@@ -141,7 +158,28 @@ bool MovContainer::initialize()
         m_data.push_back(std::move(stream));
     }
     settleRateAndTimecode();
+    settleAudioLeads();
     return true;
+}
+
+void MovContainer::settleAudioLeads()
+{
+    // Frame 0 is the picture's first frame, wherever empty edits put it in the movie; without a
+    // picture, the earliest sound's start.
+    double origin = 0;
+    if (!m_video.empty()) {
+        origin = m_video.front()->videoTrack()->movieStartSeconds();
+    } else if (!m_audio.empty()) {
+        origin = m_audio.front()->audioTrack()->movieStartSeconds();
+        for (const auto& stream : m_audio)
+            origin = qMin(origin, stream->audioTrack()->movieStartSeconds());
+    }
+    // A lead beyond any frame count the program plays is as good as never.
+    constexpr double farthest = double(std::numeric_limits<qint64>::max() / 4);
+    for (const auto& stream : m_audio) {
+        const double lead = (stream->audioTrack()->movieStartSeconds() - origin) * stream->frequency();
+        stream->setMovieLead(qint64(std::round(qBound(-farthest, lead, farthest))));
+    }
 }
 
 void MovContainer::settleRateAndTimecode()
@@ -209,8 +247,7 @@ bool MovContainer::seek(int frame)
         const qint64 d = m_frameRate.denominator();
         const qint64 f = stream->frequency();
         const qint64 sample = n > 0 ? (shown * d * f + n - 1) / n : 0;
-        // Audio that ends before the video stands at its end.
-        ok = stream->seek(qMin(sample, stream->indexCount())) && ok;
+        ok = stream->seekInMovie(sample) && ok;
     }
     for (const auto& stream : m_data) {
         qCDebug(lcReader) << "MovDataStream: seek:" << shown;
@@ -232,7 +269,7 @@ bool MovContainer::seekAudio(qint64 sample)
 {
     bool ok = true;
     for (const auto& stream : m_audio)
-        ok = stream->seek(qMin(sample, stream->indexCount())) && ok;
+        ok = stream->seekInMovie(sample) && ok;
     return ok;
 }
 

@@ -63,6 +63,8 @@ public:
     qint64 frameForTime(qint64 time) override;
 
 private:
+    // Places each sound track against the picture by the empty edits that lead their edit lists.
+    void settleAudioLeads();
     void settleRateAndTimecode();
     bool firstVideoIsVariable() const;
     // The stream frame (decode order) to seek a video stream to for a frame.

@@ -68,12 +68,17 @@ ColorTable MovVideoStream::colorTable() const
     return videoTrack()->colorTable();
 }
 
-bool MovVideoStream::initialize()
+bool MovVideoStream::initialize(QString* reason)
 {
     const Mov::VideoTrack* track = videoTrack();
     m_encoding = MovEncodingLookup::lookup(*this);
-    if (m_encoding.isNull())
+    if (m_encoding.isNull()) {
+        *reason = QStringLiteral("its coding \"%1\" at %2x%3 is not one the program reads")
+                      .arg(QString::fromLatin1(track->format()))
+                      .arg(track->width())
+                      .arg(track->height());
         return false;
+    }
     const FrameSize trackSize(track->width(), track->height());
     if (!m_encoding.isComplete())
         m_encoding.setGeometry(Geometry(trackSize));
@@ -99,19 +104,23 @@ bool MovVideoStream::initialize()
     if (m_encoding.type() == Encoding::H264) {
         if (track->codecConfiguration().isEmpty()) {
             qCWarning(lcReader) << "MovVideoStream: h264/avc with no avcC data";
+            *reason = QStringLiteral("its H.264 sample description has no decoder configuration (avcC)");
             return false;
         }
         converter = std::make_unique<MovAvcToH264ByteStream>();
     } else if (m_encoding.type() == Encoding::Hevc) {
         if (track->codecConfiguration().isEmpty()) {
             qCWarning(lcReader) << "MovVideoStream: hevc/h265 with no hvcC data";
+            *reason = QStringLiteral("its HEVC sample description has no decoder configuration (hvcC)");
             return false;
         }
         converter = std::make_unique<MovHevcToH265ByteStream>();
     }
     if (converter) {
-        if (!converter->configure(track->codecConfiguration()))
+        if (!converter->configure(track->codecConfiguration())) {
+            *reason = QStringLiteral("its decoder configuration cannot be read");
             return false;
+        }
         m_transformer = std::move(converter);
     }
     return true;

@@ -37,8 +37,9 @@ public:
     qint64 firstIndex() override;
     std::unique_ptr<AbstractPacket> transform(std::unique_ptr<AbstractPacket> packet) override;
 
-    // Resolves the encoding and installs the packet transformer; false refuses the stream.
-    bool initialize();
+    // Resolves the encoding and installs the packet transformer; false refuses the stream, with
+    // what is wrong with the track in `*reason` (a phrase, without the file's name).
+    bool initialize(QString* reason);
     void setAcceptAnyMpeg4Part2(bool accept) { m_acceptAnyMpeg4Part2 = accept; }
     bool acceptAnyMpeg4Part2() const { return m_acceptAnyMpeg4Part2; }
     void setBitDepth(int bits) { m_bitDepth = bits; }

@@ -10,6 +10,7 @@
 #include <QtCore/QBuffer>
 
 #include <cmath>
+#include <limits>
 
 namespace Mov {
 
@@ -124,11 +125,13 @@ std::optional<EditList> EditList::read(Binary::Reader edts)
         list.entries.reserve(int(*count));
         for (quint32 i = 0; i < *count; ++i) {
             Entry entry;
+            // Segment durations are unsigned (a 64-bit one is kept in range); media times are signed,
+            // -1 naming an empty edit.
             if (wide) {
-                entry.trackDuration = qint64(cursor.u64Unchecked());
+                entry.trackDuration = qint64(qMin<quint64>(cursor.u64Unchecked(), std::numeric_limits<qint64>::max()));
                 entry.mediaTime = qint64(cursor.u64Unchecked());
             } else {
-                entry.trackDuration = qint32(cursor.u32Unchecked());
+                entry.trackDuration = cursor.u32Unchecked();
                 entry.mediaTime = qint32(cursor.u32Unchecked());
             }
             entry.mediaRate = qint32(cursor.u32Unchecked());
@@ -147,6 +150,20 @@ EditList::Entry EditList::firstNonEmptyEntry() const
             return entry;
     }
     return Entry();
+}
+
+qint64 EditList::leadingEmptyDuration() const
+{
+    qint64 total = 0;
+    for (const Entry& entry : entries) {
+        if (entry.mediaTime != -1)
+            break;
+        // Durations come from the file: their sum is kept in range, not wrapped.
+        const qint64 most = std::numeric_limits<qint64>::max();
+        if (entry.trackDuration > 0)
+            total = entry.trackDuration > most - total ? most : total + entry.trackDuration;
+    }
+    return total;
 }
 
 Track::~Track() = default;
@@ -200,6 +217,9 @@ bool Track::settleTimings(bool afterFragments)
     m_editedStart = m_editList
         ? qMax<qint64>(0, m_editList->firstNonEmptyEntry().mediaTime - m_sampleTable->earliestPresentationTime())
         : 0;
+    // Empty edits before the media delay the whole track against the others (a sound track that
+    // starts half a second into the movie), with or without the rest of the edit list followed.
+    m_movieStartSeconds = m_editList ? double(m_editList->leadingEmptyDuration()) / double(m_movieTimeScale) : 0;
     if (!m_editList || hasVariableDurations()) {
         m_editList.reset();
         if (!hasVariableDurations() || acceptsVariableDurations()) {
@@ -221,14 +241,17 @@ bool Track::settleTimings(bool afterFragments)
                 qCWarning(Media::lcFileFormat) << "Mov::Track: can't be sure if edit list "
                                                << "uses composition time or decode time.";
         } else {
-            m_editStart = m - p;
+            // Both come from the file: a start past any time a track holds stays past it.
+            if (__builtin_sub_overflow(m, p, &m_editStart))
+                m_editStart = std::numeric_limits<qint64>::max();
         }
         // An edit that starts inside a frame (a cut at a time between frames) begins with the next
         // whole frame; the frame it cuts into is not shown. Audio instead starts with the packet
         // that holds the edit's start: an edit past an encoder's priming cuts into the first packet,
         // whose samples the rest decode from.
         const qint64 step = qint64(m_frameDuration);
-        if (step > 0 && m_editStart % step != 0 && !isAudio()) {
+        if (step > 0 && m_editStart % step != 0 && !isAudio()
+            && m_editStart < std::numeric_limits<qint64>::max() - step) {
             const qint64 shift = step - m_editStart % step;
             m_editStart += shift;
             m_duration -= double(shift);
@@ -352,9 +375,13 @@ bool Track::findEditedSample(qint64 frame) const
 
 qint64 Track::timeOfFrame(qint64 frame) const
 {
-    if (hasVariableDurations())
-        return m_sampleTable->decodeTime(frame) + m_editStart;
-    return frame * qint64(m_frameDuration) + m_editStart;
+    // A time beyond 64 bits lies past every sample.
+    qint64 time = 0;
+    const bool beyond = hasVariableDurations()
+        ? __builtin_add_overflow(m_sampleTable->decodeTime(frame), m_editStart, &time)
+        : __builtin_mul_overflow(frame, qint64(m_frameDuration), &time)
+            || __builtin_add_overflow(time, m_editStart, &time);
+    return beyond ? std::numeric_limits<qint64>::max() : time;
 }
 
 std::optional<qint64> Track::sampleForFrame(qint64 frame) const
@@ -390,7 +417,11 @@ qint64 Track::editDuration() const
     if (!m_editList || m_movieTimeScale <= 0)
         return 0;
     const EditList::Entry entry = m_editList->firstNonEmptyEntry();
-    return qint64(std::floor(double(entry.trackDuration) / double(m_movieTimeScale) * double(mediaTimeScale()) + 0.5));
+    const double units
+        = std::floor(double(entry.trackDuration) / double(m_movieTimeScale) * double(mediaTimeScale()) + 0.5);
+    // An edit longer than 64 bits of media units holds every sample; the rounding cannot wrap it.
+    constexpr double most = 9.0e18;
+    return qint64(qBound(-most, units, most));
 }
 
 } // namespace Mov

@@ -46,6 +46,8 @@ struct EditList
     static std::optional<EditList> read(Binary::Reader edts);
     // The first entry that is not an empty edit; three -1 values when there is none.
     Entry firstNonEmptyEntry() const;
+    // The length of the empty edits before that entry, in the movie time scale.
+    qint64 leadingEmptyDuration() const;
 
     QVector<Entry> entries;
 };
@@ -104,6 +106,9 @@ public:
     qint64 editedDuration() const { return m_editedDuration; }
     // Where the edit list starts the track, in media units; 0 without one.
     qint64 editedStart() const { return m_editedStart; }
+    // Where the track's first frame plays in the movie, in seconds: the length of the empty edits
+    // that lead its edit list (a stream that starts late); 0 without them.
+    double movieStartSeconds() const { return m_movieStartSeconds; }
     const QByteArray& matrix() const { return m_matrix; }
 
     const SampleTable& sampleTable() const { return *m_sampleTable; }
@@ -144,6 +149,7 @@ private:
     qint64 m_editStart = 0;
     qint64 m_editedDuration = 0;
     qint64 m_editedStart = 0;
+    double m_movieStartSeconds = 0;
     double m_duration = 0;
     double m_frameDuration = 0;
 };

@@ -26,6 +26,10 @@ namespace {
 
 constexpr int BaseBufferFrames = 6000;
 constexpr int HighestServedFrequency = 768000;
+// A frame's audio comes whole, however long the frame (a still shown for seconds): up to a minute,
+// read in parts of a second, and no more bytes than a section holds.
+constexpr int LongestFrameSeconds = 60;
+constexpr qint64 MaxRequestBytes = qint64(1) << 30;
 
 } // namespace
 
@@ -33,9 +37,16 @@ class GeneralUncompressedAudioStream::GeneralUncompressedAudioStreamPrivate
 {
 public:
     bool addStream(AudioStream* stream);
+    // Each stream's buffers hold a part of at most a second, the combined ones the whole request.
     bool allocateBuffers(int frames);
+    int partLimitFrames() const
+    {
+        return qMax(BaseBufferFrames, qMin(decodedSpec.frequency(), HighestServedFrequency));
+    }
     void fill(int index, InterleavedAudio view, InterleavedAudio rawView);
     void drop(int index, qint64 frames);
+    // What each stream hands out after a seek: decoded audio before the point, silence before its start.
+    void takeSeekPoints();
 
     Container* container = nullptr;
     bool skipDolbyEPairs = false;
@@ -44,6 +55,8 @@ public:
     AudioPacking rawOutputPacking;
     QList<AudioStream*> streams;
     std::vector<std::unique_ptr<AudioDecoder>> decoders;
+    // Per stream, the sample frames of silence still to come before its own audio.
+    QList<qint64> silence;
     QList<OwnedInterleavedAudio> decodedBuffers;
     QList<OwnedInterleavedAudio> rawBuffers;
     OwnedInterleavedAudio combinedDecoded;
@@ -51,6 +64,7 @@ public:
     AudioSpec decodedSpec;
     AudioSpec rawSpec;
     int bufferFrames = 0;
+    int partFrames = 0;
 };
 
 bool GeneralUncompressedAudioStream::GeneralUncompressedAudioStreamPrivate::addStream(AudioStream* stream)
@@ -98,6 +112,7 @@ bool GeneralUncompressedAudioStream::GeneralUncompressedAudioStreamPrivate::addS
     if (askedForData && decoder->outputSpec().channels() != stream->channelCount())
         stream->setChannelCountInStream(decoder->outputSpec().channels());
     streams.append(stream);
+    silence.append(0);
     decoders.push_back(std::move(decoder));
     return result;
 }
@@ -106,12 +121,13 @@ bool GeneralUncompressedAudioStream::GeneralUncompressedAudioStreamPrivate::allo
 {
     QList<OwnedInterleavedAudio> decoded;
     QList<OwnedInterleavedAudio> raw;
+    const int part = qMin(frames, partLimitFrames());
     for (const std::unique_ptr<AudioDecoder>& decoder : decoders) {
-        decoded.append(OwnedInterleavedAudio(decoder->outputSpec(), frames));
-        if (decoded.last().toInterleavedAudio().section().length() < decoder->outputSpec().storageByteCount(frames))
+        decoded.append(OwnedInterleavedAudio(decoder->outputSpec(), part));
+        if (decoded.last().toInterleavedAudio().section().length() < decoder->outputSpec().storageByteCount(part))
             return false;
         if (produceRawDecoded)
-            raw.append(OwnedInterleavedAudio(decoder->inputSpec(), frames));
+            raw.append(OwnedInterleavedAudio(decoder->inputSpec(), part));
     }
     OwnedInterleavedAudio combined(decodedSpec, frames);
     if (combined.toInterleavedAudio().section().length() < decodedSpec.storageByteCount(frames))
@@ -122,6 +138,7 @@ bool GeneralUncompressedAudioStream::GeneralUncompressedAudioStreamPrivate::allo
     if (produceRawDecoded)
         combinedRaw = OwnedInterleavedAudio(rawSpec, frames);
     bufferFrames = frames;
+    partFrames = part;
     return true;
 }
 
@@ -130,6 +147,16 @@ void GeneralUncompressedAudioStream::GeneralUncompressedAudioStreamPrivate::fill
 {
     AudioStream* stream = streams.at(index);
     AudioDecoder& decoder = *decoders.at(size_t(index));
+    const int quiet = int(qMin<qint64>(silence.at(index), view.sampleCount()));
+    if (quiet > 0) {
+        view.left(quiet).clear();
+        view = view.toEndFrom(quiet);
+        if (!rawView.isNull()) {
+            rawView.left(quiet).clear();
+            rawView = rawView.toEndFrom(quiet);
+        }
+        silence[index] -= quiet;
+    }
     const auto take = [&] {
         const int n = qMin(view.sampleCount(), decoder.samplesAvailableCount());
         if (n <= 0)
@@ -164,11 +191,20 @@ void GeneralUncompressedAudioStream::GeneralUncompressedAudioStreamPrivate::fill
 // Decoded audio before the point sought: read through the stream's own buffers and let go.
 void GeneralUncompressedAudioStream::GeneralUncompressedAudioStreamPrivate::drop(int index, qint64 frames)
 {
-    while (frames > 0 && bufferFrames > 0) {
-        const int n = int(qMin<qint64>(frames, bufferFrames));
+    while (frames > 0 && partFrames > 0) {
+        const int n = int(qMin<qint64>(frames, partFrames));
         fill(index, decodedBuffers.at(index).toInterleavedAudio().left(n),
              produceRawDecoded ? rawBuffers.at(index).toInterleavedAudio().left(n) : InterleavedAudio());
         frames -= n;
+    }
+}
+
+void GeneralUncompressedAudioStream::GeneralUncompressedAudioStreamPrivate::takeSeekPoints()
+{
+    for (int i = 0; i < streams.size(); ++i) {
+        silence[i] = 0;
+        drop(i, streams.at(i)->takeSamplesBeforeSeekPoint());
+        silence[i] = qMax<qint64>(0, streams.at(i)->takeSilenceBeforeSeekPoint());
     }
 }
 
@@ -222,8 +258,7 @@ bool GeneralUncompressedAudioStream::initialize()
         return false;
     }
     // A stream may start with packets decoded only to prepare its decoder (an encoder's priming).
-    for (int i = 0; i < d->streams.size(); ++i)
-        d->drop(i, d->streams.at(i)->takeSamplesBeforeSeekPoint());
+    d->takeSeekPoints();
     return result;
 }
 
@@ -289,7 +324,7 @@ InterleavedAudio GeneralUncompressedAudioStream::getAudio(int count)
 
 int GeneralUncompressedAudioStream::maxRequestFrames()
 {
-    return qMax(BaseBufferFrames, qMin(d->decodedSpec.frequency(), HighestServedFrequency));
+    return d->partLimitFrames() * LongestFrameSeconds;
 }
 
 bool GeneralUncompressedAudioStream::getAudio(int count, InterleavedAudio& decoded, InterleavedAudio& raw)
@@ -301,7 +336,8 @@ bool GeneralUncompressedAudioStream::getAudio(int count, InterleavedAudio& decod
     // A fixed 6000-frame ceiling cuts off a frame's audio above 144 kHz at 24 frames per second; the
     // buffers grow to what a frame needs instead.
     if (count > d->bufferFrames) {
-        if (count > maxRequestFrames()) {
+        if (count > maxRequestFrames() || d->decodedSpec.storageByteCount(count) > MaxRequestBytes
+            || (d->produceRawDecoded && d->rawSpec.storageByteCount(count) > MaxRequestBytes)) {
             qCWarning(lcReader) << "Media::GeneralUncompressedAudioStream: too many samples requested" << count;
             return false;
         }
@@ -311,21 +347,25 @@ bool GeneralUncompressedAudioStream::getAudio(int count, InterleavedAudio& decod
             return false;
         }
     }
-    QList<InterleavedAudio> views;
-    QList<InterleavedAudio> rawViews;
-    for (int i = 0; i < d->streams.size(); ++i) {
-        const InterleavedAudio view = d->decodedBuffers.at(i).toInterleavedAudio().left(count);
-        const InterleavedAudio rawView
-            = d->produceRawDecoded ? d->rawBuffers.at(i).toInterleavedAudio().left(count) : InterleavedAudio();
-        d->fill(i, view, rawView);
-        views.append(view);
-        rawViews.append(rawView);
-    }
     decoded = d->combinedDecoded.toInterleavedAudio().left(count);
-    decoded.interleave(views);
-    if (d->produceRawDecoded) {
+    if (d->produceRawDecoded)
         raw = d->combinedRaw.toInterleavedAudio().left(count);
-        raw.interleave(rawViews);
+    for (int done = 0; done < count;) {
+        const int n = qMin(d->partFrames, count - done);
+        QList<InterleavedAudio> views;
+        QList<InterleavedAudio> rawViews;
+        for (int i = 0; i < d->streams.size(); ++i) {
+            const InterleavedAudio view = d->decodedBuffers.at(i).toInterleavedAudio().left(n);
+            const InterleavedAudio rawView
+                = d->produceRawDecoded ? d->rawBuffers.at(i).toInterleavedAudio().left(n) : InterleavedAudio();
+            d->fill(i, view, rawView);
+            views.append(view);
+            rawViews.append(rawView);
+        }
+        decoded.toEndFrom(done).left(n).interleave(views);
+        if (d->produceRawDecoded)
+            raw.toEndFrom(done).left(n).interleave(rawViews);
+        done += n;
     }
     return true;
 }
@@ -334,8 +374,7 @@ int GeneralUncompressedAudioStream::resetDecoders()
 {
     for (const std::unique_ptr<AudioDecoder>& decoder : d->decoders)
         decoder->reset();
-    for (int i = 0; i < d->streams.size(); ++i)
-        d->drop(i, d->streams.at(i)->takeSamplesBeforeSeekPoint());
+    d->takeSeekPoints();
     return int(d->decoders.size());
 }
 

@@ -39,7 +39,7 @@ public:
     int resetDecoders() override;
 
     // The largest request served: a video frame's worth of audio at any frequency up to 768 kHz and
-    // frame rates down to one per second.
+    // frame rates down to one a minute (a still shown that long), read in parts of a second.
     int maxRequestFrames();
 
     // The decoder for a stream's audio encoding; none when the encoding is not handled. The Dolby

@@ -69,3 +69,22 @@ recipes+=(
   "qtmux-frag-pcm.mov|gst|$gstTone audio/x-raw,format=S16LE,channels=2,rate=48000 ! qtmux fragment-duration=100"
   "qtmux-frag-s24le.mov|gst|$gstTone audio/x-raw,format=S24LE,channels=2,rate=48000 ! qtmux fragment-duration=100"
 )
+# Streams that start late, as GStreamer's muxers write them: an empty edit of half a second before
+# the sound (PCM by qtmux, AAC by mp4mux), and one of 0.3 s before the picture (under a tone whose
+# phase 0.3 s on is not its phase at the start).
+gstLatePicture="videotestsrc pattern=ball num-buffers=25 ! video/x-raw,format=I420,width=64,height=48,framerate=25/1 ! x264enc ! mux."
+gstLateTone="audiotestsrc timestamp-offset=500000000 num-buffers=10 samplesperbuffer=1920 ! audio/x-raw"
+recipes+=(
+  "qtmux-late-sound.mov|gst|$gstLatePicture $gstLateTone,format=S16LE,channels=2,rate=48000 ! mux. qtmux name=mux"
+  "mp4mux-late-aac.mp4|gst|$gstLatePicture $gstLateTone,channels=2,rate=48000 ! avenc_aac ! mux. mp4mux name=mux"
+  "qtmux-late-picture.mov|gst|videotestsrc pattern=ball timestamp-offset=300000000 num-buffers=25 ! video/x-raw,format=I420,width=64,height=48,framerate=25/1 ! x264enc ! mux. audiotestsrc freq=437 num-buffers=10 samplesperbuffer=1920 ! audio/x-raw,format=S16LE,channels=2,rate=48000 ! mux. qtmux name=mux"
+)
+# Opus, which the reader does not decode, in MP4 from ffmpeg and mp4mux.
+recipes+=(
+  "opus.mp4|file|${movPicture[*]} ${movTone[*]} -c:v libx264 -g 8 -c:a libopus"
+  "mp4mux-opus.mp4|gst|$gstLatePicture audiotestsrc num-buffers=10 samplesperbuffer=1920 ! audio/x-raw,rate=48000,channels=2 ! opusenc ! mux. mp4mux name=mux"
+)
+# One picture shown for four seconds (a frame rate of 1/4) over four seconds of AAC.
+recipes+=(
+  "still-4s-aac.mp4|file|-f lavfi -i testsrc=size=64x48:rate=1/4:duration=4 -f lavfi -i sine=frequency=440:sample_rate=48000:duration=4 -c:v libx264 -c:a aac"
+)
