@@ -644,7 +644,7 @@ void Tray::TrayPrivate::onFileDropped(QString s)
     if (!shown.isValid() || imported.isEmpty())
         return;
     importer->apply(shown);
-    if (Logging::Panel* panel = Logging::Panel::instance())
+    if (Logging::Panel* panel = Logging::Panel::current())
         panel->importMetaData(imported);
 }
 

@@ -56,7 +56,7 @@ QVariantMap storedEntry(const QString& name, const QString& in, const QString& o
 struct PanelSession
 {
     explicit PanelSession(const QList<QVariantMap>& stored)
-        : panel(Panel::instance())
+        : panel(Panel::current())
     {
         for (const QVariantMap& entry : stored)
             f.store.addLogEntry(entry);
@@ -146,16 +146,17 @@ private slots:
         m_settings.reset(new Testing::TemporarySettings);
         // The template's log field becomes a column only when the registry exists before the model.
         SearchWidgetsTest::ensureRegistry();
-        QVERIFY(!Panel::instance());
-        m_widget.reset(new QWidget);
-        Panel::setPanelWidget(m_widget.get());
-        QVERIFY(Panel::instance());
-        QCOMPARE(Logging::LogList::current(), Panel::instance());
+        QVERIFY(!Panel::current());
+        // The process's panel, never freed, as the main window's.
+        auto* made = new Panel;
+        QCOMPARE(Logging::LogList::current(), made);
+        QCOMPARE(Panel::current(), made);
+        m_widget = made->page();
         QCOMPARE(m_widget->objectName(), QStringLiteral("LoggingPanel"));
         m_widget->resize(900, 500);
         m_widget->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_widget.get()));
-        QApplication::setActiveWindow(m_widget.get());
+        QVERIFY(QTest::qWaitForWindowExposed(m_widget));
+        QApplication::setActiveWindow(m_widget);
     }
 
     // At the last row the player's position closes an open entry and starts the next one; the next
@@ -537,7 +538,7 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QList<int>, ratings);
         Settings::instance()->setValue(Logging::SettingsKeys::highlightRows(), text);
-        QCOMPARE(Panel::instance()->delegate()->highlightedRatings(), ratings);
+        QCOMPARE(Panel::current()->delegate()->highlightedRatings(), ratings);
     }
 
     // Rows of a highlighted rating get lines in their rating colour along the top and bottom of
@@ -579,7 +580,7 @@ private slots:
         QFETCH(QVariant, value);
         QFETCH(double, ratio);
         Settings::instance()->setValue(Logging::SettingsKeys::displayAspectRatio(), value);
-        QCOMPARE(Panel::instance()->delegate()->aspectRatio().toDouble(), ratio);
+        QCOMPARE(Panel::current()->delegate()->aspectRatio().toDouble(), ratio);
         Settings::instance()->remove(Logging::SettingsKeys::displayAspectRatio());
     }
 
@@ -636,7 +637,7 @@ private slots:
 
 private:
     std::unique_ptr<Testing::TemporarySettings> m_settings;
-    std::unique_ptr<QWidget> m_widget;
+    QWidget* m_widget = nullptr;
 };
 
 } // namespace LoggingPanelTests

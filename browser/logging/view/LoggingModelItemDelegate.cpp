@@ -3,7 +3,6 @@
 #include "assets/custom/CustomField.h"
 #include "browser/BrowserLogging.h"
 #include "browser/logging/LoggingModel.h"
-#include "browser/logging/view/LoggingPanel.h"
 #include "interchange/NleLabelColours.h"
 #include "logentries/undo/QuarnCmdUpdateLog.h"
 #include "logentries/undo/QuarnUndoStack.h"
@@ -18,6 +17,7 @@
 #include <QtGui/QKeyEvent>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
+#include <QtWidgets/QAbstractItemView>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QTextEdit>
@@ -59,12 +59,21 @@ LoggingModel* loggingModelOf(const QAbstractItemModel* model, const QModelIndex&
     return logging;
 }
 
-// Edits go to the row they were made on; with several rows selected they go nowhere, so that an edit
-// never looks as if it reached them all.
-bool severalLogRowsSelected()
+// Edits go to the row they were made on; with several rows of the delegate's own view (its parent)
+// selected they go nowhere, so that an edit never looks as if it reached them all.
+bool severalLogRowsSelected(const QObject* delegate)
 {
-    Panel* panel = Panel::instance();
-    return panel && panel->selectedEntries().size() > 1;
+    const auto* view = qobject_cast<const QAbstractItemView*>(delegate->parent());
+    if (!view || !view->selectionModel())
+        return false;
+    int rows = 0;
+    for (const QModelIndex& row : view->selectionModel()->selectedRows(LoggingModel::NameColumn)) {
+        QModelIndex source;
+        const LoggingModel* logging = loggingModelOf(row.model(), row, &source);
+        if (logging && logging->entryAt(source) && ++rows > 1)
+            return true;
+    }
+    return false;
 }
 
 void pushLogUpdate(QuarnCmdUpdateLog* command)
@@ -279,7 +288,7 @@ void LoggingModelItemDelegate::setModelData(QWidget* editor, QAbstractItemModel*
     if (!logging)
         return;
     const LogListEntry* found = logging->entryAt(source);
-    if (!found || severalLogRowsSelected())
+    if (!found || severalLogRowsSelected(this))
         return;
     LogListEntry entry = *found;
     const int id = entry.id();
@@ -344,7 +353,7 @@ bool LoggingModelItemDelegate::editorEvent(QEvent* event, QAbstractItemModel* mo
     QModelIndex source;
     LoggingModel* logging = loggingModelOf(model, index, &source);
     const QVariant current = index.data(Qt::UserRole);
-    if (!(option.state & QStyle::State_Enabled) || !current.isValid() || !logging || severalLogRowsSelected())
+    if (!(option.state & QStyle::State_Enabled) || !current.isValid() || !logging || severalLogRowsSelected(this))
         return false;
     int rating = 0;
     switch (event->type()) {

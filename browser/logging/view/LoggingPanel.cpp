@@ -42,12 +42,6 @@ namespace Logging {
 
 namespace {
 
-QPointer<QWidget>& loggingPanelWidget()
-{
-    static QPointer<QWidget> widget;
-    return widget;
-}
-
 const QString pendingThumbnailName = QStringLiteral("_pending_");
 
 } // namespace
@@ -115,7 +109,8 @@ public:
     // destroyed, when it can no longer be asked for its viewport.
     QWidget* tableViewport = nullptr;
     Panel* q;
-    QWidget* panelWidget;
+    // Owned: deleted with the panel unless a window that adopted it went first.
+    QPointer<QWidget> panelWidget;
     std::unique_ptr<LoggingSortModel> sortModel;
     std::unique_ptr<LoggingModel> model;
     Quarn::SequencePtr sequence;
@@ -138,8 +133,7 @@ Panel::PanelPrivate::PanelPrivate(Panel* panel, QWidget* widget)
     : q(panel)
     , panelWidget(widget)
 {
-    if (panelWidget->objectName().isEmpty())
-        panelWidget->setObjectName(QStringLiteral("LoggingPanel"));
+    panelWidget->setObjectName(QStringLiteral("LoggingPanel"));
     panelWidget->resize(310, 408);
     QSizePolicy policy(QSizePolicy::MinimumExpanding, QSizePolicy::Preferred);
     policy.setHorizontalStretch(0);
@@ -172,7 +166,7 @@ Panel::PanelPrivate::PanelPrivate(Panel* panel, QWidget* widget)
     loggingTableView->setModel(sortModel.get());
     loggingTableView->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked
                                       | QAbstractItemView::EditKeyPressed);
-    delegate = new LoggingModelItemDelegate(this);
+    delegate = new LoggingModelItemDelegate(loggingTableView);
     delegate->setAspectRatio(aspectRatio());
     loggingTableView->setItemDelegate(delegate);
     onHighlightsChanged();
@@ -741,27 +735,14 @@ void Panel::PanelPrivate::onExport()
     dialog.exec();
 }
 
-void Panel::setPanelWidget(QWidget* widget)
+Panel* Panel::current()
 {
-    loggingPanelWidget() = widget;
+    return qobject_cast<Panel*>(LogList::current());
 }
 
-Panel* Panel::instance()
-{
-    static Panel* panel = nullptr;
-    if (panel)
-        return panel;
-    QWidget* widget = loggingPanelWidget();
-    if (!widget)
-        return nullptr;
-    panel = new Panel(nullptr, widget);
-    setCurrent(panel);
-    return panel;
-}
-
-Panel::Panel(QObject* parent, QWidget* widget)
+Panel::Panel(QObject* parent)
     : LogList(parent)
-    , d(new PanelPrivate(this, widget))
+    , d(new PanelPrivate(this, new QWidget))
 {
     d->setParent(this);
     if (SplashScreen* splash = SplashScreen::instance())
@@ -773,9 +754,18 @@ Panel::Panel(QObject* parent, QWidget* widget)
     connect(model, &QAbstractItemModel::modelReset, d, &PanelPrivate::onModelReset);
     connect(model, &LoggingModel::remoteLogEntryChangeStart, d, &PanelPrivate::onRemoteLogEntryChangeStart);
     connect(model, &LoggingModel::remoteLogEntryChangeEnd, d, &PanelPrivate::onRemoteLogEntryChangeEnd);
+    setCurrent(this);
 }
 
-Panel::~Panel() = default;
+Panel::~Panel()
+{
+    delete d->panelWidget.data();
+}
+
+QWidget* Panel::page() const
+{
+    return d->panelWidget;
+}
 
 int Panel::entryCount() const
 {
