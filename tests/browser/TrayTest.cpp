@@ -247,7 +247,7 @@ private slots:
         QCOMPARE(trayTabTexts(tray), (QStringList{"Page", "Settings", "Metadata"}));
         QCOMPARE(trayPages(tray), (QStringList{"metaDataFrame", "inputPageFrame", "outputPageFrame"}));
 
-        QLayout* layout = tray.findChild<QWidget*>(QStringLiteral("scrollAreaWidgetContents"))->layout();
+        QLayout* layout = tray.findChild<QWidget*>(QStringLiteral("panelsContents"))->layout();
         QStringList found;
         for (int i = 0; i < layout->count(); ++i) {
             QWidget* widget = layout->itemAt(i)->widget();
