@@ -290,8 +290,7 @@ Dozorod::DozorodPrivate::DozorodPrivate(Dozorod* owner)
     if (channelBar)
         connect(channelBar, &Ingest::Channels::currentConfigurationChanged, this,
                 &DozorodPrivate::onCurrentConfigurationChanged);
-    if (Logging::Panel* logPanel = Logging::Panel::current())
-        connect(logPanel, &Logging::LogList::entryActivated, this, &DozorodPrivate::onLogEntryActivated);
+    connect(logPanel, &Logging::LogList::entryActivated, this, &DozorodPrivate::onLogEntryActivated);
     if (Markers::Panel* markerPanel = Markers::Panel::current())
         connect(markerPanel, &Markers::MarkerList::markerActivated, this, &DozorodPrivate::onMarkerEntryActivated);
     connect(tray, &Tray::clipActivated, this, &DozorodPrivate::onTrayFileActivated);
