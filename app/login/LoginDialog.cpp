@@ -128,7 +128,7 @@ void LoginDialog::LoginDialogPrivate::buildForm()
     buildID = new QLabel(q);
     buildID->setObjectName(QStringLiteral("buildID"));
     buttonBox = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, Qt::Horizontal, q);
-    buttonBox->setObjectName(QStringLiteral("buttonBox"));
+    buttonBox->setObjectName(QStringLiteral("loginButtons"));
     lastRow->addWidget(buildID);
     lastRow->addWidget(buttonBox);
     layout->addLayout(lastRow);

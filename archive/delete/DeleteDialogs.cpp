@@ -36,7 +36,7 @@ QPushButton* dialogButton(QWidget* parent, const char* name, const QString& text
 QHBoxLayout* buttonRow(QPushButton* ok, QPushButton* cancel)
 {
     auto* row = new QHBoxLayout;
-    row->setObjectName(QStringLiteral("horizontalLayout"));
+    row->setObjectName(QStringLiteral("buttonRow"));
     row->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
     row->addWidget(ok);
     row->addWidget(cancel);
@@ -70,7 +70,7 @@ public:
         dialog->resize(660, 720);
         dialog->setProperty("quarn-custom-dialog", QStringLiteral("light"));
         auto* layout = new QVBoxLayout(dialog);
-        layout->setObjectName(QStringLiteral("verticalLayout"));
+        layout->setObjectName(QStringLiteral("dialogLayout"));
         auto* views = new QHBoxLayout;
         views->setObjectName(QStringLiteral("views"));
         const QList<std::tuple<const char*, const char*, int>> buttons{
@@ -243,7 +243,7 @@ public:
         dialog->resize(440, 230);
         dialog->setProperty("quarn-custom-dialog", QStringLiteral("light"));
         auto* layout = new QVBoxLayout(dialog);
-        layout->setObjectName(QStringLiteral("verticalLayout"));
+        layout->setObjectName(QStringLiteral("dialogLayout"));
         auto* title = new QLabel(QCoreApplication::translate(context, "Confirm Deletion"), dialog);
         title->setObjectName(QStringLiteral("title"));
         QFont font = title->font();

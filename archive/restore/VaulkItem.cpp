@@ -366,7 +366,7 @@ void VaulkItem::VaulkItemPrivate::buildForm()
     headerFrame->setObjectName(QStringLiteral("header_frame"));
     headerFrame->setMaximumHeight(40);
     auto* header = new QHBoxLayout(headerFrame);
-    header->setObjectName(QStringLiteral("horizontalLayout"));
+    header->setObjectName(QStringLiteral("headerLayout"));
     header->setSpacing(2);
     header->setContentsMargins(9, 5, 9, 5);
     headerIcon = new QLabel(headerFrame);
@@ -407,12 +407,12 @@ void VaulkItem::VaulkItemPrivate::buildForm()
     detailsFrame->setFrameShadow(QFrame::Raised);
     detailsFrame->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     auto* detailsLayout = new QVBoxLayout(detailsFrame);
-    detailsLayout->setObjectName(QStringLiteral("verticalLayout"));
+    detailsLayout->setObjectName(QStringLiteral("detailsLayout"));
     detailsLayout->setContentsMargins(0, 0, 0, 0);
     auto* subwidget = new QWidget(detailsFrame);
     subwidget->setObjectName(QStringLiteral("details_subwidget"));
     auto* form = new QFormLayout(subwidget);
-    form->setObjectName(QStringLiteral("formLayout"));
+    form->setObjectName(QStringLiteral("detailsForm"));
     const auto formLabel = [&](const char* name, const QString& text) {
         auto* label = new QLabel(text, subwidget);
         label->setObjectName(QString::fromLatin1(name));

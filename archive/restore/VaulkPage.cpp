@@ -76,7 +76,7 @@ public:
         header->setFrameShadow(QFrame::Raised);
         header->setProperty("quarn-frame", QStringLiteral("sunken-top"));
         auto* headerLayout = new QHBoxLayout(header);
-        headerLayout->setObjectName(QStringLiteral("horizontalLayout"));
+        headerLayout->setObjectName(QStringLiteral("headerLayout"));
         headerLayout->setSpacing(0);
         const QMargins margins = headerLayout->contentsMargins();
         headerLayout->setContentsMargins(margins.left(), 3, 2, 3);
@@ -109,7 +109,7 @@ public:
         jobs->setObjectName(QStringLiteral("vaulk_jobs"));
         jobs->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
         auto* jobsInner = new QVBoxLayout(jobs);
-        jobsInner->setObjectName(QStringLiteral("verticalLayout"));
+        jobsInner->setObjectName(QStringLiteral("jobsLayout"));
         jobsInner->setSpacing(0);
         jobsInner->setContentsMargins(0, 0, 0, 0);
         auto* scroll = new QScrollArea(jobs);
@@ -117,7 +117,7 @@ public:
         scroll->setFrameShape(QFrame::NoFrame);
         scroll->setWidgetResizable(true);
         auto* contents = new QFrame;
-        contents->setObjectName(QStringLiteral("scrollAreaWidgetContents"));
+        contents->setObjectName(QStringLiteral("jobsContents"));
         contents->setFrameShape(QFrame::StyledPanel);
         contents->setFrameShadow(QFrame::Sunken);
         contents->setGeometry(0, 0, 460, 350);

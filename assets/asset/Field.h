@@ -39,6 +39,7 @@ QDataStream& operator<<(QDataStream& stream, Quarn::Field field);
 QDataStream& operator>>(QDataStream& stream, Quarn::Field& field);
 
 Q_DECLARE_METATYPE(Quarn::Field)
+Q_DECLARE_METATYPE(Quarn::ChangeSource)
 
 namespace Assets {
 

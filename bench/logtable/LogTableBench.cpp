@@ -82,10 +82,10 @@ int main(int argc, char** argv)
             in.addFrames(5).toString(Media::Timecode::FormatWithRate), QStringLiteral("Comment of entry %1").arg(i)));
     }
 
-    QWidget page;
+    // The process's panel, never freed, as the main window's.
+    auto* panel = new Logging::Panel;
+    QWidget& page = *panel->page();
     page.resize(tableSize);
-    Logging::Panel::setPanelWidget(&page);
-    Logging::Panel* panel = Logging::Panel::instance();
     Logging::QuarnLogDataProvider provider;
     panel->model()->setFlushInterval(3600000);
     panel->setLogDataProvider(&provider);

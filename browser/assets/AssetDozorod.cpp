@@ -229,18 +229,18 @@ void AssetDozorod::AssetDozorodPrivate::buildForm()
     browser->resize(446, 679);
     browser->setFrameShape(QFrame::NoFrame);
     auto* layout = new QVBoxLayout(browser);
-    layout->setObjectName(QStringLiteral("verticalLayout"));
+    layout->setObjectName(QStringLiteral("browserLayout"));
     layout->setSpacing(0);
     layout->setContentsMargins(0, 0, 0, 0);
 
     toolFrame = new QFrame(browser);
-    toolFrame->setObjectName(QStringLiteral("frame"));
+    toolFrame->setObjectName(QStringLiteral("toolFrame"));
     toolFrame->setFixedHeight(46);
     toolFrame->setFrameShape(QFrame::StyledPanel);
     toolFrame->setFrameShadow(QFrame::Raised);
     toolFrame->setProperty("quarn-frame", QStringLiteral("sunken-top"));
     auto* tools = new QHBoxLayout(toolFrame);
-    tools->setObjectName(QStringLiteral("horizontalLayout"));
+    tools->setObjectName(QStringLiteral("toolsLayout"));
     tools->setSpacing(0);
     tools->setContentsMargins(0, 0, 0, 0);
     auto fixedSpace

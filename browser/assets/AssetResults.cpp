@@ -29,17 +29,16 @@ AssetResults::AssetResultsPrivate::AssetResultsPrivate(AssetResults* owner)
     : bar(owner)
 {
     bar->setObjectName(QStringLiteral("AssetPagedResults"));
-    bar->setWindowTitle(QCoreApplication::translate("AssetPagedResults", "Form"));
     bar->resize(355, 23);
     auto* layout = new QHBoxLayout(bar);
-    layout->setObjectName(QStringLiteral("horizontalLayout"));
+    layout->setObjectName(QStringLiteral("pagingLayout"));
     layout->setContentsMargins(0, 0, 0, 0);
     previous = new QPushButton(QCoreApplication::translate("AssetPagedResults", "Previous"), bar);
     previous->setObjectName(QStringLiteral("pushButton_prev"));
     layout->addWidget(previous);
     layout->addItem(new QSpacerItem(56, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
     label = new QLabel(QCoreApplication::translate("AssetPagedResults", "what of what"), bar);
-    label->setObjectName(QStringLiteral("label"));
+    label->setObjectName(QStringLiteral("pageLabel"));
     QFont italic = label->font();
     italic.setItalic(true);
     label->setFont(italic);

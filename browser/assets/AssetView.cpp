@@ -126,7 +126,7 @@ void AssetView::MediaViewPrivate::buildForm()
     policy.setVerticalStretch(1);
     view->setSizePolicy(policy);
     auto* layout = new QVBoxLayout(view);
-    layout->setObjectName(QStringLiteral("verticalLayout"));
+    layout->setObjectName(QStringLiteral("viewLayout"));
     layout->setSpacing(0);
     layout->setContentsMargins(0, 0, 0, 0);
     stack = new QStackedWidget(view);

@@ -564,7 +564,7 @@ void AssetViewActions::onImport()
         importer->apply(entry);
         emit m_view->entryChosen(entry);
         // The panels now show the entry: its imported log entries and markers go to the logging panel.
-        if (Logging::Panel* panel = Logging::Panel::instance())
+        if (Logging::Panel* panel = Logging::Panel::current())
             panel->importMetaData(imported);
         if (current.isValid())
             emit m_view->entryChosen(current);

@@ -412,7 +412,7 @@ void DownloadProxyDialog::DownloadProxyDialogPrivate::buildForm()
     table->setContextMenuPolicy(Qt::CustomContextMenu);
     layout->addWidget(table, 1);
     auto* toLabel = new QLabel(DownloadProxyDialog::tr("Download to:"), dialog);
-    toLabel->setObjectName(QStringLiteral("label"));
+    toLabel->setObjectName(QStringLiteral("downloadToLabel"));
     layout->addWidget(toLabel);
     auto* pathRow = new QHBoxLayout;
     pathEdit = new QLineEdit(dialog);
@@ -423,7 +423,7 @@ void DownloadProxyDialog::DownloadProxyDialogPrivate::buildForm()
     pathRow->addWidget(pathButton);
     layout->addLayout(pathRow);
     buttonBox = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Close, Qt::Horizontal, dialog);
-    buttonBox->setObjectName(QStringLiteral("buttonBox"));
+    buttonBox->setObjectName(QStringLiteral("dialogButtons"));
     okButton()->setText(DownloadProxyDialog::tr("Download"));
     closeButton()->setText(DownloadProxyDialog::tr("Close"));
     layout->addWidget(buttonBox);

@@ -85,7 +85,7 @@ public:
         pane->setObjectName(QStringLiteral("MediaSpaceDozorod"));
         pane->resize(542, 386);
         auto* layout = new QVBoxLayout(pane);
-        layout->setObjectName(QStringLiteral("verticalLayout"));
+        layout->setObjectName(QStringLiteral("paneLayout"));
         layout->setContentsMargins(0, 0, 0, 0);
         treeView = new HighlightedTreeView(pane);
         treeView->setObjectName(QStringLiteral("treeView"));
@@ -97,11 +97,11 @@ public:
         filterWidget = new QWidget(pane);
         filterWidget->setObjectName(QStringLiteral("filterWidget"));
         auto* row = new QHBoxLayout(filterWidget);
-        row->setObjectName(QStringLiteral("horizontalLayout"));
+        row->setObjectName(QStringLiteral("filterLayout"));
         row->setSpacing(4);
         row->setContentsMargins(0, 0, 0, 0);
         auto* label = new QLabel(MediaSpaceDozorod::tr("Filter:"), filterWidget);
-        label->setObjectName(QStringLiteral("label"));
+        label->setObjectName(QStringLiteral("filterLabel"));
         row->addWidget(label);
         lineEditFilter = new QLineEdit(filterWidget);
         lineEditFilter->setObjectName(QStringLiteral("lineEdit_filter"));

@@ -88,7 +88,7 @@ void MergeClipsDialog::MergeClipsDialogPrivate::buildForm()
 
     auto* startRow = new QHBoxLayout;
     auto* startLabel = new QLabel(MergeClipsDialog::tr("Start Timecode:"), dialog);
-    startLabel->setObjectName(QStringLiteral("label"));
+    startLabel->setObjectName(QStringLiteral("startLabel"));
     startRow->addWidget(startLabel);
     startTimeEdit = new TimecodeEdit(dialog);
     startTimeEdit->setObjectName(QStringLiteral("startTimeEdit"));
@@ -134,7 +134,7 @@ void MergeClipsDialog::MergeClipsDialogPrivate::buildForm()
     layout->addWidget(message);
 
     buttonBox = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Close, Qt::Horizontal, dialog);
-    buttonBox->setObjectName(QStringLiteral("buttonBox"));
+    buttonBox->setObjectName(QStringLiteral("dialogButtons"));
     okButton()->setText(MergeClipsDialog::tr("Create Capture"));
     buttonBox->button(QDialogButtonBox::Close)->setText(MergeClipsDialog::tr("Close"));
     layout->addWidget(buttonBox);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "assets/asset/AssetPtr.h"
+#include "assets/sequence/Sequence.h"
 #include "logentries/list/LogListEntry.h"
 #include "media/time/FrameRate.h"
 #include "services/columns/CustomColumn.h"
@@ -15,9 +16,9 @@
 namespace Logging {
 
 // How the log model reads and writes its rows: it never talks to the servers itself. Entries handed
-// over as pointers belong to the receiver. A sequence type is that of the shown sequence: 1 a capture,
-// 2 a stored sequence (the id is its sequence id and the entries are its markers), 3 a log sequence
-// (any type but 2 names a capture id).
+// over as pointers belong to the receiver. A sequence type is that of the shown sequence, a
+// Quarn::Sequence::Kind: for a stored sequence the id is its sequence id and the entries are its
+// markers; any other type names a capture id.
 class LogDataProviderInterface : public QObject
 {
     Q_OBJECT
@@ -32,9 +33,10 @@ public slots:
     // The sequences the model shows; a provider that writes a stored sequence's markers needs their
     // entries to place a marker. The default keeps nothing.
     virtual void setSequences(const Quarn::SequencePtrList& sequences);
-    virtual std::vector<std::unique_ptr<Logging::LogListEntry>> fetchEntries(int sequenceType, int id,
-                                                                             const QString& text)
-        = 0;
+    // The stored entries of the shown sequence, which the model then owns: for a stored sequence
+    // (Quarn::Sequence::StoredSequence) the id is its sequence id and the entries are its markers; for
+    // a capture or a log sequence the id is a capture id and the entries are that capture's log entries.
+    virtual std::vector<std::unique_ptr<Logging::LogListEntry>> fetchEntries(Quarn::Sequence::Kind kind, int id) = 0;
     // Null when the source has no such entry.
     virtual std::unique_ptr<Logging::LogListEntry> fetchEntry(int sequenceType, int dbId, bool withCustomValues);
     // A new entry the model made for a sequence of that type and id, before it is first created; the

@@ -65,7 +65,7 @@ bool isEditableColumn(int column)
 
 bool hasRange(const LogListEntry& entry)
 {
-    return !entry.inTime(-1).isNull() && !entry.outTime(-1).isNull();
+    return !entry.inTime(LogListEntry::AllCaptures).isNull() && !entry.outTime(LogListEntry::AllCaptures).isNull();
 }
 
 // A timecode read from a drag stream; the stream's status tells whether it was whole.
@@ -238,7 +238,7 @@ public:
 
     Quarn::ClipPtr clipOf(const LogListEntry& entry) const
     {
-        const Media::Timecode in = entry.inTime(-1);
+        const Media::Timecode in = entry.inTime(LogListEntry::AllCaptures);
         for (const Quarn::SequencePtr& sequence : sequencesOfCapture(entry.captureID())) {
             for (const Quarn::SequenceEntry& item : sequence->entries()) {
                 const Quarn::ClipPtr clip = item.clip();
@@ -263,7 +263,8 @@ public:
             return 0;
         }
         int flags = clip->statusFlags();
-        if (clip->containsPeriod(Media::TimecodePeriod(entry.inTime(-1), entry.outTime(-1)))) {
+        if (clip->containsPeriod(Media::TimecodePeriod(entry.inTime(LogListEntry::AllCaptures),
+                                                       entry.outTime(LogListEntry::AllCaptures)))) {
             flags |= 1;
             if (flags & 128)
                 flags |= 256;
@@ -277,8 +278,8 @@ public:
         if (!clip)
             return QVariant();
         const Media::TimecodePeriod period(clip->startTimecode(), clip->endTimecode());
-        const bool inOutside = !period.contains(entry.inTime(-1));
-        const bool outOutside = !period.contains(entry.outTime(-1));
+        const bool inOutside = !period.contains(entry.inTime(LogListEntry::AllCaptures));
+        const bool outOutside = !period.contains(entry.outTime(LogListEntry::AllCaptures));
         const bool italic = column == InColumn ? inOutside : column == OutColumn ? outOutside : inOutside || outOutside;
         if (!italic)
             return QVariant();
@@ -401,7 +402,7 @@ public:
                 << "LoggingModelPrivate::onEntryEdited: no model entry with id" << entry->logEntryID();
             return;
         }
-        entries.at(row)->setThumbnail(entry->thumbnail(-1), -1);
+        entries.at(row)->setThumbnail(entry->thumbnail(LogListEntry::AllCaptures), -1);
         emit model->selectEntryUI(entries.at(row));
         emit model->dataChanged(model->index(row, 0), model->index(row, ColorColumn));
         emit model->loadEntry();
@@ -543,8 +544,8 @@ public:
                     [this](bool valid) { onSequenceValidChanged(valid); });
             provider->setFrameRate(sequence->frameRate());
             // The model's list owns its entries from here.
-            for (std::unique_ptr<LogListEntry>& fetched :
-                 provider->fetchEntries(sequence->type(), sequenceIdForFetch(sequence), sequence->projectName()))
+            for (std::unique_ptr<LogListEntry>& fetched : provider->fetchEntries(
+                     static_cast<Quarn::Sequence::Kind>(sequence->type()), sequenceIdForFetch(sequence)))
                 entries.append(fetched.release());
         }
     }
@@ -574,7 +575,8 @@ LoggingModel::~LoggingModel()
     d->flushTimer.stop();
     for (const LogListEntry* entry : qAsConst(d->entries))
         if (!entry->isStored() || entry->isModified())
-            qCWarning(Browser::lcLogging) << "Entry was still to be updated:" << entry->inTime(-1);
+            qCWarning(Browser::lcLogging)
+                << "Entry was still to be updated:" << entry->inTime(LogListEntry::AllCaptures);
     qDeleteAll(d->entries);
     d->entries.clear();
 }
@@ -603,9 +605,9 @@ QVariant LoggingModel::data(const QModelIndex& index, int role) const
     case OrderKeyRole:
         return entry.order();
     case RatingColorRole:
-        return ratingColour(entry.rating(-1));
+        return ratingColour(entry.rating(LogListEntry::AllCaptures));
     case RatingRole:
-        return entry.rating(-1);
+        return entry.rating(LogListEntry::AllCaptures);
     case StatusFlagsRole:
         return d->statusFlags(entry);
     case Qt::FontRole:
@@ -622,7 +624,7 @@ QVariant LoggingModel::data(const QModelIndex& index, int role) const
             return QVariant();
         }
         const CustomColumn& field = d->customColumns.at(custom);
-        const QVariant value = entry.customValues(-1).value(field.dbKey);
+        const QVariant value = entry.customValues(LogListEntry::AllCaptures).value(field.dbKey);
         if (field.type == boolCustomType) {
             if (role == Qt::CheckStateRole)
                 return value.toBool() ? Qt::Checked : Qt::Unchecked;
@@ -659,36 +661,37 @@ QVariant LoggingModel::data(const QModelIndex& index, int role) const
                                 : QStringLiteral("-");
     case ThumbColumn:
         if (role == Qt::DecorationRole)
-            return entry.thumbnail(-1);
+            return entry.thumbnail(LogListEntry::AllCaptures);
         if (role == Qt::ToolTipRole) {
             const Quarn::ClipPtr clip = d->clipOf(entry);
             return clip ? QVariant(clip->name(0)) : QVariant();
         }
         return QVariant();
     case ColorColumn:
-        return display || role == Qt::EditRole ? QVariant(entry.color(-1)) : QVariant();
+        return display || role == Qt::EditRole ? QVariant(entry.color(LogListEntry::AllCaptures)) : QVariant();
     case NameColumn:
-        return display || role == Qt::EditRole ? QVariant(entry.name(-1)) : QVariant();
+        return display || role == Qt::EditRole ? QVariant(entry.name(LogListEntry::AllCaptures)) : QVariant();
     case InColumn:
-        return timeValue(entry.inTime(-1));
+        return timeValue(entry.inTime(LogListEntry::AllCaptures));
     case OutColumn:
-        return timeValue(entry.outTime(-1));
+        return timeValue(entry.outTime(LogListEntry::AllCaptures));
     case MarkColumn:
-        return display ? QVariant(entry.markTime(-1).toString(Media::Timecode::FormatDisplay)) : QVariant();
+        return display ? QVariant(entry.markTime(LogListEntry::AllCaptures).toString(Media::Timecode::FormatDisplay))
+                       : QVariant();
     case CommentColumn:
         if (role == Qt::ToolTipRole) {
-            const QString comment = entry.comment(-1);
+            const QString comment = entry.comment(LogListEntry::AllCaptures);
             // The comment is the user's text, never markup: escaped before it enters rich text.
             return comment.isEmpty() ? QVariant()
                                      : QVariant(QStringLiteral("<qt>%1</qt>").arg(comment.toHtmlEscaped()));
         }
-        return display || role == Qt::EditRole ? QVariant(entry.comment(-1)) : QVariant();
+        return display || role == Qt::EditRole ? QVariant(entry.comment(LogListEntry::AllCaptures)) : QVariant();
     case RatingColumn:
-        return display || role == Qt::EditRole ? QVariant(entry.rating(-1)) : QVariant();
+        return display || role == Qt::EditRole ? QVariant(entry.rating(LogListEntry::AllCaptures)) : QVariant();
     case UserColumn:
-        return display ? QVariant(entry.user(-1)) : QVariant();
+        return display ? QVariant(entry.user(LogListEntry::AllCaptures)) : QVariant();
     case EventColumn:
-        return display ? QVariant(entry.event(-1)) : QVariant();
+        return display ? QVariant(entry.event(LogListEntry::AllCaptures)) : QVariant();
     default:
         return QVariant();
     }
@@ -719,46 +722,46 @@ bool LoggingModel::setData(const QModelIndex& index, const QVariant& value, int 
     };
     switch (column) {
     case ThumbColumn:
-        entry.setThumbnail(value.value<QImage>(), -1);
+        entry.setThumbnail(value.value<QImage>(), LogListEntry::AllCaptures);
         break;
     case ColorColumn:
-        entry.setColor(value.value<QColor>(), -1);
+        entry.setColor(value.value<QColor>(), LogListEntry::AllCaptures);
         break;
     case NameColumn:
-        entry.setName(value.toString(), -1);
+        entry.setName(value.toString(), LogListEntry::AllCaptures);
         break;
     case CommentColumn:
-        entry.setComment(value.toString(), -1);
+        entry.setComment(value.toString(), LogListEntry::AllCaptures);
         break;
     case UserColumn:
-        entry.setUser(value.toString(), -1);
+        entry.setUser(value.toString(), LogListEntry::AllCaptures);
         break;
     case EventColumn:
-        entry.setEvent(value.toString(), -1);
+        entry.setEvent(value.toString(), LogListEntry::AllCaptures);
         break;
     case RatingColumn:
-        entry.setRating(value.toInt(), -1);
+        entry.setRating(value.toInt(), LogListEntry::AllCaptures);
         break;
     case InColumn: {
         const Media::Timecode time = value.value<Media::Timecode>();
-        if (!inRange(time, "inpoint") || !before(time, entry.outTime(-1)))
+        if (!inRange(time, "inpoint") || !before(time, entry.outTime(LogListEntry::AllCaptures)))
             return false;
-        entry.setInTime(time, -1);
+        entry.setInTime(time, LogListEntry::AllCaptures);
         break;
     }
     case OutColumn: {
         const Media::Timecode time = value.value<Media::Timecode>();
         // No out point makes the entry a mark again (an out point cleared or undone).
-        if (!time.isNull() && (!inRange(time, "outpoint") || !before(entry.inTime(-1), time)))
+        if (!time.isNull() && (!inRange(time, "outpoint") || !before(entry.inTime(LogListEntry::AllCaptures), time)))
             return false;
-        entry.setOutTime(time, -1);
+        entry.setOutTime(time, LogListEntry::AllCaptures);
         break;
     }
     case MarkColumn: {
         const Media::Timecode time = value.value<Media::Timecode>();
         if (!time.isNull() && !inRange(time, "mark"))
             return false;
-        entry.setMarkTime(time, -1);
+        entry.setMarkTime(time, LogListEntry::AllCaptures);
         break;
     }
     case NumberColumn:
@@ -775,7 +778,7 @@ bool LoggingModel::setData(const QModelIndex& index, const QVariant& value, int 
         const QVariant stored = field.type == boolCustomType
             ? QVariant(role == Qt::CheckStateRole ? value.toInt() == Qt::Checked : value.toBool())
             : value;
-        entry.setCustomValue(field.dbKey, stored, -1);
+        entry.setCustomValue(field.dbKey, stored, LogListEntry::AllCaptures);
         break;
     }
     }
@@ -838,8 +841,8 @@ QMimeData* LoggingModel::mimeData(const QModelIndexList& indexes) const
             logIds.append(entry.logEntryID());
         }
         // The part of the range in each clip of the sequence, walked in order.
-        Media::Timecode start = entry.inTime(-1);
-        const Media::Timecode end = entry.outTime(-1);
+        Media::Timecode start = entry.inTime(LogListEntry::AllCaptures);
+        const Media::Timecode end = entry.outTime(LogListEntry::AllCaptures);
         if (!Media::TimecodePeriod(start, end).isValid())
             continue;
         for (const Quarn::SequencePtr& sequence : d->sequencesOfCapture(entry.captureID())) {
@@ -853,19 +856,22 @@ QMimeData* LoggingModel::mimeData(const QModelIndexList& indexes) const
                     continue;
                 const bool last = period.contains(end);
                 const Media::Timecode pieceEnd = last ? end : pieceClip->endTimecode();
-                const QString name = entry.name(-1).isEmpty() ? pieceClip->name(0) : entry.name(-1);
-                QImage picture = entry.thumbnail(-1);
+                const QString name = entry.name(LogListEntry::AllCaptures).isEmpty()
+                    ? pieceClip->name(0)
+                    : entry.name(LogListEntry::AllCaptures);
+                QImage picture = entry.thumbnail(LogListEntry::AllCaptures);
                 if (picture.isNull())
                     picture = Quarn::SequenceEntry(item).thumbnail();
                 bodyStream << qint32(pieceClip->clipId());
                 writeDragTimecode(bodyStream, start);
                 writeDragTimecode(bodyStream, pieceEnd);
-                bodyStream << name << entry.comment(-1) << qint32(entry.isStored() ? entry.logEntryID() : -1)
-                           << picture;
+                bodyStream << name << entry.comment(LogListEntry::AllCaptures)
+                           << qint32(entry.isStored() ? entry.logEntryID() : -1) << picture;
                 ++count;
                 // A file per piece: a subclip never runs past the end of its clip.
                 if (entry.isStored())
-                    dragged.append({pieceClip, entry.logEntryID(), start, pieceEnd, entry.name(-1), entry.comment(-1)});
+                    dragged.append({pieceClip, entry.logEntryID(), start, pieceEnd,
+                                    entry.name(LogListEntry::AllCaptures), entry.comment(LogListEntry::AllCaptures)});
                 qCDebug(Browser::lcLogging)
                     << "piece:" << pieceClip->name(0) << start.toString() << pieceEnd.toString();
                 if (last)
@@ -982,10 +988,15 @@ int LoggingModel::insertRows(const LogListEntry& entry, int id)
     qCDebug(Browser::lcLogging) << "LoggingModel[" << this << "]::insertRows";
     if (d->readOnly)
         return -1;
-    const QColor colour = entry.color(-1).isValid() ? entry.color(-1) : Markers::defaultMarkerColour();
-    const QString comment = entry.comment(-1).isNull() ? Markers::defaultMarkerText() : entry.comment(-1);
-    LogListEntry* created = d->newEntry(QImage(), entry.name(-1), entry.inTime(-1), entry.outTime(-1), comment,
-                                        entry.rating(-1), colour, entry.customValues(-1), id);
+    const QColor colour = entry.color(LogListEntry::AllCaptures).isValid() ? entry.color(LogListEntry::AllCaptures)
+                                                                           : Markers::defaultMarkerColour();
+    const QString comment = entry.comment(LogListEntry::AllCaptures).isNull()
+        ? Markers::defaultMarkerText()
+        : entry.comment(LogListEntry::AllCaptures);
+    LogListEntry* created
+        = d->newEntry(QImage(), entry.name(LogListEntry::AllCaptures), entry.inTime(LogListEntry::AllCaptures),
+                      entry.outTime(LogListEntry::AllCaptures), comment, entry.rating(LogListEntry::AllCaptures),
+                      colour, entry.customValues(LogListEntry::AllCaptures), id);
     d->append(created);
     return created->id();
 }
@@ -1075,7 +1086,8 @@ QModelIndex LoggingModel::indexForDbId(int dbId, int column) const
 QModelIndex LoggingModel::indexForRange(const Media::Timecode& in, const Media::Timecode& out) const
 {
     for (int row = 0; row < d->entries.size(); ++row)
-        if (d->entries.at(row)->inTime(-1) == in && d->entries.at(row)->outTime(-1) == out)
+        if (d->entries.at(row)->inTime(LogListEntry::AllCaptures) == in
+            && d->entries.at(row)->outTime(LogListEntry::AllCaptures) == out)
             return index(row, ThumbColumn);
     return QModelIndex();
 }

@@ -76,17 +76,17 @@ bool LoggingSortModel::lessThan(const QModelIndex& left, const QModelIndex& righ
     case LoggingModel::NumberColumn:
     case LoggingModel::ThumbColumn:
     case LoggingModel::InColumn:
-        return m_unified.compare(a->inTime(-1), b->inTime(-1));
+        return m_unified.compare(a->inTime(LogListEntry::AllCaptures), b->inTime(LogListEntry::AllCaptures));
     case LoggingModel::NameColumn:
         return QString::localeAwareCompare(left.data().toString(), right.data().toString()) < 0;
     case LoggingModel::OutColumn:
-        return m_unified.compare(a->outTime(-1), b->outTime(-1));
+        return m_unified.compare(a->outTime(LogListEntry::AllCaptures), b->outTime(LogListEntry::AllCaptures));
     case LoggingModel::MarkColumn:
-        return m_unified.compare(a->markTime(-1), b->markTime(-1));
+        return m_unified.compare(a->markTime(LogListEntry::AllCaptures), b->markTime(LogListEntry::AllCaptures));
     case LoggingModel::CommentColumn:
-        return a->comment(-1) < b->comment(-1);
+        return a->comment(LogListEntry::AllCaptures) < b->comment(LogListEntry::AllCaptures);
     case LoggingModel::RatingColumn:
-        return a->rating(-1) < b->rating(-1);
+        return a->rating(LogListEntry::AllCaptures) < b->rating(LogListEntry::AllCaptures);
     default:
         return QSortFilterProxyModel::lessThan(left, right);
     }

@@ -135,7 +135,7 @@ public:
 
     void createMarker(LogListEntry& entry)
     {
-        Quarn::LogEntryData& record = entry.data(-1);
+        Quarn::LogEntryData& record = entry.data(LogListEntry::AllCaptures);
         if (record.logEntryID() > 0)
             return;
         Quarn::SequenceMarkerData marker = markers.value(entry.id());
@@ -156,7 +156,7 @@ public:
 
     void updateMarker(LogListEntry& entry)
     {
-        Quarn::LogEntryData& record = entry.data(-1);
+        Quarn::LogEntryData& record = entry.data(LogListEntry::AllCaptures);
         if (record.logEntryID() <= 0 || !record.hasSetFields())
             return;
         Quarn::SequenceMarkerData marker = markers.value(entry.id());
@@ -203,10 +203,10 @@ void QuarnLogDataProvider::setSequences(const Quarn::SequencePtrList& sequences)
     d->sequences = sequences;
 }
 
-std::vector<std::unique_ptr<LogListEntry>> QuarnLogDataProvider::fetchEntries(int sequenceType, int id, const QString&)
+std::vector<std::unique_ptr<LogListEntry>> QuarnLogDataProvider::fetchEntries(Quarn::Sequence::Kind kind, int id)
 {
     std::vector<std::unique_ptr<LogListEntry>> entries;
-    if (sequenceType == storedSequenceType) {
+    if (kind == Quarn::Sequence::StoredSequence) {
         for (const Quarn::SequenceMarkerData& marker : QuarnAPI::getSequenceMarkers(id))
             entries.push_back(d->entryForMarker(marker));
         return entries;

@@ -21,8 +21,7 @@ public:
     void setFrameRate(const Media::FrameRate& rate) override;
     void setCustomColumns(const QList<CustomColumn>& columns) override;
     void setSequences(const Quarn::SequencePtrList& sequences) override;
-    std::vector<std::unique_ptr<Logging::LogListEntry>> fetchEntries(int sequenceType, int id,
-                                                                     const QString& text) override;
+    std::vector<std::unique_ptr<Logging::LogListEntry>> fetchEntries(Quarn::Sequence::Kind kind, int id) override;
     std::unique_ptr<Logging::LogListEntry> fetchEntry(int sequenceType, int dbId, bool withCustomValues) override;
     void adoptEntry(const Logging::LogListEntry& entry, int sequenceType, int id) override;
     // True for every entry.

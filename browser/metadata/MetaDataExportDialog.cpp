@@ -138,7 +138,7 @@ void MetaDataExportDialog::MetaDataExportDialogPrivate::buildForm()
     q->resize(418, 483);
     q->setWindowTitle(QCoreApplication::translate("LoggingExport", "Dialog"));
     verticalLayout = new QVBoxLayout(q);
-    verticalLayout->setObjectName(QStringLiteral("verticalLayout"));
+    verticalLayout->setObjectName(QStringLiteral("dialogLayout"));
     exportAsLabel = new QLabel(QCoreApplication::translate("LoggingExport", "Export as:"), q);
     exportAsLabel->setObjectName(QStringLiteral("exportAsLabel"));
     verticalLayout->addWidget(exportAsLabel);
@@ -159,7 +159,7 @@ void MetaDataExportDialog::MetaDataExportDialogPrivate::buildForm()
     preview->setReadOnly(true);
     verticalLayout->addWidget(preview);
     gridLayout = new QGridLayout();
-    gridLayout->setObjectName(QStringLiteral("gridLayout"));
+    gridLayout->setObjectName(QStringLiteral("fieldsLayout"));
     const auto box = [this](const char* objectName, const char* text, int row, int column) {
         auto* check = new QCheckBox(QCoreApplication::translate("LoggingExport", text), q);
         check->setObjectName(QLatin1String(objectName));
@@ -176,10 +176,10 @@ void MetaDataExportDialog::MetaDataExportDialogPrivate::buildForm()
     csvBom = box("checkBox_csv_bom", QT_TRANSLATE_NOOP("LoggingExport", "Include CSV BOM"), 2, 1);
     verticalLayout->addLayout(gridLayout);
     exportToLabel = new QLabel(QCoreApplication::translate("LoggingExport", "Export to:"), q);
-    exportToLabel->setObjectName(QStringLiteral("label"));
+    exportToLabel->setObjectName(QStringLiteral("exportToLabel"));
     verticalLayout->addWidget(exportToLabel);
     horizontalLayout = new QHBoxLayout();
-    horizontalLayout->setObjectName(QStringLiteral("horizontalLayout"));
+    horizontalLayout->setObjectName(QStringLiteral("exportPathLayout"));
     exportPath = new QLineEdit(q);
     exportPath->setObjectName(QStringLiteral("lineEdit_ExportPath"));
     horizontalLayout->addWidget(exportPath);
@@ -195,7 +195,7 @@ void MetaDataExportDialog::MetaDataExportDialogPrivate::buildForm()
     errorLabel->hide();
     verticalLayout->addWidget(errorLabel);
     buttonBox = new QDialogButtonBox(Qt::Horizontal, q);
-    buttonBox->setObjectName(QStringLiteral("buttonBox"));
+    buttonBox->setObjectName(QStringLiteral("dialogButtons"));
     buttonBox->setStandardButtons(QDialogButtonBox::Cancel | QDialogButtonBox::Ok);
     buttonBox->button(QDialogButtonBox::Ok)
         ->setText(QCoreApplication::translate("MetaDataExportDialog::MetaDataExportDialogPrivate", "Export"));

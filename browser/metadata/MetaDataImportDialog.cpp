@@ -140,7 +140,7 @@ void MetaDataImportDialog::MetaDataImportDialogPrivate::buildForm()
     dialog->resize(418, 465);
     auto* layout = new QVBoxLayout(dialog);
     auto* label = new QLabel(formTr("Import from:"), dialog);
-    label->setObjectName(QStringLiteral("label"));
+    label->setObjectName(QStringLiteral("importFromLabel"));
     layout->addWidget(label);
     auto* row = new QHBoxLayout;
     importPath = new QLineEdit(dialog);
@@ -154,7 +154,7 @@ void MetaDataImportDialog::MetaDataImportDialogPrivate::buildForm()
     importAsLabel->setObjectName(QStringLiteral("importAsLabel"));
     layout->addWidget(importAsLabel);
     comboBox = new QComboBox(dialog);
-    comboBox->setObjectName(QStringLiteral("comboBox"));
+    comboBox->setObjectName(QStringLiteral("importAsBox"));
     layout->addWidget(comboBox);
     auto* summaryLabel = new QLabel(formTr("Summary:"), dialog);
     summaryLabel->setObjectName(QStringLiteral("summaryLabel"));
@@ -172,7 +172,7 @@ void MetaDataImportDialog::MetaDataImportDialogPrivate::buildForm()
     replaceExisting->setObjectName(QStringLiteral("checkBox_replaceExisting"));
     layout->addWidget(replaceExisting);
     buttonBox = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, Qt::Horizontal, dialog);
-    buttonBox->setObjectName(QStringLiteral("buttonBox"));
+    buttonBox->setObjectName(QStringLiteral("dialogButtons"));
     layout->addWidget(buttonBox);
     label->setBuddy(importPath);
     importAsLabel->setBuddy(comboBox);

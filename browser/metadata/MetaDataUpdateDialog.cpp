@@ -135,7 +135,7 @@ void MetaDataUpdateDialog::MetaDataUpdateDialogPrivate::buildForm()
     dialog->resize(591, 415);
     auto* verticalLayout = new QVBoxLayout(dialog);
     scrollArea = new QScrollArea(dialog);
-    scrollArea->setObjectName(QStringLiteral("scrollArea"));
+    scrollArea->setObjectName(QStringLiteral("fieldsScrollArea"));
     scrollArea->setFrameShape(QFrame::NoFrame);
     scrollArea->setFrameShadow(QFrame::Plain);
     scrollArea->setWidgetResizable(true);
@@ -147,7 +147,7 @@ void MetaDataUpdateDialog::MetaDataUpdateDialogPrivate::buildForm()
     contentsLayout->setSpacing(0);
     contentsLayout->setContentsMargins(0, 0, 0, 0);
     gridLayout = new QGridLayout();
-    gridLayout->setObjectName(QStringLiteral("gridLayout"));
+    gridLayout->setObjectName(QStringLiteral("fieldsLayout"));
     contentsLayout->addLayout(gridLayout);
     contentsLayout->addItem(new QSpacerItem(20, 0, QSizePolicy::Minimum, QSizePolicy::Expanding));
     scrollArea->setWidget(contents);
@@ -169,7 +169,7 @@ void MetaDataUpdateDialog::MetaDataUpdateDialogPrivate::buildForm()
     verticalLayout->addWidget(resultLabel);
 
     buttonBox = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog);
-    buttonBox->setObjectName(QStringLiteral("buttonBox"));
+    buttonBox->setObjectName(QStringLiteral("dialogButtons"));
     verticalLayout->addWidget(buttonBox);
 }
 

@@ -185,7 +185,7 @@ SearchFieldWidget::SearchFieldWidgetPrivate::SearchFieldWidgetPrivate(SearchFiel
         row->setObjectName(QStringLiteral("SearchField"));
     row->resize(550, 56);
     auto* layout = new QHBoxLayout(row);
-    layout->setObjectName(QStringLiteral("horizontalLayout"));
+    layout->setObjectName(QStringLiteral("fieldLayout"));
     layout->setSpacing(4);
     layout->setContentsMargins(2, 2, 2, 2);
     field = new QComboBox(row);

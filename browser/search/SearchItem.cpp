@@ -77,7 +77,7 @@ SearchItem::SearchItemPrivate::SearchItemPrivate(SearchItem* owner)
     item->resize(522, 273);
     item->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Maximum);
     auto* grid = new QGridLayout(item);
-    grid->setObjectName(QStringLiteral("gridLayout"));
+    grid->setObjectName(QStringLiteral("itemLayout"));
     grid->setSpacing(0);
     grid->setContentsMargins(0, 0, 0, 0);
 
@@ -86,7 +86,7 @@ SearchItem::SearchItemPrivate::SearchItemPrivate(SearchItem* owner)
     header->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Maximum);
     header->setMaximumHeight(40);
     auto* headerLayout = new QHBoxLayout(header);
-    headerLayout->setObjectName(QStringLiteral("horizontalLayout"));
+    headerLayout->setObjectName(QStringLiteral("headerLayout"));
     headerLayout->setSpacing(0);
     headerLayout->setContentsMargins(4, 5, 2, 5);
     headerIcon = new QLabel(header);
@@ -126,7 +126,7 @@ SearchItem::SearchItemPrivate::SearchItemPrivate(SearchItem* owner)
     detailsFrame->setFrameShape(QFrame::StyledPanel);
     detailsFrame->setFrameShadow(QFrame::Raised);
     auto* detailsLayout = new QVBoxLayout(detailsFrame);
-    detailsLayout->setObjectName(QStringLiteral("verticalLayout"));
+    detailsLayout->setObjectName(QStringLiteral("detailsLayout"));
     detailsLayout->setSpacing(3);
     detailsLayout->setContentsMargins(0, 0, 0, 0);
     rowsLayout = new QVBoxLayout;
@@ -143,7 +143,7 @@ SearchItem::SearchItemPrivate::SearchItemPrivate(SearchItem* owner)
     matchLayout->setContentsMargins(0, 0, 0, 0);
     matchLayout->addItem(new QSpacerItem(413, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
     auto* label = new QLabel(SearchItem::tr("Match:"), matchFrame);
-    label->setObjectName(QStringLiteral("label"));
+    label->setObjectName(QStringLiteral("matchLabel"));
     matchLayout->addWidget(label);
     comboBoxMatch = new QComboBox(matchFrame);
     comboBoxMatch->setObjectName(QStringLiteral("comboBox_match"));

@@ -163,7 +163,7 @@ SearchPage::SearchPagePrivate::SearchPagePrivate(SearchPage* owner)
     auto* contents = new QFrame(page);
     contents->setObjectName(QStringLiteral("search_contents_frame"));
     auto* contentsLayout = new QVBoxLayout(contents);
-    contentsLayout->setObjectName(QStringLiteral("verticalLayout"));
+    contentsLayout->setObjectName(QStringLiteral("contentsLayout"));
     contentsLayout->setSpacing(0);
     contentsLayout->setContentsMargins(0, 0, 0, 0);
     auto* scroll = new QScrollArea(contents);
@@ -171,7 +171,7 @@ SearchPage::SearchPagePrivate::SearchPagePrivate(SearchPage* owner)
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     auto* scrollContents = new QFrame;
-    scrollContents->setObjectName(QStringLiteral("scrollAreaWidgetContents"));
+    scrollContents->setObjectName(QStringLiteral("scrollContents"));
     scrollContents->setFrameShape(QFrame::StyledPanel);
     scrollContents->setFrameShadow(QFrame::Sunken);
     scrollContents->setProperty("quarn-frame", QStringLiteral("sunken-dark"));
@@ -193,7 +193,7 @@ SearchPage::SearchPagePrivate::SearchPagePrivate(SearchPage* owner)
     advanced->addWidget(contents);
     pageLayout->addLayout(advanced);
     auto* bottom = new QHBoxLayout;
-    bottom->setObjectName(QStringLiteral("horizontalLayout"));
+    bottom->setObjectName(QStringLiteral("bottomLayout"));
     pageLayout->addLayout(bottom);
 
     // The page's controls as a screen reader says them, with their tool tips.

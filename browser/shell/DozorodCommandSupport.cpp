@@ -25,11 +25,6 @@ bool zoomOneStep(AbstractTextZoomInterface* zoom, TextZoom direction)
     return direction == TextZoom::In ? zoom->increaseTextSize() : zoom->decreaseTextSize();
 }
 
-// The log-entry and marker panels build into widgets of these names; the walk reaches the panels,
-// which are no widgets themselves, through them.
-const QString loggingPanelWidgetName = QStringLiteral("LoggingPanel");
-const QString markersPanelWidgetName = QStringLiteral("MarkersPanel");
-
 } // namespace
 
 bool pasteIntoTextWidget(QWidget* focus, const QString& text)
@@ -67,16 +62,16 @@ bool zoomTextAround(QWidget* focus, TextZoom direction)
         auto* zoom = dynamic_cast<AbstractTextZoomInterface*>(widget);
         if (zoom && !zoom->zoomExcluded && zoomOneStep(zoom, direction))
             return true;
-        if (widget->objectName() == loggingPanelWidgetName) {
-            if (Logging::Panel* panel = Logging::Panel::instance()) {
-                zoomOneStep(panel, direction);
-                return true;
-            }
-        } else if (widget->objectName() == markersPanelWidgetName) {
-            if (Markers::Panel* panel = Markers::Panel::instance()) {
-                zoomOneStep(panel, direction);
-                return true;
-            }
+        // The log-entry and marker panels are no widgets themselves: the walk reaches them by their pages.
+        Logging::Panel* logs = Logging::Panel::current();
+        Markers::Panel* markers = Markers::Panel::current();
+        if (logs && widget == logs->page()) {
+            zoomOneStep(logs, direction);
+            return true;
+        }
+        if (markers && widget == markers->page()) {
+            zoomOneStep(markers, direction);
+            return true;
         }
     }
     return false;
@@ -89,13 +84,12 @@ bool refreshAround(QWidget* focus)
         auto* pane = qobject_cast<AbstractRefreshInterface*>(widget);
         if (pane && pane->refresh())
             return true;
-        if (widget->objectName() == loggingPanelWidgetName) {
-            if (Logging::Panel* panel = Logging::Panel::instance())
-                return panel->refresh();
-        } else if (widget->objectName() == markersPanelWidgetName) {
-            if (Markers::Panel* panel = Markers::Panel::instance())
-                return panel->refresh();
-        }
+        Logging::Panel* logs = Logging::Panel::current();
+        Markers::Panel* markers = Markers::Panel::current();
+        if (logs && widget == logs->page())
+            return logs->refresh();
+        if (markers && widget == markers->page())
+            return markers->refresh();
     }
     return false;
 }

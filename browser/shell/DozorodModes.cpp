@@ -106,8 +106,8 @@ void Dozorod::DozorodPrivate::clearMode(bool clearConfigurations, bool keepCurre
 {
     QuarnUndoStack::instance()->clear();
     Timeline* timeline = playout ? playout->timeline() : nullptr;
-    Logging::Panel* logPanel = Logging::Panel::instance();
-    Markers::Panel* markerPanel = Markers::Panel::instance();
+    Logging::Panel* logPanel = Logging::Panel::current();
+    Markers::Panel* markerPanel = Markers::Panel::current();
     if (timeline && !keepCurrentClipPlayoutState)
         timeline->setClip(Quarn::ClipPtr());
     if (keepCurrentSequencePlayoutState) {
@@ -289,7 +289,7 @@ void Dozorod::DozorodPrivate::onLoggedInChanged()
         mediaDozorod->setTabEnabled(MediaDozorod::VaulkTab, DozorodModes::userHas(Quarn::FeatureVaulkFileRestore));
     }
     const bool readOnly = !DozorodModes::userHas(Quarn::FeatureMetaDataWrites);
-    if (Logging::Panel* logPanel = Logging::Panel::instance())
+    if (Logging::Panel* logPanel = Logging::Panel::current())
         logPanel->setReadOnly(readOnly);
     if (tray)
         tray->setReadOnly(TrayState(TrayPage::Asset), readOnly);
@@ -318,8 +318,8 @@ void Dozorod::DozorodPrivate::onConfigurationChanged(Channel::Configuration::Fie
 {
     if (field != Channel::Configuration::CONTROL_STATE)
         return;
-    Logging::Panel* logPanel = Logging::Panel::instance();
-    Markers::Panel* markerPanel = Markers::Panel::instance();
+    Logging::Panel* logPanel = Logging::Panel::current();
+    Markers::Panel* markerPanel = Markers::Panel::current();
     auto* configuration
         = qobject_cast<Ingest::Configuration*>(channelBar ? channelBar->currentConfiguration() : nullptr);
     // A recording job of the channel is the one in progress; its capture id names
@@ -366,7 +366,7 @@ void Dozorod::DozorodPrivate::setIngestConfiguration(Ingest::CaptureConfiguratio
         fileQueue->setConfiguration(nullptr);
     if (!followed)
         return;
-    Logging::Panel* logPanel = Logging::Panel::instance();
+    Logging::Panel* logPanel = Logging::Panel::current();
     if (logPanel)
         logPanel->setInterface(preview);
     if (Timeline* timeline = playout->timeline()) {
@@ -385,12 +385,12 @@ void Dozorod::DozorodPrivate::setFileConfiguration(Ingest::FileConfiguration* fc
         playout->setFileIngestConfiguration(fc);
     if (fileQueue)
         fileQueue->setConfiguration(fc);
-    Logging::Panel* logPanel = Logging::Panel::instance();
+    Logging::Panel* logPanel = Logging::Panel::current();
     if (logPanel) {
         logPanel->setSequence(Quarn::SequencePtr());
         logPanel->setInterface(nullptr);
     }
-    if (Markers::Panel* markerPanel = Markers::Panel::instance())
+    if (Markers::Panel* markerPanel = Markers::Panel::current())
         markerPanel->setSequence(Quarn::SequencePtr());
     if (Timeline* timeline = playout ? playout->timeline() : nullptr) {
         timeline->setLogList(logPanel);

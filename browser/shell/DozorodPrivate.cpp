@@ -112,22 +112,6 @@ Key trayVisibleKey()
     return Key::join(browserGeometryKey, trayVisibleSuffixKey);
 }
 
-// The pages of the process-wide log-entry and marker panels. The panels are
-// made once and build their tables into their page; the page therefore outlives
-// any one window: a closing window hands it back here and the next window
-// adopts it, so a panel never works on a deleted table.
-QPointer<QWidget>& loggingPage()
-{
-    static QPointer<QWidget> page;
-    return page;
-}
-
-QPointer<QWidget>& markersPage()
-{
-    static QPointer<QWidget> page;
-    return page;
-}
-
 void setSplashMessage(const QString& text)
 {
     if (SplashScreen* splash = SplashScreen::instance())
@@ -246,26 +230,23 @@ Dozorod::DozorodPrivate::DozorodPrivate(Dozorod* owner)
     if (channelBar)
         channelBar->hide();
 
-    if (!loggingPage())
-        loggingPage() = new QWidget;
-    loggingContainer = loggingPage();
-    loggingContainer->setObjectName(QStringLiteral("LoggingPanel"));
-    Logging::Panel::setPanelWidget(loggingContainer);
-    if (Logging::Panel* logPanel = Logging::Panel::instance()) {
-        for (int column : {1, 7, 11})
-            logPanel->setColumnVisible(column, false);
-        logPanel->setColumnVisible(3, true);
-        logPanel->setLogDataProvider(new Logging::QuarnLogDataProvider(logPanel));
-        logPanel->restoreHeaderState();
-    }
+    // The log-entry and marker panels are made once for the process and are never freed; each owns the
+    // page it builds its table into, which therefore outlives any one window: a closing window hands it
+    // back and the next window adopts it, so a panel never works on a deleted table.
+    Logging::Panel* logPanel = Logging::Panel::current();
+    if (!logPanel)
+        logPanel = new Logging::Panel;
+    loggingContainer = logPanel->page();
+    for (int column : {1, 7, 11})
+        logPanel->setColumnVisible(column, false);
+    logPanel->setColumnVisible(3, true);
+    logPanel->setLogDataProvider(new Logging::QuarnLogDataProvider(logPanel));
+    logPanel->restoreHeaderState();
     sidePanel->addPage(loggingContainer, tr("Markers"), tr("The log entries of the clip in the player"));
 
-    if (!markersPage())
-        markersPage() = new QWidget;
-    markersContainer = markersPage();
-    markersContainer->setObjectName(QStringLiteral("MarkersPanel"));
-    Markers::Panel::setParentWidget(markersContainer);
-    Markers::Panel::instance();
+    if (!Markers::Panel::current())
+        new Markers::Panel;
+    markersContainer = Markers::Panel::current()->page();
     sidePanel->addPage(markersContainer, tr("Markers "), tr("The markers of the clip in the player"));
 
     scheduling = new Ingest::Scheduling(window);
@@ -309,9 +290,8 @@ Dozorod::DozorodPrivate::DozorodPrivate(Dozorod* owner)
     if (channelBar)
         connect(channelBar, &Ingest::Channels::currentConfigurationChanged, this,
                 &DozorodPrivate::onCurrentConfigurationChanged);
-    if (Logging::Panel* logPanel = Logging::Panel::instance())
-        connect(logPanel, &Logging::LogList::entryActivated, this, &DozorodPrivate::onLogEntryActivated);
-    if (Markers::Panel* markerPanel = Markers::Panel::instance())
+    connect(logPanel, &Logging::LogList::entryActivated, this, &DozorodPrivate::onLogEntryActivated);
+    if (Markers::Panel* markerPanel = Markers::Panel::current())
         connect(markerPanel, &Markers::MarkerList::markerActivated, this, &DozorodPrivate::onMarkerEntryActivated);
     connect(tray, &Tray::clipActivated, this, &DozorodPrivate::onTrayFileActivated);
     connect(tray, &Tray::assetActivated, this, &DozorodPrivate::onEntryChosen);

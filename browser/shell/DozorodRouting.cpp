@@ -29,12 +29,12 @@ namespace {
 
 Logging::Panel* dozorodLogPanel()
 {
-    return Logging::Panel::instance();
+    return Logging::Panel::current();
 }
 
 Markers::Panel* dozorodMarkerPanel()
 {
-    return Markers::Panel::instance();
+    return Markers::Panel::current();
 }
 
 void dozorodSetLogSequence(const Quarn::SequencePtr& sequence)

@@ -136,12 +136,12 @@ void MediaDozorod::MediaDozorodPrivate::buildForm()
     auto* splitterLayout = new QVBoxLayout;
     frameLayout->addLayout(splitterLayout);
     auto* splitter = new QSplitter(Qt::Vertical, frame);
-    splitter->setObjectName(QStringLiteral("splitter"));
+    splitter->setObjectName(QStringLiteral("browserSplitter"));
     splitterLayout->addWidget(splitter);
     frameLayout->addLayout(new QHBoxLayout);
 
     tabWidget = new QTabWidget(splitter);
-    tabWidget->setObjectName(QStringLiteral("tabWidget"));
+    tabWidget->setObjectName(QStringLiteral("assetTabs"));
     tabWidget->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::MinimumExpanding);
     tabWidget->setMinimumSize(0, 300);
     assetPane = new AssetDozorod(splitter);

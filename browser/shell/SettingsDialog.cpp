@@ -207,7 +207,7 @@ void SettingsDialog::SettingsDialogPrivate::build()
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
     tabs = new QTabWidget(q);
-    tabs->setObjectName(QStringLiteral("tabWidget"));
+    tabs->setObjectName(QStringLiteral("settingsTabs"));
     auto* shortCutPage = new QWidget(tabs);
     auto* shortCutLayout = new QVBoxLayout(shortCutPage);
     shortCutLayout->setContentsMargins(4, 4, 4, 4);
@@ -225,7 +225,7 @@ void SettingsDialog::SettingsDialogPrivate::build()
     versionLabel = new QLabel(q);
     versionLabel->setObjectName(QStringLiteral("versionLabel"));
     buttonBox = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, q);
-    buttonBox->setObjectName(QStringLiteral("buttonBox"));
+    buttonBox->setObjectName(QStringLiteral("dialogButtons"));
     bottom->addWidget(resetButton);
     bottom->addStretch();
     bottom->addWidget(versionLabel);

@@ -62,7 +62,7 @@ ShortCutSelector::ShortCutSelectorPrivate::ShortCutSelectorPrivate(ShortCutSelec
     grid->setContentsMargins(0, 0, 0, 0);
 
     frame = new QFrame(q);
-    frame->setObjectName(QStringLiteral("frame"));
+    frame->setObjectName(QStringLiteral("commandFrame"));
     frame->setFrameShape(QFrame::StyledPanel);
     frame->setFrameShadow(QFrame::Sunken);
     frame->setMinimumHeight(150);
@@ -104,7 +104,7 @@ ShortCutSelector::ShortCutSelectorPrivate::ShortCutSelectorPrivate(ShortCutSelec
     assignButton = new QPushButton(ShortCutSelector::tr("Add"), keysFrame);
     assignButton->setObjectName(QStringLiteral("assignButton"));
     listWidget = new QListWidget(keysFrame);
-    listWidget->setObjectName(QStringLiteral("listWidget"));
+    listWidget->setObjectName(QStringLiteral("keyList"));
     Widgets::applyControlTexts(listWidget, "ShortCutSelector",
                                {QT_TRANSLATE_NOOP("ShortCutSelector", "Keys of the command"),
                                 QT_TRANSLATE_NOOP("ShortCutSelector",

@@ -99,10 +99,10 @@ SidePanel::SidePanel(QWidget* parent)
     frame->setProperty("quarn-frame", QStringLiteral("raised"));
     outer->addWidget(frame);
     auto* inner = new QVBoxLayout(frame);
-    inner->setObjectName(QStringLiteral("verticalLayout"));
+    inner->setObjectName(QStringLiteral("frameLayout"));
     inner->setContentsMargins(0, 0, 0, 0);
     d->tabWidget = new QTabWidget(frame);
-    d->tabWidget->setObjectName(QStringLiteral("tabWidget"));
+    d->tabWidget->setObjectName(QStringLiteral("pageTabs"));
     d->tabWidget->setContentsMargins(0, 0, 0, 0);
     inner->addWidget(d->tabWidget);
 }

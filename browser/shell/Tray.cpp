@@ -206,10 +206,10 @@ void Tray::TrayPrivate::buildForm()
     metaDataLayout->setObjectName(QStringLiteral("metaDataLayout"));
     metaDataLayout->setContentsMargins(0, 0, 0, 0);
     scrollArea = new QScrollArea(metaDataFrame);
-    scrollArea->setObjectName(QStringLiteral("scrollArea"));
+    scrollArea->setObjectName(QStringLiteral("metaDataScrollArea"));
     scrollArea->setWidgetResizable(true);
     scrollAreaWidgetContents = new QWidget();
-    scrollAreaWidgetContents->setObjectName(QStringLiteral("scrollAreaWidgetContents"));
+    scrollAreaWidgetContents->setObjectName(QStringLiteral("panelsContents"));
     scrollAreaWidgetContents->setGeometry(QRect(0, 0, 758, 472));
     panelsLayout = new QVBoxLayout(scrollAreaWidgetContents);
     panelsLayout->setObjectName(QStringLiteral("panelsLayout"));
@@ -644,7 +644,7 @@ void Tray::TrayPrivate::onFileDropped(QString s)
     if (!shown.isValid() || imported.isEmpty())
         return;
     importer->apply(shown);
-    if (Logging::Panel* panel = Logging::Panel::instance())
+    if (Logging::Panel* panel = Logging::Panel::current())
         panel->importMetaData(imported);
 }
 

@@ -54,23 +54,23 @@ bool SyncHttpPool::isPerThread() const
     return m_perThread;
 }
 
-QString SyncHttpPool::key(const QString& host, int port, int scheme, const QString& user, const QString& password,
-                          const Http::TlsPolicy& tls)
+QString SyncHttpPool::key(const QString& host, int port, SyncHttp::Scheme scheme, const QString& user,
+                          const QString& password, const Http::TlsPolicy& tls)
 {
     const QByteArray passwordHash
         = QMessageAuthenticationCode::hash(password.toUtf8(), passwordHashKey(), QCryptographicHash::Sha256).toBase64();
     return QStringLiteral("%1://%2:%3 %4 %5 %6")
-        .arg(scheme == HttpsScheme ? QStringLiteral("https") : QStringLiteral("http"), host)
+        .arg(scheme == SyncHttp::Scheme::Https ? QStringLiteral("https") : QStringLiteral("http"), host)
         .arg(port)
         .arg(user, QString::fromLatin1(passwordHash), tls.keyText());
 }
 
-SyncHttp* SyncHttpPool::get(const QString& host, int port, int scheme, const QString& user, const QString& password,
-                            const Http::TlsPolicy& tls)
+SyncHttp* SyncHttpPool::get(const QString& host, int port, SyncHttp::Scheme scheme, const QString& user,
+                            const QString& password, const Http::TlsPolicy& tls)
 {
     if (host.isEmpty())
         return nullptr;
-    const bool https = scheme == HttpsScheme;
+    const bool https = scheme == SyncHttp::Scheme::Https;
     // Plain HTTP has no TLS policy; one key for all of them.
     const Http::TlsPolicy policy = https ? tls : Http::TlsPolicy();
     const QString clientKey = key(host, port, scheme, user, password, policy);

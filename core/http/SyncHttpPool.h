@@ -1,11 +1,10 @@
 #pragma once
 
+#include "core/http/SyncHttp.h"
 #include "core/http/TlsPolicy.h"
 
 #include <QtCore/QMap>
 #include <QtCore/QString>
-
-class SyncHttp;
 
 // The SyncHttp clients that service clients share, one per host, port, scheme, credentials and TLS
 // policy. Per-thread (the default), each thread has its own clients, kept until the thread ends;
@@ -14,8 +13,6 @@ class SyncHttp;
 class SyncHttpPool
 {
 public:
-    enum SchemeCode { HttpScheme = 0, HttpsScheme = 1 };
-
     explicit SyncHttpPool(bool perThread = true);
     ~SyncHttpPool();
     SyncHttpPool(const SyncHttpPool&) = delete;
@@ -24,10 +21,10 @@ public:
     void setPerThread(bool perThread);
     bool isPerThread() const;
 
-    // The client for these arguments, made on first use; none for an empty host. scheme 1 is HTTPS,
-    // anything else HTTP. A new HTTPS client always gets the credentials; a new HTTP one only with a
-    // user name, and no TLS policy. Owned by the pool or by the thread's store.
-    SyncHttp* get(const QString& host, int port, int scheme, const QString& user, const QString& password,
+    // The client for these arguments, made on first use; none for an empty host. A new HTTPS client
+    // always gets the credentials; a new HTTP one only with a user name, and no TLS policy. Owned by
+    // the pool or by the thread's store.
+    SyncHttp* get(const QString& host, int port, SyncHttp::Scheme scheme, const QString& user, const QString& password,
                   const Http::TlsPolicy& tls = Http::TlsPolicy::fromSettings());
 
     // Deletes the pool's own clients (not those of the threads).
@@ -35,8 +32,8 @@ public:
 
     // The key a client is kept under. It holds no password: only a keyed hash of it, with a key made
     // anew by each process.
-    static QString key(const QString& host, int port, int scheme, const QString& user, const QString& password,
-                       const Http::TlsPolicy& tls);
+    static QString key(const QString& host, int port, SyncHttp::Scheme scheme, const QString& user,
+                       const QString& password, const Http::TlsPolicy& tls);
 
 private:
     bool m_perThread;

@@ -228,7 +228,7 @@ void FileQueue::FileQueuePrivate::buildUserInterface()
         widget->setObjectName(QStringLiteral("IngestFileQueue"));
     widget->resize(295, 440);
     auto* layout = new QVBoxLayout(widget);
-    layout->setObjectName(QStringLiteral("verticalLayout"));
+    layout->setObjectName(QStringLiteral("queueLayout"));
     layout->setContentsMargins(0, 0, 0, 0);
 
     table = new QTableView(widget);
@@ -255,7 +255,7 @@ void FileQueue::FileQueuePrivate::buildUserInterface()
     layout->addLayout(progressRow);
 
     auto* buttonRow = new QHBoxLayout;
-    buttonRow->setObjectName(QStringLiteral("horizontalLayout"));
+    buttonRow->setObjectName(QStringLiteral("buttonRow"));
     modify = new QPushButton(QCoreApplication::translate("IngestFileQueue", "Modify"), widget);
     modify->setObjectName(QStringLiteral("modify"));
     modify->hide();

@@ -17,11 +17,14 @@ namespace Logging {
 
 // One row of a log list. The same log entry is stored once per capture the current sequence
 // covers, so a row holds one record per capture and every read and write names its capture:
-// a read uses the first record of that capture, else the first record; a write with -1 changes
-// every record, with another capture id only that capture's records.
+// a read uses the first record of that capture, else the first record; a write with AllCaptures
+// changes every record, with another capture id only that capture's records.
 class LogListEntry
 {
 public:
+    // The capture id that names no one capture: a read takes the first record, a write changes all.
+    static constexpr int AllCaptures = -1;
+
     // An empty entry: id -1, order -1, one default record; takes no number from the counter.
     LogListEntry();
     // One record, a copy of the given one; a new id and order.

@@ -16,14 +16,14 @@ QuarnCmdAddLog::QuarnCmdAddLog(const Logging::LogListEntry& entry)
     , d(std::make_unique<QuarnCmdAddLogPrivate>())
 {
     Logging::LogListEntry& added = d->entry;
-    added.setInTime(entry.inTime(-1), -1);
-    added.setOutTime(entry.outTime(-1), -1);
-    added.setRating(entry.rating(-1), -1);
-    added.setName(entry.name(-1), -1);
-    added.setComment(entry.comment(-1), -1);
-    added.setColor(entry.color(-1), -1);
-    added.setCustomValues(entry.customValues(-1), -1);
-    added.setThumbnailName(entry.thumbnailName(-1), -1);
+    added.setInTime(entry.inTime(Logging::LogListEntry::AllCaptures), Logging::LogListEntry::AllCaptures);
+    added.setOutTime(entry.outTime(Logging::LogListEntry::AllCaptures), Logging::LogListEntry::AllCaptures);
+    added.setRating(entry.rating(Logging::LogListEntry::AllCaptures), Logging::LogListEntry::AllCaptures);
+    added.setName(entry.name(Logging::LogListEntry::AllCaptures), Logging::LogListEntry::AllCaptures);
+    added.setComment(entry.comment(Logging::LogListEntry::AllCaptures), Logging::LogListEntry::AllCaptures);
+    added.setColor(entry.color(Logging::LogListEntry::AllCaptures), Logging::LogListEntry::AllCaptures);
+    added.setCustomValues(entry.customValues(Logging::LogListEntry::AllCaptures), Logging::LogListEntry::AllCaptures);
+    added.setThumbnailName(entry.thumbnailName(Logging::LogListEntry::AllCaptures), Logging::LogListEntry::AllCaptures);
     added.clearModified();
 }
 
@@ -31,7 +31,7 @@ QuarnCmdAddLog::QuarnCmdAddLog(const Media::Timecode& in)
     : QuarnCmd(QCoreApplication::translate("QuarnCmd", "Add Log"), KindAddLog)
     , d(std::make_unique<QuarnCmdAddLogPrivate>())
 {
-    d->entry.setInTime(in, -1);
+    d->entry.setInTime(in, Logging::LogListEntry::AllCaptures);
 }
 
 QuarnCmdAddLog::~QuarnCmdAddLog() = default;

@@ -15,32 +15,43 @@ public:
     QVariant oldValue;
     QVariant newValue;
 
-    bool changesIn() const { return after.inTime(-1) != before.inTime(-1); }
-    bool changesOut() const { return after.outTime(-1) != before.outTime(-1); }
-    bool changesMark() const { return after.markTime(-1) != before.markTime(-1); }
+    bool changesIn() const
+    {
+        return after.inTime(Logging::LogListEntry::AllCaptures) != before.inTime(Logging::LogListEntry::AllCaptures);
+    }
+    bool changesOut() const
+    {
+        return after.outTime(Logging::LogListEntry::AllCaptures) != before.outTime(Logging::LogListEntry::AllCaptures);
+    }
+    bool changesMark() const
+    {
+        return after.markTime(Logging::LogListEntry::AllCaptures)
+            != before.markTime(Logging::LogListEntry::AllCaptures);
+    }
 
     // Applies the values of `to`: on redo only those that differ from `from`, on undo all of them.
     static void apply(Logging::LogList* list, int id, Logging::LogListEntry to, Logging::LogListEntry from, bool redo)
     {
         const auto differs = [redo](const auto& a, const auto& b) { return !redo || a != b; };
-        if (differs(to.inTime(-1), from.inTime(-1)))
-            list->setInTime(to.inTime(-1), id, true);
-        if (differs(to.outTime(-1), from.outTime(-1)))
-            list->setOutTime(to.outTime(-1), id, true);
-        if (differs(to.markTime(-1), from.markTime(-1)))
-            list->setMarkTime(to.markTime(-1), id);
-        if (differs(to.name(-1), from.name(-1)))
-            list->setName(to.name(-1), id);
-        if (differs(to.event(-1), from.event(-1)))
-            list->setEvent(to.event(-1), id);
-        if (differs(to.comment(-1), from.comment(-1)))
-            list->setComment(to.comment(-1), id);
-        if (differs(to.color(-1), from.color(-1)))
-            list->setColor(to.color(-1), id);
-        if (to.rating(-1) > 0 && differs(to.rating(-1), from.rating(-1)))
-            list->setRating(to.rating(-1), id);
-        const QImage picture = to.data(-1).thumbnailImage();
-        if (!redo || (!picture.isNull() && picture != from.data(-1).thumbnailImage()))
+        if (differs(to.inTime(Logging::LogListEntry::AllCaptures), from.inTime(Logging::LogListEntry::AllCaptures)))
+            list->setInTime(to.inTime(Logging::LogListEntry::AllCaptures), id, true);
+        if (differs(to.outTime(Logging::LogListEntry::AllCaptures), from.outTime(Logging::LogListEntry::AllCaptures)))
+            list->setOutTime(to.outTime(Logging::LogListEntry::AllCaptures), id, true);
+        if (differs(to.markTime(Logging::LogListEntry::AllCaptures), from.markTime(Logging::LogListEntry::AllCaptures)))
+            list->setMarkTime(to.markTime(Logging::LogListEntry::AllCaptures), id);
+        if (differs(to.name(Logging::LogListEntry::AllCaptures), from.name(Logging::LogListEntry::AllCaptures)))
+            list->setName(to.name(Logging::LogListEntry::AllCaptures), id);
+        if (differs(to.event(Logging::LogListEntry::AllCaptures), from.event(Logging::LogListEntry::AllCaptures)))
+            list->setEvent(to.event(Logging::LogListEntry::AllCaptures), id);
+        if (differs(to.comment(Logging::LogListEntry::AllCaptures), from.comment(Logging::LogListEntry::AllCaptures)))
+            list->setComment(to.comment(Logging::LogListEntry::AllCaptures), id);
+        if (differs(to.color(Logging::LogListEntry::AllCaptures), from.color(Logging::LogListEntry::AllCaptures)))
+            list->setColor(to.color(Logging::LogListEntry::AllCaptures), id);
+        if (to.rating(Logging::LogListEntry::AllCaptures) > 0
+            && differs(to.rating(Logging::LogListEntry::AllCaptures), from.rating(Logging::LogListEntry::AllCaptures)))
+            list->setRating(to.rating(Logging::LogListEntry::AllCaptures), id);
+        const QImage picture = to.data(Logging::LogListEntry::AllCaptures).thumbnailImage();
+        if (!redo || (!picture.isNull() && picture != from.data(Logging::LogListEntry::AllCaptures).thumbnailImage()))
             list->setThumbnail(picture, id);
     }
 };
@@ -62,13 +73,15 @@ QuarnCmdUpdateLog::QuarnCmdUpdateLog(int id, const QString& name, const QString&
     d->before = currentLogEntry(id);
     d->after = d->before;
     if (!d->before.isValid()
-        || (name == d->before.name(-1) && event == d->before.event(-1) && comment == d->before.comment(-1))) {
+        || (name == d->before.name(Logging::LogListEntry::AllCaptures)
+            && event == d->before.event(Logging::LogListEntry::AllCaptures)
+            && comment == d->before.comment(Logging::LogListEntry::AllCaptures))) {
         setValid(false);
         return;
     }
-    d->after.setName(name, -1);
-    d->after.setEvent(event, -1);
-    d->after.setComment(comment, -1);
+    d->after.setName(name, Logging::LogListEntry::AllCaptures);
+    d->after.setEvent(event, Logging::LogListEntry::AllCaptures);
+    d->after.setComment(comment, Logging::LogListEntry::AllCaptures);
 }
 
 QuarnCmdUpdateLog::QuarnCmdUpdateLog(int id, const QString& comment)
@@ -77,11 +90,11 @@ QuarnCmdUpdateLog::QuarnCmdUpdateLog(int id, const QString& comment)
 {
     d->before = currentLogEntry(id);
     d->after = d->before;
-    if (!d->before.isValid() || comment == d->before.comment(-1)) {
+    if (!d->before.isValid() || comment == d->before.comment(Logging::LogListEntry::AllCaptures)) {
         setValid(false);
         return;
     }
-    d->after.setComment(comment, -1);
+    d->after.setComment(comment, Logging::LogListEntry::AllCaptures);
 }
 
 QuarnCmdUpdateLog::QuarnCmdUpdateLog(int id, const QString& key, const QVariant& value)
@@ -91,7 +104,7 @@ QuarnCmdUpdateLog::QuarnCmdUpdateLog(int id, const QString& key, const QVariant&
     d->before = currentLogEntry(id);
     d->after = d->before;
     d->key = key;
-    d->oldValue = d->before.customValues(-1).value(key);
+    d->oldValue = d->before.customValues(Logging::LogListEntry::AllCaptures).value(key);
     d->newValue = value;
     setValid(d->before.isValid() && value != d->oldValue);
 }
@@ -103,14 +116,16 @@ QuarnCmdUpdateLog::QuarnCmdUpdateLog(int id, const Media::Timecode& in, const Me
 {
     d->before = currentLogEntry(id);
     d->after = d->before;
-    if (!d->before.isValid() || (in == d->before.inTime(-1) && out == d->before.outTime(-1))) {
+    if (!d->before.isValid()
+        || (in == d->before.inTime(Logging::LogListEntry::AllCaptures)
+            && out == d->before.outTime(Logging::LogListEntry::AllCaptures))) {
         setValid(false);
         return;
     }
-    d->after.setInTime(in, -1);
-    d->after.setOutTime(out, -1);
-    if (thumbnail != d->before.data(-1).thumbnailImage())
-        d->after.setThumbnail(thumbnail, -1);
+    d->after.setInTime(in, Logging::LogListEntry::AllCaptures);
+    d->after.setOutTime(out, Logging::LogListEntry::AllCaptures);
+    if (thumbnail != d->before.data(Logging::LogListEntry::AllCaptures).thumbnailImage())
+        d->after.setThumbnail(thumbnail, Logging::LogListEntry::AllCaptures);
 }
 
 QuarnCmdUpdateLog::QuarnCmdUpdateLog(int id, int rating, const QColor& colour)
@@ -119,12 +134,14 @@ QuarnCmdUpdateLog::QuarnCmdUpdateLog(int id, int rating, const QColor& colour)
 {
     d->before = currentLogEntry(id);
     d->after = d->before;
-    if (!d->before.isValid() || (rating == d->before.rating(-1) && colour == d->before.color(-1))) {
+    if (!d->before.isValid()
+        || (rating == d->before.rating(Logging::LogListEntry::AllCaptures)
+            && colour == d->before.color(Logging::LogListEntry::AllCaptures))) {
         setValid(false);
         return;
     }
-    d->after.setRating(rating, -1);
-    d->after.setColor(colour, -1);
+    d->after.setRating(rating, Logging::LogListEntry::AllCaptures);
+    d->after.setColor(colour, Logging::LogListEntry::AllCaptures);
 }
 
 QuarnCmdUpdateLog::~QuarnCmdUpdateLog() = default;

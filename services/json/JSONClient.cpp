@@ -277,7 +277,8 @@ SyncHttp* JSONClient::connection()
     if (host.isNull())
         return nullptr;
     const int requestPort = port();
-    const int schemeCode = requestScheme() == Scheme::Https ? SyncHttpPool::HttpsScheme : SyncHttpPool::HttpScheme;
+    const SyncHttp::Scheme schemeCode
+        = requestScheme() == Scheme::Https ? SyncHttp::Scheme::Https : SyncHttp::Scheme::Http;
     QString name;
     QString secret;
     bool ignore;

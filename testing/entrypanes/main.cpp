@@ -128,7 +128,8 @@ int main(int argc, char** argv)
     // Pictures as the server would give them (source 2), so that none is sent back.
     for (int i = 0; i < records.size(); ++i) {
         const Quarn::ClipPtr clip = Quarn::Clip::clipForRecord(records.at(i));
-        clip->setThumbnail(demoThumbnail(QStringLiteral("Demo clip %1").arg(i + 1), colours.at(i)), 2);
+        clip->setThumbnail(demoThumbnail(QStringLiteral("Demo clip %1").arg(i + 1), colours.at(i)),
+                           Quarn::SourceServer);
         clips << clip;
     }
     const Quarn::SequencePtr sequence = Quarn::Sequence::sequenceForId(7, 1);
@@ -145,7 +146,7 @@ int main(int argc, char** argv)
                                     QStringLiteral("Stadium opening"), QStringLiteral("Studio B rehearsal")};
     for (int i = 0; i < archivedNames.size(); ++i) {
         const Quarn::ClipPtr clip = Quarn::Clip::clipForRecord(archivedClip(61 + i, archivedNames.at(i), 500));
-        clip->setThumbnail(demoThumbnail(archivedNames.at(i), colours.at(4 - i)), 2);
+        clip->setThumbnail(demoThumbnail(archivedNames.at(i), colours.at(4 - i)), Quarn::SourceServer);
         archived << clip;
     }
     Vaulk::RestoreJob running;

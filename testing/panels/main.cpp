@@ -125,9 +125,9 @@ int main(int argc, char** argv)
     QMainWindow window;
     window.setWindowTitle(QStringLiteral("Rizive logging panels"));
     auto* splitter = new QSplitter(Qt::Horizontal);
-    auto* logPage = new QWidget;
-    Logging::Panel::setPanelWidget(logPage);
-    Logging::Panel* logs = Logging::Panel::instance();
+    // The panels live for the program, as the main window's do; the splitter adopts their pages.
+    auto* logs = new Logging::Panel;
+    QWidget* logPage = logs->page();
     logs->setColumnVisible(Logging::LoggingModel::IdColumn, false);
     logs->setColumnVisible(Logging::LoggingModel::MarkColumn, false);
     logs->setColumnVisible(Logging::LoggingModel::EventColumn, false);
@@ -140,9 +140,8 @@ int main(int argc, char** argv)
     logs->setInterface(&preview);
     logs->setSequence(captureSequence);
 
-    auto* markerPage = new QWidget;
-    Markers::Panel::setParentWidget(markerPage);
-    Markers::Panel* markers = Markers::Panel::instance();
+    auto* markers = new Markers::Panel;
+    QWidget* markerPage = markers->page();
     markers->setSequence(storedSequence);
 
     auto* technical = new AssetMetaData::Panel;

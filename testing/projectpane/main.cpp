@@ -109,7 +109,7 @@ int main(int argc, char** argv)
     for (int i = 0; i < records.size(); ++i) {
         const Quarn::ClipPtr clip = Quarn::Clip::clipForRecord(records.at(i));
         // Pictures as the server would give them (source 2), so that none is sent back.
-        clip->setThumbnail(demoPicture(QStringLiteral("Demo clip %1").arg(i + 1), colours.at(i)), 2);
+        clip->setThumbnail(demoPicture(QStringLiteral("Demo clip %1").arg(i + 1), colours.at(i)), Quarn::SourceServer);
         clips << clip;
     }
     Testing::StandInLogStore logs(client.standIn);

@@ -50,16 +50,16 @@ class AssetBaseTest : public QObject
 private slots:
     void settersBySource_data()
     {
-        QTest::addColumn<int>("source");
+        QTest::addColumn<Quarn::ChangeSource>("source");
         QTest::addColumn<int>("sentBySetter");
         QTest::addColumn<int>("sentByUpdate");
-        QTest::newRow("user edit, sent at once") << 1 << 1 << 1;
-        QTest::newRow("server change, never sent") << 2 << 0 << 0;
-        QTest::newRow("local change, sent by the next update") << 0 << 1 << 1;
+        QTest::newRow("user edit, sent at once") << Quarn::SourceUser << 1 << 1;
+        QTest::newRow("server change, never sent") << Quarn::SourceServer << 0 << 0;
+        QTest::newRow("local change, sent by the next update") << Quarn::SourceLocal << 1 << 1;
     }
     void settersBySource()
     {
-        QFETCH(int, source);
+        QFETCH(Quarn::ChangeSource, source);
         QFETCH(int, sentBySetter);
         QFETCH(int, sentByUpdate);
         AssetsTest::Fixture f;

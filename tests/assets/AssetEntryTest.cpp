@@ -250,7 +250,7 @@ private slots:
         QVERIFY(!entry.locationDirectories().isEmpty());
         entry.setThumbnailPixmap(QPixmap(4, 4));
         entry.setDecoratedPixmap(QPixmap(20, 4));
-        clip->setScene(QStringLiteral("13"), 0);
+        clip->setScene(QStringLiteral("13"), Quarn::SourceLocal);
         QVERIFY(clip->changeCount() > 0);
         QCOMPARE(entry.scene(), QStringLiteral("13"));
         QVERIFY(!entry.thumbnailPixmap().isNull());

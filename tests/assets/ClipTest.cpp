@@ -158,16 +158,16 @@ private slots:
 
     void settersBySource_data()
     {
-        QTest::addColumn<int>("source");
+        QTest::addColumn<Quarn::ChangeSource>("source");
         QTest::addColumn<int>("sentBySetter");
         QTest::addColumn<int>("sentByUpdate");
-        QTest::newRow("user") << 1 << 1 << 1;
-        QTest::newRow("server") << 2 << 0 << 0;
-        QTest::newRow("local, sent later") << 0 << 0 << 1;
+        QTest::newRow("user") << Quarn::SourceUser << 1 << 1;
+        QTest::newRow("server") << Quarn::SourceServer << 0 << 0;
+        QTest::newRow("local, sent later") << Quarn::SourceLocal << 0 << 1;
     }
     void settersBySource()
     {
-        QFETCH(int, source);
+        QFETCH(Quarn::ChangeSource, source);
         QFETCH(int, sentBySetter);
         QFETCH(int, sentByUpdate);
         AssetsTest::Fixture f;

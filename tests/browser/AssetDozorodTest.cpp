@@ -178,7 +178,7 @@ private slots:
         bar.setCurrentPage(page);
         auto* previousButton = bar.findChild<QPushButton*>(QStringLiteral("pushButton_prev"));
         auto* nextButton = bar.findChild<QPushButton*>(QStringLiteral("pushButton_next"));
-        auto* text = bar.findChild<QLabel*>(QStringLiteral("label"));
+        auto* text = bar.findChild<QLabel*>(QStringLiteral("pageLabel"));
         QCOMPARE(previousButton->isEnabled(), previous);
         QCOMPARE(nextButton->isEnabled(), next);
         QCOMPARE(text->isVisible(), !label.isEmpty());
@@ -202,7 +202,7 @@ private slots:
         QCOMPARE(asked.size(), 2);
         QCOMPARE(asked.at(0).first().toInt(), 1);
         QCOMPARE(asked.at(1).first().toInt(), 2);
-        QCOMPARE(bar.findChild<QLabel*>(QStringLiteral("label"))->text(), QStringLiteral("Page 1 of 3"));
+        QCOMPARE(bar.findChild<QLabel*>(QStringLiteral("pageLabel"))->text(), QStringLiteral("Page 1 of 3"));
         QVERIFY(!previousButton->isEnabled());
         bar.setCurrentPage(2);
         QTest::mouseClick(previousButton, Qt::LeftButton);
@@ -367,7 +367,7 @@ private slots:
         browser.resize(900, 600);
         browser.show();
         auto* frame = browser.findChild<QFrame*>(QStringLiteral("paged_frame"));
-        auto* label = browser.findChild<QLabel*>(QStringLiteral("label"));
+        auto* label = browser.findChild<QLabel*>(QStringLiteral("pageLabel"));
         auto* previous = browser.findChild<QPushButton*>(QStringLiteral("pushButton_prev"));
         auto* next = browser.findChild<QPushButton*>(QStringLiteral("pushButton_next"));
         auto* message = browser.findChild<QLabel*>(QStringLiteral("search_results"));

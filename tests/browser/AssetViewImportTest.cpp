@@ -59,10 +59,9 @@ private slots:
             {QStringLiteral("logger"), QStringLiteral("pw"), false, {QStringLiteral("meta_data_writes")}, 0});
         QVERIFY(f.loginAs(QStringLiteral("logger")));
         Testing::StandInLogStore logs(f.standIn);
-        QWidget page;
-        Logging::Panel::setPanelWidget(&page);
-        Logging::Panel* panel = Logging::Panel::instance();
-        QVERIFY(panel);
+        // The process's panel, never freed, as the main window's.
+        auto* panel = new Logging::Panel;
+        QCOMPARE(Logging::Panel::current(), panel);
         Logging::QuarnLogDataProvider provider;
         panel->setLogDataProvider(&provider);
         const Quarn::ClipPtr clip = importClip(7301, QStringLiteral("/media/Beach.mov"));

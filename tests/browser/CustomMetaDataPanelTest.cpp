@@ -144,7 +144,7 @@ private slots:
         for (QLabel* label : panel.findChildren<QLabel*>(QStringLiteral("group_header")))
             headers.append(label->text());
         QCOMPARE(headers, (QStringList{QStringLiteral("Shot"), QStringLiteral("Legal"), QString()}));
-        QVERIFY(panel.findChild<QLabel*>(QStringLiteral("label"))->isHidden());
+        QVERIFY(panel.findChild<QLabel*>(QStringLiteral("headingLabel"))->isHidden());
         panel.resize(760, 300);
         panel.show();
         QVERIFY(QTest::qWaitForWindowExposed(&panel));

@@ -56,7 +56,7 @@ Quarn::ClipPtr proxyClip(int serial, const QString& name, const QString& proxyNa
 
 QPushButton* button(const DownloadProxyDialog& dialog, QDialogButtonBox::StandardButton which)
 {
-    return dialog.findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"))->button(which);
+    return dialog.findChild<QDialogButtonBox*>(QStringLiteral("dialogButtons"))->button(which);
 }
 
 QStandardItemModel* tableModel(const DownloadProxyDialog& dialog)

@@ -94,15 +94,14 @@ private slots:
     void initTestCase()
     {
         m_settings = std::make_unique<Testing::TemporarySettings>();
-        m_loggingWidget = std::make_unique<QWidget>();
-        Logging::Panel::setPanelWidget(m_loggingWidget.get());
-        QVERIFY(Logging::Panel::instance());
-        m_markersPage = std::make_unique<QWidget>();
-        Markers::Panel::setParentWidget(m_markersPage.get());
-        QVERIFY(Markers::Panel::instance());
+        // The process's panels, never freed, as the main window's.
+        m_loggingWidget = (new Logging::Panel)->page();
+        QVERIFY(Logging::Panel::current());
+        m_markersPage = (new Markers::Panel)->page();
+        QVERIFY(Markers::Panel::current());
         // Zoom steps go from a size in pixels.
-        Logging::Panel::instance()->tableView()->setStyleSheet(QStringLiteral("font-size: 11px;"));
-        Markers::Panel::instance()->tableView()->setStyleSheet(QStringLiteral("font-size: 11px;"));
+        Logging::Panel::current()->tableView()->setStyleSheet(QStringLiteral("font-size: 11px;"));
+        Markers::Panel::current()->tableView()->setStyleSheet(QStringLiteral("font-size: 11px;"));
     }
 
     void insertTimecodeGoesToTextFieldsOnly_data()
@@ -214,9 +213,9 @@ private slots:
         QFETCH(int, logTableChange);
         QFETCH(int, markerTableChange);
         QFETCH(int, frameChange);
-        QTableView* logTable = Logging::Panel::instance()->tableView();
-        QTableView* markerTable = Markers::Panel::instance()->tableView();
-        auto frame = std::make_unique<ZoomFrame>(m_loggingWidget.get());
+        QTableView* logTable = Logging::Panel::current()->tableView();
+        QTableView* markerTable = Markers::Panel::current()->tableView();
+        auto frame = std::make_unique<ZoomFrame>(m_loggingWidget);
         frame->zoomExcluded = excluded;
         auto* frameChild = new QLineEdit(frame.get());
         QWidget loose;
@@ -252,8 +251,8 @@ private slots:
         QVERIFY(!Shell::refreshAround(new QLineEdit(declining)));
         QCOMPARE(declining->calls, 1);
         // The log page's widget stands for the log panel, which refreshes.
-        QVERIFY(Shell::refreshAround(Logging::Panel::instance()->tableView()));
-        QVERIFY(Shell::refreshAround(Markers::Panel::instance()->tableView()));
+        QVERIFY(Shell::refreshAround(Logging::Panel::current()->tableView()));
+        QVERIFY(Shell::refreshAround(Markers::Panel::current()->tableView()));
     }
 
     void templateBoxListsNoneThenTemplatesByName_data()
@@ -307,8 +306,8 @@ private slots:
 
 private:
     std::unique_ptr<Testing::TemporarySettings> m_settings;
-    std::unique_ptr<QWidget> m_loggingWidget;
-    std::unique_ptr<QWidget> m_markersPage;
+    QWidget* m_loggingWidget = nullptr;
+    QWidget* m_markersPage = nullptr;
 };
 
 RIZIVE_TEST(DozorodCommandsTest)

@@ -162,8 +162,8 @@ private slots:
         QVERIFY(clip);
         const Media::Timecode start = clip->startTimecode();
         const Media::Timecode end = clip->endTimecode();
-        clip->setTimecodeIn(markInFrame < 0 ? Media::Timecode() : start.addFrames(markInFrame), 0);
-        clip->setTimecodeOut(markOutFrame < 0 ? Media::Timecode() : start.addFrames(markOutFrame), 0);
+        clip->setTimecodeIn(markInFrame < 0 ? Media::Timecode() : start.addFrames(markInFrame), Quarn::SourceLocal);
+        clip->setTimecodeOut(markOutFrame < 0 ? Media::Timecode() : start.addFrames(markOutFrame), Quarn::SourceLocal);
         const Media::Timecode in = markInFrame < 0 ? start : start.addFrames(markInFrame);
         const Media::Timecode out = markOutFrame < 0 ? end : start.addFrames(markOutFrame);
 
@@ -196,8 +196,8 @@ private slots:
             QCOMPARE(marks.picture.size(), QSize(300, 169));
         }
         QVERIFY(!Shell::playerDragMimeData(Quarn::ClipPtr(), &preview));
-        clip->setTimecodeIn(Media::Timecode(), 0);
-        clip->setTimecodeOut(Media::Timecode(), 0);
+        clip->setTimecodeIn(Media::Timecode(), Quarn::SourceLocal);
+        clip->setTimecodeOut(Media::Timecode(), Quarn::SourceLocal);
     }
 
     // A log entry's time in a later chunk of a recording is found in that chunk's clip.
@@ -268,8 +268,9 @@ private slots:
         dropsStatements = nullptr;
 
         QCOMPARE(entry.logEntryID(), entryId);
-        QCOMPARE(entry.inTime(-1), Media::Timecode::fromSimpleString(expected, clip->videoEssenceData().frameRate()));
-        QCOMPARE(entry.inTime(-1).isNull(), expected.isEmpty());
+        QCOMPARE(entry.inTime(Logging::LogListEntry::AllCaptures),
+                 Media::Timecode::fromSimpleString(expected, clip->videoEssenceData().frameRate()));
+        QCOMPARE(entry.inTime(Logging::LogListEntry::AllCaptures).isNull(), expected.isEmpty());
         const QStringList reads = statements.filter(QStringLiteral("SELECT in_time"));
         QVERIFY(!reads.isEmpty());
         for (const QString& read : reads) {

@@ -66,8 +66,8 @@ ShownDozorod::ShownDozorod(DozorodFixture* fixture)
 {
     window->resize(1280, 900);
     window->show();
-    Logging::Panel::instance()->setSequence(Quarn::SequencePtr());
-    Markers::Panel::instance()->setSequence(Quarn::SequencePtr());
+    Logging::Panel::current()->setSequence(Quarn::SequencePtr());
+    Markers::Panel::current()->setSequence(Quarn::SequencePtr());
 }
 
 } // namespace BrowserTest

@@ -70,8 +70,8 @@ QString routingObservation(Dozorod::DozorodPrivate* d)
     else if (shown.file)
         tray = QStringLiteral("file");
     return QStringLiteral("mode=%1 player=%2 tray=%3 log=%4 markers=%5")
-        .arg(routingModeName(d->mode()), player, tray, routingSequenceName(Logging::Panel::instance()->sequence()),
-             routingSequenceName(Markers::Panel::instance()->sequence()));
+        .arg(routingModeName(d->mode()), player, tray, routingSequenceName(Logging::Panel::current()->sequence()),
+             routingSequenceName(Markers::Panel::current()->sequence()));
 }
 
 BrowserTest::ClipShape routingAudioOnly()
@@ -278,7 +278,7 @@ private slots:
         BrowserTest::ShownDozorod w(m_fixture.get());
         QVERIFY(w.loggedIn);
         w.d->_showLoggingPane();
-        QTableView* table = Logging::Panel::instance()->tableView();
+        QTableView* table = Logging::Panel::current()->tableView();
         table->setStyleSheet(QStringLiteral("font-size: 11px;"));
         QApplication::setActiveWindow(w.window.get());
         table->setFocus();

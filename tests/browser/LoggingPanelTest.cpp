@@ -56,7 +56,7 @@ QVariantMap storedEntry(const QString& name, const QString& in, const QString& o
 struct PanelSession
 {
     explicit PanelSession(const QList<QVariantMap>& stored)
-        : panel(Panel::instance())
+        : panel(Panel::current())
     {
         for (const QVariantMap& entry : stored)
             f.store.addLogEntry(entry);
@@ -81,14 +81,14 @@ struct PanelSession
     int idOf(const QString& name) const
     {
         for (int row = 0; row < panel->entryCount(); ++row)
-            if (panel->entryAt(row).name(-1) == name)
+            if (panel->entryAt(row).name(Logging::LogListEntry::AllCaptures) == name)
                 return panel->entryAt(row).id();
         return -1;
     }
     int viewRowOf(const QString& name) const
     {
         for (int row = 0; row < panel->entryCount(); ++row)
-            if (panel->entryAt(row).name(-1) == name)
+            if (panel->entryAt(row).name(Logging::LogListEntry::AllCaptures) == name)
                 return row;
         return -1;
     }
@@ -106,13 +106,16 @@ struct PanelSession
         const Logging::LogListEntry entry = panel->entry(id);
         if (!entry.isValid())
             return QStringLiteral("none");
-        return QStringList{entry.name(-1),
-                           entry.comment(-1),
-                           entry.inTime(-1).toString(),
-                           entry.outTime(-1).toString(),
-                           QString::number(entry.rating(-1)),
-                           entry.color(-1).isValid() ? entry.color(-1).name() : QStringLiteral("-"),
-                           entry.customValues(-1).value(QStringLiteral("cf_log")).toString()}
+        return QStringList{
+            entry.name(Logging::LogListEntry::AllCaptures),
+            entry.comment(Logging::LogListEntry::AllCaptures),
+            entry.inTime(Logging::LogListEntry::AllCaptures).toString(),
+            entry.outTime(Logging::LogListEntry::AllCaptures).toString(),
+            QString::number(entry.rating(Logging::LogListEntry::AllCaptures)),
+            entry.color(Logging::LogListEntry::AllCaptures).isValid()
+                ? entry.color(Logging::LogListEntry::AllCaptures).name()
+                : QStringLiteral("-"),
+            entry.customValues(Logging::LogListEntry::AllCaptures).value(QStringLiteral("cf_log")).toString()}
             .join(QLatin1Char('|'));
     }
 
@@ -146,16 +149,17 @@ private slots:
         m_settings.reset(new Testing::TemporarySettings);
         // The template's log field becomes a column only when the registry exists before the model.
         SearchWidgetsTest::ensureRegistry();
-        QVERIFY(!Panel::instance());
-        m_widget.reset(new QWidget);
-        Panel::setPanelWidget(m_widget.get());
-        QVERIFY(Panel::instance());
-        QCOMPARE(Logging::LogList::current(), Panel::instance());
+        QVERIFY(!Panel::current());
+        // The process's panel, never freed, as the main window's.
+        auto* made = new Panel;
+        QCOMPARE(Logging::LogList::current(), made);
+        QCOMPARE(Panel::current(), made);
+        m_widget = made->page();
         QCOMPARE(m_widget->objectName(), QStringLiteral("LoggingPanel"));
         m_widget->resize(900, 500);
         m_widget->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_widget.get()));
-        QApplication::setActiveWindow(m_widget.get());
+        QVERIFY(QTest::qWaitForWindowExposed(m_widget));
+        QApplication::setActiveWindow(m_widget);
     }
 
     // At the last row the player's position closes an open entry and starts the next one; the next
@@ -168,33 +172,33 @@ private slots:
         s.panel->selectEntry(s.idOf("Open"));
         s.panel->selectNext(false);
         QCOMPARE(s.panel->entryCount(), 3);
-        QCOMPARE(s.panel->entry(s.idOf("Open")).outTime(-1), pal("10:00:05:00"));
+        QCOMPARE(s.panel->entry(s.idOf("Open")).outTime(Logging::LogListEntry::AllCaptures), pal("10:00:05:00"));
         Logging::LogListEntry added = s.panel->currentEntry();
         QVERIFY(added.isValid());
-        QCOMPARE(added.inTime(-1), pal("10:00:05:00"));
-        QVERIFY(!added.thumbnail(-1).isNull());
+        QCOMPARE(added.inTime(Logging::LogListEntry::AllCaptures), pal("10:00:05:00"));
+        QVERIFY(!added.thumbnail(Logging::LogListEntry::AllCaptures).isNull());
         QCOMPARE(QuarnUndoStack::instance()->undoText(), QStringLiteral("Add Log"));
 
         s.preview->setTime(pal("10:00:07:00"));
         s.panel->selectNext(false);
         QCOMPARE(s.panel->entryCount(), 4);
-        QCOMPARE(s.panel->entry(added.id()).outTime(-1), pal("10:00:07:00"));
-        QCOMPARE(s.panel->currentEntry().inTime(-1), pal("10:00:07:00"));
+        QCOMPARE(s.panel->entry(added.id()).outTime(Logging::LogListEntry::AllCaptures), pal("10:00:07:00"));
+        QCOMPARE(s.panel->currentEntry().inTime(Logging::LogListEntry::AllCaptures), pal("10:00:07:00"));
 
         s.panel->selectPrevious();
         QCOMPARE(s.panel->currentEntry().id(), added.id());
         s.panel->selectEntry(s.idOf("First"));
         s.panel->selectPrevious();
-        QCOMPARE(s.panel->currentEntry().name(-1), QStringLiteral("First"));
+        QCOMPARE(s.panel->currentEntry().name(Logging::LogListEntry::AllCaptures), QStringLiteral("First"));
 
         s.panel->selectEntry(-1);
         s.panel->selectNext(true);
-        QCOMPARE(s.panel->currentEntry().name(-1), QStringLiteral("First"));
+        QCOMPARE(s.panel->currentEntry().name(Logging::LogListEntry::AllCaptures), QStringLiteral("First"));
         QCOMPARE(s.panel->entryCount(), 4);
         s.panel->selectEntry(-1);
         s.panel->selectNext(false);
         QCOMPARE(s.panel->entryCount(), 5);
-        QCOMPARE(s.panel->currentEntry().inTime(-1), pal("10:00:07:00"));
+        QCOMPARE(s.panel->currentEntry().inTime(Logging::LogListEntry::AllCaptures), pal("10:00:07:00"));
 
         // The new entries reach the service on the flush.
         s.panel->model()->flush();
@@ -210,12 +214,12 @@ private slots:
         s.preview.reset();
         s.panel->selectNext(false);
         QCOMPARE(s.panel->entryCount(), 1);
-        QVERIFY(s.panel->entry(s.idOf("Open")).outTime(-1).isNull());
+        QVERIFY(s.panel->entry(s.idOf("Open")).outTime(Logging::LogListEntry::AllCaptures).isNull());
         QCOMPARE(QuarnUndoStack::instance()->count(), 0);
 
         QVERIFY(QuarnUndoStack::instance()->push(new QuarnCmdAddLog(pal("10:00:06:00"))));
         QCOMPARE(s.panel->entryCount(), 2);
-        QVERIFY(s.panel->currentEntry().thumbnail(-1).isNull());
+        QVERIFY(s.panel->currentEntry().thumbnail(Logging::LogListEntry::AllCaptures).isNull());
     }
 
     void ratingClicks_data()
@@ -261,8 +265,8 @@ private slots:
                                         at, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
         QAbstractItemDelegate* delegate = s.panel->delegate();
         QCOMPARE(delegate->editorEvent(event.get(), table->model(), option, cell), taken);
-        QCOMPARE(s.panel->entry(s.idOf("Rated")).rating(-1), expected);
-        QCOMPARE(s.panel->entry(s.idOf("Other")).rating(-1), 4);
+        QCOMPARE(s.panel->entry(s.idOf("Rated")).rating(Logging::LogListEntry::AllCaptures), expected);
+        QCOMPARE(s.panel->entry(s.idOf("Other")).rating(Logging::LogListEntry::AllCaptures), 4);
         QCOMPARE(QuarnUndoStack::instance()->count(), expected == stored ? 0 : 1);
     }
 
@@ -313,7 +317,7 @@ private slots:
         editor->selectAll();
         QTest::keyClicks(editor, QStringLiteral("new words"));
         QTest::keyClick(editor, Qt::Key_Return);
-        QTRY_COMPARE(s.panel->entry(id).comment(-1), QStringLiteral("new words"));
+        QTRY_COMPARE(s.panel->entry(id).comment(Logging::LogListEntry::AllCaptures), QStringLiteral("new words"));
         QCOMPARE(QuarnUndoStack::instance()->count(), 1);
     }
 
@@ -380,10 +384,10 @@ private slots:
         QVERIFY(stack->push(new QuarnCmdUpdateLog(id, pal("10:00:01:05"), pal("10:00:04:00"), QImage())));
         QVERIFY(stack->push(new QuarnCmdUpdateLog(id, pal("10:00:01:10"), pal("10:00:04:00"), QImage())));
         QCOMPARE(stack->count(), 1);
-        QCOMPARE(s.panel->entry(id).inTime(-1), pal("10:00:01:10"));
+        QCOMPARE(s.panel->entry(id).inTime(Logging::LogListEntry::AllCaptures), pal("10:00:01:10"));
         QVERIFY(!stack->push(new QuarnCmdUpdateLog(id, 3, QColor())));
         stack->undo();
-        QCOMPARE(s.panel->entry(id).inTime(-1), pal("10:00:01:00"));
+        QCOMPARE(s.panel->entry(id).inTime(Logging::LogListEntry::AllCaptures), pal("10:00:01:00"));
     }
 
     void deleteIsOneStep_data()
@@ -456,16 +460,16 @@ private slots:
         QCOMPARE(stack->count(), 1);
         QCOMPARE(stack->undoText(), undoText);
         QCOMPARE(s.panel->selectedEntries().size(), selectedAfter);
-        QCOMPARE(s.panel->selectedEntries().first().name(-1), QStringLiteral("New"));
+        QCOMPARE(s.panel->selectedEntries().first().name(Logging::LogListEntry::AllCaptures), QStringLiteral("New"));
         if (replace && secondMatches) {
             const Logging::LogListEntry updated = s.panel->entry(s.idOf("Replaced"));
-            QCOMPARE(updated.comment(-1), QStringLiteral("matched"));
-            QCOMPARE(updated.rating(-1), 5);
-            QVERIFY(updated.event(-1).isEmpty());
+            QCOMPARE(updated.comment(Logging::LogListEntry::AllCaptures), QStringLiteral("matched"));
+            QCOMPARE(updated.rating(Logging::LogListEntry::AllCaptures), 5);
+            QVERIFY(updated.event(Logging::LogListEntry::AllCaptures).isEmpty());
         }
         stack->undo();
         QCOMPARE(s.panel->entryCount(), 1);
-        QCOMPARE(s.panel->entryAt(0).name(-1), QStringLiteral("Existing"));
+        QCOMPARE(s.panel->entryAt(0).name(Logging::LogListEntry::AllCaptures), QStringLiteral("Existing"));
     }
 
     // Imported markers become entries in the default marker colour when they have none.
@@ -477,8 +481,8 @@ private slots:
         marker.setComment(QStringLiteral("kick"));
         s.panel->importMarkers({marker}, LogImportOptions());
         QCOMPARE(s.panel->entryCount(), 1);
-        QCOMPARE(s.panel->entryAt(0).color(-1), Markers::defaultMarkerColour());
-        QCOMPARE(s.panel->entryAt(0).inTime(-1), pal("10:00:03:00"));
+        QCOMPARE(s.panel->entryAt(0).color(Logging::LogListEntry::AllCaptures), Markers::defaultMarkerColour());
+        QCOMPARE(s.panel->entryAt(0).inTime(Logging::LogListEntry::AllCaptures), pal("10:00:03:00"));
     }
 
     // A carried field's value goes from the selected entry into each new one.
@@ -491,11 +495,17 @@ private slots:
         QVERIFY(s.panel->isCarriedField(QStringLiteral("cf_log")));
         s.panel->selectEntry(source);
         QVERIFY(QuarnUndoStack::instance()->push(new QuarnCmdAddLog(pal("10:00:02:00"))));
-        QCOMPARE(s.panel->currentEntry().customValues(-1).value(QStringLiteral("cf_log")).toString(),
+        QCOMPARE(s.panel->currentEntry()
+                     .customValues(Logging::LogListEntry::AllCaptures)
+                     .value(QStringLiteral("cf_log"))
+                     .toString(),
                  QStringLiteral("carried"));
         s.panel->selectEntry(-1);
         QVERIFY(QuarnUndoStack::instance()->push(new QuarnCmdAddLog(pal("10:00:04:00"))));
-        QVERIFY(s.panel->currentEntry().customValues(-1).value(QStringLiteral("cf_log")).isNull());
+        QVERIFY(s.panel->currentEntry()
+                    .customValues(Logging::LogListEntry::AllCaptures)
+                    .value(QStringLiteral("cf_log"))
+                    .isNull());
         s.panel->setCarriedField(QStringLiteral("cf_log"), false);
         QVERIFY(!s.panel->isCarriedField(QStringLiteral("cf_log")));
     }
@@ -537,7 +547,7 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QList<int>, ratings);
         Settings::instance()->setValue(Logging::SettingsKeys::highlightRows(), text);
-        QCOMPARE(Panel::instance()->delegate()->highlightedRatings(), ratings);
+        QCOMPARE(Panel::current()->delegate()->highlightedRatings(), ratings);
     }
 
     // Rows of a highlighted rating get lines in their rating colour along the top and bottom of
@@ -579,7 +589,7 @@ private slots:
         QFETCH(QVariant, value);
         QFETCH(double, ratio);
         Settings::instance()->setValue(Logging::SettingsKeys::displayAspectRatio(), value);
-        QCOMPARE(Panel::instance()->delegate()->aspectRatio().toDouble(), ratio);
+        QCOMPARE(Panel::current()->delegate()->aspectRatio().toDouble(), ratio);
         Settings::instance()->remove(Logging::SettingsKeys::displayAspectRatio());
     }
 
@@ -636,7 +646,7 @@ private slots:
 
 private:
     std::unique_ptr<Testing::TemporarySettings> m_settings;
-    std::unique_ptr<QWidget> m_widget;
+    QWidget* m_widget = nullptr;
 };
 
 } // namespace LoggingPanelTests

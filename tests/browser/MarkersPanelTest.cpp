@@ -36,7 +36,7 @@ struct PanelSession
 {
     explicit PanelSession(const QList<int>& lengths = {100, 50, 75}, const QString& owner = QStringLiteral("ann"))
         : f(lengths, owner)
-        , panel(Panel::instance())
+        , panel(Panel::current())
     {}
     ~PanelSession()
     {
@@ -78,18 +78,19 @@ class MarkersPanelTest : public QObject
 private slots:
     void initTestCase()
     {
-        QVERIFY(!Panel::instance());
-        m_page.reset(new QWidget);
-        Panel::setParentWidget(m_page.get());
-        QVERIFY(Panel::instance());
-        QCOMPARE(Markers::MarkerList::current(), Panel::instance());
+        QVERIFY(!Panel::current());
+        // The process's panel, never freed, as the main window's.
+        auto* made = new Panel;
+        QCOMPARE(Markers::MarkerList::current(), made);
+        QCOMPARE(Panel::current(), made);
+        m_page = made->page();
         QCOMPARE(m_page->objectName(), QStringLiteral("MarkersPanel"));
         m_page->resize(500, 400);
         m_page->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_page.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(m_page));
         // The Delete shortcut needs the active window, which an X server without a window manager
         // gives only when asked.
-        QApplication::setActiveWindow(m_page.get());
+        QApplication::setActiveWindow(m_page);
     }
 
     void deleteRemovesSelectedMarkersAsOneStep_data()
@@ -297,7 +298,7 @@ private slots:
     }
 
 private:
-    std::unique_ptr<QWidget> m_page;
+    QWidget* m_page = nullptr;
 };
 
 } // namespace MarkersPanelTests

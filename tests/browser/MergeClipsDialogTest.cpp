@@ -100,7 +100,7 @@ QString messageOf(const MergeClipsDialog& dialog)
 
 QPushButton* okButton(const MergeClipsDialog& dialog)
 {
-    return dialog.findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"))->button(QDialogButtonBox::Ok);
+    return dialog.findChild<QDialogButtonBox*>(QStringLiteral("dialogButtons"))->button(QDialogButtonBox::Ok);
 }
 
 QList<AssetEntry> entriesOf(const QList<Quarn::ClipPtr>& clips)

@@ -125,7 +125,7 @@ private slots:
         QCOMPARE(assets.windowTitle(), QStringLiteral("Asset Export"));
         QCOMPARE(visibleFormats(assets), (QStringList{"XML", "CSV"}));
         QVERIFY(!child<QCheckBox>(assets, "checkBox_markers")->isHidden());
-        QCOMPARE(child<QDialogButtonBox>(assets, "buttonBox")->button(QDialogButtonBox::Ok)->text(),
+        QCOMPARE(child<QDialogButtonBox>(assets, "dialogButtons")->button(QDialogButtonBox::Ok)->text(),
                  QStringLiteral("Export"));
     }
 

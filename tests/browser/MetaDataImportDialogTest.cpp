@@ -59,7 +59,7 @@ template <typename Widget> Widget* child(const MetaDataImportDialog& dialog, con
 QStringList offered(const MetaDataImportDialog& dialog)
 {
     QStringList names;
-    const QComboBox* box = child<QComboBox>(dialog, "comboBox");
+    const QComboBox* box = child<QComboBox>(dialog, "importAsBox");
     for (int i = 0; i < box->count(); ++i)
         names.append(box->itemText(i));
     return names;
@@ -146,7 +146,7 @@ private slots:
         MetaDataImportDialog dialog;
         QCOMPARE(dialog.windowTitle(), QStringLiteral("Metadata Import"));
         QCOMPARE(offered(dialog), (QStringList{"Quarn XML", "Avid AAF", "CatDV clips", "Shoot XML"}));
-        QPushButton* import = child<QDialogButtonBox>(dialog, "buttonBox")->button(QDialogButtonBox::Ok);
+        QPushButton* import = child<QDialogButtonBox>(dialog, "dialogButtons")->button(QDialogButtonBox::Ok);
         QCOMPARE(import->text(), QStringLiteral("Import"));
         QVERIFY(!import->isEnabled());
         QVERIFY(!dialog.importResult());
@@ -201,7 +201,7 @@ private slots:
         dialog.setImportPath(writeSidecar(m_dir, QStringLiteral("evs.xml"), "<EVS_Metadatas/>"));
         QCOMPARE(offered(dialog), QStringList());
         QVERIFY(!dialog.importResult());
-        QVERIFY(!child<QDialogButtonBox>(dialog, "buttonBox")->button(QDialogButtonBox::Ok)->isEnabled());
+        QVERIFY(!child<QDialogButtonBox>(dialog, "dialogButtons")->button(QDialogButtonBox::Ok)->isEnabled());
         QVERIFY(child<QPlainTextEdit>(dialog, "plainTextEdit")->toPlainText().isEmpty());
     }
 

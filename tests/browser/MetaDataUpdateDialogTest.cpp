@@ -32,7 +32,7 @@ namespace {
 
 QGridLayout* rowGrid(const MetaDataUpdateDialog& dialog)
 {
-    return dialog.findChild<QGridLayout*>(QStringLiteral("gridLayout"));
+    return dialog.findChild<QGridLayout*>(QStringLiteral("fieldsLayout"));
 }
 
 // The row labels, in grid order.
@@ -85,7 +85,7 @@ void fillRow(const MetaDataUpdateDialog& dialog, const QString& label, const QVa
 
 QPushButton* dialogButton(const MetaDataUpdateDialog& dialog, QDialogButtonBox::StandardButton which)
 {
-    return dialog.findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"))->button(which);
+    return dialog.findChild<QDialogButtonBox*>(QStringLiteral("dialogButtons"))->button(which);
 }
 
 // Presses Set, answers the confirmation with its Set button and waits for the run to end; false when it

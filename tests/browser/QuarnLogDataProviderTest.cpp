@@ -63,20 +63,25 @@ private slots:
         QTest::addColumn<Edit>("edit");
         QTest::addColumn<QString>("request");
         QTest::addColumn<QStringList>("fields");
-        QTest::newRow("log comment") << 1 << Edit([](Logging::LogListEntry& e) { e.setComment("Better", -1); })
-                                     << "PUT /log_entries/1" << QStringList{"comment=\"Better\""};
-        QTest::newRow("log rating") << 1 << Edit([](Logging::LogListEntry& e) { e.setRating(5, -1); })
-                                    << "PUT /log_entries/1" << QStringList{"rating=5"};
-        QTest::newRow("log in time") << 1 << Edit([](Logging::LogListEntry& e) { e.setInTime(pal("10:00:01:00"), -1); })
-                                     << "PUT /log_entries/1" << QStringList{"in_time=\"10:00:01:00:25/1\""};
+        QTest::newRow("log comment") << 1 << Edit([](Logging::LogListEntry& e) {
+            e.setComment("Better", Logging::LogListEntry::AllCaptures);
+        }) << "PUT /log_entries/1" << QStringList{"comment=\"Better\""};
+        QTest::newRow("log rating") << 1 << Edit([](Logging::LogListEntry& e) {
+            e.setRating(5, Logging::LogListEntry::AllCaptures);
+        }) << "PUT /log_entries/1" << QStringList{"rating=5"};
+        QTest::newRow("log in time") << 1 << Edit([](Logging::LogListEntry& e) {
+            e.setInTime(pal("10:00:01:00"), Logging::LogListEntry::AllCaptures);
+        }) << "PUT /log_entries/1" << QStringList{"in_time=\"10:00:01:00:25/1\""};
         QTest::newRow("log name and event") << 1 << Edit([](Logging::LogListEntry& e) {
-            e.setName("Wide", -1);
-            e.setEvent("Goal", -1);
+            e.setName("Wide", Logging::LogListEntry::AllCaptures);
+            e.setEvent("Goal", Logging::LogListEntry::AllCaptures);
         }) << "PUT /log_entries/1" << QStringList{"event=\"Goal\"", "name=\"Wide\""};
-        QTest::newRow("marker comment") << 2 << Edit([](Logging::LogListEntry& e) { e.setComment("Pin", -1); })
-                                        << "PUT /sequence_markers/1" << QStringList{"comment=\"Pin\""};
-        QTest::newRow("marker rating") << 2 << Edit([](Logging::LogListEntry& e) { e.setRating(1, -1); })
-                                       << "PUT /sequence_markers/1" << QStringList{"rating=1"};
+        QTest::newRow("marker comment") << 2 << Edit([](Logging::LogListEntry& e) {
+            e.setComment("Pin", Logging::LogListEntry::AllCaptures);
+        }) << "PUT /sequence_markers/1" << QStringList{"comment=\"Pin\""};
+        QTest::newRow("marker rating") << 2 << Edit([](Logging::LogListEntry& e) {
+            e.setRating(1, Logging::LogListEntry::AllCaptures);
+        }) << "PUT /sequence_markers/1" << QStringList{"rating=1"};
     }
 
     void editsToRequests()
@@ -89,7 +94,8 @@ private slots:
         f.store.addLogEntry(StandInLogStore::logEntry(50, "Take", "10:00:00:00:25/1", "10:00:02:00:25/1", "c"));
         f.store.addSequenceMarker(StandInLogStore::sequenceMarker(7, 3, "00:00:00:10:25/1", "m"));
         Logging::QuarnLogDataProvider provider;
-        Fetched fetched(provider.fetchEntries(sequenceType, sequenceType == 2 ? 7 : 50, QString()));
+        Fetched fetched(
+            provider.fetchEntries(static_cast<Quarn::Sequence::Kind>(sequenceType), sequenceType == 2 ? 7 : 50));
         QCOMPARE(fetched.entries.size(), 1);
         Logging::LogListEntry& entry = *fetched.entries.first();
         QVERIFY(entry.isStored());
@@ -104,9 +110,9 @@ private slots:
         QVERIFY(!entry.isModified());
         // Nothing reached the other table.
         QCOMPARE(f.store.storedLogEntry(1).value("comment").toString(),
-                 sequenceType == 2 ? QStringLiteral("c") : entry.comment(-1));
+                 sequenceType == 2 ? QStringLiteral("c") : entry.comment(Logging::LogListEntry::AllCaptures));
         QCOMPARE(f.store.storedSequenceMarker(1).value("comment").toString(),
-                 sequenceType == 2 ? entry.comment(-1) : QStringLiteral("m"));
+                 sequenceType == 2 ? entry.comment(Logging::LogListEntry::AllCaptures) : QStringLiteral("m"));
 
         provider.deleteEntry(entry);
         QCOMPARE(f.requests("DELETE"), QStringList{request.replace("PUT", "DELETE")});
@@ -178,14 +184,15 @@ private slots:
         f.store.addLogEntry(StandInLogStore::logEntry(50, "Take", "10:00:00:00:25/1", "10:00:02:00:25/1", "c"));
         f.store.addSequenceMarker(StandInLogStore::sequenceMarker(7, 3, "00:00:00:10:25/1", "m"));
         Logging::QuarnLogDataProvider provider;
-        Fetched fetched(provider.fetchEntries(sequenceType, sequenceType == 2 ? 7 : 50, QString()));
+        Fetched fetched(
+            provider.fetchEntries(static_cast<Quarn::Sequence::Kind>(sequenceType), sequenceType == 2 ? 7 : 50));
         QCOMPARE(fetched.entries.size(), 1);
         Logging::LogListEntry& entry = *fetched.entries.first();
         const QString path
             = sequenceType == 2 ? QStringLiteral("/sequence_markers/1") : QStringLiteral("/log_entries/1");
         f.client.standIn.service().route("PUT", path).reply(status, "\"refused\"", "application/json");
         QSignalSpy told(Services::RefusedSaves::instance(), &Services::RefusedSaves::refused);
-        entry.setComment(QStringLiteral("Better"), -1);
+        entry.setComment(QStringLiteral("Better"), Logging::LogListEntry::AllCaptures);
         f.client.standIn.service().clearRequests();
         provider.updateEntry(entry);
         provider.updateEntry(entry);
@@ -231,7 +238,7 @@ private slots:
         Logging::LogListEntry entry({11}, QImage(), "One", pal("10:00:00:00"), pal("10:00:01:00"), "c", 4);
         provider.createEntry(entry);
         QCOMPARE(entry.logEntryID(), -1);
-        QCOMPARE(entry.name(-1), QStringLiteral("One"));
+        QCOMPARE(entry.name(Logging::LogListEntry::AllCaptures), QStringLiteral("One"));
         QVERIFY(entry.isModified() || !entry.isStored());
 
         f.client.standIn.service()
@@ -311,11 +318,11 @@ private slots:
         LoggingTest::Fixture f;
         f.store.addLogEntry(StandInLogStore::logEntry(7, "log of capture 7", "10:00:00:00:25/1", QString()));
         Logging::QuarnLogDataProvider provider;
-        Fetched markers(provider.fetchEntries(2, 7, QString()));
+        Fetched markers(provider.fetchEntries(Quarn::Sequence::StoredSequence, 7));
         QVERIFY(markers.entries.isEmpty());
         QCOMPARE(f.requests(), QStringList{"GET /sequence_markers?sequence_id=7"});
         f.client.standIn.service().clearRequests();
-        Fetched logs(provider.fetchEntries(3, 7, QString()));
+        Fetched logs(provider.fetchEntries(Quarn::Sequence::LogSequence, 7));
         QCOMPARE(logs.entries.size(), 1);
         QCOMPARE(f.requests(), QStringList{"GET /log_entries?capture_id=7"});
         f.client.standIn.service().clearRequests();

@@ -120,7 +120,8 @@ private:
 
     static void press(SettingsDialog& dialog, QDialogButtonBox::StandardButton which)
     {
-        QTest::mouseClick(child<QDialogButtonBox>(dialog, QStringLiteral("buttonBox"))->button(which), Qt::LeftButton);
+        QTest::mouseClick(child<QDialogButtonBox>(dialog, QStringLiteral("dialogButtons"))->button(which),
+                          Qt::LeftButton);
     }
 
     // On the indicator: a box or radio button takes clicks only over its indicator and text.

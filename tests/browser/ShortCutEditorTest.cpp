@@ -89,7 +89,7 @@ private:
     ShortCutTreeModel* model() const { return qobject_cast<ShortCutTreeModel*>(view()->model()); }
     ShortCutLineEdit* keyField() const { return m_editor->findChild<ShortCutLineEdit*>(QStringLiteral("scLineEdit")); }
     QPushButton* button(const char* name) const { return m_editor->findChild<QPushButton*>(QLatin1String(name)); }
-    QListWidget* keyList() const { return m_editor->findChild<QListWidget*>(QStringLiteral("listWidget")); }
+    QListWidget* keyList() const { return m_editor->findChild<QListWidget*>(QStringLiteral("keyList")); }
     QCheckBox* toolbarBox() const { return m_editor->findChild<QCheckBox*>(QStringLiteral("addToButton")); }
     QString label(const char* name) const { return m_editor->findChild<QLabel*>(QLatin1String(name))->text(); }
 

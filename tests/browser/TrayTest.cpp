@@ -247,7 +247,7 @@ private slots:
         QCOMPARE(trayTabTexts(tray), (QStringList{"Page", "Settings", "Metadata"}));
         QCOMPARE(trayPages(tray), (QStringList{"metaDataFrame", "inputPageFrame", "outputPageFrame"}));
 
-        QLayout* layout = tray.findChild<QWidget*>(QStringLiteral("scrollAreaWidgetContents"))->layout();
+        QLayout* layout = tray.findChild<QWidget*>(QStringLiteral("panelsContents"))->layout();
         QStringList found;
         for (int i = 0; i < layout->count(); ++i) {
             QWidget* widget = layout->itemAt(i)->widget();
@@ -1008,7 +1008,7 @@ private slots:
             95010, QStringLiteral("Bars and tone"), movie, QSize(320, 180), 50, Media::FrameRate(25, 1, false));
         const QImage thumbnail(still);
         QCOMPARE(thumbnail.size(), QSize(320, 180));
-        clip->setThumbnail(thumbnail, 1);
+        clip->setThumbnail(thumbnail, Quarn::SourceUser);
 
         Tray tray;
         tray.resize(900, 420);

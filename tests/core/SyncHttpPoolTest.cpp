@@ -20,7 +20,7 @@ struct PoolArguments
 {
     QString host = QStringLiteral("127.0.0.1");
     int port = 8443;
-    int scheme = 1;
+    SyncHttp::Scheme scheme = SyncHttp::Scheme::Https;
     QString user = QStringLiteral("alice");
     QString password = QStringLiteral("s3cr3t-pw");
     Http::TlsPolicy tls;
@@ -55,6 +55,7 @@ void captureMessage(QtMsgType, const QMessageLogContext&, const QString& message
 using namespace SyncHttpPoolTestDetail;
 
 Q_DECLARE_METATYPE(SyncHttpPoolTestDetail::PoolArguments)
+Q_DECLARE_METATYPE(SyncHttp::Scheme)
 
 class SyncHttpPoolTest : public QObject
 {
@@ -76,7 +77,7 @@ private slots:
         other.port = 8444;
         QTest::newRow("port") << base << other << false;
         other = base;
-        other.scheme = 0;
+        other.scheme = SyncHttp::Scheme::Http;
         QTest::newRow("scheme") << base << other << false;
         other = base;
         other.user = QStringLiteral("bob");
@@ -92,13 +93,10 @@ private slots:
         QTest::newRow("CA file") << base << other << false;
 
         PoolArguments http = base;
-        http.scheme = 0;
+        http.scheme = SyncHttp::Scheme::Http;
         other = http;
         other.tls = Http::TlsPolicy(true, QStringLiteral("/etc/cluster-ca.pem"));
         QTest::newRow("plain HTTP has no TLS policy") << http << other << true;
-        other = http;
-        other.scheme = 7;
-        QTest::newRow("any other scheme code is HTTP") << http << other << true;
     }
     void keys()
     {
@@ -111,42 +109,47 @@ private slots:
         QVERIFY(a && b);
         QCOMPARE(a == b, shared);
         QCOMPARE(first.get(pool), a);
-        QCOMPARE(a->scheme(), first.scheme == 1 ? SyncHttp::Scheme::Https : SyncHttp::Scheme::Http);
+        QCOMPARE(a->scheme(),
+                 first.scheme == SyncHttp::Scheme::Https ? SyncHttp::Scheme::Https : SyncHttp::Scheme::Http);
         QCOMPARE(a->port(), first.port);
-        QCOMPARE(a->tlsPolicy(), first.scheme == 1 ? first.tls : Http::TlsPolicy());
+        QCOMPARE(a->tlsPolicy(), first.scheme == SyncHttp::Scheme::Https ? first.tls : Http::TlsPolicy());
     }
 
     void emptyHostGivesNone()
     {
         SyncHttpPool pool;
-        QCOMPARE(pool.get(QString(), 80, 0, QString(), QString()), static_cast<SyncHttp*>(nullptr));
+        QCOMPARE(pool.get(QString(), 80, SyncHttp::Scheme::Http, QString(), QString()),
+                 static_cast<SyncHttp*>(nullptr));
     }
 
     void keyHoldsNoPassword()
     {
-        const QString key = SyncHttpPool::key("127.0.0.1", 8443, 1, "alice", "s3cr3t-pw", Http::TlsPolicy());
+        const QString key
+            = SyncHttpPool::key("127.0.0.1", 8443, SyncHttp::Scheme::Https, "alice", "s3cr3t-pw", Http::TlsPolicy());
         QVERIFY(key.startsWith("https://127.0.0.1:8443 alice "));
         QVERIFY(!key.contains("s3cr3t-pw"));
         QVERIFY(!key.contains(QString::fromLatin1(QByteArray("s3cr3t-pw").toBase64())));
         QVERIFY(!key.contains(QString::fromLatin1(QByteArray("alice:s3cr3t-pw").toBase64())));
-        QVERIFY(key != SyncHttpPool::key("127.0.0.1", 8443, 1, "alice", "s3cr3t-pX", Http::TlsPolicy()));
+        QVERIFY(
+            key
+            != SyncHttpPool::key("127.0.0.1", 8443, SyncHttp::Scheme::Https, "alice", "s3cr3t-pX", Http::TlsPolicy()));
     }
 
     void creationIsLoggedWithoutSecrets_data()
     {
-        QTest::addColumn<int>("scheme");
+        QTest::addColumn<SyncHttp::Scheme>("scheme");
         QTest::addColumn<QString>("user");
         QTest::addColumn<QString>("line");
-        QTest::newRow("https") << 1 << "alice"
+        QTest::newRow("https") << SyncHttp::Scheme::Https << "alice"
                                << "^Creating a https connection 127.0.0.1 %1 for alice on thread QThread";
-        QTest::newRow("http with user") << 0 << "alice"
+        QTest::newRow("http with user") << SyncHttp::Scheme::Http << "alice"
                                         << "^Creating a http connection 127.0.0.1 %1 for alice on thread QThread";
         QTest::newRow("http without user")
-            << 0 << QString() << "^Creating a http connection 127.0.0.1 %1 on thread QThread";
+            << SyncHttp::Scheme::Http << QString() << "^Creating a http connection 127.0.0.1 %1 on thread QThread";
     }
     void creationIsLoggedWithoutSecrets()
     {
-        QFETCH(int, scheme);
+        QFETCH(SyncHttp::Scheme, scheme);
         QFETCH(QString, user);
         QFETCH(QString, line);
         const quint16 port = closedPort();
@@ -179,8 +182,8 @@ private slots:
     {
         const quint16 port = closedPort();
         SyncHttpPool pool(true);
-        SyncHttp* mine = pool.get("127.0.0.1", port, 1, QString(), QString());
-        QCOMPARE(pool.get("127.0.0.1", port, 1, QString(), QString()), mine);
+        SyncHttp* mine = pool.get("127.0.0.1", port, SyncHttp::Scheme::Https, QString(), QString());
+        QCOMPARE(pool.get("127.0.0.1", port, SyncHttp::Scheme::Https, QString(), QString()), mine);
 
         const int before = threadCount();
         SyncHttp* theirs = nullptr;
@@ -188,9 +191,9 @@ private slots:
         SyncHttp* shared = nullptr;
         SyncHttpPool ownPool(false);
         std::unique_ptr<QThread> worker(QThread::create([&] {
-            theirs = pool.get("127.0.0.1", port, 1, QString(), QString());
-            theirsAgain = pool.get("127.0.0.1", port, 1, QString(), QString());
-            shared = ownPool.get("127.0.0.1", port, 1, QString(), QString());
+            theirs = pool.get("127.0.0.1", port, SyncHttp::Scheme::Https, QString(), QString());
+            theirsAgain = pool.get("127.0.0.1", port, SyncHttp::Scheme::Https, QString(), QString());
+            shared = ownPool.get("127.0.0.1", port, SyncHttp::Scheme::Https, QString(), QString());
             QByteArray reply;
             QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^SyncHttp::syncGet: .* failed, status 0"));
             theirs->syncGet("/x", reply); // starts the HTTPS client's own thread
@@ -200,7 +203,7 @@ private slots:
         QVERIFY(theirs && theirs != mine);
         QCOMPARE(theirsAgain, theirs);
         // The pool's own clients serve every thread.
-        QCOMPARE(ownPool.get("127.0.0.1", port, 1, QString(), QString()), shared);
+        QCOMPARE(ownPool.get("127.0.0.1", port, SyncHttp::Scheme::Https, QString(), QString()), shared);
         // The worker's clients, and their threads, went with it.
         worker.reset();
         QTRY_VERIFY_WITH_TIMEOUT(threadCount() <= before, 10000);

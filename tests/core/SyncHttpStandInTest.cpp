@@ -137,9 +137,9 @@ private slots:
     {
         SyncHttpPool pool(false);
         QByteArray reply;
-        SyncHttp* anonymous = pool.get("127.0.0.1", m_service->port(), 0, QString(), "s3cr3t");
+        SyncHttp* anonymous = pool.get("127.0.0.1", m_service->port(), SyncHttp::Scheme::Http, QString(), "s3cr3t");
         QVERIFY(anonymous->syncGet("/x", reply));
-        SyncHttp* named = pool.get("127.0.0.1", m_service->port(), 0, "alice", "s3cr3t");
+        SyncHttp* named = pool.get("127.0.0.1", m_service->port(), SyncHttp::Scheme::Http, "alice", "s3cr3t");
         QVERIFY(named->syncGet("/x", reply));
         const QList<Testing::StandInRequest> sent = m_service->requests();
         QCOMPARE(sent.size(), 2);

@@ -5,35 +5,13 @@
 #include "devices/structure/StructureAsset.h"
 #include "devices/types/DeviceType.h"
 #include "testing/TestRegistry.h"
+#include "tests/devices/CardAssetTexts.h"
 #include "tests/devices/CardTrees.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QSize>
 #include <QtCore/QUrl>
 #include <QtTest/QTest>
-
-namespace {
-
-// Assets as text: "A | B" for a spanned clip, "clip A+B" for a clip with related files, "file A".
-QStringList smallCardAssets(const QList<StructureAssetPtr>& assets)
-{
-    QStringList texts;
-    for (const StructureAssetPtr& asset : assets) {
-        QStringList names;
-        for (const StructureLocation& location : asset->locations())
-            names << location.fileInfo().fileName();
-        if (dynamic_cast<SpannedClipStructureAsset*>(asset.data()))
-            texts << names.join(" | ");
-        else if (dynamic_cast<SingleClipStructureAsset*>(asset.data()))
-            texts << "clip " + names.join('+');
-        else
-            texts << "file " + names.join('+');
-    }
-    texts.sort();
-    return texts;
-}
-
-} // namespace
 
 // The smaller layouts: Ikegami FieldPak, RED and GFCAM cards.
 class SmallCardsTest : public QObject
@@ -81,7 +59,7 @@ private slots:
         QCOMPARE(structure->hasMedia(), media);
         const QList<StructureAssetPtr> listed = structure->assets();
         if (!assets.isEmpty())
-            QCOMPARE(smallCardAssets(listed), assets);
+            QCOMPARE(CardAssetTexts::clipTexts(listed, QLatin1Char('+')), assets);
         int files = 0;
         for (const StructureAssetPtr& asset : listed)
             files += asset->locations().size();
@@ -112,7 +90,8 @@ private slots:
         QFETCH(QString, asset);
         const StructurePtr structure = detectStructure(QDir(CardTrees::path(card)));
         const StructureLocation location(structure, CardTrees::path(card) + '/' + file);
-        QCOMPARE(smallCardAssets({structure->assetForLocation(location)}), QStringList{asset});
+        QCOMPARE(CardAssetTexts::clipTexts({structure->assetForLocation(location)}, QLatin1Char('+')),
+                 QStringList{asset});
     }
 
     void emptyMagazine()
@@ -175,7 +154,7 @@ private slots:
         QCOMPARE(card->typeName(), QStringLiteral("GFCAMStructure"));
         QCOMPARE(card->deviceInfo().model, QStringLiteral("GFCAM-1"));
         QCOMPARE(card->deviceInfo().serialNumber, QStringLiteral("G77"));
-        const QStringList assets = smallCardAssets(card->assets());
+        const QStringList assets = CardAssetTexts::clipTexts(card->assets(), QLatin1Char('+'));
         QVERIFY(assets.contains("clip 0001A.MXF"));
         QVERIFY(assets.contains("clip 0002A.mxf"));
         QVERIFY(assets.contains("file readme.txt"));

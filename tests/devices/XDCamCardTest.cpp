@@ -9,6 +9,7 @@
 #include "media/time/Timecode.h"
 #include "testing/TemporaryFolder.h"
 #include "testing/TestRegistry.h"
+#include "tests/devices/CardAssetTexts.h"
 #include "tests/devices/CardTrees.h"
 
 #include <QtCore/QDate>
@@ -38,25 +39,6 @@ QString xdcamProbe(const QString& file, const QString& entry, const QString& sel
     probe.start("ffprobe", arguments);
     probe.waitForFinished(30000);
     return QString::fromUtf8(probe.readAllStandardOutput()).trimmed();
-}
-
-// Clip assets as text: "A | B" for the files of a spanned clip, "clip A", "file A".
-QStringList xdcamAssets(const QList<StructureAssetPtr>& assets)
-{
-    QStringList texts;
-    for (const StructureAssetPtr& asset : assets) {
-        QStringList names;
-        for (const StructureLocation& location : asset->locations())
-            names << location.fileInfo().fileName();
-        if (dynamic_cast<SpannedClipStructureAsset*>(asset.data()))
-            texts << names.join(" | ");
-        else if (dynamic_cast<SingleClipStructureAsset*>(asset.data()))
-            texts << "clip " + names.join(',');
-        else
-            texts << "file " + names.join(',');
-    }
-    texts.sort();
-    return texts;
 }
 
 Media::FileMetadata readXml(const QByteArray& xml)
@@ -353,12 +335,12 @@ private slots:
         auto* ex = static_cast<XDCamEXStructure*>(structure.data());
         QCOMPARE(ex->inClipFolders(), inClipFolders);
         QCOMPARE(ex->extension(), QStringLiteral(".MP4"));
-        QCOMPARE(xdcamAssets(structure->assets()), assets);
+        QCOMPARE(CardAssetTexts::clipTexts(structure->assets(), QLatin1Char(',')), assets);
 
         // Saved with its groups, restored without reading the profile again.
         const StructurePtr restored = structureFromJson(structure->toVariant());
         QVERIFY(restored->toVariant().toMap().contains("related_lists"));
-        QCOMPARE(xdcamAssets(restored->assets()), assets);
+        QCOMPARE(CardAssetTexts::clipTexts(restored->assets(), QLatin1Char(',')), assets);
     }
 
     void exFolderForms()

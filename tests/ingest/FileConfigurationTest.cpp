@@ -278,8 +278,8 @@ private slots:
                                        QVariant::fromValue(Media::AspectRatio(Media::AspectRatio::Ratio16x9)));
 
         const Quarn::ClipPtr clip = describedClip(88, 3);
-        clip->setTimecodeIn(rate25(10, 0, 0, 0), 0);
-        clip->setTimecodeOut(rate25(10, 0, 59, 24), 0);
+        clip->setTimecodeIn(rate25(10, 0, 0, 0), Quarn::SourceLocal);
+        clip->setTimecodeOut(rate25(10, 0, 59, 24), Quarn::SourceLocal);
         const QList<QUuid> before = fixture.ingest.service().jobIds();
         QString error;
         QTest::ignoreMessage(QtWarningMsg, "ingest file configuration - missing thumbnail for clip");

@@ -47,7 +47,7 @@ struct ChooserFixture : IngestFolders::Space
     // Types the name into the field and presses "Make Folder".
     static void makeFolder(DirectoryChooser& chooser, const QString& name)
     {
-        auto* edit = chooser.findChild<QLineEdit*>(QStringLiteral("lineEdit"));
+        auto* edit = chooser.findChild<QLineEdit*>(QStringLiteral("newFolderName"));
         edit->clear();
         // QTest types printable keys only: a control character goes in as a paste would put it.
         const bool printable = std::all_of(name.begin(), name.end(), [](QChar c) { return c.unicode() >= 0x20; });
@@ -133,7 +133,7 @@ private slots:
         QCOMPARE(f.madePaths(), QStringList{sent});
         QVERIFY(QFileInfo(f.root + QLatin1Char('/') + sent).isDir());
         QCOMPARE(chooser->directory(), chosen);
-        QCOMPARE(chooser->findChild<QLineEdit*>(QStringLiteral("lineEdit"))->text(), typed);
+        QCOMPARE(chooser->findChild<QLineEdit*>(QStringLiteral("newFolderName"))->text(), typed);
     }
 
     void hostileNamesNeverReachTheServer_data()
@@ -194,7 +194,7 @@ private slots:
         QVERIFY(f.start());
         auto chooser = f.open(QStringLiteral("/clips/day1"));
         QSignalSpy rejected(chooser.get(), &QDialog::rejected);
-        auto* box = chooser->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+        auto* box = chooser->findChild<QDialogButtonBox*>(QStringLiteral("dialogButtons"));
         QTest::mouseClick(box->button(QDialogButtonBox::Cancel), Qt::LeftButton);
         QCOMPARE(rejected.count(), 1);
     }

@@ -25,14 +25,14 @@ public:
         dialog->resize(400, 254);
         dialog->setWindowTitle(tr("directory chooser"));
         auto* layout = new QVBoxLayout(dialog);
-        layout->setObjectName(QStringLiteral("verticalLayout"));
+        layout->setObjectName(QStringLiteral("dialogLayout"));
         treeView = new ServerDirTree(dialog);
         treeView->setObjectName(QStringLiteral("treeView"));
         layout->addWidget(treeView);
         auto* row = new QHBoxLayout;
-        row->setObjectName(QStringLiteral("horizontalLayout"));
+        row->setObjectName(QStringLiteral("newFolderRow"));
         lineEdit = new QLineEdit(dialog);
-        lineEdit->setObjectName(QStringLiteral("lineEdit"));
+        lineEdit->setObjectName(QStringLiteral("newFolderName"));
         row->addWidget(lineEdit);
         pushButtonMakeFolder = new QPushButton(tr("Make Folder"), dialog);
         pushButtonMakeFolder->setObjectName(QStringLiteral("pushButtonMakeFolder"));
@@ -40,7 +40,7 @@ public:
         row->addWidget(pushButtonMakeFolder);
         layout->addLayout(row);
         buttonBox = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, Qt::Horizontal, dialog);
-        buttonBox->setObjectName(QStringLiteral("buttonBox"));
+        buttonBox->setObjectName(QStringLiteral("dialogButtons"));
         layout->addWidget(buttonBox);
 
         const std::pair<QWidget*, Widgets::ControlTexts> explained[] = {

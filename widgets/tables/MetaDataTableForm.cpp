@@ -46,14 +46,14 @@ void MetaDataTable::setupUi(QFrame* frame)
 
     verticalLayout = new QVBoxLayout(frame);
     verticalLayout->setSpacing(0);
-    verticalLayout->setObjectName(QStringLiteral("verticalLayout"));
+    verticalLayout->setObjectName(QStringLiteral("tableLayout"));
     verticalLayout->setContentsMargins(0, 0, 0, 0);
     tableView = new DropIndicatorTableView(frame);
     tableView->setObjectName(QStringLiteral("tableView"));
     verticalLayout->addWidget(tableView);
 
     horizontalLayout = new QHBoxLayout;
-    horizontalLayout->setObjectName(QStringLiteral("horizontalLayout"));
+    horizontalLayout->setObjectName(QStringLiteral("tableButtonsLayout"));
     horizontalSpacer = new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum);
     horizontalLayout->addItem(horizontalSpacer);
     pushButton_up = addFormButton(frame, horizontalLayout, "pushButton_up", QStringLiteral(":/buttons/up"));

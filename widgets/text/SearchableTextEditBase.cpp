@@ -1,5 +1,6 @@
 #include "widgets/text/SearchableTextEditBase.h"
 
+#include "widgets/general/ControlTexts.h"
 #include "widgets/text/CommittingTextEdit.h"
 #include "widgets/text/Highlighter.h"
 
@@ -10,6 +11,8 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QToolTip>
+
+#include <utility>
 
 SearchableTextEditBase::SearchableTextEditBase(CommittingTextEdit* field, bool closingClearsMarks, QWidget* parent)
     : QWidget(parent)
@@ -27,11 +30,26 @@ SearchableTextEditBase::SearchableTextEditBase(CommittingTextEdit* field, bool c
     m_field->setParent(this);
     m_resultLabel->setObjectName(QStringLiteral("resultLabel"));
     m_previousButton->setObjectName(QStringLiteral("previousButton"));
-    m_previousButton->setToolTip(QStringLiteral("Ctrl+Shift+<"));
     m_nextButton->setObjectName(QStringLiteral("nextButton"));
-    m_nextButton->setToolTip(QStringLiteral("Ctrl+Shift+>"));
     m_closeButton->setObjectName(QStringLiteral("closeButton"));
-    m_closeButton->setToolTip(QStringLiteral("Close"));
+    // The buttons show only "<", ">" and "x": their names say what they do.
+    const std::pair<QWidget*, Widgets::ControlTexts> explained[] = {
+        {m_findField,
+         {QT_TRANSLATE_NOOP("SearchableTextEditBase", "Find text"),
+          QT_TRANSLATE_NOOP("SearchableTextEditBase",
+                            "The text to find in the field; every place it stands is marked")}},
+        {m_previousButton,
+         {QT_TRANSLATE_NOOP("SearchableTextEditBase", "Find previous"),
+          QT_TRANSLATE_NOOP("SearchableTextEditBase", "Go to the previous place of the text (Ctrl+Shift+<)")}},
+        {m_nextButton,
+         {QT_TRANSLATE_NOOP("SearchableTextEditBase", "Find next"),
+          QT_TRANSLATE_NOOP("SearchableTextEditBase", "Go to the next place of the text (Ctrl+Shift+>)")}},
+        {m_closeButton,
+         {QT_TRANSLATE_NOOP("SearchableTextEditBase", "Close find bar"),
+          QT_TRANSLATE_NOOP("SearchableTextEditBase", "Hide the find bar")}},
+    };
+    for (const auto& [control, texts] : explained)
+        Widgets::applyControlTexts(control, "SearchableTextEditBase", texts);
 
     auto* bar = new QHBoxLayout;
     bar->setContentsMargins(0, 0, 0, 0);

@@ -227,12 +227,13 @@ Logging::LogListEntry Timeline::TimelinePrivate::selectedLogEntry() const
 void Timeline::TimelinePrivate::showLogEntry(const Logging::LogListEntry& shown)
 {
     if (preview) {
-        preview->setOutTime(shown.outTime(-1));
-        preview->setInTime(shown.inTime(-1));
+        preview->setOutTime(shown.outTime(Logging::LogListEntry::AllCaptures));
+        preview->setInTime(shown.inTime(Logging::LogListEntry::AllCaptures));
     }
-    if (!shown.inTime(-1).isNull() && !shown.outTime(-1).isNull()) {
-        emit q->inChanged(shown.inTime(-1));
-        emit q->outChanged(shown.outTime(-1));
+    if (!shown.inTime(Logging::LogListEntry::AllCaptures).isNull()
+        && !shown.outTime(Logging::LogListEntry::AllCaptures).isNull()) {
+        emit q->inChanged(shown.inTime(Logging::LogListEntry::AllCaptures));
+        emit q->outChanged(shown.outTime(Logging::LogListEntry::AllCaptures));
     }
     timeline->selectMark(shown.id());
 }
@@ -453,14 +454,17 @@ void Timeline::TimelinePrivate::onLogChanged(int id)
     Logging::LogListEntry changed = logList->entry(id);
     const Logging::LogListEntry selected = selectedLogEntry();
     if (preview && id == selected.id()) {
-        preview->setOutTime(selected.outTime(-1));
-        preview->setInTime(selected.inTime(-1));
+        preview->setOutTime(selected.outTime(Logging::LogListEntry::AllCaptures));
+        preview->setInTime(selected.inTime(Logging::LogListEntry::AllCaptures));
     }
-    timeline->updateMark(id, changed.inTime(-1), changed.outTime(-1), changed.thumbnail(-1), changed.comment(-1),
-                         changed.color(-1));
-    if (id == selected.id() && !selected.inTime(-1).isNull() && !selected.outTime(-1).isNull()) {
-        emit q->inChanged(selected.inTime(-1));
-        emit q->outChanged(selected.outTime(-1));
+    timeline->updateMark(
+        id, changed.inTime(Logging::LogListEntry::AllCaptures), changed.outTime(Logging::LogListEntry::AllCaptures),
+        changed.thumbnail(Logging::LogListEntry::AllCaptures), changed.comment(Logging::LogListEntry::AllCaptures),
+        changed.color(Logging::LogListEntry::AllCaptures));
+    if (id == selected.id() && !selected.inTime(Logging::LogListEntry::AllCaptures).isNull()
+        && !selected.outTime(Logging::LogListEntry::AllCaptures).isNull()) {
+        emit q->inChanged(selected.inTime(Logging::LogListEntry::AllCaptures));
+        emit q->outChanged(selected.outTime(Logging::LogListEntry::AllCaptures));
     }
 }
 
@@ -471,13 +475,14 @@ void Timeline::TimelinePrivate::onMarkerChanged(int id)
     const Markers::MarkerListEntry changed = markerList->entry(id);
     const Logging::LogListEntry selected = selectedLogEntry();
     if (preview && id == selected.id()) {
-        preview->setOutTime(selected.outTime(-1));
-        preview->setInTime(selected.inTime(-1));
+        preview->setOutTime(selected.outTime(Logging::LogListEntry::AllCaptures));
+        preview->setInTime(selected.inTime(Logging::LogListEntry::AllCaptures));
     }
     timeline->updateMark(id, changed.time, Media::Timecode(), changed.thumbnail, changed.comment, changed.colour);
-    if (id == selected.id() && !selected.inTime(-1).isNull() && !selected.outTime(-1).isNull()) {
-        emit q->inChanged(selected.inTime(-1));
-        emit q->outChanged(selected.outTime(-1));
+    if (id == selected.id() && !selected.inTime(Logging::LogListEntry::AllCaptures).isNull()
+        && !selected.outTime(Logging::LogListEntry::AllCaptures).isNull()) {
+        emit q->inChanged(selected.inTime(Logging::LogListEntry::AllCaptures));
+        emit q->outChanged(selected.outTime(Logging::LogListEntry::AllCaptures));
     }
 }
 
@@ -486,7 +491,10 @@ void Timeline::TimelinePrivate::onLogAdded(int id)
     if (!logList)
         return;
     Logging::LogListEntry added = logList->entry(id);
-    timeline->addMark(id, added.inTime(-1), added.outTime(-1), added.thumbnail(-1), added.comment(-1), added.color(-1));
+    timeline->addMark(
+        id, added.inTime(Logging::LogListEntry::AllCaptures), added.outTime(Logging::LogListEntry::AllCaptures),
+        added.thumbnail(Logging::LogListEntry::AllCaptures), added.comment(Logging::LogListEntry::AllCaptures),
+        added.color(Logging::LogListEntry::AllCaptures));
     onLogChanged(id);
 }
 
@@ -513,7 +521,8 @@ void Timeline::TimelinePrivate::onMarkerRemoved(int id)
 void Timeline::TimelinePrivate::onTimelineSetInTime(const Media::Timecode& time, int id)
 {
     if (logList && commands)
-        push(commands->updateLog(id, time, logList->entry(id).outTime(-1), thumbnailNow()));
+        push(commands->updateLog(id, time, logList->entry(id).outTime(Logging::LogListEntry::AllCaptures),
+                                 thumbnailNow()));
     if (markerList && commands) {
         const Markers::MarkerListEntry marker = markerList->entry(id);
         push(commands->updateSequenceMarker(id, time, marker.colour, marker.comment));
@@ -524,7 +533,8 @@ void Timeline::TimelinePrivate::onTimelineSetOutTime(const Media::Timecode& time
 {
     if (logList && commands) {
         Logging::LogListEntry entry = logList->entry(id);
-        push(commands->updateLog(id, entry.inTime(-1), time, entry.thumbnail(-1)));
+        push(commands->updateLog(id, entry.inTime(Logging::LogListEntry::AllCaptures), time,
+                                 entry.thumbnail(Logging::LogListEntry::AllCaptures)));
     }
 }
 
@@ -534,7 +544,7 @@ void Timeline::TimelinePrivate::onTimelineSetMarkerTime(const Media::Timecode&, 
 void Timeline::TimelinePrivate::onTimelineSetMarkerColor(const QColor& color, int id)
 {
     if (logList && commands)
-        push(commands->updateLog(id, logList->entry(id).rating(-1), color));
+        push(commands->updateLog(id, logList->entry(id).rating(Logging::LogListEntry::AllCaptures), color));
     if (markerList && commands) {
         const Markers::MarkerListEntry marker = markerList->entry(id);
         push(commands->updateSequenceMarker(id, marker.time, color, marker.comment));
@@ -571,8 +581,10 @@ void Timeline::TimelinePrivate::onTemplateChanged()
     if (logList && timeline->marksEnabled()) {
         for (int row = 0; row < logList->entryCount(); ++row) {
             Logging::LogListEntry item = logList->entryAt(row);
-            timeline->addMark(item.id(), item.inTime(-1), item.outTime(-1), item.thumbnail(-1), item.comment(-1),
-                              item.color(-1));
+            timeline->addMark(
+                item.id(), item.inTime(Logging::LogListEntry::AllCaptures),
+                item.outTime(Logging::LogListEntry::AllCaptures), item.thumbnail(Logging::LogListEntry::AllCaptures),
+                item.comment(Logging::LogListEntry::AllCaptures), item.color(Logging::LogListEntry::AllCaptures));
         }
     }
     if (markerList && timeline->marksEnabled()) {
@@ -933,8 +945,9 @@ void Timeline::setInPoint(const Media::Timecode& t)
     if (!d->logList || !d->commands)
         return;
     Logging::LogListEntry selected = d->selectedLogEntry();
-    if (selected.isValid() && selected.inTime(-1) != t)
-        d->push(d->commands->updateLog(selected.id(), t, selected.outTime(-1), d->thumbnailNow()));
+    if (selected.isValid() && selected.inTime(Logging::LogListEntry::AllCaptures) != t)
+        d->push(d->commands->updateLog(selected.id(), t, selected.outTime(Logging::LogListEntry::AllCaptures),
+                                       d->thumbnailNow()));
 }
 
 void Timeline::setOutPoint(const Media::Timecode& t)
@@ -942,8 +955,9 @@ void Timeline::setOutPoint(const Media::Timecode& t)
     if (!d->logList || !d->commands)
         return;
     Logging::LogListEntry selected = d->selectedLogEntry();
-    if (selected.isValid() && selected.outTime(-1) != t)
-        d->push(d->commands->updateLog(selected.id(), selected.inTime(-1), t, selected.thumbnail(-1)));
+    if (selected.isValid() && selected.outTime(Logging::LogListEntry::AllCaptures) != t)
+        d->push(d->commands->updateLog(selected.id(), selected.inTime(Logging::LogListEntry::AllCaptures), t,
+                                       selected.thumbnail(Logging::LogListEntry::AllCaptures)));
 }
 
 void Timeline::createInPoint()
@@ -961,12 +975,13 @@ void Timeline::setInPoint()
         d->push(d->commands->addLog(d->currentTime()));
     const Media::Timecode now = d->currentTime();
     const Logging::LogListEntry selected = d->selectedLogEntry();
-    if (selected.inTime(-1) == now)
+    if (selected.inTime(Logging::LogListEntry::AllCaptures) == now)
         return;
-    const Media::Timecode out = selected.outTime(-1);
+    const Media::Timecode out = selected.outTime(Logging::LogListEntry::AllCaptures);
     if (!out.isNull() && d->period.isValid() && !d->period.compare(now, out))
         return;
-    d->push(d->commands->updateLog(taken.id(), now, taken.outTime(-1), d->thumbnailNow()));
+    d->push(
+        d->commands->updateLog(taken.id(), now, taken.outTime(Logging::LogListEntry::AllCaptures), d->thumbnailNow()));
 }
 
 void Timeline::setOutPoint()
@@ -975,9 +990,9 @@ void Timeline::setOutPoint()
         return;
     const Media::Timecode now = d->currentTime();
     const Logging::LogListEntry selected = d->selectedLogEntry();
-    if (selected.outTime(-1) == now)
+    if (selected.outTime(Logging::LogListEntry::AllCaptures) == now)
         return;
-    const Media::Timecode in = selected.inTime(-1);
+    const Media::Timecode in = selected.inTime(Logging::LogListEntry::AllCaptures);
     if (!in.isNull() && d->period.isValid() && !d->period.compare(in, now))
         return;
     setOutPoint(now);

@@ -101,7 +101,7 @@ LoggingImportDialog::LoggingImportDialogPrivate::LoggingImportDialogPrivate(Logg
     q->setWindowTitle(importText("Dialog"));
     q->resize(418, 419);
     verticalLayout = new QVBoxLayout(q);
-    verticalLayout->setObjectName(QStringLiteral("verticalLayout"));
+    verticalLayout->setObjectName(QStringLiteral("dialogLayout"));
     const auto addLabel = [&](const char* name, const char* text) {
         auto* made = new QLabel(importText(text), q);
         made->setObjectName(QLatin1String(name));
@@ -116,7 +116,7 @@ LoggingImportDialog::LoggingImportDialogPrivate::LoggingImportDialogPrivate(Logg
     };
     label = addLabel("label", "Import from:");
     horizontalLayout = new QHBoxLayout;
-    horizontalLayout->setObjectName(QStringLiteral("horizontalLayout"));
+    horizontalLayout->setObjectName(QStringLiteral("importPathLayout"));
     lineEdit_ImportPath = new QLineEdit(q);
     lineEdit_ImportPath->setObjectName(QStringLiteral("lineEdit_ImportPath"));
     pushButton_ImportPath = new QPushButton(importText("Folder"), q);
@@ -148,7 +148,7 @@ LoggingImportDialog::LoggingImportDialogPrivate::LoggingImportDialogPrivate(Logg
         "Uncheck this option if the timecodes in the file being imported are relative to the start of the clip"));
     verticalLayout->addWidget(checkBox_absolute);
     buttonBox = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, Qt::Horizontal, q);
-    buttonBox->setObjectName(QStringLiteral("buttonBox"));
+    buttonBox->setObjectName(QStringLiteral("dialogButtons"));
     verticalLayout->addWidget(buttonBox);
     label->setBuddy(lineEdit_ImportPath);
     summaryLabel->setBuddy(plainTextEdit);

@@ -3,7 +3,6 @@
 #include "assets/custom/CustomField.h"
 #include "browser/BrowserLogging.h"
 #include "browser/logging/LoggingModel.h"
-#include "browser/logging/view/LoggingPanel.h"
 #include "interchange/NleLabelColours.h"
 #include "logentries/undo/QuarnCmdUpdateLog.h"
 #include "logentries/undo/QuarnUndoStack.h"
@@ -18,6 +17,7 @@
 #include <QtGui/QKeyEvent>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
+#include <QtWidgets/QAbstractItemView>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QTextEdit>
@@ -59,12 +59,21 @@ LoggingModel* loggingModelOf(const QAbstractItemModel* model, const QModelIndex&
     return logging;
 }
 
-// Edits go to the row they were made on; with several rows selected they go nowhere, so that an edit
-// never looks as if it reached them all.
-bool severalLogRowsSelected()
+// Edits go to the row they were made on; with several rows of the delegate's own view (its parent)
+// selected they go nowhere, so that an edit never looks as if it reached them all.
+bool severalLogRowsSelected(const QObject* delegate)
 {
-    Panel* panel = Panel::instance();
-    return panel && panel->selectedEntries().size() > 1;
+    const auto* view = qobject_cast<const QAbstractItemView*>(delegate->parent());
+    if (!view || !view->selectionModel())
+        return false;
+    int rows = 0;
+    for (const QModelIndex& row : view->selectionModel()->selectedRows(LoggingModel::NameColumn)) {
+        QModelIndex source;
+        const LoggingModel* logging = loggingModelOf(row.model(), row, &source);
+        if (logging && logging->entryAt(source) && ++rows > 1)
+            return true;
+    }
+    return false;
 }
 
 void pushLogUpdate(QuarnCmdUpdateLog* command)
@@ -279,7 +288,7 @@ void LoggingModelItemDelegate::setModelData(QWidget* editor, QAbstractItemModel*
     if (!logging)
         return;
     const LogListEntry* found = logging->entryAt(source);
-    if (!found || severalLogRowsSelected())
+    if (!found || severalLogRowsSelected(this))
         return;
     LogListEntry entry = *found;
     const int id = entry.id();
@@ -290,37 +299,41 @@ void LoggingModelItemDelegate::setModelData(QWidget* editor, QAbstractItemModel*
         if (!custom || key.isEmpty())
             return;
         const QVariant value = custom->value();
-        if (value != entry.customValues(-1).value(key))
+        if (value != entry.customValues(LogListEntry::AllCaptures).value(key))
             pushLogUpdate(new QuarnCmdUpdateLog(id, key, value));
         return;
     }
     switch (column) {
     case LoggingModel::ColorColumn:
         if (auto* colour = qobject_cast<ColorEditor*>(editor)) {
-            if (colour->color() != entry.color(-1))
-                pushLogUpdate(new QuarnCmdUpdateLog(id, entry.rating(-1), colour->color()));
+            if (colour->color() != entry.color(LogListEntry::AllCaptures))
+                pushLogUpdate(new QuarnCmdUpdateLog(id, entry.rating(LogListEntry::AllCaptures), colour->color()));
         }
         return;
     case LoggingModel::NameColumn:
         if (auto* line = qobject_cast<QLineEdit*>(editor)) {
-            if (line->text() != entry.name(-1))
-                pushLogUpdate(new QuarnCmdUpdateLog(id, line->text(), entry.event(-1), entry.comment(-1)));
+            if (line->text() != entry.name(LogListEntry::AllCaptures))
+                pushLogUpdate(new QuarnCmdUpdateLog(id, line->text(), entry.event(LogListEntry::AllCaptures),
+                                                    entry.comment(LogListEntry::AllCaptures)));
         }
         return;
     case LoggingModel::InColumn:
     case LoggingModel::OutColumn:
         if (auto* time = qobject_cast<TimecodeEdit*>(editor)) {
             const Media::Timecode edited = time->timecode();
-            if (column == LoggingModel::InColumn && edited != entry.inTime(-1))
-                pushLogUpdate(new QuarnCmdUpdateLog(id, edited, entry.outTime(-1), entry.thumbnail(-1)));
-            else if (column == LoggingModel::OutColumn && edited != entry.outTime(-1))
-                pushLogUpdate(new QuarnCmdUpdateLog(id, entry.inTime(-1), edited, entry.thumbnail(-1)));
+            if (column == LoggingModel::InColumn && edited != entry.inTime(LogListEntry::AllCaptures))
+                pushLogUpdate(new QuarnCmdUpdateLog(id, edited, entry.outTime(LogListEntry::AllCaptures),
+                                                    entry.thumbnail(LogListEntry::AllCaptures)));
+            else if (column == LoggingModel::OutColumn && edited != entry.outTime(LogListEntry::AllCaptures))
+                pushLogUpdate(new QuarnCmdUpdateLog(id, entry.inTime(LogListEntry::AllCaptures), edited,
+                                                    entry.thumbnail(LogListEntry::AllCaptures)));
         }
         return;
     case LoggingModel::CommentColumn:
         if (auto* text = qobject_cast<QTextEdit*>(editor)) {
-            if (text->toPlainText() != entry.comment(-1))
-                pushLogUpdate(new QuarnCmdUpdateLog(id, entry.name(-1), entry.event(-1), text->toPlainText()));
+            if (text->toPlainText() != entry.comment(LogListEntry::AllCaptures))
+                pushLogUpdate(new QuarnCmdUpdateLog(id, entry.name(LogListEntry::AllCaptures),
+                                                    entry.event(LogListEntry::AllCaptures), text->toPlainText()));
         }
         return;
     default:
@@ -344,7 +357,7 @@ bool LoggingModelItemDelegate::editorEvent(QEvent* event, QAbstractItemModel* mo
     QModelIndex source;
     LoggingModel* logging = loggingModelOf(model, index, &source);
     const QVariant current = index.data(Qt::UserRole);
-    if (!(option.state & QStyle::State_Enabled) || !current.isValid() || !logging || severalLogRowsSelected())
+    if (!(option.state & QStyle::State_Enabled) || !current.isValid() || !logging || severalLogRowsSelected(this))
         return false;
     int rating = 0;
     switch (event->type()) {
@@ -373,7 +386,7 @@ bool LoggingModelItemDelegate::editorEvent(QEvent* event, QAbstractItemModel* mo
     const LogListEntry* entry = logging->entryAt(source);
     if (!entry)
         return true;
-    pushLogUpdate(new QuarnCmdUpdateLog(entry->id(), rating, entry->color(-1)));
+    pushLogUpdate(new QuarnCmdUpdateLog(entry->id(), rating, entry->color(LogListEntry::AllCaptures)));
     return true;
 }
 

@@ -42,12 +42,6 @@ namespace Logging {
 
 namespace {
 
-QPointer<QWidget>& loggingPanelWidget()
-{
-    static QPointer<QWidget> widget;
-    return widget;
-}
-
 const QString pendingThumbnailName = QStringLiteral("_pending_");
 
 } // namespace
@@ -115,7 +109,8 @@ public:
     // destroyed, when it can no longer be asked for its viewport.
     QWidget* tableViewport = nullptr;
     Panel* q;
-    QWidget* panelWidget;
+    // Owned: deleted with the panel unless a window that adopted it went first.
+    QPointer<QWidget> panelWidget;
     std::unique_ptr<LoggingSortModel> sortModel;
     std::unique_ptr<LoggingModel> model;
     Quarn::SequencePtr sequence;
@@ -138,8 +133,7 @@ Panel::PanelPrivate::PanelPrivate(Panel* panel, QWidget* widget)
     : q(panel)
     , panelWidget(widget)
 {
-    if (panelWidget->objectName().isEmpty())
-        panelWidget->setObjectName(QStringLiteral("LoggingPanel"));
+    panelWidget->setObjectName(QStringLiteral("LoggingPanel"));
     panelWidget->resize(310, 408);
     QSizePolicy policy(QSizePolicy::MinimumExpanding, QSizePolicy::Preferred);
     policy.setHorizontalStretch(0);
@@ -172,7 +166,7 @@ Panel::PanelPrivate::PanelPrivate(Panel* panel, QWidget* widget)
     loggingTableView->setModel(sortModel.get());
     loggingTableView->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked
                                       | QAbstractItemView::EditKeyPressed);
-    delegate = new LoggingModelItemDelegate(this);
+    delegate = new LoggingModelItemDelegate(loggingTableView);
     delegate->setAspectRatio(aspectRatio());
     loggingTableView->setItemDelegate(delegate);
     onHighlightsChanged();
@@ -310,7 +304,8 @@ void Panel::PanelPrivate::importRecords(QList<Quarn::LogEntryData> records, cons
             const LogListEntry* entry = model->entryAt(model->index(row, 0));
             if (!entry)
                 continue;
-            const QString key = timesKey(entry->inTime(-1), entry->outTime(-1));
+            const QString key
+                = timesKey(entry->inTime(LogListEntry::AllCaptures), entry->outTime(LogListEntry::AllCaptures));
             if (!replacedIds.contains(key))
                 replacedIds.insert(key, entry->id());
         }
@@ -721,7 +716,7 @@ void Panel::PanelPrivate::onExport()
         const int logId = sequence->logID();
         for (const LogListEntry& entry : selected) {
             if (logId == -1) {
-                records.append(entry.data(-1));
+                records.append(entry.data(LogListEntry::AllCaptures));
                 continue;
             }
             const auto& own = entry.records();
@@ -732,7 +727,7 @@ void Panel::PanelPrivate::onExport()
     } else if (!sequences.isEmpty()) {
         name = QStringLiteral("capture");
         for (const LogListEntry& entry : selected)
-            records.append(entry.data(-1));
+            records.append(entry.data(LogListEntry::AllCaptures));
     }
     MetaDataExportDialog dialog;
     dialog.setFileName(name + QStringLiteral("_logentries"));
@@ -741,27 +736,14 @@ void Panel::PanelPrivate::onExport()
     dialog.exec();
 }
 
-void Panel::setPanelWidget(QWidget* widget)
+Panel* Panel::current()
 {
-    loggingPanelWidget() = widget;
+    return qobject_cast<Panel*>(LogList::current());
 }
 
-Panel* Panel::instance()
-{
-    static Panel* panel = nullptr;
-    if (panel)
-        return panel;
-    QWidget* widget = loggingPanelWidget();
-    if (!widget)
-        return nullptr;
-    panel = new Panel(nullptr, widget);
-    setCurrent(panel);
-    return panel;
-}
-
-Panel::Panel(QObject* parent, QWidget* widget)
+Panel::Panel(QObject* parent)
     : LogList(parent)
-    , d(new PanelPrivate(this, widget))
+    , d(new PanelPrivate(this, new QWidget))
 {
     d->setParent(this);
     if (SplashScreen* splash = SplashScreen::instance())
@@ -773,9 +755,18 @@ Panel::Panel(QObject* parent, QWidget* widget)
     connect(model, &QAbstractItemModel::modelReset, d, &PanelPrivate::onModelReset);
     connect(model, &LoggingModel::remoteLogEntryChangeStart, d, &PanelPrivate::onRemoteLogEntryChangeStart);
     connect(model, &LoggingModel::remoteLogEntryChangeEnd, d, &PanelPrivate::onRemoteLogEntryChangeEnd);
+    setCurrent(this);
 }
 
-Panel::~Panel() = default;
+Panel::~Panel()
+{
+    delete d->panelWidget.data();
+}
+
+QWidget* Panel::page() const
+{
+    return d->panelWidget;
+}
 
 int Panel::entryCount() const
 {
@@ -805,8 +796,8 @@ LogListEntryList Panel::selectedEntries() const
         if (!found)
             continue;
         LogListEntry copy = *found;
-        if (copy.name(-1).isEmpty())
-            copy.setName(source.data().toString(), -1);
+        if (copy.name(LogListEntry::AllCaptures).isEmpty())
+            copy.setName(source.data().toString(), LogListEntry::AllCaptures);
         entries.append(copy);
     }
     return entries;
@@ -885,7 +876,7 @@ void Panel::selectNext(bool noNewEntry)
     if (source.isValid() && canLog && n >= d->model->rowCount()) {
         const Media::Timecode now = d->preview->currentTime();
         const LogListEntry* last = d->model->entryAt(source);
-        if (last && last->outTime(-1).isNull())
+        if (last && last->outTime(LogListEntry::AllCaptures).isNull())
             d->model->setData(source, QVariant::fromValue(now), Qt::EditRole);
         QuarnUndoStack::instance()->push(new QuarnCmdAddLog(now));
     } else if (!source.isValid() && canLog) {
@@ -903,13 +894,14 @@ int Panel::addEntry(const LogListEntry& entry, int id)
     if (!d->hasSequences() || d->readOnly || !d->confirmInOutChange())
         return -1;
     const LogListEntry template_ = currentEntry();
-    qCDebug(Browser::lcLogging) << "Logging::Panel::addEntry: template" << template_.name(-1) << template_.isValid();
+    qCDebug(Browser::lcLogging) << "Logging::Panel::addEntry: template" << template_.name(LogListEntry::AllCaptures)
+                                << template_.isValid();
     QVariantMap carried;
     if (template_.isValid()) {
         for (const QString& key : qAsConst(d->carriedFields)) {
             if (d->model->columnForCustomKey(key) < 0)
                 continue;
-            const QVariant value = template_.customValues(-1).value(key);
+            const QVariant value = template_.customValues(LogListEntry::AllCaptures).value(key);
             qCDebug(Browser::lcLogging) << "carried field" << key << value;
             if (!value.isNull())
                 carried.insert(key, value);
@@ -918,9 +910,9 @@ int Panel::addEntry(const LogListEntry& entry, int id)
     const int added = d->model->insertRows(entry, id);
     if (added <= 0)
         return added;
-    d->model->setData(d->model->indexForId(added, LoggingModel::InColumn), QVariant::fromValue(entry.inTime(-1)),
-                      Qt::EditRole);
-    if (entry.thumbnailName(-1) != pendingThumbnailName)
+    d->model->setData(d->model->indexForId(added, LoggingModel::InColumn),
+                      QVariant::fromValue(entry.inTime(LogListEntry::AllCaptures)), Qt::EditRole);
+    if (entry.thumbnailName(LogListEntry::AllCaptures) != pendingThumbnailName)
         d->model->setData(d->model->indexForId(added, LoggingModel::ThumbColumn), d->previewPicture(), Qt::EditRole);
     for (auto it = carried.cbegin(); it != carried.cend(); ++it)
         d->model->setData(d->model->indexForId(added, d->model->columnForCustomKey(it.key())), it.value(),

@@ -24,22 +24,25 @@ class LoggingModelItemDelegate;
 class LoggingSortModel;
 
 // The process-wide log list: a table of the log entries of the previewed sequence (or of several
-// sequences), built into the widget the main window registers. The undoable log commands change
+// sequences), built into a page of its own that the main window shows. The undoable log commands change
 // entries only through the LogList operations; the main window, the timeline and the asset views
 // select and navigate through them. The context menu imports and exports, a dropped file is imported,
 // Delete removes the selected entries, all as undoable steps. The header's order, widths and sort
-// column are kept in "logging/header-state". Main thread; made on first use and never freed.
+// column are kept in "logging/header-state". Main thread; made once and never freed.
 class Panel : public LogList, public AbstractTextZoomInterface
 {
     Q_OBJECT
 
 public:
-    // The widget the panel fills; before the first instance(). A later call changes nothing.
-    static void setPanelWidget(QWidget* widget);
-    // Null until a widget is registered; made on the first call after that. Made, it is the current
-    // log list (LogList::current), through which the commands, the timeline and the main window reach it.
-    static Panel* instance();
+    // Makes the table in a page of its own and makes the panel the current log list, through which the
+    // commands, the timeline and the main window reach it.
+    explicit Panel(QObject* parent = nullptr);
     ~Panel() override;
+    // The current log list when it is the logging panel (LogList::current, typed); null before one is made.
+    static Panel* current();
+    // The page the table is built into ("LoggingPanel"), which the panel owns: a window adopts it and
+    // hands it back when it closes, so that it outlives any one window.
+    QWidget* page() const;
 
     int entryCount() const override;
     LogListEntry entryAt(int row) const override;
@@ -121,8 +124,6 @@ signals:
     void loadItem();
 
 private:
-    Panel(QObject* parent, QWidget* widget);
-
     class PanelPrivate;
     PanelPrivate* d;
 };

@@ -3,7 +3,6 @@
 #include "assets/custom/CustomField.h"
 #include "browser/BrowserLogging.h"
 #include "browser/markers/MarkersModel.h"
-#include "browser/markers/view/MarkersPanel.h"
 #include "interchange/NleLabelColours.h"
 #include "logentries/undo/QuarnCmdUpdateSequenceMarker.h"
 #include "logentries/undo/QuarnUndoStack.h"
@@ -15,6 +14,7 @@
 #include <QtCore/QPointer>
 #include <QtCore/QSortFilterProxyModel>
 #include <QtGui/QPainter>
+#include <QtWidgets/QAbstractItemView>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QTableView>
@@ -214,8 +214,10 @@ void MarkersModelItemDelegate::setModelData(QWidget* editor, QAbstractItemModel*
     }
     const MarkerListEntry current = markers->entryAt(source);
     QList<MarkerListEntry> targets;
-    if (Panel* panel = Panel::instance()) {
-        const QModelIndexList rows = panel->tableView()->selectionModel()->selectedRows();
+    // The selection of the delegate's own view, its parent.
+    const auto* view = qobject_cast<const QAbstractItemView*>(parent());
+    if (view && view->selectionModel()) {
+        const QModelIndexList rows = view->selectionModel()->selectedRows();
         for (const QModelIndex& row : rows) {
             QModelIndex sourceRow;
             if (markersModelOf(row.model(), row, &sourceRow) != markers)

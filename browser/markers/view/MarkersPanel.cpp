@@ -29,16 +29,6 @@
 
 namespace Markers {
 
-namespace {
-
-QPointer<QWidget>& markersPage()
-{
-    static QPointer<QWidget> page;
-    return page;
-}
-
-} // namespace
-
 class Panel::PanelPrivate : public QObject
 {
     Q_OBJECT
@@ -74,7 +64,8 @@ public slots:
 
 public:
     Panel* q;
-    QWidget* page = nullptr;
+    // Owned: deleted with the panel unless a window that adopted it went first.
+    QPointer<QWidget> page;
     QVBoxLayout* layout = nullptr;
     QLabel* readOnlyNotice = nullptr;
     QTableView* table = nullptr;
@@ -89,8 +80,7 @@ public:
 void Panel::PanelPrivate::build(QWidget* p)
 {
     page = p;
-    if (page->objectName().isEmpty())
-        page->setObjectName(QStringLiteral("MarkersPanel"));
+    page->setObjectName(QStringLiteral("MarkersPanel"));
     page->resize(216, 408);
     layout = new QVBoxLayout(page);
     layout->setObjectName(QStringLiteral("vboxLayout"));
@@ -339,33 +329,29 @@ void Panel::PanelPrivate::onExport()
     dialog.exec();
 }
 
-void Panel::setParentWidget(QWidget* page)
+Panel* Panel::current()
 {
-    markersPage() = page;
+    return qobject_cast<Panel*>(MarkerList::current());
 }
 
-Panel* Panel::instance()
-{
-    static Panel* panel = nullptr;
-    if (panel)
-        return panel;
-    QWidget* page = markersPage();
-    if (!page)
-        return nullptr;
-    panel = new Panel(page);
-    setCurrent(panel);
-    if (SplashScreen* splash = SplashScreen::instance())
-        splash->setMessage(tr("Initializing Markers..."));
-    return panel;
-}
-
-Panel::Panel(QWidget* page)
+Panel::Panel()
     : d(new PanelPrivate(this))
 {
-    d->build(page);
+    d->build(new QWidget);
+    setCurrent(this);
+    if (SplashScreen* splash = SplashScreen::instance())
+        splash->setMessage(tr("Initializing Markers..."));
 }
 
-Panel::~Panel() = default;
+Panel::~Panel()
+{
+    delete d->page.data();
+}
+
+QWidget* Panel::page() const
+{
+    return d->page;
+}
 
 int Panel::addEntry(const MarkerListEntry& entry, int id)
 {

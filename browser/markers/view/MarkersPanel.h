@@ -19,7 +19,7 @@ class MarkersModel;
 class MarkersSortModel;
 
 // The process-wide marker list of the main window: a table of the markers of the previewed sequence
-// or clip, built into the page the main window registers. The undo commands, the timeline and the main
+// or clip, built into a page of its own that the main window shows. The undo commands, the timeline and the main
 // window drive it through MarkerList; Delete removes the selected markers as undoable steps, the
 // context menu and dropped files import and export markers. Markers that cannot be stored (those of
 // clips and log sequences) and those of a sequence held by another user are shown read-only, with a
@@ -29,12 +29,15 @@ class Panel : public MarkerList, public AbstractTextZoomInterface
     Q_OBJECT
 
 public:
-    // The page (the main window's markers page) to build the table into; before anything asks for
-    // the panel.
-    static void setParentWidget(QWidget* page);
-    // Null until a page is registered; made on the first call after that and never freed.
-    static Panel* instance();
+    // Makes the table in a page of its own and makes the panel the current marker list.
+    Panel();
     ~Panel() override;
+    // The current marker list when it is the markers panel (MarkerList::current, typed); null before
+    // one is made.
+    static Panel* current();
+    // The page the table is built into ("MarkersPanel"), which the panel owns: a window adopts it and
+    // hands it back when it closes, so that it outlives any one window.
+    QWidget* page() const;
 
     int addEntry(const Markers::MarkerListEntry& entry, int id) override;
     bool removeEntry(int id) override;
@@ -72,8 +75,6 @@ public slots:
     void setSequence(const Quarn::SequencePtr& sequence);
 
 private:
-    explicit Panel(QWidget* page);
-
     class PanelPrivate;
     std::unique_ptr<PanelPrivate> d;
 };

@@ -135,14 +135,14 @@ public:
         panel->resize(735, 526);
         panel->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
         auto* horizontalLayout = new QHBoxLayout(panel);
-        horizontalLayout->setObjectName(QStringLiteral("horizontalLayout"));
+        horizontalLayout->setObjectName(QStringLiteral("panelLayout"));
         horizontalLayout->setContentsMargins(0, 0, 0, 0);
         auto* frame = new QFrame(panel);
-        frame->setObjectName(QStringLiteral("frame"));
+        frame->setObjectName(QStringLiteral("fieldsFrame"));
         frame->setFrameShape(QFrame::NoFrame);
         frame->setFrameShadow(QFrame::Plain);
         auto* gridLayout = new QGridLayout(frame);
-        gridLayout->setObjectName(QStringLiteral("gridLayout"));
+        gridLayout->setObjectName(QStringLiteral("fieldsLayout"));
         gridLayout->setVerticalSpacing(0);
         gridLayout->setContentsMargins(10, 0, 10, 10);
 

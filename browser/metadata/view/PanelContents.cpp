@@ -33,7 +33,7 @@ QLabel* buildTrayPanelForm(QWidget* panel, const QString& objectName, const QStr
     box->setObjectName(QStringLiteral("vBoxLayout_file"));
     box->setSizeConstraint(QLayout::SetMinimumSize);
     auto* label = new QLabel(panel);
-    label->setObjectName(QStringLiteral("label"));
+    label->setObjectName(QStringLiteral("headingLabel"));
     label->setAlignment(Qt::AlignCenter);
     label->setText(heading);
     innerLayout->setObjectName(QStringLiteral("innerLayout"));

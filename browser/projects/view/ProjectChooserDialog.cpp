@@ -52,16 +52,16 @@ ProjectChooserDialog::ProjectChooserDialog(QWidget* parent)
     setWindowTitle(tr("Project Dozorod"));
     resize(450, 730);
     auto* layout = new QVBoxLayout(this);
-    layout->setObjectName(QStringLiteral("verticalLayout"));
+    layout->setObjectName(QStringLiteral("dialogLayout"));
     d->browser = new ProjectDozorod(this);
     d->browser->setObjectName(QStringLiteral("projects_page"));
     // Above the buttons rather than over the dialog's corner, so that it grows with the dialog.
     layout->addWidget(d->browser, 1);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, Qt::Horizontal);
-    buttons->setObjectName(QStringLiteral("buttonBox"));
+    buttons->setObjectName(QStringLiteral("dialogButtons"));
     buttons->setCenterButtons(true);
     auto* row = new QHBoxLayout;
-    row->setObjectName(QStringLiteral("horizontalLayout"));
+    row->setObjectName(QStringLiteral("buttonsRow"));
     row->addWidget(buttons);
     layout->addLayout(row);
     buttons->button(QDialogButtonBox::Ok)->setToolTip(tr("Take the chosen entries of the project"));

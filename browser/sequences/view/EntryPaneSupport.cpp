@@ -33,7 +33,7 @@ void setUpPaneForm(QFrame* pane, QTableView* view, const QString& paneName, cons
     pane->setFrameShape(QFrame::NoFrame);
     pane->setFrameShadow(QFrame::Plain);
     auto* layout = new QVBoxLayout(pane);
-    layout->setObjectName(QStringLiteral("verticalLayout"));
+    layout->setObjectName(QStringLiteral("paneLayout"));
     layout->setSpacing(0);
     layout->setContentsMargins(0, 0, 0, 0);
     view->setObjectName(viewName);

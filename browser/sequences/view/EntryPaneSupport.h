@@ -20,7 +20,7 @@ class QWidget;
 namespace Browser::EntryPanes {
 
 // The form of a pane: the name (when it has none), 446 x 679, expanding vertically, no frame, and a
-// margin-less vertical layout named "verticalLayout" holding the view under its name, marked as a
+// margin-less vertical layout named "paneLayout" holding the view under its name, marked as a
 // sunken-bottom frame.
 void setUpPaneForm(QFrame* pane, QTableView* view, const QString& paneName, const QString& viewName);
 // Rows: no vertical header (default height 40), whole rows in extended selection, word wrap.
