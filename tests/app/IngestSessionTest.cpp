@@ -297,6 +297,33 @@ private:
         return names;
     }
 
+    // The clip of the library whose picture is the recorded file of the media space: its name, picture and
+    // id; empty while the library has no one clip of it.
+    QStringList recordedClip(const QString& take) const
+    {
+        const QList<QStringList> clips
+            = rows(QStringLiteral("SELECT m.clipname, a.thumbnail, c.clip_id FROM corvanel.clips AS c "
+                                  "JOIN corvanel.assets AS a ON a.asset_id = c.asset_id "
+                                  "JOIN corvanel.clip_meta_data AS m ON m.clip_meta_id = c.clip_meta_id "
+                                  "JOIN corvanel.video_essence AS v ON v.clip_id = c.clip_id "
+                                  "JOIN corvanel.files_in_media_spaces AS s ON s.file_id = v.file_id "
+                                  "JOIN corvanel.media_space_locations AS l "
+                                  "ON l.media_space_location_id = s.media_space_location_id "
+                                  "WHERE l.path = ?"),
+                   {take});
+        return clips.size() == 1 ? clips.first() : QStringList();
+    }
+
+    // The recordings written into the media space since the listing before.
+    QStringList newRecordings(const QStringList& before) const
+    {
+        QStringList takes = QDir(m_session->filePath(QStringLiteral("cluster/media")))
+                                .entryList({QStringLiteral("*.mov")}, QDir::Files, QDir::Name);
+        for (const QString& old : before)
+            takes.removeAll(old);
+        return takes;
+    }
+
     // The name of the clip's picture as its asset row keeps it.
     QString storedThumbnail(const QString& clipId) const
     {
@@ -567,14 +594,7 @@ private slots:
         QVERIFY(m_program->waitForState(record, QStringLiteral("pressed"), false));
 
         QStringList takes;
-        QVERIFY(AppTest::waitFor(
-            [&] {
-                takes = QDir(media).entryList({QStringLiteral("*.mov")}, QDir::Files, QDir::Name);
-                for (const QString& old : before)
-                    takes.removeAll(old);
-                return takes.size() == 2;
-            },
-            ingestWaitMs));
+        QVERIFY(AppTest::waitFor([&] { return (takes = newRecordings(before)).size() == 2; }, ingestWaitMs));
         // The second file is the take the player showed.
         QString probed;
         QCOMPARE(AppTest::runTool(QStringLiteral("ffprobe"),
@@ -590,22 +610,8 @@ private slots:
         // the files service serves the library's.
         QStringList takeNames;
         for (const QString& take : qAsConst(takes)) {
-            QList<QStringList> clips;
-            QVERIFY(AppTest::waitFor(
-                [&] {
-                    clips = rows(QStringLiteral("SELECT m.clipname, a.thumbnail, c.clip_id FROM corvanel.clips AS c "
-                                                "JOIN corvanel.assets AS a ON a.asset_id = c.asset_id "
-                                                "JOIN corvanel.clip_meta_data AS m ON m.clip_meta_id = c.clip_meta_id "
-                                                "JOIN corvanel.video_essence AS v ON v.clip_id = c.clip_id "
-                                                "JOIN corvanel.files_in_media_spaces AS s ON s.file_id = v.file_id "
-                                                "JOIN corvanel.media_space_locations AS l "
-                                                "ON l.media_space_location_id = s.media_space_location_id "
-                                                "WHERE l.path = ?"),
-                                 {take});
-                    return clips.size() == 1;
-                },
-                30000));
-            const QStringList clip = clips.first();
+            QStringList clip;
+            QVERIFY(AppTest::waitFor([&] { return !(clip = recordedClip(take)).isEmpty(); }, 30000));
             takeNames.append(clip.value(0));
             const QMap<QString, QString> pictures
                 = filesBelow(m_session->filePath(QStringLiteral("cluster/library/files/images")));
@@ -617,6 +623,9 @@ private slots:
             // The custom value typed before the recording.
             QCOMPARE(storedLocation(clip.value(2)), QStringLiteral("Pier 4"));
         }
+
+        // The takes of one recording share its name.
+        QCOMPARE(takeNames.last(), takeNames.first());
 
         // The library shows them with their pictures.
         QVERIFY(m_program->keys({QStringLiteral("alt+b")}));
@@ -677,6 +686,56 @@ private slots:
             && !m_program->waitForRow(takeNames.last(), 10000).isEmpty();
         m_program->screenshot(QStringLiteral("live-takes-searched"));
         QVERIFY2(searched, qPrintable(takeNames.join(QLatin1Char(' '))));
+    }
+
+    // Recordings one after another on the live channel, each a clip named with the next number of the
+    // template's counter.
+    void liveRecordingsTakeTheNextNumber()
+    {
+        const QString media = m_session->filePath(QStringLiteral("cluster/media"));
+        const QStringList before = QDir(media).entryList({QStringLiteral("*.mov")}, QDir::Files);
+        QVERIFY(m_program->keys({QStringLiteral("alt+i"), QStringLiteral("ctrl+1")}));
+        QVERIFY(m_program->choosePage(QStringLiteral("Metadata")));
+        QVERIFY(replaceField(QStringLiteral("Project:"), QStringLiteral("Demo")));
+        QVERIFY(replaceField(QStringLiteral("Scene:"), QStringLiteral("Live")));
+        QVERIFY(replaceField(QStringLiteral("Location:"), QStringLiteral("Pier 4")));
+        const Testing::AccessibleObject channel
+            = m_program->waitForControl(QStringLiteral("check box"), QStringLiteral("Channel 1"));
+        const Testing::AccessibleObject record
+            = m_program->waitForControl(QStringLiteral("push button"), QStringLiteral("Record"));
+        QVERIFY(!channel.isNull());
+        QVERIFY(!record.isNull());
+        const auto recording = [&] { return tree().description(channel).contains(QLatin1String("Recording")); };
+        // The files are named by their jobs' ids: each recording's is the one new after it.
+        QStringList seen = before;
+        QStringList names;
+        const int recordingsFrom = m_session->logLines().size();
+        for (int recorded = 1; recorded <= 3; ++recorded) {
+            QVERIFY(m_program->click(record));
+            QVERIFY2(AppTest::waitFor(recording, 30000), qPrintable(tree().description(channel)));
+            QTest::qWait(3000);
+            QVERIFY(m_program->keys({QStringLiteral("Escape")}));
+            QVERIFY2(AppTest::waitFor([&] { return !recording(); }, 30000), qPrintable(tree().description(channel)));
+            QStringList take;
+            QVERIFY(AppTest::waitFor([&] { return (take = newRecordings(seen)).size() == 1; }, ingestWaitMs));
+            seen.append(take);
+            QStringList clip;
+            QVERIFY2(AppTest::waitFor([&] { return !(clip = recordedClip(take.first())).isEmpty(); }, 30000),
+                     qPrintable(take.first()));
+            names.append(clip.value(0));
+        }
+        m_program->screenshot(QStringLiteral("live-recordings-numbered"));
+        const QRegularExpressionMatch first
+            = QRegularExpression(QStringLiteral("^Live_(\\d{3})$")).match(names.value(0));
+        QVERIFY2(first.hasMatch(), qPrintable(names.join(QLatin1Char(' '))));
+        const int number = first.captured(1).toInt();
+        const QStringList expected{QStringLiteral("Live_%1").arg(number, 3, 10, QLatin1Char('0')),
+                                   QStringLiteral("Live_%1").arg(number + 1, 3, 10, QLatin1Char('0')),
+                                   QStringLiteral("Live_%1").arg(number + 2, 3, 10, QLatin1Char('0'))};
+        QCOMPARE(names, expected);
+        // The recordings and their names went without a warning.
+        const QStringList unexpected = unexpectedWarnings(m_session->logLines().mid(recordingsFrom));
+        QVERIFY2(unexpected.isEmpty(), qPrintable(unexpected.join(QLatin1Char('\n'))));
     }
 
     // The program ends as a desktop session's logout asks.
