@@ -76,8 +76,9 @@ class IngestSessionTest : public AppTest::SessionTest
     Q_OBJECT
 
 private:
-    // The log's length when the last drag onto the queue began.
+    // The log's length when the last drag onto the queue began, and the jobs the queue had mirrored.
     int m_dropLine = 0;
+    int m_jobsBeforeDrop = 0;
     static constexpr int ingestWaitMs = 60000;
     static constexpr int quietMs = 20000;
 
@@ -172,6 +173,68 @@ private:
             },
             timeoutMs);
         return status;
+    }
+
+    // Opens the demo's GoPro card on the Devices page and makes its clip the device file, as a double
+    // click on the clip's row does.
+    bool openGoProClip(const QString& name)
+    {
+        if (!m_program->keys({QStringLiteral("alt+f")}) || !m_program->choosePage(QStringLiteral("Devices")))
+            return false;
+        const QString card = m_session->filePath(QStringLiteral("cluster/cards/demo"));
+        if (!m_program->click(m_program->waitForRow(QStringLiteral("GoPro HERO4 Silver - ") + card), 2))
+            return false;
+        if (m_program->waitForRow(name).isEmpty())
+            return false;
+        // The card's pictures come in after its rows, and the rows settle where they show.
+        QTest::qWait(3000);
+        const QRect clip = m_program->waitForRow(name);
+        const QString opened = QStringLiteral("Dozorod::setDeviceFile \"%1/DCIM/100GOPRO/%2.MP4\"").arg(card, name);
+        const int from = m_session->logLines().size();
+        return m_program->click(clip, 2)
+            && AppTest::waitFor(
+                   [&] { return m_session->logLines().mid(from).join(QLatin1Char('\n')).contains(opened); }, 20000);
+    }
+
+    // Drags the row of the text onto the Queue page's table, from where it shows now: opening a clip moves
+    // the rows.
+    bool dropOnQueue(const QString& text)
+    {
+        if (!m_program->choosePage(QStringLiteral("Queue")))
+            return false;
+        QTest::qWait(1000);
+        const QRect row = m_program->waitForRow(text);
+        if (row.isEmpty())
+            return false;
+        const QList<Testing::AccessibleObject> tabs
+            = tree().findAll(m_program->program(), QStringLiteral("page tab"), QStringLiteral("Queue"));
+        if (tabs.isEmpty())
+            return false;
+        const QRect tab = tree().extents(tabs.constFirst());
+        m_dropLine = m_session->logLines().size();
+        m_jobsBeforeDrop = mirroredJobIds().size();
+        return drag(row.center(), QPoint(tab.center().x(), tab.bottom() + 200));
+    }
+
+    // The first output of the job the queue mirrored after the last drop, as the stand-in ingest service
+    // keeps it, once it has a clip name; the job's id and record beside.
+    QJsonObject lastJobOutput(QString* id = nullptr, QJsonObject* job = nullptr) const
+    {
+        QJsonObject output;
+        AppTest::waitFor(
+            [&] {
+                const QStringList ids = mirroredJobIds();
+                const QJsonObject stored = ids.size() > m_jobsBeforeDrop ? storedJob(ids.last()) : QJsonObject();
+                if (id)
+                    *id = ids.value(ids.size() - 1);
+                if (job)
+                    *job = stored;
+                output = firstAlong(stored,
+                                    {QStringLiteral("channels"), QStringLiteral("sources"), QStringLiteral("outputs")});
+                return !output.value(QStringLiteral("clipname")).toString().isEmpty();
+            },
+            20000);
+        return output;
     }
 
     bool pressRecordOnQueue() const
@@ -735,6 +798,33 @@ private slots:
         QCOMPARE(names, expected);
         // The recordings and their names went without a warning.
         const QStringList unexpected = unexpectedWarnings(m_session->logLines().mid(recordingsFrom));
+        QVERIFY2(unexpected.isEmpty(), qPrintable(unexpected.join(QLatin1Char('\n'))));
+    }
+
+    // What the user typed for a card's clip before dragging it to the queue goes into its job and the
+    // clip's name: the job asks for nothing more.
+    void typedFieldsGoIntoTheCardJob()
+    {
+        QVERIFY(openGoProClip(QStringLiteral("GOPR0001")));
+        QVERIFY(m_program->choosePage(QStringLiteral("Metadata")));
+        QVERIFY(replaceField(QStringLiteral("Location:"), QStringLiteral("Quay 3")));
+        QVERIFY(replaceField(QStringLiteral("Project:"), QStringLiteral("Harbour")));
+        QVERIFY(replaceField(QStringLiteral("Scene:"), QStringLiteral("Dock")));
+        QVERIFY(replaceField(QStringLiteral("Comment:"), QStringLiteral("Morning light")));
+        QVERIFY(dropOnQueue(QStringLiteral("GOPR0001")));
+
+        QString id;
+        const QJsonObject output = lastJobOutput(&id);
+        const QString clipName = output.value(QStringLiteral("clipname")).toString();
+        QVERIFY2(QRegularExpression(QStringLiteral("^Dock_\\d{3}$")).match(clipName).hasMatch(), qPrintable(clipName));
+        QCOMPARE(output.value(QStringLiteral("project")).toString(), QStringLiteral("Harbour"));
+        QCOMPARE(output.value(QStringLiteral("scene")).toString(), QStringLiteral("Dock"));
+        QCOMPARE(output.value(QStringLiteral("comment")).toString(), QStringLiteral("Morning light"));
+        QCOMPARE(output.value(QStringLiteral("custom")).toObject().value(QStringLiteral("field_4")).toString(),
+                 QStringLiteral("Quay 3"));
+        QCOMPARE(queueStatus(clipName), QStringLiteral("Awaiting transfer"));
+        m_program->screenshot(QStringLiteral("card-typed-fields"));
+        const QStringList unexpected = unexpectedWarnings(m_session->logLines().mid(m_dropLine));
         QVERIFY2(unexpected.isEmpty(), qPrintable(unexpected.join(QLatin1Char('\n'))));
     }
 
