@@ -175,6 +175,17 @@ private:
         return status;
     }
 
+    // Waits until the queue's row of the clip shows the status; false, with the status it shows, when not.
+    bool waitForQueueStatus(const QString& clipName, const QString& expected)
+    {
+        QString status;
+        const bool shown
+            = AppTest::waitFor([&] { return (status = queueStatus(clipName, 0)) == expected; }, ingestWaitMs);
+        if (!shown)
+            qWarning().noquote() << "the queue's row of" << clipName << "shows" << status << "instead of" << expected;
+        return shown;
+    }
+
     // Opens the demo's GoPro card on the Devices page and makes its clip the device file, as a double
     // click on the clip's row does.
     bool openGoProClip(const QString& name)
@@ -802,7 +813,7 @@ private slots:
     }
 
     // What the user typed for a card's clip before dragging it to the queue goes into its job and the
-    // clip's name: the job asks for nothing more.
+    // clip's name: the job asks for nothing more, and once recorded the queue shows it complete.
     void typedFieldsGoIntoTheCardJob()
     {
         QVERIFY(openGoProClip(QStringLiteral("GOPR0001")));
@@ -824,8 +835,45 @@ private slots:
                  QStringLiteral("Quay 3"));
         QCOMPARE(queueStatus(clipName), QStringLiteral("Awaiting transfer"));
         m_program->screenshot(QStringLiteral("card-typed-fields"));
+
+        QVERIFY(pressRecordOnQueue());
+        QVERIFY(waitForQueueStatus(clipName, QStringLiteral("Complete")));
+        m_program->screenshot(QStringLiteral("card-typed-complete"));
+        QCOMPARE(storedJob(id).value(QStringLiteral("state")).toString(), QStringLiteral("complete"));
         const QStringList unexpected = unexpectedWarnings(m_session->logLines().mid(m_dropLine));
         QVERIFY2(unexpected.isEmpty(), qPrintable(unexpected.join(QLatin1Char('\n'))));
+    }
+
+    // A job that fails at the ingest server shows so in the queue, and the user is told in words which
+    // clip, what failed and what to do.
+    void failedJobIsToldInWords()
+    {
+        QVERIFY(openGoProClip(QStringLiteral("GOPR0002")));
+        QVERIFY(m_program->choosePage(QStringLiteral("Metadata")));
+        QVERIFY(replaceField(QStringLiteral("Project:"), QStringLiteral("Harbour")));
+        QVERIFY(replaceField(QStringLiteral("Scene:"), QStringLiteral("Slip")));
+        QVERIFY(dropOnQueue(QStringLiteral("GOPR0002")));
+        QString id;
+        const QString clipName = lastJobOutput(&id).value(QStringLiteral("clipname")).toString();
+        QCOMPARE(queueStatus(clipName), QStringLiteral("Awaiting transfer"));
+
+        // The card's file goes before the server fetches it.
+        const QString file = m_session->filePath(QStringLiteral("cluster/cards/demo/DCIM/100GOPRO/GOPR0002.MP4"));
+        QVERIFY(QFile::rename(file, file + QStringLiteral(".away")));
+        const bool recorded = pressRecordOnQueue();
+        const bool failed = recorded && waitForQueueStatus(clipName, QStringLiteral("Failed"));
+        const Testing::AccessibleObject told = m_program->waitForObject(
+            QStringLiteral("label"),
+            QRegularExpression(
+                QStringLiteral("^%1 could not be ingested: .+\\. ").arg(QRegularExpression::escape(clipName))));
+        m_program->screenshot(QStringLiteral("card-job-failed"));
+        QVERIFY(QFile::rename(file + QStringLiteral(".away"), file));
+        QVERIFY(recorded);
+        QVERIFY(failed);
+        QCOMPARE(storedJob(id).value(QStringLiteral("state")).toString(), QStringLiteral("failed"));
+        QVERIFY2(!told.isNull(), qPrintable(m_program->labelTexts(m_program->program())));
+        // The server's reason is in the words.
+        QVERIFY2(tree().name(told).contains(QLatin1String("404")), qPrintable(tree().name(told)));
     }
 
     // The program ends as a desktop session's logout asks.
