@@ -19,6 +19,8 @@
 #include <QtCore/QSettings>
 #include <QtCore/QStringList>
 #include <QtGui/QImage>
+#include <QtNetwork/QHostAddress>
+#include <QtNetwork/QTcpServer>
 #include <QtSql/QSqlQuery>
 #include <QtSql/QSqlRecord>
 #include <QtTest/QTest>
@@ -79,6 +81,9 @@ private:
     // The log's length when the last drag onto the queue began, and the jobs the queue had mirrored.
     int m_dropLine = 0;
     int m_jobsBeforeDrop = 0;
+    QTcpServer m_otherProgram;
+    // The job of the clip whose fields were typed, once it ingested.
+    QString m_typedJobId;
     static constexpr int ingestWaitMs = 60000;
     static constexpr int quietMs = 20000;
 
@@ -440,6 +445,9 @@ private slots:
                                         QStringLiteral("--fakedevices"), cards + QStringLiteral("/demo-p2a"),
                                         QStringLiteral("--fakedevices"), cards + QStringLiteral("/demo-p2b")});
         QVERIFY(startBus());
+        // Another program holds the file uploader's port all along, as a second instance would: every file
+        // ingest here comes from the port the program takes instead.
+        QVERIFY(m_otherProgram.listen(QHostAddress::LocalHost, 18181));
         QVERIFY(startProgram());
     }
 
@@ -840,6 +848,7 @@ private slots:
         QVERIFY(waitForQueueStatus(clipName, QStringLiteral("Complete")));
         m_program->screenshot(QStringLiteral("card-typed-complete"));
         QCOMPARE(storedJob(id).value(QStringLiteral("state")).toString(), QStringLiteral("complete"));
+        m_typedJobId = id;
         const QStringList unexpected = unexpectedWarnings(m_session->logLines().mid(m_dropLine));
         QVERIFY2(unexpected.isEmpty(), qPrintable(unexpected.join(QLatin1Char('\n'))));
     }
@@ -874,6 +883,26 @@ private slots:
         QVERIFY2(!told.isNull(), qPrintable(m_program->labelTexts(m_program->program())));
         // The server's reason is in the words.
         QVERIFY2(tree().name(told).contains(QLatin1String("404")), qPrintable(tree().name(told)));
+    }
+
+    // With another program on the uploader's port (initTestCase) the program serves file ingest on a free
+    // one: the jobs' addresses carry it, and the ingest server fetched the typed clip's file from there.
+    void fileIngestServedFromAFreePort()
+    {
+        QVERIFY(!m_typedJobId.isEmpty());
+        const QString text = QString::fromUtf8(QJsonDocument(storedJob(m_typedJobId)).toJson());
+        const QRegularExpressionMatch url
+            = QRegularExpression(QStringLiteral("http://[^/\"]+:(\\d+)/file-ingest/")).match(text);
+        QVERIFY2(url.hasMatch(), qPrintable(text));
+        const int port = url.captured(1).toInt();
+        QVERIFY2(port != 0 && port != 18181, qPrintable(url.captured(0)));
+        QString echo;
+        QCOMPARE(
+            AppTest::runTool(QStringLiteral("curl"),
+                             {QStringLiteral("-sf"), QStringLiteral("http://127.0.0.1:%1/file-ingest/echo").arg(port)},
+                             m_session->environment(), &echo, 10000),
+            0);
+        QVERIFY2(echo.startsWith(QLatin1String("echo of /file-ingest/echo")), qPrintable(echo));
     }
 
     // The program ends as a desktop session's logout asks.
