@@ -13,33 +13,6 @@
 
 namespace Ingest {
 
-namespace {
-
-// The value a live recording's metadata token takes: the capture field it names as the user filled it
-// in for the recording (a file channel reads the field from its clip; a recording has no clip yet).
-// Fields the capture does not fill keep the token's own value.
-QString filledCaptureField(const JobOutputData& output, const StringToken& token)
-{
-    switch (fieldFromString(token.format(), false)) {
-    case Search::PROJECT:
-        return output.project;
-    case Search::SCENE:
-        return output.scene;
-    case Search::TAKE:
-        return output.take;
-    case Search::TAPE:
-        return output.tape;
-    case Search::COMMENTS:
-        return output.comment;
-    case Search::NO_FIELD:
-        return token.isCustomMetadata() ? output.customValue(token.format()).toString() : token.value();
-    default:
-        return token.value();
-    }
-}
-
-} // namespace
-
 void CaptureConfigurationPrivate::stopRecordingJob()
 {
     qCDebug(lcConfig) << "Ingest::Configuration::stopRecording";
@@ -133,8 +106,9 @@ JobRecord CaptureConfiguration::captureJobRecord()
             if (!output.clipNameTokens.isEmpty()) {
                 output.clipNameTokens = clipNameTokens(output.clipNameTokens, source.name(), channelName);
                 for (StringToken& token : output.clipNameTokens) {
+                    // A recording has no clip yet: a field it does not fill keeps the token's own value.
                     if (token.type() == StringToken::Metadata)
-                        token.setValue(filledCaptureField(output, token));
+                        token.setValue(typedFieldValue(output, token).value_or(token.value()));
                 }
                 output.clipName = clipNameFromTokens(output.clipNameTokens);
             }

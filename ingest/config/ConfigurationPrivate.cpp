@@ -522,7 +522,9 @@ void ConfigurationPrivate::onOutputRecordingTerminated(QString)
     qCDebug(lcConfig) << "All recording is finished";
     recordingJob->reset();
     takeStart = Media::Timecode();
-    qCWarning(lcConfig) << "TODO restore clipname bump";
+    // The recording that ended had the counter's number: the next one takes the next.
+    if (advanceOutputCounters())
+        notifyChanged(Channel::Configuration::METADATA);
     notifyChanged(Channel::Configuration::CONTROL_STATE);
     if (!active) {
         if (server && server->isConnected()) {

@@ -96,6 +96,9 @@ public:
     void setClipNameTokens(const QList<StringToken>& tokens);
     void bumpClipNameToken(int tokenIndex, const StringToken& token);
     void clearFileMetaData();
+    // Moves every counter token of the outputs' clip names on by one, so that the next recording is named
+    // with the next number; true when any output's name changed. Linked jobs are not touched.
+    bool advanceOutputCounters();
 
     // The set of ingest servers that channels bind to: the process-wide one unless a test set its own.
     static Servers& serverSet();

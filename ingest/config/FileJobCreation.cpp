@@ -2,6 +2,7 @@
 #include "core/settings/Settings.h"
 #include "ingest/IngestLogging.h"
 #include "ingest/IngestTemplate.h"
+#include "ingest/config/ClipNameTokens.h"
 #include "ingest/config/FileConfiguration.h"
 #include "ingest/config/FileConfigurationPrivate.h"
 #include "ingest/jobs/JobService.h"
@@ -30,10 +31,23 @@ void copyCustomValues(const QVariantMap& custom, JobOutputData& output)
         output.setCustomValue(it.key(), it.value());
 }
 
+// The output's clip-name tokens with each counter at the template's count now: the output took its copy
+// when its source was chosen, and every job made since moved the template's on.
+QList<StringToken> tokensCountedNow(const QList<StringToken>& tokens, const Quarn::CustomConfiguration* current)
+{
+    QList<StringToken> counted = tokens;
+    const QList<StringToken> format = current ? current->data().filters().clipNameFormat : QList<StringToken>();
+    for (int i = 0; i < counted.size() && counted.size() == format.size(); ++i) {
+        if (counted.at(i).type() == StringToken::AutoIncrement && format.at(i).type() == StringToken::AutoIncrement)
+            counted[i] = format.at(i);
+    }
+    return counted;
+}
+
 void applyClipMetadata(const Quarn::ClipPtr& clip, const Quarn::CustomConfiguration* current, JobOutputData& output)
 {
     output.clipName = clip->name(1);
-    QList<StringToken> tokens = output.clipNameTokens;
+    QList<StringToken> tokens = tokensCountedNow(output.clipNameTokens, current);
     if (tokens.isEmpty() && current && current->data().filters().hasClipNameFormat)
         tokens = current->data().filters().clipNameFormat;
     if (!tokens.isEmpty()) {
@@ -52,6 +66,38 @@ void applyClipMetadata(const Quarn::ClipPtr& clip, const Quarn::CustomConfigurat
     output.take = record.metadata().take();
     output.comment = clip->assetData().comment();
     copyCustomValues(clip->assetData().custom(), output);
+}
+
+// The clip's name from what the user typed for it: the template's metadata tokens take the fields as the
+// output holds them, the other tokens what the clip says. An empty name leaves the one the output has.
+void applyTypedClipName(const Quarn::ClipPtr& clip, const Quarn::CustomConfiguration* current, JobOutputData& output)
+{
+    if (output.clipNameTokens.isEmpty())
+        return;
+    QList<StringToken> resolved
+        = FileConfiguration::resolveClipNameTokens(tokensCountedNow(output.clipNameTokens, current), clip);
+    for (StringToken& token : resolved) {
+        if (token.type() != StringToken::Metadata)
+            continue;
+        if (const std::optional<QString> typed = typedFieldValue(output, token))
+            token.setValue(*typed);
+    }
+    const QString text = clipNameFromTokens(resolved);
+    if (text.isEmpty())
+        return;
+    output.clipName = text;
+    output.clipNameTokens = resolved;
+}
+
+// Whether the source is that clip, which the fields were filled in for.
+bool sourceHoldsClip(const FileSource& source, const Quarn::ClipPtr& clip)
+{
+    if (!source.isClip() || !source.clip())
+        return false;
+    if (source.clip().data() == clip.data())
+        return true;
+    const QString path = clip->videoFilePath();
+    return !path.isEmpty() && source.clip()->videoFilePath() == path;
 }
 
 void applySequenceMetadata(const FileSource& source, JobOutputData& output)
@@ -78,7 +124,10 @@ bool FileConfiguration::createJobFromFile(const Quarn::ClipPtr& clip, QString* e
     if (!clip || !clip->isValid() || clip->generatePending())
         return false;
     qCDebug(lcConfig).noquote() << "\n\ncreateJobFromFile: >>>\n" << clip->videoFilePath();
-    return createJob(FileSourcePtr(new DeviceFileSource(clip)), true, error);
+    // The clip whose fields the user has been filling in keeps what was typed; any other takes its own.
+    const FileConfigurationPrivate* d = filePart();
+    const bool typedFor = !d->hasJobs() && sourceHoldsClip(*d->source, clip);
+    return createJob(FileSourcePtr(new DeviceFileSource(clip)), !typedFor, error);
 }
 
 bool FileConfiguration::createJobFromSequence(const Quarn::SequencePtr& sequence, QString* error)
@@ -150,6 +199,8 @@ bool FileConfiguration::createJob(const FileSourcePtr& source, bool metadataFrom
             const Quarn::ClipPtr clip = source->clip();
             if (metadataFromSource)
                 applyClipMetadata(clip, current, output);
+            else
+                applyTypedClipName(clip, current, output);
             const QString thumbnail = clip->assetData().thumbnail();
             if (!thumbnail.isEmpty())
                 record.setThumbnail(thumbnail);

@@ -181,4 +181,25 @@ void ConfigurationPrivate::clearFileMetaData()
     }
 }
 
+bool ConfigurationPrivate::advanceOutputCounters()
+{
+    bool changed = false;
+    for (const auto& entry : outputs) {
+        JobOutputData& data = entry->outputData;
+        bool counted = false;
+        for (StringToken& token : data.clipNameTokens) {
+            if (token.type() != StringToken::AutoIncrement)
+                continue;
+            token.incrementCounter();
+            token.setValue(token.counterText());
+            counted = true;
+        }
+        if (!counted)
+            continue;
+        data.clipName = clipNameFromTokens(data.clipNameTokens);
+        changed = true;
+    }
+    return changed;
+}
+
 } // namespace Ingest

@@ -82,9 +82,9 @@ SourceClipRecord FileSource::makeSourceClip(const Quarn::ClipPtr& clip)
         return source;
     }
     FileUploader* uploader = FileUploader::instance();
-    if (!uploader) {
-        // Without the uploader no server can fetch the files.
-        qCWarning(lcJob) << "no file uploader: local clip file ingest not possible";
+    if (!uploader || uploader->port() == 0) {
+        // Without the uploader listening no server can fetch the files.
+        qCWarning(lcJob) << "no file uploader listening: local clip file ingest not possible";
         return source;
     }
     source.setStart(clip->startTimecode());

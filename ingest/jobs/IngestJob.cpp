@@ -106,14 +106,16 @@ bool JobPrivate::linkJob(const QUuid& id)
     return true;
 }
 
-void JobPrivate::refresh()
+bool JobPrivate::refresh()
 {
     if (!record.hasJobId() || !server)
-        return;
+        return false;
     auto client = jobServiceClient(server->address());
     const JobRecord fetched = client->getJob(record.jobId());
-    if (!Util::JSONClient::hasLastError() && fetched.jobId() == record.jobId())
-        setData(fetched);
+    if (Util::JSONClient::hasLastError() || fetched.jobId() != record.jobId())
+        return false;
+    setData(fetched);
+    return true;
 }
 
 void JobPrivate::connectToServer(bool connect)
@@ -671,7 +673,9 @@ bool Job::start()
     auto client = jobServiceClient(d->server->address());
     if (!serviceCallSucceeded(client->startJob(id())))
         return false;
-    d->record.setState(JobConfigured);
+    // What the server announced while the request was under way (the job started, even ended) is newer.
+    if (d->record.state() == JobConfiguring)
+        d->record.setState(JobConfigured);
     return true;
 }
 
@@ -682,7 +686,9 @@ void Job::transfer()
     auto client = jobServiceClient(d->server->address());
     if (!serviceCallSucceeded(client->startJob(id())))
         return;
-    d->record.setState(JobConfigured);
+    // What the server announced while the request was under way (the job started, even ended) is newer.
+    if (d->record.state() == JobConfiguring)
+        d->record.setState(JobConfigured);
     emit changed();
 }
 
@@ -725,6 +731,14 @@ bool Job::link()
         d->connectToServer(true);
         d->refresh();
     }
+    return true;
+}
+
+bool Job::refresh()
+{
+    if (!d->refresh())
+        return false;
+    emit changed();
     return true;
 }
 

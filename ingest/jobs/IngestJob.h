@@ -116,6 +116,9 @@ public:
     bool link();
     void unlink();
     bool isLinked() const;
+    // Fetches the record again and announces it with changed(); false when the fetch failed, the record
+    // kept as it was.
+    bool refresh();
     // Back to an empty record, unlinked.
     void reset();
     void setServer(Server* server);

@@ -23,8 +23,8 @@ public:
 
     // Fetches the record of the id; links the capture job when pending or in progress.
     bool linkJob(const QUuid& id);
-    // Fetches the record again when the job has an id; nothing changes on a failure.
-    void refresh();
+    // Fetches the record again when the job has an id; false, nothing changed, on a failure.
+    bool refresh();
     void connectToServer(bool connect);
     void reset();
     // The record's events become this one error event.

@@ -124,7 +124,8 @@ public:
     bool isOwnJob(const JobPtr& job) const;
     QList<JobPtr> selectedJobs() const;
     FileQueueJobModel* model() const { return proxy ? proxy->jobModel() : nullptr; }
-    void showError(const QString& text);
+    // Shows the text for a while; a lasting one stays until the next.
+    void showError(const QString& text, bool lasting = false);
     // Whether dropped items may be queued: a configuration that makes jobs, on a server.
     bool acceptDrop(const char* what, int count);
     // Appends ids to a batch, raises the progress and has the batch's next step run.
@@ -343,6 +344,13 @@ void FileQueue::FileQueuePrivate::createModels()
     connect(jobs, &FileQueueJobModel::sequencesDropped, this, &FileQueuePrivate::onSequencesDropped);
     connect(jobs, &JobModel::clipNameChanged, this, &FileQueuePrivate::onClipNameChanged);
     connect(jobs, &JobModel::jobChanged, this, &FileQueuePrivate::onJobChanged);
+    connect(jobs, &JobModel::jobFailed, this, [this](const QString& clipName, const QString& reason) {
+        const QString why = reason.isEmpty() ? FileQueue::tr("the ingest server gave no reason") : reason;
+        showError(FileQueue::tr("%1 could not be ingested: %2. Check that its files are still in place and that the "
+                                "ingest server can reach this computer, then queue the clip again.")
+                      .arg(clipName, why),
+                  true);
+    });
     connect(table->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &FileQueuePrivate::onSelectionChanged, Qt::UniqueConnection);
 }
@@ -452,7 +460,7 @@ QList<JobPtr> FileQueue::FileQueuePrivate::selectedJobs() const
     return jobs;
 }
 
-void FileQueue::FileQueuePrivate::showError(const QString& text)
+void FileQueue::FileQueuePrivate::showError(const QString& text, bool lasting)
 {
     if (text.isEmpty())
         return;
@@ -461,7 +469,10 @@ void FileQueue::FileQueuePrivate::showError(const QString& text)
         message->setText(text);
         message->show();
     }
-    errorTimer.start();
+    if (lasting)
+        errorTimer.stop();
+    else
+        errorTimer.start();
 }
 
 void FileQueue::FileQueuePrivate::onCustomContextMenuRequested(QPoint pt)

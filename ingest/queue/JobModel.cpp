@@ -10,6 +10,7 @@
 #include <QtCore/QHash>
 #include <QtCore/QLocale>
 #include <QtCore/QMimeData>
+#include <QtCore/QSet>
 #include <QtCore/QUrl>
 #include <QtGui/QColor>
 #include <QtGui/QGuiApplication>
@@ -118,6 +119,8 @@ public:
     void insertJob(const JobPtr& job);
     void removeJobRow(const JobPtr& job);
     void repaintRow(const Job* job);
+    // Tells a listed job's failure once.
+    void tellFailure(const Job* job);
     bool isSeeking(const Job& job) const;
     QString statusText(const Job& job) const;
     QColor stateColour(const Job& job) const;
@@ -129,6 +132,8 @@ public:
     // ids are those the jobs hold now: idChanged() re-files a job.
     QHash<QUuid, const Job*> byId;
     QHash<const Job*, QUuid> keyOf;
+    // The jobs whose failure the list has told, or that had failed when listed.
+    QSet<const Job*> failureTold;
     // Rebuilt on the next look-up after a row moved.
     mutable QHash<const Job*, int> rows;
     mutable bool rowsCurrent = true;
@@ -152,6 +157,9 @@ void JobModel::JobModelPrivate::insertJob(const JobPtr& job)
     connect(job.data(), &Job::changed, this, &JobModelPrivate::onJobChanged);
     connect(job.data(), &Job::progressChanged, this, &JobModelPrivate::onJobProgressChanged);
     connect(job.data(), &Job::idChanged, this, &JobModelPrivate::onJobIdChanged);
+    // A failure from before the listing is no news.
+    if (job->isFailed())
+        failureTold.insert(job.data());
 
     int row = jobs.size();
     const int order = job->order();
@@ -195,6 +203,7 @@ void JobModel::JobModelPrivate::removeJobRow(const JobPtr& job)
     const JobPtr keep = jobs.takeAt(row);
     disconnect(keep.data(), nullptr, this, nullptr);
     unindexJob(keep.data());
+    failureTold.remove(keep.data());
     if (row == jobs.size())
         rows.remove(keep.data());
     else
@@ -217,7 +226,16 @@ void JobModel::JobModelPrivate::onJobChanged()
         qCWarning(lcQueue) << "Ingest::JobModel- unknown job changed";
     else
         repaintRow(job);
+    tellFailure(job);
     emit q->jobChanged();
+}
+
+void JobModel::JobModelPrivate::tellFailure(const Job* job)
+{
+    if (!job || !job->isFailed() || !keyOf.contains(job) || failureTold.contains(job))
+        return;
+    failureTold.insert(job);
+    emit q->jobFailed(job->clipName(), job->errorMessages());
 }
 
 void JobModel::JobModelPrivate::onJobProgressChanged(int)
@@ -252,7 +270,18 @@ void JobModel::JobModelPrivate::onRecordingJobsChanged()
                 found = recording.insert(server, server->activeCaptureJobIds());
             ids = found.value();
         }
-        if (ids.contains(job->id()) || job->isInProgress())
+        if (ids.contains(job->id())) {
+            // Linking reads the record again, which may already say how the job ended.
+            job->link();
+            repaintRow(job.data());
+            tellFailure(job.data());
+            continue;
+        }
+        // A job that ended before its link came (a small file fetched at once, a fetch refused at once)
+        // sends nothing more: its record says how it ended.
+        if (job->isConfigured() || job->isPending() || job->isInProgress())
+            job->refresh();
+        if (job->isInProgress())
             job->link();
         else
             job->unlink();

@@ -81,6 +81,9 @@ public slots:
 
 signals:
     void jobChanged();
+    // A job of the list failed at its server since it was listed: its clip name and the server's reason
+    // (its error events), empty when the server gave none.
+    void jobFailed(QString clipName, QString reason);
     void clipNameChanged(QModelIndex index);
 
 private:

@@ -59,8 +59,15 @@ FileUploaderImpl::FileUploaderImpl(quint16 port)
     addRequestHandlerFactory(
         QRegExp(QStringLiteral("/file-ingest/client-token.*")),
         [](const QString& path, Http::Server* server) { return std::make_unique<UidHandler>(path, server); });
-    if (!listen(QHostAddress::Any, port))
-        qCWarning(lcUpload) << "FileUploader failed to listen on port" << port;
+    if (listen(QHostAddress::Any, port))
+        return;
+    // Another program (a second instance of this one) holds the port: the jobs' URLs carry the port
+    // taken instead, so the servers fetch from there.
+    if (port != 0 && listen(QHostAddress::Any, 0)) {
+        qCInfo(lcUpload) << "FileUploader: port" << port << "is taken; serving file ingest on port" << serverPort();
+        return;
+    }
+    qCWarning(lcUpload) << "FileUploader failed to listen on port" << port;
 }
 
 FileUploaderImpl::~FileUploaderImpl()

@@ -22,7 +22,8 @@ class FileUploader
 public:
     static constexpr quint16 DefaultPort = 18181;
 
-    // Listens on every local address at the port (0: a free one, for tests).
+    // Listens on every local address at the port, or at a free one when the port is taken (0: a free one
+    // at once, for tests).
     explicit FileUploader(quint16 port);
     ~FileUploader();
     FileUploader(const FileUploader&) = delete;

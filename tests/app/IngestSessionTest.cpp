@@ -19,6 +19,8 @@
 #include <QtCore/QSettings>
 #include <QtCore/QStringList>
 #include <QtGui/QImage>
+#include <QtNetwork/QHostAddress>
+#include <QtNetwork/QTcpServer>
 #include <QtSql/QSqlQuery>
 #include <QtSql/QSqlRecord>
 #include <QtTest/QTest>
@@ -76,8 +78,12 @@ class IngestSessionTest : public AppTest::SessionTest
     Q_OBJECT
 
 private:
-    // The log's length when the last drag onto the queue began.
+    // The log's length when the last drag onto the queue began, and the jobs the queue had mirrored.
     int m_dropLine = 0;
+    int m_jobsBeforeDrop = 0;
+    QTcpServer m_otherProgram;
+    // The job of the clip whose fields were typed, once it ingested.
+    QString m_typedJobId;
     static constexpr int ingestWaitMs = 60000;
     static constexpr int quietMs = 20000;
 
@@ -172,6 +178,79 @@ private:
             },
             timeoutMs);
         return status;
+    }
+
+    // Waits until the queue's row of the clip shows the status; false, with the status it shows, when not.
+    bool waitForQueueStatus(const QString& clipName, const QString& expected)
+    {
+        QString status;
+        const bool shown
+            = AppTest::waitFor([&] { return (status = queueStatus(clipName, 0)) == expected; }, ingestWaitMs);
+        if (!shown)
+            qWarning().noquote() << "the queue's row of" << clipName << "shows" << status << "instead of" << expected;
+        return shown;
+    }
+
+    // Opens the demo's GoPro card on the Devices page and makes its clip the device file, as a double
+    // click on the clip's row does.
+    bool openGoProClip(const QString& name)
+    {
+        if (!m_program->keys({QStringLiteral("alt+f")}) || !m_program->choosePage(QStringLiteral("Devices")))
+            return false;
+        const QString card = m_session->filePath(QStringLiteral("cluster/cards/demo"));
+        if (!m_program->click(m_program->waitForRow(QStringLiteral("GoPro HERO4 Silver - ") + card), 2))
+            return false;
+        if (m_program->waitForRow(name).isEmpty())
+            return false;
+        // The card's pictures come in after its rows, and the rows settle where they show.
+        QTest::qWait(3000);
+        const QRect clip = m_program->waitForRow(name);
+        const QString opened = QStringLiteral("Dozorod::setDeviceFile \"%1/DCIM/100GOPRO/%2.MP4\"").arg(card, name);
+        const int from = m_session->logLines().size();
+        return m_program->click(clip, 2)
+            && AppTest::waitFor(
+                   [&] { return m_session->logLines().mid(from).join(QLatin1Char('\n')).contains(opened); }, 20000);
+    }
+
+    // Drags the row of the text onto the Queue page's table, from where it shows now: opening a clip moves
+    // the rows.
+    bool dropOnQueue(const QString& text)
+    {
+        if (!m_program->choosePage(QStringLiteral("Queue")))
+            return false;
+        QTest::qWait(1000);
+        const QRect row = m_program->waitForRow(text);
+        if (row.isEmpty())
+            return false;
+        const QList<Testing::AccessibleObject> tabs
+            = tree().findAll(m_program->program(), QStringLiteral("page tab"), QStringLiteral("Queue"));
+        if (tabs.isEmpty())
+            return false;
+        const QRect tab = tree().extents(tabs.constFirst());
+        m_dropLine = m_session->logLines().size();
+        m_jobsBeforeDrop = mirroredJobIds().size();
+        return drag(row.center(), QPoint(tab.center().x(), tab.bottom() + 200));
+    }
+
+    // The first output of the job the queue mirrored after the last drop, as the stand-in ingest service
+    // keeps it, once it has a clip name; the job's id and record beside.
+    QJsonObject lastJobOutput(QString* id = nullptr, QJsonObject* job = nullptr) const
+    {
+        QJsonObject output;
+        AppTest::waitFor(
+            [&] {
+                const QStringList ids = mirroredJobIds();
+                const QJsonObject stored = ids.size() > m_jobsBeforeDrop ? storedJob(ids.last()) : QJsonObject();
+                if (id)
+                    *id = ids.value(ids.size() - 1);
+                if (job)
+                    *job = stored;
+                output = firstAlong(stored,
+                                    {QStringLiteral("channels"), QStringLiteral("sources"), QStringLiteral("outputs")});
+                return !output.value(QStringLiteral("clipname")).toString().isEmpty();
+            },
+            20000);
+        return output;
     }
 
     bool pressRecordOnQueue() const
@@ -297,6 +376,33 @@ private:
         return names;
     }
 
+    // The clip of the library whose picture is the recorded file of the media space: its name, picture and
+    // id; empty while the library has no one clip of it.
+    QStringList recordedClip(const QString& take) const
+    {
+        const QList<QStringList> clips
+            = rows(QStringLiteral("SELECT m.clipname, a.thumbnail, c.clip_id FROM corvanel.clips AS c "
+                                  "JOIN corvanel.assets AS a ON a.asset_id = c.asset_id "
+                                  "JOIN corvanel.clip_meta_data AS m ON m.clip_meta_id = c.clip_meta_id "
+                                  "JOIN corvanel.video_essence AS v ON v.clip_id = c.clip_id "
+                                  "JOIN corvanel.files_in_media_spaces AS s ON s.file_id = v.file_id "
+                                  "JOIN corvanel.media_space_locations AS l "
+                                  "ON l.media_space_location_id = s.media_space_location_id "
+                                  "WHERE l.path = ?"),
+                   {take});
+        return clips.size() == 1 ? clips.first() : QStringList();
+    }
+
+    // The recordings written into the media space since the listing before.
+    QStringList newRecordings(const QStringList& before) const
+    {
+        QStringList takes = QDir(m_session->filePath(QStringLiteral("cluster/media")))
+                                .entryList({QStringLiteral("*.mov")}, QDir::Files, QDir::Name);
+        for (const QString& old : before)
+            takes.removeAll(old);
+        return takes;
+    }
+
     // The name of the clip's picture as its asset row keeps it.
     QString storedThumbnail(const QString& clipId) const
     {
@@ -339,6 +445,9 @@ private slots:
                                         QStringLiteral("--fakedevices"), cards + QStringLiteral("/demo-p2a"),
                                         QStringLiteral("--fakedevices"), cards + QStringLiteral("/demo-p2b")});
         QVERIFY(startBus());
+        // Another program holds the file uploader's port all along, as a second instance would: every file
+        // ingest here comes from the port the program takes instead.
+        QVERIFY(m_otherProgram.listen(QHostAddress::LocalHost, 18181));
         QVERIFY(startProgram());
     }
 
@@ -567,14 +676,7 @@ private slots:
         QVERIFY(m_program->waitForState(record, QStringLiteral("pressed"), false));
 
         QStringList takes;
-        QVERIFY(AppTest::waitFor(
-            [&] {
-                takes = QDir(media).entryList({QStringLiteral("*.mov")}, QDir::Files, QDir::Name);
-                for (const QString& old : before)
-                    takes.removeAll(old);
-                return takes.size() == 2;
-            },
-            ingestWaitMs));
+        QVERIFY(AppTest::waitFor([&] { return (takes = newRecordings(before)).size() == 2; }, ingestWaitMs));
         // The second file is the take the player showed.
         QString probed;
         QCOMPARE(AppTest::runTool(QStringLiteral("ffprobe"),
@@ -590,22 +692,8 @@ private slots:
         // the files service serves the library's.
         QStringList takeNames;
         for (const QString& take : qAsConst(takes)) {
-            QList<QStringList> clips;
-            QVERIFY(AppTest::waitFor(
-                [&] {
-                    clips = rows(QStringLiteral("SELECT m.clipname, a.thumbnail, c.clip_id FROM corvanel.clips AS c "
-                                                "JOIN corvanel.assets AS a ON a.asset_id = c.asset_id "
-                                                "JOIN corvanel.clip_meta_data AS m ON m.clip_meta_id = c.clip_meta_id "
-                                                "JOIN corvanel.video_essence AS v ON v.clip_id = c.clip_id "
-                                                "JOIN corvanel.files_in_media_spaces AS s ON s.file_id = v.file_id "
-                                                "JOIN corvanel.media_space_locations AS l "
-                                                "ON l.media_space_location_id = s.media_space_location_id "
-                                                "WHERE l.path = ?"),
-                                 {take});
-                    return clips.size() == 1;
-                },
-                30000));
-            const QStringList clip = clips.first();
+            QStringList clip;
+            QVERIFY(AppTest::waitFor([&] { return !(clip = recordedClip(take)).isEmpty(); }, 30000));
             takeNames.append(clip.value(0));
             const QMap<QString, QString> pictures
                 = filesBelow(m_session->filePath(QStringLiteral("cluster/library/files/images")));
@@ -617,6 +705,9 @@ private slots:
             // The custom value typed before the recording.
             QCOMPARE(storedLocation(clip.value(2)), QStringLiteral("Pier 4"));
         }
+
+        // The takes of one recording share its name.
+        QCOMPARE(takeNames.last(), takeNames.first());
 
         // The library shows them with their pictures.
         QVERIFY(m_program->keys({QStringLiteral("alt+b")}));
@@ -677,6 +768,141 @@ private slots:
             && !m_program->waitForRow(takeNames.last(), 10000).isEmpty();
         m_program->screenshot(QStringLiteral("live-takes-searched"));
         QVERIFY2(searched, qPrintable(takeNames.join(QLatin1Char(' '))));
+    }
+
+    // Recordings one after another on the live channel, each a clip named with the next number of the
+    // template's counter.
+    void liveRecordingsTakeTheNextNumber()
+    {
+        const QString media = m_session->filePath(QStringLiteral("cluster/media"));
+        const QStringList before = QDir(media).entryList({QStringLiteral("*.mov")}, QDir::Files);
+        QVERIFY(m_program->keys({QStringLiteral("alt+i"), QStringLiteral("ctrl+1")}));
+        QVERIFY(m_program->choosePage(QStringLiteral("Metadata")));
+        QVERIFY(replaceField(QStringLiteral("Project:"), QStringLiteral("Demo")));
+        QVERIFY(replaceField(QStringLiteral("Scene:"), QStringLiteral("Live")));
+        QVERIFY(replaceField(QStringLiteral("Location:"), QStringLiteral("Pier 4")));
+        const Testing::AccessibleObject channel
+            = m_program->waitForControl(QStringLiteral("check box"), QStringLiteral("Channel 1"));
+        const Testing::AccessibleObject record
+            = m_program->waitForControl(QStringLiteral("push button"), QStringLiteral("Record"));
+        QVERIFY(!channel.isNull());
+        QVERIFY(!record.isNull());
+        const auto recording = [&] { return tree().description(channel).contains(QLatin1String("Recording")); };
+        // The files are named by their jobs' ids: each recording's is the one new after it.
+        QStringList seen = before;
+        QStringList names;
+        const int recordingsFrom = m_session->logLines().size();
+        for (int recorded = 1; recorded <= 3; ++recorded) {
+            QVERIFY(m_program->click(record));
+            QVERIFY2(AppTest::waitFor(recording, 30000), qPrintable(tree().description(channel)));
+            QTest::qWait(3000);
+            QVERIFY(m_program->keys({QStringLiteral("Escape")}));
+            QVERIFY2(AppTest::waitFor([&] { return !recording(); }, 30000), qPrintable(tree().description(channel)));
+            QStringList take;
+            QVERIFY(AppTest::waitFor([&] { return (take = newRecordings(seen)).size() == 1; }, ingestWaitMs));
+            seen.append(take);
+            QStringList clip;
+            QVERIFY2(AppTest::waitFor([&] { return !(clip = recordedClip(take.first())).isEmpty(); }, 30000),
+                     qPrintable(take.first()));
+            names.append(clip.value(0));
+        }
+        m_program->screenshot(QStringLiteral("live-recordings-numbered"));
+        const QRegularExpressionMatch first
+            = QRegularExpression(QStringLiteral("^Live_(\\d{3})$")).match(names.value(0));
+        QVERIFY2(first.hasMatch(), qPrintable(names.join(QLatin1Char(' '))));
+        const int number = first.captured(1).toInt();
+        const QStringList expected{QStringLiteral("Live_%1").arg(number, 3, 10, QLatin1Char('0')),
+                                   QStringLiteral("Live_%1").arg(number + 1, 3, 10, QLatin1Char('0')),
+                                   QStringLiteral("Live_%1").arg(number + 2, 3, 10, QLatin1Char('0'))};
+        QCOMPARE(names, expected);
+        // The recordings and their names went without a warning.
+        const QStringList unexpected = unexpectedWarnings(m_session->logLines().mid(recordingsFrom));
+        QVERIFY2(unexpected.isEmpty(), qPrintable(unexpected.join(QLatin1Char('\n'))));
+    }
+
+    // What the user typed for a card's clip before dragging it to the queue goes into its job and the
+    // clip's name: the job asks for nothing more, and once recorded the queue shows it complete.
+    void typedFieldsGoIntoTheCardJob()
+    {
+        QVERIFY(openGoProClip(QStringLiteral("GOPR0001")));
+        QVERIFY(m_program->choosePage(QStringLiteral("Metadata")));
+        QVERIFY(replaceField(QStringLiteral("Location:"), QStringLiteral("Quay 3")));
+        QVERIFY(replaceField(QStringLiteral("Project:"), QStringLiteral("Harbour")));
+        QVERIFY(replaceField(QStringLiteral("Scene:"), QStringLiteral("Dock")));
+        QVERIFY(replaceField(QStringLiteral("Comment:"), QStringLiteral("Morning light")));
+        QVERIFY(dropOnQueue(QStringLiteral("GOPR0001")));
+
+        QString id;
+        const QJsonObject output = lastJobOutput(&id);
+        const QString clipName = output.value(QStringLiteral("clipname")).toString();
+        QVERIFY2(QRegularExpression(QStringLiteral("^Dock_\\d{3}$")).match(clipName).hasMatch(), qPrintable(clipName));
+        QCOMPARE(output.value(QStringLiteral("project")).toString(), QStringLiteral("Harbour"));
+        QCOMPARE(output.value(QStringLiteral("scene")).toString(), QStringLiteral("Dock"));
+        QCOMPARE(output.value(QStringLiteral("comment")).toString(), QStringLiteral("Morning light"));
+        QCOMPARE(output.value(QStringLiteral("custom")).toObject().value(QStringLiteral("field_4")).toString(),
+                 QStringLiteral("Quay 3"));
+        QCOMPARE(queueStatus(clipName), QStringLiteral("Awaiting transfer"));
+        m_program->screenshot(QStringLiteral("card-typed-fields"));
+
+        QVERIFY(pressRecordOnQueue());
+        QVERIFY(waitForQueueStatus(clipName, QStringLiteral("Complete")));
+        m_program->screenshot(QStringLiteral("card-typed-complete"));
+        QCOMPARE(storedJob(id).value(QStringLiteral("state")).toString(), QStringLiteral("complete"));
+        m_typedJobId = id;
+        const QStringList unexpected = unexpectedWarnings(m_session->logLines().mid(m_dropLine));
+        QVERIFY2(unexpected.isEmpty(), qPrintable(unexpected.join(QLatin1Char('\n'))));
+    }
+
+    // A job that fails at the ingest server shows so in the queue, and the user is told in words which
+    // clip, what failed and what to do.
+    void failedJobIsToldInWords()
+    {
+        QVERIFY(openGoProClip(QStringLiteral("GOPR0002")));
+        QVERIFY(m_program->choosePage(QStringLiteral("Metadata")));
+        QVERIFY(replaceField(QStringLiteral("Project:"), QStringLiteral("Harbour")));
+        QVERIFY(replaceField(QStringLiteral("Scene:"), QStringLiteral("Slip")));
+        QVERIFY(dropOnQueue(QStringLiteral("GOPR0002")));
+        QString id;
+        const QString clipName = lastJobOutput(&id).value(QStringLiteral("clipname")).toString();
+        QCOMPARE(queueStatus(clipName), QStringLiteral("Awaiting transfer"));
+
+        // The card's file goes before the server fetches it.
+        const QString file = m_session->filePath(QStringLiteral("cluster/cards/demo/DCIM/100GOPRO/GOPR0002.MP4"));
+        QVERIFY(QFile::rename(file, file + QStringLiteral(".away")));
+        const bool recorded = pressRecordOnQueue();
+        const bool failed = recorded && waitForQueueStatus(clipName, QStringLiteral("Failed"));
+        const Testing::AccessibleObject told = m_program->waitForObject(
+            QStringLiteral("label"),
+            QRegularExpression(
+                QStringLiteral("^%1 could not be ingested: .+\\. ").arg(QRegularExpression::escape(clipName))));
+        m_program->screenshot(QStringLiteral("card-job-failed"));
+        QVERIFY(QFile::rename(file + QStringLiteral(".away"), file));
+        QVERIFY(recorded);
+        QVERIFY(failed);
+        QCOMPARE(storedJob(id).value(QStringLiteral("state")).toString(), QStringLiteral("failed"));
+        QVERIFY2(!told.isNull(), qPrintable(m_program->labelTexts(m_program->program())));
+        // The server's reason is in the words.
+        QVERIFY2(tree().name(told).contains(QLatin1String("404")), qPrintable(tree().name(told)));
+    }
+
+    // With another program on the uploader's port (initTestCase) the program serves file ingest on a free
+    // one: the jobs' addresses carry it, and the ingest server fetched the typed clip's file from there.
+    void fileIngestServedFromAFreePort()
+    {
+        QVERIFY(!m_typedJobId.isEmpty());
+        const QString text = QString::fromUtf8(QJsonDocument(storedJob(m_typedJobId)).toJson());
+        const QRegularExpressionMatch url
+            = QRegularExpression(QStringLiteral("http://[^/\"]+:(\\d+)/file-ingest/")).match(text);
+        QVERIFY2(url.hasMatch(), qPrintable(text));
+        const int port = url.captured(1).toInt();
+        QVERIFY2(port != 0 && port != 18181, qPrintable(url.captured(0)));
+        QString echo;
+        QCOMPARE(
+            AppTest::runTool(QStringLiteral("curl"),
+                             {QStringLiteral("-sf"), QStringLiteral("http://127.0.0.1:%1/file-ingest/echo").arg(port)},
+                             m_session->environment(), &echo, 10000),
+            0);
+        QVERIFY2(echo.startsWith(QLatin1String("echo of /file-ingest/echo")), qPrintable(echo));
     }
 
     // The program ends as a desktop session's logout asks.

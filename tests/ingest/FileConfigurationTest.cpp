@@ -16,6 +16,7 @@
 #include "testing/TestRegistry.h"
 #include "testing/peers/Peers.h"
 
+#include <QtCore/QMap>
 #include <QtCore/QRegularExpression>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
@@ -68,6 +69,23 @@ QUuid fileJobOnServer(int clipId, const Media::TimecodePeriod& requested)
     record.setRequestedEndTimecode(requested.end());
     record.addChannel(channel);
     return Ingest::jobServiceClient(QHostAddress(QHostAddress::LocalHost))->createJob(record);
+}
+
+// The first output of the first source of a job's first channel, as the service keeps it.
+QVariantMap firstOutputOf(const QVariantMap& job)
+{
+    return job.value(QStringLiteral("channels"))
+        .toList()
+        .value(0)
+        .toMap()
+        .value(QStringLiteral("sources"))
+        .toList()
+        .value(0)
+        .toMap()
+        .value(QStringLiteral("outputs"))
+        .toList()
+        .value(0)
+        .toMap();
 }
 
 // A format as a server streams it, with its withheld flag.
@@ -409,26 +427,65 @@ private slots:
 
         QStringList names;
         for (const QUuid& id : fixture.ingest.service().jobIds()) {
-            const QVariantMap output = fixture.ingest.service()
-                                           .job(id)
-                                           .value(QStringLiteral("channels"))
-                                           .toList()
-                                           .value(0)
-                                           .toMap()
-                                           .value(QStringLiteral("sources"))
-                                           .toList()
-                                           .value(0)
-                                           .toMap()
-                                           .value(QStringLiteral("outputs"))
-                                           .toList()
-                                           .value(0)
-                                           .toMap();
+            const QVariantMap output = firstOutputOf(fixture.ingest.service().job(id));
             names.append(output.value(QStringLiteral("clipname")).toString());
             // The resolved tokens travel with the name, so that the job can be renamed by them.
             QCOMPARE(output.value(QStringLiteral("clipname_tokens")).toList().size(), 4);
         }
         names.sort();
         QCOMPARE(names, (QStringList{"NEWS-3_007", "NEWS-3_008"}));
+        configuration.shutdown();
+        m_templates->useTemplate({});
+    }
+
+    // What the user typed for the device file goes into the jobs made of that clip and into their names,
+    // each job taking the counter's next number; another clip's job takes that clip's own metadata.
+    void typedFieldsGoIntoTheirClipsJobs()
+    {
+        ChannelFixture fixture;
+        QVERIFY(fixture.start());
+        QVERIFY(fixture.boundServer());
+        m_templates->useTemplate(
+            {{QStringLiteral("clip_name_format"),
+              tokensToJSON({StringToken::metadata(QStringLiteral("SCENE")), StringToken::fixedText(QStringLiteral("_")),
+                            StringToken::autoIncrement(7, 3)})}});
+        Ingest::FileConfiguration configuration(1, 1);
+        emit fixture.servers->serversChanged();
+        QVERIFY(configuration.server());
+        configuration.setOutputFormat(IngestTesting::outputFormat(QStringLiteral("XDCAM HD 50"), Wrapper::MXFOp1a), 0);
+        const Quarn::ClipPtr typed = describedClip(101, 1);
+        configuration.setDeviceFile(typed);
+        configuration.setOutputMetaData(QStringLiteral("project"), QStringLiteral("Harbour"), false);
+        configuration.setOutputMetaData(QStringLiteral("scene"), QStringLiteral("Dock"), false);
+        configuration.setOutputMetaData(QStringLiteral("comment"), QStringLiteral("Morning light"), false);
+        configuration.setOutputMetaData(QStringLiteral("field_4"), QStringLiteral("Quay 3"), true);
+        QString error;
+        const QList<QUuid> before = fixture.ingest.service().jobIds();
+        QVERIFY(configuration.createJobFromFile(typed, &error));
+        QVERIFY(configuration.createJobFromFile(typed, &error));
+        QVERIFY(configuration.createJobFromFile(describedClip(102, 1), &error));
+
+        QList<QUuid> made = fixture.ingest.service().jobIds();
+        for (const QUuid& old : before)
+            made.removeAll(old);
+        QCOMPARE(made.size(), 3);
+        QMap<QString, QVariantMap> byName;
+        for (const QUuid& id : made) {
+            const QVariantMap output = firstOutputOf(fixture.ingest.service().job(id));
+            byName.insert(output.value(QStringLiteral("clipname")).toString(), output);
+        }
+        QCOMPARE(byName.keys(), (QStringList{"3_009", "Dock_007", "Dock_008"}));
+        for (const QString& name : {QStringLiteral("Dock_007"), QStringLiteral("Dock_008")}) {
+            const QVariantMap output = byName.value(name);
+            QCOMPARE(output.value(QStringLiteral("project")).toString(), QStringLiteral("Harbour"));
+            QCOMPARE(output.value(QStringLiteral("scene")).toString(), QStringLiteral("Dock"));
+            QCOMPARE(output.value(QStringLiteral("comment")).toString(), QStringLiteral("Morning light"));
+            QCOMPARE(output.value(QStringLiteral("custom")).toMap().value(QStringLiteral("field_4")).toString(),
+                     QStringLiteral("Quay 3"));
+        }
+        QCOMPARE(byName.value(QStringLiteral("3_009")).value(QStringLiteral("project")).toString(),
+                 QStringLiteral("Coast"));
+        QCOMPARE(byName.value(QStringLiteral("3_009")).value(QStringLiteral("scene")).toString(), QStringLiteral("3"));
         configuration.shutdown();
         m_templates->useTemplate({});
     }

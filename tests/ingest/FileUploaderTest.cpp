@@ -508,6 +508,26 @@ private slots:
         QCOMPARE(stored().value(QStringLiteral("state")).toString(), QStringLiteral("failed"));
     }
 
+    // With another program on its port (on loopback, as a second instance holds it) the uploader serves
+    // on a free one: the URLs it hands out carry that port, and a file comes whole from there.
+    void portTakenTakesAnother()
+    {
+        QTcpServer other;
+        QVERIFY(other.listen(QHostAddress::LocalHost));
+        auto uploader = std::make_unique<Ingest::FileUploader>(other.serverPort());
+        const quint16 port = uploader->port();
+        QVERIFY(port != 0);
+        QVERIFY(port != other.serverPort());
+        const QUuid id = uploader->addFile(m_file);
+        const QString url = uploader->fileUrl(id);
+        QVERIFY2(url.contains(QStringLiteral(":%1/file-ingest/").arg(port)), qPrintable(url));
+        const Fetched fetched = fetch(
+            {QStringLiteral("http://127.0.0.1:%1/file-ingest/%2").arg(port).arg(id.toString(QUuid::WithoutBraces))});
+        QCOMPARE(fetched.exitCode, 0);
+        QCOMPARE(fetched.status, 200);
+        QVERIFY(fetched.body == m_bytes);
+    }
+
     // The uploader goes while one of its requests is being answered, as when the program closes during
     // a file ingest: its server stops, waiting for the handler, before the store the handler uses goes.
     void goneWhileAnswering()

@@ -420,6 +420,41 @@ private slots:
         QCOMPARE(changed.count(), 1);
     }
 
+    // Jobs that ended at the service before any link to them came (a small file fetched at once, a fetch
+    // refused at once) tell nothing of it themselves: the server's next announcement of its recording jobs
+    // has their records read again, the rows show the end, and each new failure is told once with its
+    // reason. A failure from before the listing is no news.
+    void endsSeenWithoutLink()
+    {
+        Ingest::JobModel model;
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        const StoredJob done = storedJob(*m_fixture, QStringLiteral("Done"), QStringLiteral("configured"));
+        const StoredJob broken = storedJob(*m_fixture, QStringLiteral("Broken"), QStringLiteral("configured"));
+        const StoredJob earlier = storedJob(*m_fixture, QStringLiteral("Earlier"), QStringLiteral("failed"),
+                                            {{QStringLiteral("events"), errorEvents(QStringLiteral("old"))}});
+        QSignalSpy failed(&model, &Ingest::JobModel::jobFailed);
+        model.addJob(done.job);
+        model.addJob(broken.job);
+        model.addJob(earlier.job);
+        QCOMPARE(cellText(model, 0, Ingest::JobModel::StatusColumn), QStringLiteral("Pending"));
+        QCOMPARE(cellText(model, 1, Ingest::JobModel::StatusColumn), QStringLiteral("Pending"));
+        QVERIFY(!done.job->isLinked());
+
+        m_fixture->service().setJobState(done.id, QStringLiteral("complete"));
+        m_fixture->service().setJobValue(broken.id, QStringLiteral("events"),
+                                         errorEvents(QStringLiteral("could not fetch the clip: status 404")));
+        m_fixture->service().setJobState(broken.id, QStringLiteral("failed"));
+        QVERIFY(done.job->server());
+        emit done.job->server()->recordingJobsChanged();
+        QCOMPARE(cellText(model, 0, Ingest::JobModel::StatusColumn), QStringLiteral("Complete"));
+        QCOMPARE(cellText(model, 1, Ingest::JobModel::StatusColumn), QStringLiteral("Failed"));
+        QCOMPARE(failed.count(), 1);
+        QCOMPARE(failed.first(),
+                 (QList<QVariant>{QStringLiteral("Broken"), QStringLiteral("could not fetch the clip: status 404")}));
+        emit done.job->server()->recordingJobsChanged();
+        QCOMPARE(failed.count(), 1);
+    }
+
     // Dragged rows leave as text naming the clips.
     void dragAsText()
     {
