@@ -371,7 +371,9 @@ bool deleteClip(ClipToDelete clip)
             qCWarning(lcArchiveDelete) << "deleteClip: recording the deletion of" << name
                                        << "failed:" << Util::JSONClient::lastErrorMessage();
     }
-    if (deleted) {
+    // A clip whose metadata went is gone from the service: its invalidation told the views, and a reload
+    // would only find it missing.
+    if (deleted && !actions.contains(QStringLiteral("metadata"))) {
         if (entry.clip)
             Quarn::Clip::refreshClip(entry.clip->clipId());
         else if (entry.image)

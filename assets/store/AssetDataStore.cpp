@@ -265,6 +265,7 @@ void AssetDataStore::onEntryChanged(AssetEntry* entry, Quarn::Field field)
     }
     if (!indexes.isEmpty() && !valid) {
         removeEntry(entry);
+        rowLeft();
         return;
     }
     if (!valid) {

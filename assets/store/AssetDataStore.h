@@ -47,6 +47,8 @@ public:
     virtual void entryInserted(AssetEntry*) {}
     // A pending entry whose asset finished loading without becoming valid: no row unless the asset changes.
     virtual void entryLeftOut(AssetEntry*) {}
+    // A row whose asset stopped being valid (deleted) has left the current list.
+    virtual void rowLeft() {}
 
     // Takes ownership; an entry equal to a held one is deleted and the held one's stale mark cleared.
     void addEntry(AssetEntry* entry);

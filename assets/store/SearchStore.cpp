@@ -336,6 +336,13 @@ void SearchStore::entryInserted(AssetEntry* entry)
         reportRowCount();
 }
 
+void SearchStore::rowLeft()
+{
+    // A deleted asset's row went: the count said follows it.
+    if (!d->thread->isPaged() && d->matchesAdded)
+        reportRowCount();
+}
+
 void SearchStore::reportRowCount()
 {
     // The count the notifier gave is of hits; a hit whose asset is gone makes no row.

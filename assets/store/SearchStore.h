@@ -43,6 +43,7 @@ public:
 protected:
     void entryInserted(AssetEntry* entry) override;
     void entryLeftOut(AssetEntry* entry) override;
+    void rowLeft() override;
 
 private slots:
     void onBasicSearchCompleted(const Search::Description& description);

@@ -18,10 +18,12 @@
 #include "widgets/splash/SplashScreen.h"
 #include "widgets/views/HighlightedTreeView.h"
 
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QPointer>
 #include <QtCore/QTimer>
 #include <QtGui/QClipboard>
 #include <QtGui/QGuiApplication>
+#include <QtGui/QStyleHints>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QHeaderView>
@@ -78,6 +80,9 @@ public:
     QTimer timer;
     Quarn::MediaSpaceData requested;
     Quarn::MediaSpaceData activated;
+    // The space a click chose and since when, so that the double click it begins chooses it once.
+    QUuid clickChoice;
+    QElapsedTimer clickChose;
     Quarn::MediaSpaceData selected;
 
     void build()
@@ -207,13 +212,29 @@ public slots:
     {
         activated = spaceOf(nodeOf(index));
         qCDebug(Browser::lcAssetView) << "MediaSpaceDozorod: Activated:" << activated.name();
-        emit pane->mediaSpaceChosen(activated);
+        // A double click is one choice: its first click chose the space already.
+        const bool chosenByClick = clickChose.isValid()
+            && clickChose.elapsed() <= QGuiApplication::styleHints()->mouseDoubleClickInterval()
+            && clickChoice == activated.uuid();
+        clickChose.invalidate();
+        if (!chosenByClick)
+            emit pane->mediaSpaceChosen(activated);
     }
 
+    // A click on a space other than the one shown chooses it, as an activation does: the browser lists it
+    // at once rather than after a double click.
     void itemSelected(const QModelIndex& index)
     {
         selected = spaceOf(nodeOf(index));
         emit pane->mediaSpaceSelected(selected);
+        if (!selected.isValid() || selected.uuid() == activated.uuid())
+            return;
+        activated = selected;
+        treeView->highlightRow(index);
+        qCDebug(Browser::lcAssetView) << "MediaSpaceDozorod: Chosen by a click:" << activated.name();
+        clickChoice = activated.uuid();
+        clickChose.start();
+        emit pane->mediaSpaceChosen(activated);
     }
 
     void onUpdateSelection()

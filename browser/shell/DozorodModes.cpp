@@ -326,7 +326,7 @@ void Dozorod::DozorodPrivate::onConfigurationChanged(Channel::Configuration::Fie
     // the capture.
     if (configuration && configuration->isRecording()) {
         const int captureId = configuration->currentCaptureId();
-        qCInfo(Browser::lcMainWindow).noquote() << "\n\nonConfigurationChanged" << captureId << "\n\n";
+        qCDebug(Browser::lcMainWindow) << "Dozorod::onConfigurationChanged: following the capture" << captureId;
         const Quarn::SequencePtr shown = logPanel ? logPanel->sequence() : Quarn::SequencePtr();
         if (shown && shown->type() == 1 && shown->logID() == captureId) {
             shown->requestGenerate(false);

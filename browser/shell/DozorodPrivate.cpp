@@ -564,7 +564,7 @@ void Dozorod::DozorodPrivate::saveState()
 
 bool Dozorod::DozorodPrivate::shutdown()
 {
-    qCInfo(Browser::lcMainWindow) << "\n\nDozorod::shutdown >>>";
+    qCInfo(Browser::lcMainWindow) << "Dozorod::shutdown >>>";
     QApplication::setOverrideCursor(Qt::WaitCursor);
     clearMode(true, false, false);
     if (channelBar)

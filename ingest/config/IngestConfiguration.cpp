@@ -730,9 +730,9 @@ QDebug operator<<(QDebug debug, Ingest::Configuration* configuration)
     if (!configuration)
         return debug << "Configuration [INVALID]";
     if (Ingest::Server* server = configuration->server()) {
-        return debug << "Configuration @" << static_cast<void*>(configuration) << "\n"
-                     << " server:      " << server->address().toString() << "\n"
-                     << " isActive:    " << configuration->isActive() << "\n";
+        // One line: a log line that breaks reads as lines of no message.
+        return debug << "Configuration @" << static_cast<void*>(configuration)
+                     << " server: " << server->address().toString() << " isActive: " << configuration->isActive();
     }
     return debug << "Configuration @" << static_cast<void*>(configuration) << "(not connected)";
 }

@@ -11,6 +11,7 @@
 #include "services/messages/SystemMessageHandlerInterface.h"
 
 #include <QtCore/QDateTime>
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QHash>
 #include <QtCore/QMutex>
 #include <QtCore/QPointer>
@@ -66,6 +67,11 @@ public:
     bool lastPassAllOpen = true;
     int failedPasses = 0;
     int heldPasses = 0;
+    // Whether the failing spell that runs now was told (once: the queue is retried every pass).
+    bool failureTold = false;
+    // Since the publishers were made: a connection is opened in the background, and the messages of a
+    // pass before it opened wait for it without a warning.
+    QElapsedTimer publishersMade;
     QTimer queueTimer;
     QTimer connectionCheckTimer;
     QList<Quarn::AMQP::Publish*> publishers; // children of the dispatcher
@@ -83,6 +89,9 @@ public:
     QPair<QString, QString> credentials;
     QString exchange;
     QDateTime lastReceived;
+    // The quiet spell that was told: since the last message of this time (null: none received yet).
+    bool quietSpellTold = false;
+    QDateTime quietTold;
 };
 
 void SystemMessageHandler::SystemMessageHandlerPrivate::resetPublishers()
@@ -160,6 +169,7 @@ void SystemMessageHandler::SystemMessageHandlerPrivate::publishMessages(const QL
             }
             publishers.append(publisher);
         }
+        publishersMade.start();
     }
     // With no broker known yet the messages wait for one, as they do while a broker is unreachable.
     if (publishers.isEmpty()) {
@@ -189,6 +199,17 @@ void SystemMessageHandler::SystemMessageHandlerPrivate::publishMessages(const QL
     }
     heldPasses = 0;
 
+    // Publishers made a moment ago are still opening their connections (the first message of a session
+    // makes them): the messages wait for them, as for a broker not known yet.
+    if (!allOpen && publishersMade.isValid() && publishersMade.elapsed() < connectionCheckIntervalMs) {
+        qCDebug(lcServicesMessages) << "SystemMessageHandler: exchange not open yet. keeping" << messages.size()
+                                    << "messages";
+        requeue(messages);
+        lastPassFailed = true;
+        lastPassAllOpen = false;
+        return;
+    }
+
     QList<SystemMessage> failed;
     int sent = 0;
     if (!allOpen) {
@@ -210,12 +231,15 @@ void SystemMessageHandler::SystemMessageHandlerPrivate::publishMessages(const QL
         if (sent > 0 && lastPassFailed && !lastPassAllOpen)
             qCDebug(lcServicesMessages) << "SystemMessageHandler: exchange has opened. messages sent";
         lastPassFailed = false;
+        failureTold = false;
         failedPasses = 0;
         return;
     }
 
-    qCWarning(lcServicesMessages) << "SystemMessageHandler: failed to send" << failed.size()
-                                  << "messages. queuing them.";
+    if (!failureTold)
+        qCWarning(lcServicesMessages) << "SystemMessageHandler: failed to send" << failed.size()
+                                      << "messages. queuing them.";
+    failureTold = true;
     requeue(failed);
     lastPassFailed = true;
     lastPassAllOpen = allOpen;
@@ -476,11 +500,21 @@ void SystemMessageHandler::onConnectionCheckTimeout()
     // Shutdown is final: a check that runs after it must not subscribe again.
     if (d->shutDown)
         return;
-    if (d->lastReceived.isNull())
-        qCDebug(lcServicesMessages) << "SystemMessageHandler::onConnectionCheckTimeout: no messages received";
-    else if (d->lastReceived.secsTo(QDateTime::currentDateTimeUtc()) > quietReceiveSeconds)
-        qCDebug(lcServicesMessages) << "SystemMessageHandler::onConnectionCheckTimeout: no messages received since"
-                                    << d->lastReceived.toString(Qt::ISODate);
+    // Said once for each quiet spell of a dispatcher that listens: a sender alone receives nothing by design,
+    // and a check every 5 s would fill an idle log.
+    if (d->listening && !(d->quietSpellTold && d->quietTold == d->lastReceived)) {
+        const bool quiet
+            = d->lastReceived.isNull() || d->lastReceived.secsTo(QDateTime::currentDateTimeUtc()) > quietReceiveSeconds;
+        if (d->lastReceived.isNull())
+            qCDebug(lcServicesMessages) << "SystemMessageHandler::onConnectionCheckTimeout: no messages received";
+        else if (quiet)
+            qCDebug(lcServicesMessages) << "SystemMessageHandler::onConnectionCheckTimeout: no messages received since"
+                                        << d->lastReceived.toString(Qt::ISODate);
+        if (quiet) {
+            d->quietSpellTold = true;
+            d->quietTold = d->lastReceived;
+        }
+    }
 
     if (!d->subscriber) {
         if (d->debugAt(2))

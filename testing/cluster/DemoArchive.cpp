@@ -13,16 +13,31 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QUuid>
 
+#include <algorithm>
+
 namespace Testing::DemoArchive {
 
 namespace DemoArchiveRows {
 
 const QString demoRaidName = QStringLiteral("raid-a");
 
+// The library's QuickTime clips by name, as its list names them: a clip a deletion took from the folder
+// keeps its place, so that the cases (and their rows' ids) are those of every start. A folder without a
+// list gives the clips it holds.
 QFileInfoList archivedClips(const QString& library)
 {
-    return QDir(QDir(library).filePath(QStringLiteral("media")))
-        .entryInfoList({QStringLiteral("*.mov")}, QDir::Files, QDir::Name);
+    const QList<DemoLibrary::Item> items = DemoLibrary::items(library);
+    if (items.isEmpty())
+        return QDir(QDir(library).filePath(QStringLiteral("media")))
+            .entryInfoList({QStringLiteral("*.mov")}, QDir::Files, QDir::Name);
+    QFileInfoList clips;
+    for (const DemoLibrary::Item& item : items) {
+        if (item.media.endsWith(QLatin1String(".mov"), Qt::CaseInsensitive))
+            clips.append(QFileInfo(QDir(library).filePath(item.media)));
+    }
+    std::sort(clips.begin(), clips.end(),
+              [](const QFileInfo& a, const QFileInfo& b) { return a.fileName() < b.fileName(); });
+    return clips;
 }
 
 // The backups name the media space of their file as the records read it: a disk tag as

@@ -73,6 +73,9 @@ struct Rows
     QHash<QString, int> assetIds;
     QHash<QString, int> fileIds;
     QHash<QString, int> captureIds;
+    // The chunk group of each clip's capture and the clip's place in it.
+    QHash<QString, int> chunkGroupIds;
+    QHash<QString, int> chunkIndexes;
     int imageId = -1;
     QList<int> logEntryIds;
 };

@@ -115,6 +115,11 @@ void findDemoRows(DemoRowsConnection& db, const QString& folder, const QList<Ite
                                   "corvanel.link_chains_groups lg ON lg.chunk_group_id = l.chunk_group_id "
                                   "WHERE l.clip_id = ?"),
                    {clip}));
+        rows->chunkGroupIds.insert(
+            item.name,
+            db.run(QStringLiteral("SELECT chunk_group_id FROM corvanel.link_chunk_groups_files WHERE clip_id = ?"),
+                   {clip}));
+        rows->chunkIndexes.insert(item.name, qMax(0, item.chunkIndex));
     }
     for (int chain : rows->captureIds) {
         rows->logEntryIds += db.column(
@@ -234,11 +239,10 @@ bool install(const PeerAddress& database, const QString& folder, Rows* rows, QSt
     QHash<QString, QPair<int, int>> recordings;
     int captured = 0;
     for (const Item& item : list) {
+        // A file that a deletion of the last run moved to the trash still gets its rows, so that every item
+        // keeps the ids that the kept state names: the kept state takes them away again.
         const QFileInfo file(QDir(folder).filePath(item.media));
-        if (!file.exists()) {
-            db.error = QStringLiteral("%1 is missing").arg(file.filePath());
-            break;
-        }
+        const QDateTime modified = file.exists() ? file.lastModified() : QDateTime::currentDateTimeUtc();
         const bool image = item.kind == Item::Kind::Image;
         const int asset = db.run(QStringLiteral("INSERT INTO corvanel.assets (asset_type, comments, thumbnail, uuid, "
                                                 "last_modified) VALUES (?, ?, ?, ?, ?)"),
@@ -251,7 +255,7 @@ bool install(const PeerAddress& database, const QString& folder, Rows* rows, QSt
         const int fileId
             = db.run(QStringLiteral("INSERT INTO corvanel.files (created, modified, owner, type, filesize, "
                                     "hash, asset_id) VALUES (?, ?, 'demo', ?, ?, ?, ?)"),
-                     {now, databaseTime(file.lastModified()), type, file.size(), demoFileHash(item.name), asset});
+                     {now, databaseTime(modified), type, file.size(), demoFileHash(item.name), asset});
         // The file's place: its path inside the space, whose root is the library's "media" folder.
         const int location
             = db.run(QStringLiteral("INSERT INTO corvanel.media_space_locations (media_space_id, path) VALUES (?, ?)"),
@@ -337,6 +341,8 @@ bool install(const PeerAddress& database, const QString& folder, Rows* rows, QSt
                               "VALUES (?, ?, ?)"),
                {group, clip, qMax(0, item.chunkIndex)});
         rows->captureIds.insert(item.name, chain);
+        rows->chunkGroupIds.insert(item.name, group);
+        rows->chunkIndexes.insert(item.name, qMax(0, item.chunkIndex));
     }
 
     // A few log entries on the clips' captures.
@@ -426,6 +432,9 @@ QList<Quarn::ClipData> clipRecords(const QString& folder, const Rows& rows)
         record.metadata().setScene(QStringLiteral("Demo"));
         record.metadata().setCaptured(when);
         record.capture().setCaptureID(rows.captureIds.value(item.name));
+        // A deletion of the clip takes it out of its chunk group, and the capture with the group's last clip.
+        record.capture().setChunkGroupID(rows.chunkGroupIds.value(item.name, -1));
+        record.capture().setChunkGroupIndex(rows.chunkIndexes.value(item.name));
         record.capture().setProject(QStringLiteral("Demo"));
         record.capture().setTape(item.chunkGroup.isEmpty() ? item.name : item.chunkGroup);
         // The player streams the proxy from the files service: the demo space is a folder that no drive

@@ -14,6 +14,8 @@
 #include <QtSql/QSqlQuery>
 #include <QtSql/QSqlRecord>
 
+#include <algorithm>
+
 namespace Testing::KeptRows {
 
 namespace {
@@ -80,6 +82,48 @@ QJsonObject marksObject(const Marks& marks)
     return object;
 }
 
+// The row the query stands on, its values as the kept text holds them.
+QJsonObject keptRow(const QSqlQuery& query)
+{
+    const QSqlRecord record = query.record();
+    QJsonObject row;
+    for (int i = 0; i < record.count(); ++i)
+        row.insert(record.fieldName(i), keptValue(query.value(i)));
+    return row;
+}
+
+QString rowText(const QJsonObject& row)
+{
+    return QString::fromUtf8(QJsonDocument(row).toJson(QJsonDocument::Compact));
+}
+
+// The demo's own rows of the table as they are now: a keyed table's keys up to its mark, a link table's
+// rows; false with the reason when they cannot be read.
+bool readDemoRows(const QSqlDatabase& db, TableMark* table, QString* error)
+{
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    if (!table->key.isEmpty()) {
+        query.prepare(QStringLiteral("SELECT `%1` FROM %2 WHERE `%1` <= ?").arg(table->key, quotedTable(table->table)));
+        query.addBindValue(table->mark);
+    } else {
+        query.prepare(QStringLiteral("SELECT * FROM %1").arg(quotedTable(table->table)));
+    }
+    if (!query.exec()) {
+        *error = QStringLiteral("%1: %2").arg(table->table, query.lastError().text());
+        return false;
+    }
+    table->demoKeys.clear();
+    table->demoRows.clear();
+    while (query.next()) {
+        if (table->key.isEmpty())
+            table->demoRows.append(rowText(keptRow(query)));
+        else
+            table->demoKeys.insert(query.value(0).toLongLong());
+    }
+    return true;
+}
+
 // The tables of the schemas without a primary or unique key whose columns name the key of a keyed
 // table the database counts out (an auto-increment key), each such column with that table's mark.
 bool addLinkTables(const QSqlDatabase& db, const QStringList& schemas, const QString& places, Marks* marks,
@@ -137,6 +181,34 @@ QHash<QString, QSet<QString>> tableColumns(const QSqlDatabase& db, const Marks& 
             columns[table.table].insert(query.value(0).toString());
     }
     return columns;
+}
+
+// Removes one row of the table that has all the values (null-safe); a row already gone, or a line naming
+// what the tables do not have, is no failure. False with the reason when the statement fails.
+bool removeRow(const QSqlDatabase& db, const QString& table, const QJsonObject& values, bool known,
+               const QSet<QString>& columns, QString* error)
+{
+    QStringList matches;
+    QVariantList bound;
+    for (auto it = values.constBegin(); known && it != values.constEnd(); ++it) {
+        known = columns.contains(it.key()) && isKeptIdentifier(it.key());
+        matches.append(QStringLiteral("`%1` <=> ?").arg(it.key()));
+        bound.append(storedValue(it.value()));
+    }
+    if (!known || matches.isEmpty()) {
+        qWarning().noquote() << "KeptRows::load: skipping a removed row of" << table << "that the tables do not have";
+        return true;
+    }
+    QSqlQuery remove(db);
+    remove.prepare(QStringLiteral("DELETE FROM %1 WHERE %2 LIMIT 1")
+                       .arg(quotedTable(table), matches.join(QStringLiteral(" AND "))));
+    for (const QVariant& value : qAsConst(bound))
+        remove.addBindValue(value);
+    if (!remove.exec()) {
+        *error = remove.lastError().text();
+        return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -203,6 +275,10 @@ Marks marks(const PeerAddress& database, const QStringList& schemas, QString* er
     }
     if (!addLinkTables(peer.db(), schemas, places.join(QStringLiteral(", ")), &found, counted, error))
         return {};
+    for (TableMark& table : found) {
+        if (!readDemoRows(peer.db(), &table, error))
+            return {};
+    }
     return found;
 }
 
@@ -242,14 +318,39 @@ QByteArray rowsPast(const PeerAddress& database, const Marks& marks, QString* er
             return {};
         }
         while (query.next()) {
-            const QSqlRecord record = query.record();
-            QJsonObject row;
-            for (int i = 0; i < record.count(); ++i)
-                row.insert(record.fieldName(i), keptValue(query.value(i)));
-            text += QJsonDocument(QJsonObject{{QStringLiteral("table"), table.table}, {QStringLiteral("row"), row}})
+            text += QJsonDocument(
+                        QJsonObject{{QStringLiteral("table"), table.table}, {QStringLiteral("row"), keptRow(query)}})
                         .toJson(QJsonDocument::Compact)
                 + '\n';
         }
+    }
+    // The demo's rows that are gone: a keyed table's by their keys, a link table's by all their values, one
+    // line for each that went (a link table may hold a row twice).
+    for (const TableMark& table : marks) {
+        TableMark now = table;
+        if (!readDemoRows(peer.db(), &now, error))
+            return {};
+        QList<QJsonObject> removed;
+        if (!table.key.isEmpty()) {
+            QList<qint64> keys = (table.demoKeys - now.demoKeys).values();
+            std::sort(keys.begin(), keys.end());
+            for (const qint64 key : qAsConst(keys))
+                removed.append(QJsonObject{{table.key, double(key)}});
+        } else {
+            QHash<QString, int> left;
+            for (const QString& row : qAsConst(now.demoRows))
+                ++left[row];
+            for (const QString& row : table.demoRows) {
+                if (left.value(row) > 0)
+                    --left[row];
+                else
+                    removed.append(QJsonDocument::fromJson(row.toUtf8()).object());
+            }
+        }
+        for (const QJsonObject& row : qAsConst(removed))
+            text += QJsonDocument(QJsonObject{{QStringLiteral("table"), table.table}, {QStringLiteral("removed"), row}})
+                        .toJson(QJsonDocument::Compact)
+                + '\n';
     }
     return text;
 }
@@ -262,6 +363,17 @@ bool write(const QString& path, const QByteArray& rows, QString* error)
         return false;
     }
     return true;
+}
+
+bool fits(const QString& path, const Marks& marks)
+{
+    QFile file(path);
+    if (!file.exists())
+        return true;
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    return QJsonDocument::fromJson(file.readLine().trimmed()).object().value(QStringLiteral("marks")).toObject()
+        == marksObject(marks);
 }
 
 bool load(const QString& path, const PeerAddress& database, const Marks& marks, QString* error, Mode mode)
@@ -306,6 +418,17 @@ bool load(const QString& path, const PeerAddress& database, const Marks& marks, 
             continue;
         const QJsonObject line = QJsonDocument::fromJson(text).object();
         const QString table = line.value(QStringLiteral("table")).toString();
+        if (line.contains(QStringLiteral("removed"))) {
+            // A removed demo row goes once the replayed requests have had the demo's rows to work on.
+            if (mode == Mode::Overwrite
+                && !removeRow(db, table, line.value(QStringLiteral("removed")).toObject(),
+                              tables.contains(table) || linkTables.contains(table), columns.value(table), error)) {
+                *error = QStringLiteral("line %1 of %2: %3").arg(lineNumber).arg(path, *error);
+                db.rollback();
+                return false;
+            }
+            continue;
+        }
         const QJsonObject row = line.value(QStringLiteral("row")).toObject();
         // A link row has no key to meet again by: it is added once, with the rows it links.
         if (mode == Mode::Overwrite && linkTables.contains(table))

@@ -665,6 +665,26 @@ const DemoLibrary::Rows& StandInCluster::demoLibraryRows() const
     return d->demoRows;
 }
 
+QStringList StandInCluster::missingDemoFiles() const
+{
+    QStringList missing;
+    if (d->filesFolder.isEmpty() || d->demoRows.fileIds.isEmpty())
+        return missing;
+    const QString library = QFileInfo(d->filesFolder).path();
+    DemoRowsConnection db(StandInSearchService::databaseFromEnvironment());
+    for (const DemoLibrary::Item& item : DemoLibrary::items(library)) {
+        const QString path = QDir(library).filePath(item.media);
+        if (QFileInfo::exists(path))
+            continue;
+        bool placed = false;
+        db.value(QStringLiteral("SELECT file_id FROM corvanel.files_in_media_spaces WHERE file_id = ?"),
+                 {d->demoRows.fileIds.value(item.name, -1)}, &placed);
+        if (placed)
+            missing.append(path);
+    }
+    return missing;
+}
+
 quint16 StandInCluster::filesPort() const
 {
     return d->files ? d->files->port() : 0;

@@ -4,6 +4,7 @@
 #include "testing/cluster/DemoLibrary.h"
 
 #include <QtCore/QString>
+#include <QtCore/QStringList>
 #include <QtCore/QUuid>
 
 #include <memory>
@@ -34,6 +35,9 @@ public:
     // "library.txt" beside it): start() writes them into the database and lists its media space, "Demo
     // media", among the user's. Empty before, or without a library.
     const DemoLibrary::Rows& demoLibraryRows() const;
+    // The demo library's media files that the database still places in "Demo media" but that are not in
+    // the library's folder (a deletion that nothing brought back); empty without a library.
+    QStringList missingDemoFiles() const;
 
     // Starts every stand-in; false, with the reason in errorText(), when one cannot run. The ingest
     // server's local media space lives in "<folder>/media" when a folder is given; its recordings cut

@@ -41,18 +41,21 @@ bool writeTextFile(const QString& path, const QString& text)
     return writeBytesFile(path, text.toUtf8());
 }
 
-// Moves the kept files out of the way into <state>/damaged, replacing what an earlier damage left there, so
-// that the demo starts afresh and nothing is lost; false when they could not be moved.
+// Moves the kept files out of the way into <state>/damaged, each replacing what an earlier damage left there
+// under its name, so that the demo starts without them and nothing is lost; false when one could not be moved.
 bool setKeptStateAside(const QString& state, const QStringList& names)
 {
     const QString damaged = state + QStringLiteral("/damaged");
-    QDir(damaged).removeRecursively();
     if (!QDir().mkpath(damaged))
         return false;
     bool moved = true;
     for (const QString& name : names) {
         const QString path = state + QLatin1Char('/') + name;
-        if (QFileInfo::exists(path) && !QFile::rename(path, damaged + QLatin1Char('/') + name))
+        const QString aside = damaged + QLatin1Char('/') + name;
+        if (!QFileInfo::exists(path))
+            continue;
+        QFile::remove(aside);
+        if (!QFile::rename(path, aside))
             moved = false;
     }
     return moved;
@@ -132,15 +135,62 @@ int main(int argc, char** argv)
     const Testing::KeptRows::Marks marks = keptRows.isEmpty()
         ? Testing::KeptRows::Marks()
         : Testing::KeptRows::marks(database, Testing::KeptRows::keptSchemas(), &stateError);
-    if (!keptRows.isEmpty()
-        && (!stateError.isEmpty() || !Testing::KeptRows::load(keptRows, database, marks, &stateError)
-            || (haveSnapshot && !cluster.restore(kept, &stateError))
-            || !Testing::ClusterJournal::replay(journal, cluster.metadataService().service(), &stateError)
-            // The journal's older edits of the added rows give way to the rows as they were last kept.
-            || !Testing::KeptRows::load(keptRows, database, marks, &stateError, Testing::KeptRows::Mode::Overwrite))) {
+    if (!stateError.isEmpty()) {
         std::fprintf(stderr, "rizive-standin-cluster: the kept state in %s: %s\n", qPrintable(state),
                      qPrintable(stateError));
         return 1;
+    }
+    // A part of the kept state that no longer fits the demo is set aside, said, and the demo starts with the
+    // rest; false when it cannot be moved.
+    const auto setPartAside = [&](const QString& name, const QString& reason) {
+        if (!setKeptStateAside(state, {name})) {
+            std::fprintf(stderr, "rizive-standin-cluster: %s: %s, and it cannot be set aside\n", qPrintable(name),
+                         qPrintable(reason));
+            return false;
+        }
+        const QString said = QStringLiteral("  Part of the demo's work of the last run does not fit the demo (%1: %2); "
+                                            "it is set aside in %3/damaged/%1, and the demo starts without it.\n")
+                                 .arg(name, reason, state);
+        std::fprintf(stderr, "rizive-standin-cluster: %s", qPrintable(said.trimmed() + QLatin1Char('\n')));
+        notice += said;
+        return true;
+    };
+    if (!keptRows.isEmpty()) {
+        if (!Testing::KeptRows::fits(keptRows, marks)
+            && !setPartAside(keptRowsName, QStringLiteral("its rows were kept over another demo library")))
+            return 1;
+        if (!Testing::KeptRows::load(keptRows, database, marks, &stateError)) {
+            if (!setPartAside(keptRowsName, stateError))
+                return 1;
+            stateError.clear();
+        }
+        if (haveSnapshot && !cluster.restore(kept, &stateError)) {
+            if (!setPartAside(snapshotName, stateError))
+                return 1;
+            stateError.clear();
+        }
+        if (!Testing::ClusterJournal::replay(journal, cluster.metadataService().service(), &stateError)) {
+            if (!setPartAside(journalName, stateError))
+                return 1;
+            stateError.clear();
+        }
+        // The journal's older edits of the added rows give way to the rows as they were last kept, and the demo
+        // rows removed since go again.
+        if (!Testing::KeptRows::load(keptRows, database, marks, &stateError, Testing::KeptRows::Mode::Overwrite)) {
+            if (!setPartAside(keptRowsName, stateError))
+                return 1;
+            stateError.clear();
+        }
+    }
+    // What the kept state does not explain: a file of the demo library that its records still name is gone.
+    const QStringList missing = cluster.missingDemoFiles();
+    if (!missing.isEmpty()) {
+        const QString said = QStringLiteral("  The demo library misses %1, which its records still name: the demo "
+                                            "shows it without its media (scripts/run --reset copies the library "
+                                            "afresh).\n")
+                                 .arg(missing.join(QStringLiteral(", ")));
+        std::fprintf(stderr, "rizive-standin-cluster: %s", qPrintable(said.trimmed() + QLatin1Char('\n')));
+        notice += said;
     }
     const QString config = folder + QStringLiteral("/config");
     if (!cluster.writeProgramSettings(config)) {

@@ -65,6 +65,17 @@ class IdleSessionTest : public AppTest::SessionTest
     Q_OBJECT
 
 private:
+    // What the stand-in cluster logged in the last idle time.
+    QStringList m_clusterIdleLines;
+
+    QStringList clusterLogLines() const
+    {
+        QFile log(m_session->filePath(QStringLiteral("cluster/cluster.log")));
+        if (!log.open(QIODevice::ReadOnly))
+            return {};
+        return QString::fromUtf8(log.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+
     // Logs the demo user in and lets the session idle (settling first); the warnings of its log, the whole
     // log in `text` and the lines of the idle time in `idleLines`. The program runs on until stopProgram.
     QStringList idleSession(QString* text, QStringList* idleLines,
@@ -75,7 +86,9 @@ private:
             return {};
         QTest::qWait(settleMs);
         const int settled = m_session->logLines().size();
+        const int clusterSettled = clusterLogLines().size();
         QTest::qWait(idleForMs);
+        m_clusterIdleLines = clusterLogLines().mid(clusterSettled);
         if (!m_session->isProgramRunning()) {
             QTest::qFail("the program ended during the idle session", __FILE__, __LINE__);
             return {};
@@ -107,6 +120,9 @@ private:
         QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
         QVERIFY2(reachedBroker(text), qPrintable(text));
         QVERIFY2(idleLines.size() <= AppTest::idleLinesAllowed, qPrintable(idleLines.join(QLatin1Char('\n'))));
+        // The stand-ins the program talks to are as quiet while it idles.
+        QVERIFY2(m_clusterIdleLines.size() <= AppTest::idleLinesAllowed,
+                 qPrintable(m_clusterIdleLines.join(QLatin1Char('\n'))));
         QVERIFY(stopped);
     }
 

@@ -137,6 +137,19 @@ private:
         return match.hasMatch() ? match.captured(1) + QStringLiteral("/owner") : QString();
     }
 
+    // The lines of the program's log that do not begin as a line of the log does ("(I) <time>: <area>:"):
+    // the rest of a message that broke its line.
+    QStringList brokenLogLines() const
+    {
+        static const QRegularExpression begins(QStringLiteral("^\\([DIWC]\\) \\d{4}-"));
+        QStringList broken;
+        for (const QString& line : m_session->logLines()) {
+            if (!begins.match(line).hasMatch())
+                broken.append(line);
+        }
+        return broken;
+    }
+
 private slots:
     void initTestCase()
     {
@@ -176,6 +189,9 @@ private slots:
         m_recordedClip = recording.file.output.value(QStringLiteral("clipname")).toString();
         if (m_recordedClip.isEmpty())
             m_recordedClip = QFileInfo(recording.file.path).completeBaseName();
+        // Following the recording's capture is said on one line of the log.
+        const QStringList broken = brokenLogLines();
+        QVERIFY2(broken.isEmpty(), qPrintable(broken.join(QLatin1Char('\n'))));
     }
 
     // The demo's restore job, started, brings its clip back into the restore space; the stand-in keeps the
@@ -215,6 +231,9 @@ private slots:
     {
         QVERIFY(!m_recordedClip.isEmpty());
         QVERIFY(m_session->stopProgram());
+        // The window's shutdown too.
+        const QStringList broken = brokenLogLines();
+        QVERIFY2(broken.isEmpty(), qPrintable(broken.join(QLatin1Char('\n'))));
         QVERIFY(m_session->restartCluster());
         QCOMPARE(int(keptRestore(QStringLiteral("Demo restore")).state), int(JobComplete));
         QVERIFY(startProgramOnBus());

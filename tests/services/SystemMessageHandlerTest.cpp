@@ -351,6 +351,32 @@ private slots:
         QCOMPARE(heard.valuesOf(QStringLiteral("test:item")), numbered(50, 149));
     }
 
+    // The first message a dispatcher sends makes its publishing connection: it waits for the connection to
+    // open and goes out, and nothing is warned of. A broker that is not there is warned of once, not at every
+    // pass of the queue.
+    void firstSendWaitsForItsConnection()
+    {
+        if (!m_broker.isValid())
+            return;
+        DispatcherPair pair(m_broker);
+        QVERIFY(pair.listening(30000));
+        SystemMessageHandler sender(pair.exchange);
+        sender.setCredentials(qMakePair(m_broker.user, m_broker.password));
+        sender.setProviders({m_broker.host}, m_broker.port);
+        {
+            LogCapture log;
+            sender.sendMessage(SystemMessage(QStringLiteral("test:first"), 1));
+            QTRY_COMPARE_WITH_TIMEOUT(pair.heard.valuesOf(QStringLiteral("test:first")), QVariantList{1}, 20000);
+            QVERIFY2(!log.contains(QStringLiteral("failed to send")), qPrintable(log.lines().join(QLatin1Char('\n'))));
+        }
+        SystemMessageHandler lost(pair.exchange);
+        lost.setProviders({QStringLiteral("127.0.0.1")}, closedLoopbackPort());
+        LogCapture log;
+        lost.sendMessage(SystemMessage(QStringLiteral("test:lost"), 1));
+        QTest::qWait(7000);
+        QCOMPARE(log.lines().filter(QStringLiteral("failed to send")).size(), 1);
+    }
+
     // Empty entries of a broker list are dropped: they would never match a publisher, and every pass
     // would rebuild the publishers before they could connect.
     void emptyBrokerEntries()

@@ -203,6 +203,41 @@ private slots:
         QCOMPARE(rows(placesQuery()), (QList<QVariantList>{{1, 1, 0, 0}, {3, 1, 0, 0}}));
     }
 
+    // A demo row removed since (a deleted demo clip's), and a demo place removed with it, are kept as
+    // removed: a fresh demo keeps them while the replay that follows the first load may need them, and
+    // the overwriting load takes them away again.
+    void removedDemoRowsGoAgain()
+    {
+        if (!m_database.isValid())
+            return;
+        QVERIFY(installDemo());
+        QString error;
+        const Testing::KeptRows::Marks marks = Testing::KeptRows::marks(m_database, m_schemas, &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QVERIFY(addRows());
+        const QString media = m_schemas.at(0);
+        QVERIFY(run(QStringLiteral("DELETE FROM `%1`.files WHERE file_id = 1").arg(media)));
+        QVERIFY(run(QStringLiteral("DELETE FROM `%1`.places WHERE file_id = 1").arg(media)));
+        const QList<QVariantList> kept = rows(filesQuery());
+        const QString path = m_folder.filePath(QStringLiteral("removed.jsonl"));
+        QVERIFY(Testing::KeptRows::write(path, Testing::KeptRows::rowsPast(m_database, marks, &error), &error));
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+
+        QVERIFY(installDemo());
+        const Testing::KeptRows::Marks fresh = Testing::KeptRows::marks(m_database, m_schemas, &error);
+        QVERIFY(Testing::KeptRows::fits(path, fresh));
+        QVERIFY(Testing::KeptRows::load(path, m_database, fresh, &error));
+        QCOMPARE(rows(filesQuery()).size(), 4);
+        QVERIFY(Testing::KeptRows::load(path, m_database, fresh, &error, Testing::KeptRows::Mode::Overwrite));
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QCOMPARE(rows(filesQuery()).size(), kept.size());
+        QCOMPARE(rows(filesQuery()).constFirst().at(0).toInt(), 2);
+        QCOMPARE(rows(placesQuery()), (QList<QVariantList>{{3, 1, 0, 0}}));
+        // A second overwriting load finds them gone already.
+        QVERIFY(Testing::KeptRows::load(path, m_database, fresh, &error, Testing::KeptRows::Mode::Overwrite));
+        QCOMPARE(rows(filesQuery()).size(), kept.size());
+    }
+
     // Rows kept over other marks would take ids the fresh demo gave its own rows: nothing is added. Lines
     // that name what the tables do not have are passed over, the rest added.
     void rowsThatDoNotFitArePassedOver_data()
@@ -237,6 +272,7 @@ private slots:
         QVERIFY(Testing::KeptRows::write(path, text, &error));
         QVERIFY(installDemo());
         const Testing::KeptRows::Marks fresh = Testing::KeptRows::marks(m_database, m_schemas, &error);
+        QCOMPARE(Testing::KeptRows::fits(path, fresh), !line.isEmpty());
         if (line.isEmpty())
             QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("were kept over another demo")));
         else
