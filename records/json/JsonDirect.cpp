@@ -672,6 +672,9 @@ bool read(const QByteArray& text, QVariant& value, Syntax syntax)
 {
     const char* begin = text.constData();
     const char* const end = begin + text.size();
+    // The model reads a byte-order mark at the very start as white space.
+    if (end - begin >= 3 && std::memcmp(begin, "\xef\xbb\xbf", 3) == 0)
+        begin += 3;
     while (begin < end && (*begin == ' ' || *begin == '\n' || *begin == '\r' || *begin == '\t'))
         ++begin;
     if (begin == end || (*begin != '{' && *begin != '['))

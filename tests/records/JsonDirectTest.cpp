@@ -328,6 +328,63 @@ private slots:
         compareRead(text);
     }
 
+    // A byte-order mark at the very start reads as white space on every road, as the model reads it;
+    // anywhere else it is a character like any other. `same` is the text it reads as (null: refused).
+    void leadingByteOrderMarkReadsAsWhiteSpace_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QByteArray>("same");
+        const QByteArray mark = "\xef\xbb\xbf";
+        const char* const bodies[][2] = {{"empty object", "{}"},
+                                         {"object", "{\"a\":1,\"b\":[true,null]}"},
+                                         {"array", "[1,\"b\",{}]"},
+                                         {"white space before an object", " \r\n\t{\"a\":\"b\"}"},
+                                         {"white space before an array", "\n[2.5]"},
+                                         {"lenient object", "{\"a\":\"\\q\"}"},
+                                         {"number", "42"},
+                                         {"string", "\"Zo\xc3\xab\""},
+                                         {"true", "true"},
+                                         {"white space before a number", "  -7"},
+                                         {"nothing", ""}};
+        for (const auto& [name, body] : bodies)
+            QTest::newRow(name) << mark + body << QByteArray(body);
+        QTest::newRow("text only the model reads") << mark + QByteArray("[\"a\0b\"]", 7) << QByteArray("[\"a\0b\"]", 7);
+        QTest::newRow("mark after white space") << " " + mark + "{}" << QByteArray();
+        QTest::newRow("two marks") << mark + mark + "[]" << QByteArray();
+        QTest::newRow("mark inside an array") << "[" + mark + "1]" << QByteArray();
+        QTest::newRow("half a mark") << QByteArray("\xef\xbb{}") << QByteArray();
+    }
+    void leadingByteOrderMarkReadsAsWhiteSpace()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(QByteArray, same);
+        bool modelOk = false;
+        modelRead(text, &modelOk);
+        if (same.isNull()) {
+            QVERIFY(!modelOk);
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^JSON - parse error: ")));
+            QVERIFY(!jsonToVariant(text).isValid());
+            QVariant direct;
+            QVERIFY(!Records::JsonDirect::read(text, direct));
+            QVERIFY(!Records::JsonDirect::read(text, direct, Records::JsonDirect::Syntax::Lenient));
+            return;
+        }
+        bool sameModelOk = false;
+        modelRead(same, &sameModelOk);
+        QCOMPARE(modelOk, sameModelOk);
+        const QVariant expected = jsonToVariant(same);
+        QCOMPARE(expected.isValid(), !same.isEmpty());
+        QString where;
+        QVERIFY2(sameTree(jsonToVariant(text), expected, where), qPrintable(where));
+        for (const auto syntax : {Records::JsonDirect::Syntax::Strict, Records::JsonDirect::Syntax::Lenient}) {
+            QVariant direct;
+            QVariant sameDirect;
+            QCOMPARE(Records::JsonDirect::read(text, direct, syntax),
+                     Records::JsonDirect::read(same, sameDirect, syntax));
+            QVERIFY2(sameTree(direct, sameDirect, where), qPrintable(where));
+        }
+    }
+
     // A repeated key keeps its last value on every road into a tree, whatever the count, where the
     // model keeps the last of up to 16 members and an arbitrary one beyond.
     void repeatedKeysKeepTheLastValue_data()
