@@ -307,6 +307,16 @@ private slots:
                "[\"\xc3\xa9\\n\xc3\xa9\"]"};
         for (const char* text : texts)
             QTest::newRow(text) << QByteArray(text);
+        // A mark in a string is a character, but the model drops one at the start of a string without
+        // escapes.
+        QTest::newRow("mark after an escape") << QByteArray("[\"\\n\xef\xbb\xbf\"]");
+        QTest::newRow("mark after a lone surrogate") << QByteArray("[\"\\ud83d\xef\xbb\xbf\\ude00\"]");
+        QTest::newRow("marks after an escape") << QByteArray("[\"\\t\xef\xbb\xbf\xef\xbb\xbf"
+                                                             "x\"]");
+        QTest::newRow("mark before an escape") << QByteArray("[\"\xef\xbb\xbf\\n\"]");
+        QTest::newRow("mark in a key after an escape") << QByteArray("{\"\\n\xef\xbb\xbf\":1}");
+        QTest::newRow("mark at the start of a plain string") << QByteArray("[\"\xef\xbb\xbf\",\"\xef\xbb\xbf"
+                                                                           "x\",\"x\xef\xbb\xbf\"]");
         QTest::newRow("NUL after the value") << QByteArray("[1]\0", 4);
         QTest::newRow("NUL in a string") << QByteArray("[\"a\0b\"]", 7);
         QTest::newRow("NUL in a key") << QByteArray("{\"a\0b\":1,\"a\0c\":2}", 17);
