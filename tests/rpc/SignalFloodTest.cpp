@@ -106,6 +106,7 @@ private slots:
         QTest::addColumn<bool>("firstAnswered");
         QTest::newRow("between calls") << 100000 << 500 << 0 << true;
         QTest::newRow("while a call waits") << 100000 << 100 << 3000 << true;
+        QTest::newRow("small ones while a call waits") << 100000 << 0 << 3000 << true;
         QTest::newRow("without end") << 0 << 500 << 0 << true;
         QTest::newRow("without end while a call waits") << 0 << 500 << 3000 << false;
     }
