@@ -55,6 +55,18 @@ KeyCache& keyCache()
     return cache;
 }
 
+// QString::fromUtf8 drops a byte-order mark at the start of what it is given, as the model does at the
+// start of a string without escapes; in a string with escapes the model keeps every one.
+void appendUtf8KeepingMarks(QString& text, const char* run, int length)
+{
+    while (length >= 3 && std::memcmp(run, "\xef\xbb\xbf", 3) == 0) {
+        text += QChar(0xFEFF);
+        run += 3;
+        length -= 3;
+    }
+    text += QString::fromUtf8(run, length);
+}
+
 // Lenient is a parameter of the type, so that the strict reading, the common one, pays for no test of it.
 template <bool Lenient> class DirectReader
 {
@@ -300,7 +312,12 @@ private:
         if (m_p >= m_end)
             return false;
         // Escapes follow: the run so far, then piece by piece.
-        text = ascii ? QString::fromLatin1(start, int(m_p - start)) : QString::fromUtf8(start, int(m_p - start));
+        if (ascii) {
+            text = QString::fromLatin1(start, int(m_p - start));
+        } else {
+            text.clear();
+            appendUtf8KeepingMarks(text, start, int(m_p - start));
+        }
         while (m_p < m_end) {
             const auto c = static_cast<unsigned char>(*m_p);
             if (c == '"') {
@@ -325,7 +342,7 @@ private:
                         return false;
                     m_p += length;
                 }
-                text += QString::fromUtf8(run, int(m_p - run));
+                appendUtf8KeepingMarks(text, run, int(m_p - run));
                 continue;
             }
             if (m_end - m_p < 2)
@@ -672,6 +689,9 @@ bool read(const QByteArray& text, QVariant& value, Syntax syntax)
 {
     const char* begin = text.constData();
     const char* const end = begin + text.size();
+    // The model reads a byte-order mark at the very start as white space.
+    if (end - begin >= 3 && std::memcmp(begin, "\xef\xbb\xbf", 3) == 0)
+        begin += 3;
     while (begin < end && (*begin == ' ' || *begin == '\n' || *begin == '\r' || *begin == '\t'))
         ++begin;
     if (begin == end || (*begin != '{' && *begin != '['))

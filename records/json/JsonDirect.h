@@ -19,11 +19,11 @@ enum class Syntax {
     Lenient,
 };
 
-// An object or an array (after any white space), filling `value`; false, with `value` unspecified, for
-// any other text: a syntax error, invalid UTF-8, a number out of range, nesting deeper than the document
-// model's 1024 levels, or what the syntax does not allow (a strict string holds no raw control
-// character or unknown escape; neither holds a raw NUL or an escape of a non-ASCII byte, which the
-// model reads in ways of its own).
+// An object or an array (after a byte-order mark at the start and any white space), filling `value`;
+// false, with `value` unspecified, for any other text: a syntax error, invalid UTF-8, a number out of
+// range, nesting deeper than the document model's 1024 levels, or what the syntax does not allow (a
+// strict string holds no raw control character or unknown escape; neither holds a raw NUL or an escape
+// of a non-ASCII byte, which the model reads in ways of its own).
 bool read(const QByteArray& text, QVariant& value, Syntax syntax = Syntax::Strict);
 
 // Appends the compact JSON of `value`; false when it holds a type other than maps, lists, string

@@ -37,21 +37,26 @@ QVariant jsonToVariant(const QByteArray& json)
     if (Records::JsonDirect::read(json, direct)
         || Records::JsonDirect::read(json, direct, Records::JsonDirect::Syntax::Lenient))
         return direct;
+    // The model reads a byte-order mark at the very start as white space, but not once a bare value
+    // is wrapped in an array: it goes before either.
+    const int markBytes = json.startsWith("\xef\xbb\xbf") ? 3 : 0;
+    const QByteArray text = markBytes > 0 ? json.mid(markBytes) : json;
+    const bool container = text.startsWith('[') || text.startsWith('{');
     QJsonParseError error{};
-    if (json.startsWith('[') || json.startsWith('{')) {
-        const QJsonDocument document = QJsonDocument::fromJson(json, &error);
+    if (container) {
+        const QJsonDocument document = QJsonDocument::fromJson(text, &error);
         if (error.error == QJsonParseError::NoError)
             return document.toVariant();
     } else {
         // A bare value is no document: wrapping it in an array lets the document parser read it.
-        const QJsonDocument document = QJsonDocument::fromJson('[' + json + ']', &error);
+        const QJsonDocument document = QJsonDocument::fromJson('[' + text + ']', &error);
         if (error.error == QJsonParseError::NoError) {
             const QJsonArray array = document.array();
             return array.isEmpty() ? QVariant() : array.first().toVariant();
         }
     }
     // The offset counts in the text given, not in the array wrapped around a bare value.
-    const int offset = json.startsWith('[') || json.startsWith('{') ? error.offset : qMax(0, error.offset - 1);
+    const int offset = markBytes + (container ? error.offset : qMax(0, error.offset - 1));
     qCWarning(Records::lcJson) << "JSON - parse error:" << error.errorString() << "at offset" << offset << "of"
                                << Records::quoted(json);
     return QVariant();

@@ -3,6 +3,7 @@
 #include "core/settings/QrpcSettings.h"
 #include "rpc/RpcLogging.h"
 #include "rpc/client/FrameReader.h"
+#include "rpc/client/SignalQueue.h"
 
 #include <QtCore/QAtomicInt>
 #include <QtCore/QElapsedTimer>
@@ -10,6 +11,7 @@
 #include <QtCore/QMutexLocker>
 #include <QtCore/QPointer>
 #include <QtCore/QSet>
+#include <QtCore/QThread>
 #include <QtCore/QTimer>
 #include <QtNetwork/QTcpSocket>
 
@@ -25,10 +27,13 @@ constexpr int unlimitedWaitStepMs = 30000;
 constexpr int writeWaitMs = 200;
 // Payloads below one Ethernet frame's worth are pushed out at once.
 constexpr int pushedPayloadBytes = 1480;
-// Signal packets are held for the event loop up to this many bytes, more dropped, so that a server
-// flooding notices while a call waits cannot fill the client's memory. Between calls the event loop
-// hands them on before the socket reads more, which it does a read buffer at a time.
-constexpr qint64 maxQueuedSignalBytes = 16 * 1024 * 1024;
+// Signal packets wait for the event loop; a server sending more than it hands on is made to wait,
+// not forgotten: the socket reads no more until they are handed on, and TCP holds the server back.
+// The event loop stops reading at the first bound; a call reads on to the second, since its reply
+// comes behind the signals sent before it, and past that waits until its time-out.
+constexpr qint64 maxHeldSignalBytes = 16 * 1024 * 1024;
+constexpr qint64 maxHeldSignalBytesInCall = 48 * 1024 * 1024;
+// What the socket reads from the system at a time, and so holds beyond the bounds at most.
 constexpr qint64 socketReadBufferBytes = 4 * 1024 * 1024;
 
 QAtomicInt lastPacketID;
@@ -56,10 +61,7 @@ public:
     QTcpSocket* socket = nullptr;
     FrameReader reader;
     QHash<int, QByteArray> replies;
-    QList<QByteArray> signalQueue;
-    qint64 queuedSignalBytes = 0;
-    // Signal packets dropped since the queue was last handed on.
-    qint64 droppedSignals = 0;
+    SignalQueue signalQueue;
     // Ids sent on this connection and not yet answered: only their replies are kept.
     QSet<int> outstandingIDs;
     QSet<int> abandonedIDs;
@@ -81,25 +83,18 @@ public:
         abandonedIDs.clear();
         QMutexLocker locker(&queueLock);
         signalQueue.clear();
-        queuedSignalBytes = 0;
-        droppedSignals = 0;
     }
-    // Takes every queued signal packet out; says how many were dropped since the last time.
-    QList<QByteArray> takeQueuedSignals(const ClientObject* q)
+    qint64 heldSignalBytes()
     {
-        QList<QByteArray> packets;
-        qint64 dropped = 0;
-        {
-            QMutexLocker locker(&queueLock);
-            packets.swap(signalQueue);
-            queuedSignalBytes = 0;
-            std::swap(dropped, droppedSignals);
-        }
-        if (dropped > 0)
-            qCWarning(lcRpcClient).noquote()
-                << "ClientObject: dropped" << dropped << "signal packets from"
-                << (socket ? peerText(socket) : QStringLiteral("a closed connection")) << "for" << q->interfaceName()
-                << "that came before they could be handed on";
+        QMutexLocker locker(&queueLock);
+        return signalQueue.heldBytes();
+    }
+    // Takes every queued signal packet out, leaving the queue empty.
+    SignalQueue takeQueuedSignals()
+    {
+        SignalQueue packets;
+        QMutexLocker locker(&queueLock);
+        std::swap(packets, signalQueue);
         return packets;
     }
 };
@@ -236,8 +231,9 @@ QByteArray ClientObject::waitForResponse(int packetID)
 {
     QElapsedTimer clock;
     clock.start();
+    bool heldBack = false;
     for (;;) {
-        dataReady();
+        readFrames(maxHeldSignalBytesInCall);
         const auto found = d->replies.find(packetID);
         if (found != d->replies.end()) {
             const QByteArray payload = found.value();
@@ -256,6 +252,18 @@ QByteArray ClientObject::waitForResponse(int packetID)
             throw LostConnectionException(QStringLiteral("waitForResponse: lost connection to the server"));
         const int waitMs
             = d->timeoutMs == 0 ? unlimitedWaitStepMs : int(qMax<qint64>(1, d->timeoutMs - clock.elapsed()));
+        if (d->heldSignalBytes() >= maxHeldSignalBytesInCall) {
+            // Only the event loop hands them on, and the reply comes behind them: the call waits out its
+            // time while the server waits to send.
+            if (!heldBack)
+                qCWarning(lcRpcClient).noquote()
+                    << "ClientObject::waitForResponse: more than" << maxHeldSignalBytesInCall
+                    << "bytes of signal packets from" << peerText(d->socket) << "for" << interfaceName()
+                    << "wait to be handed on; packet" << packetID << "waits behind them";
+            heldBack = true;
+            QThread::msleep(ulong(waitMs));
+            continue;
+        }
         d->socket->waitForReadyRead(waitMs);
     }
 }
@@ -331,18 +339,32 @@ ExceptionFactory ClientObject::exceptionFactory() const
 void ClientObject::slotHandleSignalPacket()
 {
     const QPointer<ClientObject> alive(this);
-    const QList<QByteArray> packets = d->takeQueuedSignals(this);
-    for (const QByteArray& payload : packets) {
-        handleSignalPacket(payload);
-        // A receiver may have deleted the object.
-        if (!alive)
-            return;
+    SignalQueue packets = d->takeQueuedSignals();
+    while (!packets.isEmpty()) {
+        const QList<QByteArray> block = packets.takeFirstBlock();
+        for (const QByteArray& payload : block) {
+            handleSignalPacket(payload);
+            // A receiver may have deleted the object.
+            if (!alive)
+                return;
+        }
     }
+    // The socket read no more while they were held: what came meanwhile is read now.
+    dataReady();
 }
 
 void ClientObject::dataReady()
 {
+    readFrames(maxHeldSignalBytes);
+}
+
+void ClientObject::readFrames(qint64 maxHeldBytes)
+{
     if (!d->socket || d->socket->bytesAvailable() <= 0)
+        return;
+    // Left in the socket until the signals held are handed on: its buffer fills, it stops reading,
+    // and TCP makes the server wait.
+    if (d->heldSignalBytes() >= maxHeldBytes)
         return;
     d->reader.append(d->socket->readAll());
     FrameReader::Frame frame;
@@ -370,26 +392,13 @@ void ClientObject::dataReady()
             }
             continue;
         }
-        // Held for the event loop, which hands them on before it reads more (a burst costs one posted
-        // event); while a call waits nothing is handed on, so a queue that grows past its bound drops.
+        // Held for the event loop, which hands a burst on in one posted call.
         bool first = false;
-        bool dropped = false;
         {
             QMutexLocker locker(&d->queueLock);
-            // One packet always fits: only a queue already holding some is full.
-            if (!d->signalQueue.isEmpty() && d->queuedSignalBytes + frame.payload.size() > maxQueuedSignalBytes) {
-                dropped = d->droppedSignals++ == 0;
-            } else {
-                first = d->signalQueue.isEmpty();
-                d->signalQueue.append(frame.payload);
-                d->queuedSignalBytes += frame.payload.size();
-            }
+            first = d->signalQueue.isEmpty();
+            d->signalQueue.append(frame.payload);
         }
-        if (dropped)
-            qCWarning(lcRpcClient).noquote()
-                << "ClientObject::dataReady: more than" << maxQueuedSignalBytes << "bytes of signal packets from"
-                << peerText(d->socket) << "for" << interfaceName()
-                << "came before they could be handed on; dropping signal packets until they are";
         if (first)
             QMetaObject::invokeMethod(this, "slotHandleSignalPacket", Qt::QueuedConnection);
     }

@@ -15,9 +15,10 @@ namespace QRPC {
 // The client end of one binary RPC connection to one remote object: the handshake by interface name,
 // request and reply frames matched by packet id, the server's signal packets turned into Qt signals,
 // and pings both ways. Calls block the calling thread without running an event loop; signals are
-// emitted later from the event loop of the object's thread. Up to 16 MiB of signal packets wait for
-// it; more are dropped with a warning, so that a server flooding notices while a call waits cannot fill
-// the client's memory. Nothing here reconnects: the owner does.
+// emitted later from the event loop of the object's thread. Signal packets wait for it up to a bound
+// (larger while a call waits, as its reply comes behind them); past it the socket reads no more until
+// they are handed on, so that a flooding server is made to wait instead of filling the client's
+// memory, and no signal is lost. Nothing here reconnects: the owner does.
 //
 // An interface derives from it, returns its name from interfaceName(), declares pingClient() as its
 // first signal and decodes its signal packets in handleSignalPacket(); its methods are stubs over
@@ -46,7 +47,8 @@ public:
     // FailedWriteException.
     int sendPacket(const QByteArray& payload);
     // Blocks until the reply of packetID arrives. Throws TimeoutException (the id is then abandoned:
-    // its late reply is dropped) or LostConnectionException.
+    // its late reply is dropped) or LostConnectionException. Behind more signal packets than a call
+    // holds, it waits out its time-out.
     QByteArray waitForResponse(int packetID);
     // The reply time-out in ms of the connect and of every call; 0 waits without limit.
     void setTimeout(int timeoutMs);
@@ -125,6 +127,8 @@ protected slots:
 
 private:
     QByteArray call(const QByteArray& request);
+    // Reads and frames what the socket holds, unless signal packets of at least maxHeldBytes wait.
+    void readFrames(qint64 maxHeldBytes);
     ExceptionFactory exceptionFactory() const;
 
     class ClientObjectPrivate;

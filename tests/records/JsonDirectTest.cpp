@@ -307,6 +307,16 @@ private slots:
                "[\"\xc3\xa9\\n\xc3\xa9\"]"};
         for (const char* text : texts)
             QTest::newRow(text) << QByteArray(text);
+        // A mark in a string is a character, but the model drops one at the start of a string without
+        // escapes.
+        QTest::newRow("mark after an escape") << QByteArray("[\"\\n\xef\xbb\xbf\"]");
+        QTest::newRow("mark after a lone surrogate") << QByteArray("[\"\\ud83d\xef\xbb\xbf\\ude00\"]");
+        QTest::newRow("marks after an escape") << QByteArray("[\"\\t\xef\xbb\xbf\xef\xbb\xbf"
+                                                             "x\"]");
+        QTest::newRow("mark before an escape") << QByteArray("[\"\xef\xbb\xbf\\n\"]");
+        QTest::newRow("mark in a key after an escape") << QByteArray("{\"\\n\xef\xbb\xbf\":1}");
+        QTest::newRow("mark at the start of a plain string") << QByteArray("[\"\xef\xbb\xbf\",\"\xef\xbb\xbf"
+                                                                           "x\",\"x\xef\xbb\xbf\"]");
         QTest::newRow("NUL after the value") << QByteArray("[1]\0", 4);
         QTest::newRow("NUL in a string") << QByteArray("[\"a\0b\"]", 7);
         QTest::newRow("NUL in a key") << QByteArray("{\"a\0b\":1,\"a\0c\":2}", 17);
@@ -326,6 +336,63 @@ private slots:
     {
         QFETCH(QByteArray, text);
         compareRead(text);
+    }
+
+    // A byte-order mark at the very start reads as white space on every road, as the model reads it;
+    // anywhere else it is a character like any other. `same` is the text it reads as (null: refused).
+    void leadingByteOrderMarkReadsAsWhiteSpace_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QByteArray>("same");
+        const QByteArray mark = "\xef\xbb\xbf";
+        const char* const bodies[][2] = {{"empty object", "{}"},
+                                         {"object", "{\"a\":1,\"b\":[true,null]}"},
+                                         {"array", "[1,\"b\",{}]"},
+                                         {"white space before an object", " \r\n\t{\"a\":\"b\"}"},
+                                         {"white space before an array", "\n[2.5]"},
+                                         {"lenient object", "{\"a\":\"\\q\"}"},
+                                         {"number", "42"},
+                                         {"string", "\"Zo\xc3\xab\""},
+                                         {"true", "true"},
+                                         {"white space before a number", "  -7"},
+                                         {"nothing", ""}};
+        for (const auto& [name, body] : bodies)
+            QTest::newRow(name) << mark + body << QByteArray(body);
+        QTest::newRow("text only the model reads") << mark + QByteArray("[\"a\0b\"]", 7) << QByteArray("[\"a\0b\"]", 7);
+        QTest::newRow("mark after white space") << " " + mark + "{}" << QByteArray();
+        QTest::newRow("two marks") << mark + mark + "[]" << QByteArray();
+        QTest::newRow("mark inside an array") << "[" + mark + "1]" << QByteArray();
+        QTest::newRow("half a mark") << QByteArray("\xef\xbb{}") << QByteArray();
+    }
+    void leadingByteOrderMarkReadsAsWhiteSpace()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(QByteArray, same);
+        bool modelOk = false;
+        modelRead(text, &modelOk);
+        if (same.isNull()) {
+            QVERIFY(!modelOk);
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^JSON - parse error: ")));
+            QVERIFY(!jsonToVariant(text).isValid());
+            QVariant direct;
+            QVERIFY(!Records::JsonDirect::read(text, direct));
+            QVERIFY(!Records::JsonDirect::read(text, direct, Records::JsonDirect::Syntax::Lenient));
+            return;
+        }
+        bool sameModelOk = false;
+        modelRead(same, &sameModelOk);
+        QCOMPARE(modelOk, sameModelOk);
+        const QVariant expected = jsonToVariant(same);
+        QCOMPARE(expected.isValid(), !same.isEmpty());
+        QString where;
+        QVERIFY2(sameTree(jsonToVariant(text), expected, where), qPrintable(where));
+        for (const auto syntax : {Records::JsonDirect::Syntax::Strict, Records::JsonDirect::Syntax::Lenient}) {
+            QVariant direct;
+            QVariant sameDirect;
+            QCOMPARE(Records::JsonDirect::read(text, direct, syntax),
+                     Records::JsonDirect::read(same, sameDirect, syntax));
+            QVERIFY2(sameTree(direct, sameDirect, where), qPrintable(where));
+        }
     }
 
     // A repeated key keeps its last value on every road into a tree, whatever the count, where the

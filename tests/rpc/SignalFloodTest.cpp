@@ -5,6 +5,7 @@
 #include <QtCore/QAtomicInt>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QProcess>
+#include <QtCore/QRegularExpression>
 #include <QtCore/QThread>
 #include <QtTest/QTest>
 
@@ -14,11 +15,14 @@
 namespace {
 
 // A binary RPC server in a process of its own, so that its buffers are not the client's: it takes the
-// handshake, then writes 100 000 signal packets of about 1 KiB (a channel list of one channel whose
-// user is 500 characters) as fast as the connection takes them, and answers every call of method 2
-// (the build text) between them, the first after as many milliseconds as its argument says.
+// handshake, then writes signal packets as fast as the connection takes them, each a channel list of
+// one channel whose id counts the packets and whose user is as many characters as its second argument
+// says; as many packets as its first argument says, or without end for 0. It answers every call of
+// method 2 (the build text), the first after as many milliseconds as its third says, each reply going
+// out before the next 50 signal packets.
 const char floodServer[] = R"(
-import socket, struct, sys, threading, time
+import itertools, queue, socket, struct, sys, threading, time
+count, user_chars, first_reply_ms = (int(a) for a in sys.argv[1:4])
 srv = socket.socket()
 srv.bind(('127.0.0.1', 0))
 srv.listen(1)
@@ -29,34 +33,49 @@ def exact(n):
     while len(data) < n:
         more = conn.recv(n - len(data))
         if not more:
-            sys.exit(0)
+            raise OSError('closed')
         data += more
     return data
 name = exact(struct.unpack('>i', exact(4))[0])
 conn.sendall(b'\0')
-lock = threading.Lock()
-user = ('u' * 500).encode('utf-16-be')
-payload = struct.pack('>iIi?I', 1, 1, 7, True, len(user)) + user
-frame = struct.pack('>iI', 0, len(payload)) + payload
-def flood():
-    try:
-        for start in range(0, 100000, 50):
-            with lock:
-                conn.sendall(frame * 50)
-    except OSError:
-        pass
-threading.Thread(target=flood, daemon=True).start()
+replies = queue.Queue()
 build = 'stand-in'.encode('utf-16-be')
 reply = struct.pack('>hI', 0, len(build)) + build
-first = True
-while True:
-    packet, length = struct.unpack('>iI', exact(8))
-    exact(length)
-    if first:
-        time.sleep(int(sys.argv[1]) / 1000.0)
-        first = False
-    with lock:
-        conn.sendall(struct.pack('>iI', packet, len(reply)) + reply)
+def answer():
+    try:
+        first = True
+        while True:
+            packet, length = struct.unpack('>iI', exact(8))
+            exact(length)
+            if first:
+                time.sleep(first_reply_ms / 1000.0)
+                first = False
+            replies.put(struct.pack('>iI', packet, len(reply)) + reply)
+    except OSError:
+        replies.put(None)
+threading.Thread(target=answer, daemon=True).start()
+user = ('u' * user_chars).encode('utf-16-be')
+def frame(number):
+    payload = struct.pack('>iIi?I', 1, 1, number, True, len(user)) + user
+    return struct.pack('>iI', 0, len(payload)) + payload
+numbers = iter(range(count)) if count else itertools.count()
+try:
+    while True:
+        while not replies.empty():
+            pending = replies.get()
+            if pending is None:
+                sys.exit(0)
+            conn.sendall(pending)
+        batch = b''.join(frame(n) for n in itertools.islice(numbers, 50))
+        if batch:
+            conn.sendall(batch)
+        else:
+            pending = replies.get()
+            if pending is None:
+                sys.exit(0)
+            conn.sendall(pending)
+except OSError:
+    pass
 )";
 
 // The bytes the process's allocator has handed out and not had back.
@@ -68,38 +87,65 @@ qint64 heapInUse()
 
 } // namespace
 
-// A server that floods the client with signals: the client hands them on as they come, or drops what
-// arrives beyond a bound while one of its calls waits, and its calls are answered all the while.
+// A server that floods the client with signals: the client hands on every one in order, holding a
+// bounded amount meanwhile (the server is made to wait for the rest), and its calls are answered.
 class SignalFloodTest : public QObject
 {
     Q_OBJECT
 
 private slots:
-    // Between calls the event loop hands every signal on as it comes; while a call waits three seconds
-    // the flood queues for it up to the bound, and the rest is dropped; calls are answered after both.
-    void floodIsHandedOnOrDropped_data()
+    // Between calls the event loop hands the signals on as they come; while a call waits they are held
+    // for it, and past what a call holds its reply waits behind them until the call times out, the
+    // server held back meanwhile and nothing lost. A server that never stops is slowed, not let fill
+    // the client's memory.
+    void floodIsHandedOnWhole_data()
     {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("userChars");
         QTest::addColumn<int>("firstReplyMs");
-        QTest::addColumn<bool>("everyOneHandedOn");
-        QTest::newRow("between calls") << 0 << true;
-        QTest::newRow("while a call waits") << 3000 << false;
+        QTest::addColumn<bool>("firstAnswered");
+        QTest::newRow("between calls") << 100000 << 500 << 0 << true;
+        QTest::newRow("while a call waits") << 100000 << 100 << 3000 << true;
+        QTest::newRow("small ones while a call waits") << 100000 << 0 << 3000 << true;
+        QTest::newRow("without end") << 0 << 500 << 0 << true;
+        QTest::newRow("without end while a call waits") << 0 << 500 << 3000 << false;
     }
-    void floodIsHandedOnOrDropped()
+    void floodIsHandedOnWhole()
     {
+        QFETCH(int, count);
+        QFETCH(int, userChars);
         QFETCH(int, firstReplyMs);
-        QFETCH(bool, everyOneHandedOn);
+        QFETCH(bool, firstAnswered);
         QProcess server;
+        server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         server.start(Testing::systemPython(),
-                     {QStringLiteral("-c"), QString::fromLatin1(floodServer), QString::number(firstReplyMs)});
+                     {QStringLiteral("-c"), QString::fromLatin1(floodServer), QString::number(count),
+                      QString::number(userChars), QString::number(firstReplyMs)});
         QVERIFY(server.waitForReadyRead(10000));
         const quint16 port = quint16(server.readLine().trimmed().toUInt());
         QVERIFY(port != 0);
 
         iadmin::AdminServer client;
-        client.setTimeout(10000);
+        client.setTimeout(5000);
         qint64 handedOn = 0;
+        qint64 gaps = 0;
+        qint32 next = 0;
         connect(&client, &iadmin::AdminServer::channelStatusChanged, this,
-                [&handedOn](const QList<iadmin::ChannelStatus>& status) { handedOn += status.size(); });
+                [&](const QList<iadmin::ChannelStatus>& status) {
+                    for (const iadmin::ChannelStatus& channel : status) {
+                        if (channel.channelID != next)
+                            ++gaps;
+                        next = channel.channelID + 1;
+                        ++handedOn;
+                    }
+                });
+        const auto answered = [&client] {
+            try {
+                return client.build() == QLatin1String("stand-in");
+            } catch (const QRPC::Exception&) {
+                return false;
+            }
+        };
         const qint64 before = heapInUse();
         // The calls block this thread; another watches what the process holds meanwhile.
         QAtomicInteger<qint64> peak = 0;
@@ -114,16 +160,23 @@ private slots:
         }));
         watcher->start();
         client.connectToServer(QStringLiteral("127.0.0.1"), port);
+        if (!firstAnswered)
+            QTest::ignoreMessage(QtWarningMsg,
+                                 QRegularExpression(QStringLiteral(
+                                     "^ClientObject::waitForResponse: more than .* wait to be handed on")));
+        QCOMPARE(answered(), firstAnswered);
+        // Calls follow one another, the event loop handing signals on before each (a call made while a
+        // call's worth waits would wait behind them), until the flood is through or, without end, for a
+        // few seconds.
+        int later = 0;
+        int laterAnswered = 0;
         QElapsedTimer clock;
         clock.start();
-        // Between calls only the event loop runs until the flood is through; then calls follow.
-        if (everyOneHandedOn)
-            QTRY_COMPARE_WITH_TIMEOUT(handedOn, qint64(100000), 60000);
-        int answered = 0;
-        while (clock.elapsed() < 5000 || answered <= 10) {
-            if (client.build() == QLatin1String("stand-in"))
-                ++answered;
-            QTest::qWait(10);
+        while (later < 10 || (count > 0 ? handedOn < count && clock.elapsed() < 60000 : clock.elapsed() < 6000)) {
+            QTest::qWait(5);
+            ++later;
+            if (answered())
+                ++laterAnswered;
         }
         watching.storeRelaxed(0);
         watcher->wait();
@@ -131,10 +184,14 @@ private slots:
         server.kill();
         server.waitForFinished(5000);
         const qint64 most = peak.loadRelaxed();
-        qInfo("%d calls answered, %lld signals handed on, at most %lld MiB held", answered, handedOn,
+        qInfo("%d of %d calls answered, %lld signals handed on, at most %lld MiB held", laterAnswered, later, handedOn,
               most / (1024 * 1024));
-        QVERIFY(answered > 10);
-        QVERIFY(handedOn > 0);
+        QCOMPARE(laterAnswered, later);
+        QCOMPARE(gaps, qint64(0));
+        if (count > 0)
+            QCOMPARE(handedOn, qint64(count));
+        else
+            QVERIFY(handedOn > 0);
         QVERIFY2(most < 100 * 1024 * 1024, qPrintable(QStringLiteral("%1 MiB held").arg(most / (1024 * 1024))));
     }
 };
