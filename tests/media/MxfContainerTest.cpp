@@ -620,6 +620,49 @@ private slots:
             QCOMPARE(qint64(packets.at(i).size()), probed.at(i).size);
     }
 
+    // A sparse index, ffmpeg's one segment a body partition with the first made fill: the edit units
+    // no segment covers lie nowhere, and each remaining segment holds the edit units from its start
+    // position on, where ffprobe finds them in the whole file, not the ones from edit unit 0.
+    void sparseIndexWithALeadingGap()
+    {
+        const QString name = QStringLiteral("bench-mpeg2-long.mxf");
+        const QList<ProbedPacket> probed = probeVideoPackets(Testing::MediaFixtures::path(name));
+        QCOMPARE(probed.size(), 6000);
+        QByteArray bytes = fixtureBytes(name);
+        const QByteArray segment = QByteArray::fromHex("060e2b34025301010d01020101100100");
+        const int first = int(bytes.indexOf(segment));
+        QVERIFY(first >= 0);
+        bytes.replace(first, segment.size(), QByteArray::fromHex("060e2b34010101010301021001000000"));
+        const QString path = m_folder.filePath(QStringLiteral("leading-gap.mxf"));
+        QVERIFY(writeFile(path, bytes));
+
+        QFile device(path);
+        QVERIFY(device.open(QIODevice::ReadOnly));
+        Mxf::File file(&device);
+        Mxf::Index index(&file, Mxf::PatternMode::Op1a);
+        QVERIFY(index.build());
+        QCOMPARE(index.frameCount(), probed.size());
+        const int component = videoComponent(index);
+        QVERIFY(component >= 0);
+        for (int e : {0, 1, 261})
+            QCOMPARE(index.location(component, e).first, qint64(-1));
+        for (int e : {262, 263, 523, 524, 3000, 5999}) {
+            const qint64 at = index.location(component, e).first;
+            QVERIFY2(at >= 0, qPrintable(QString::number(e)));
+            const Mxf::Klv klv = file.klvAtSkippingFill(index.streamToFilePosition(at));
+            QCOMPARE(klv.keyOffset(), probed.at(e).pos);
+            QCOMPARE(klv.valueLength(), probed.at(e).size);
+            QCOMPARE(index.isKeyFrame(e), probed.at(e).key);
+        }
+
+        std::unique_ptr<Media::Container> container = Media::createMxfContainer(mxfFileSet(path));
+        QVERIFY(container->initialize());
+        QCOMPARE(container->frameCount(), probed.size());
+        QVERIFY(container->seek(262));
+        const Mem::Section data = container->videoStream(0)->getData();
+        QCOMPARE(qint64(data.length()), probed.at(262).size);
+    }
+
     // Uncompressed UYVY from mxfmux, with no coding label and a descriptor that says 4:4:4: ffmpeg
     // reads no picture of it, so GStreamer's own pictures judge it. The frames are the raw ones.
     void uncompressedWithoutLabelMatchesGstreamer()
