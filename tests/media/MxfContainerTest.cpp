@@ -640,6 +640,8 @@ private slots:
         QVERIFY(device.open(QIODevice::ReadOnly));
         Mxf::File file(&device);
         Mxf::Index index(&file, Mxf::PatternMode::Op1a);
+        // As the container does: the tracks' duration, within which the gap lies.
+        index.setExternalDuration(Mxf::DetailsReader(&device).duration());
         QVERIFY(index.build());
         QCOMPARE(index.frameCount(), probed.size());
         const int component = videoComponent(index);
@@ -979,6 +981,9 @@ private slots:
         QTest::newRow("index duration near 2^63") << "mpeg2-420.mxf" << QByteArray::fromHex("3f0d0008") << huge;
         QTest::newRow("negative index duration") << "mpeg2-420.mxf" << QByteArray::fromHex("3f0d0008") << negative;
         QTest::newRow("index start near 2^63") << "mpeg2-420.mxf" << QByteArray::fromHex("3f0c0008") << huge;
+        // A gap before the segment that no duration of the tracks bounds.
+        QTest::newRow("index start near 2^31")
+            << "mpeg2-420.mxf" << QByteArray::fromHex("3f0c0008") << QByteArray::fromHex("000000007ffffff0");
         QTest::newRow("op-atom index duration near 2^63")
             << "mpeg2-atom.mxf" << QByteArray::fromHex("3f0d0008") << huge;
         QTest::newRow("stream offsets near 2^63") << "mpeg2-420.mxf" << QByteArray("stream offsets") << huge;

@@ -166,6 +166,10 @@ qint64 Index::clipWrappedEssenceLength() const
 
 bool Index::segmentsLeaveGaps() const
 {
+    // Gaps are believed only within the duration the tracks give: start positions alone could claim
+    // edit units no file holds.
+    if (!m_externalDuration)
+        return false;
     qint64 end = 0;
     bool gap = false;
     for (const IndexTableSegment& segment : m_partitions.indexSegments()) {
@@ -174,7 +178,7 @@ bool Index::segmentsLeaveGaps() const
         gap = gap || segment.indexStartPosition() > end;
         end = segment.indexStartPosition() + segment.indexDuration();
     }
-    return gap;
+    return gap && end <= *m_externalDuration;
 }
 
 int Index::frameCountRule() const

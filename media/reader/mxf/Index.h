@@ -68,8 +68,9 @@ private:
     bool findEntry(int editUnit, int* segment, int* position, bool* doubled) const;
     qint64 entryOffset(int component, int editUnit) const;
     int frameCountRule() const;
-    // Segments that each start at or after the end of the one before, with a gap somewhere: a sparse
-    // index, whose segments hold the edit units from their start positions on.
+    // Segments that each start at or after the end of the one before, with a gap somewhere, within
+    // the external duration: a sparse index, whose segments hold the edit units from their start
+    // positions on.
     bool segmentsLeaveGaps() const;
     void detectClipWrapping();
     void findElementsByKey();
