@@ -118,6 +118,7 @@ void FilePlayer::reset()
 {
     ControlInterface::reset();
     m_rate = Media::FrameRate();
+    m_missingTracks.clear();
 }
 
 bool FilePlayer::event(QEvent* event)

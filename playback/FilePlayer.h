@@ -4,6 +4,7 @@
 #include "playback/ControlInterface.h"
 
 #include <QtCore/QString>
+#include <QtCore/QStringList>
 
 // What the file-based players share: the transport rules (speed steps of play, forward, rewind,
 // jog and shuttle; frame steps; jumps to the in and out points) as commands to the widget's clock,
@@ -24,6 +25,9 @@ public:
     Media::FrameRate frameRate() override { return m_rate; }
     // The open file's name; for a streamed proxy its proxy file name.
     QString file() const { return m_file; }
+    // The tracks of the open file that do not play, each one sentence naming the track, the file and
+    // why; empty when closed.
+    QStringList missingTracks() const { return m_missingTracks; }
 
 public slots:
     void toStart() override;
@@ -45,6 +49,7 @@ public slots:
 protected:
     bool event(QEvent* event) override;
     void setFile(const QString& file) { m_file = file; }
+    void setMissingTracks(const QStringList& tracks) { m_missingTracks = tracks; }
     void setRate(const Media::FrameRate& rate) { m_rate = rate; }
     // Stops the clock, then shows the frame.
     void jumpTo(qint64 frame);
@@ -52,4 +57,5 @@ protected:
 private:
     QString m_file;
     Media::FrameRate m_rate;
+    QStringList m_missingTracks;
 };

@@ -118,6 +118,7 @@ void HttpFileStreamer::setClip(Quarn::ClipPtr clip, const FilesServer& server)
     }
     m_clip = clip;
     m_clip->connectValueChanged(this, SLOT(onClipChanged(Quarn::Field)));
+    setMissingTracks(input->missingTracks());
     setInput(input.release());
     setFile(name);
     updateFromClip(true);

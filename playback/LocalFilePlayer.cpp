@@ -65,6 +65,7 @@ void LocalFilePlayer::setClip(Quarn::ClipPtr clip, QString videFilePath, QString
         return;
     }
     const int frames = input->frameCount();
+    setMissingTracks(input->missingTracks());
     setInput(input.release());
     setFile(videFilePath);
     setDuration(frames);

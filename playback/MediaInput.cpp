@@ -160,3 +160,8 @@ bool MediaInput::reducedDecoding() const
 {
     return d->reducedDecoding;
 }
+
+QStringList MediaInput::missingTracks() const
+{
+    return d->frameStream ? d->reader->results().missingTracks : QStringList();
+}

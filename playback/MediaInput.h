@@ -5,6 +5,7 @@
 #include "playback/FrameInput.h"
 
 #include <QtCore/QList>
+#include <QtCore/QStringList>
 #include <QtCore/QUrl>
 
 #include <memory>
@@ -41,6 +42,9 @@ public:
     int startFrame() const;
     // Whether open() asked the reader for reduced decoding (pictures wider than 1920).
     bool reducedDecoding() const;
+    // The tracks the file describes that it opened without, as the reader names them; empty before
+    // open.
+    QStringList missingTracks() const;
 
 private:
     MediaInput(const QUrl& url, const QList<QUrl>& audioUrls, bool streamed);

@@ -44,6 +44,12 @@ QString standaloneReason(const QString& reason)
     return reason.left(1).toUpper() + reason.mid(1) + QLatin1Char('.');
 }
 
+// The name the user knows the clip by.
+QString clipNameOf(const Quarn::ClipPtr& clip)
+{
+    return clip->displayName().isEmpty() ? QFileInfo(clip->fileName()).completeBaseName() : clip->displayName();
+}
+
 } // namespace
 
 class Preview::PreviewPrivate : public QObject
@@ -95,6 +101,7 @@ public:
     bool tryProxy(const Quarn::ClipPtr& clip);
     bool tryLocal(const Quarn::ClipPtr& clip, const QString& path, const QStringList& audioPaths);
     void showMessage(const QString& text, const QString& informative);
+    void tellMissingTracks(const Quarn::ClipPtr& clip, const FilePlayer& source);
     void setClipLike(const Quarn::ClipPtr& clip, bool deviceFile);
 
     Preview* owner;
@@ -237,6 +244,7 @@ bool Preview::PreviewPrivate::tryProxy(const Quarn::ClipPtr& clip)
         switchTo(Kind::ProxyStream);
         proxyStreamer->setClip(clip);
         proxyStreamer->toStart();
+        tellMissingTracks(clip, *proxyStreamer);
     } else {
         switchTo(Kind::AudioOnlyProxy);
         audioPreview->setClip(clip);
@@ -252,6 +260,7 @@ bool Preview::PreviewPrivate::tryLocal(const Quarn::ClipPtr& clip, const QString
     if (localPlayer->state() == PreviewInterface::Closed)
         return false;
     localPlayer->toStart();
+    tellMissingTracks(clip, *localPlayer);
     return true;
 }
 
@@ -271,6 +280,17 @@ void Preview::PreviewPrivate::showMessage(const QString& text, const QString& in
     // Modal without a nested event loop: the caller returns while the box is up.
     box->setWindowModality(Qt::ApplicationModal);
     box->show();
+}
+
+// A clip that plays without a track its file describes says so: sound left out without a word
+// would pass for a silent recording.
+void Preview::PreviewPrivate::tellMissingTracks(const Quarn::ClipPtr& clip, const FilePlayer& source)
+{
+    const QStringList missing = source.missingTracks();
+    if (missing.isEmpty())
+        return;
+    showMessage(Preview::tr("%1 plays without some of its sound.").arg(clipNameOf(clip)),
+                missing.join(QLatin1Char('\n')));
 }
 
 void Preview::PreviewPrivate::playClip(const Quarn::ClipPtr& clip)
@@ -334,8 +354,7 @@ void Preview::PreviewPrivate::playClip(const Quarn::ClipPtr& clip)
 
         QString text;
         QString informative;
-        const QString clipName
-            = clip->displayName().isEmpty() ? QFileInfo(clip->fileName()).completeBaseName() : clip->displayName();
+        const QString clipName = clipNameOf(clip);
         if (proxyFailed) {
             text = Preview::tr("The proxy file for %1 is not available.").arg(clipName);
             informative = Preview::tr("The proxy file %1 could not be opened.").arg(HttpFileStreamer::proxyUrl(clip));

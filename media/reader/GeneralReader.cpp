@@ -764,6 +764,7 @@ bool GeneralReader::initialize()
             info.setDescriptor(*descriptor);
         found.audioTracks.append(info);
     }
+    found.missingTracks = container.missingTracks();
     found.dataTracks.clear();
     for (int i = 0; i < container.dataStreamCount(); ++i) {
         if (DataStream* stream = container.dataStream(i))

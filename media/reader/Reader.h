@@ -11,6 +11,7 @@
 #include <QtCore/QDateTime>
 #include <QtCore/QList>
 #include <QtCore/QString>
+#include <QtCore/QStringList>
 #include <QtCore/QVariantMap>
 #include <QtGui/QImage>
 
@@ -63,6 +64,9 @@ struct ReaderResults
     QImage thumbnail;
     std::optional<VideoInfo> videoTrack;
     QList<AudioStreamInfo> audioTracks;
+    // The tracks the file describes that the reader opened it without, each one sentence naming the
+    // track, the file and why, fit to show beside the clip that plays without them.
+    QStringList missingTracks;
     QList<DataInfo> dataTracks;
     QVariantMap metadata;
     std::optional<AspectRatio> displayAspectRatio;

@@ -3,6 +3,7 @@
 #include "ReaderTestSupport.h"
 #include "core/filetype/FileType.h"
 #include "media/format/PixelPacking.h"
+#include "media/reader/Reader.h"
 #include "media/reader/container/AudioStream.h"
 #include "media/reader/container/DataStream.h"
 #include "media/reader/container/VideoStream.h"
@@ -410,8 +411,9 @@ private slots:
         }
     }
 
-    // A sound track that cannot be read is named in the log, never left out without a word: one
-    // whose samples have a size no decoder takes, one whose elements the essence does not hold.
+    // A sound track that cannot be read is named in the log and kept among the missing tracks the
+    // reader gives the player, never left out without a word: one whose samples have a size no
+    // decoder takes, one whose elements the essence does not hold, a file none of whose tracks can be.
     void unreadSoundTracksAreSaid_data()
     {
         QTest::addColumn<QString>("name");
@@ -419,15 +421,31 @@ private slots:
         QTest::addColumn<QByteArray>("to");
         QTest::addColumn<int>("tracks");
         QTest::addColumn<QString>("warning");
+        QTest::addColumn<QStringList>("missing");
         QTest::newRow("20-bit samples") << "mxfmux-sound-mpeg2enc.mxf" << QByteArray::fromHex("3d010004000000183d")
                                         << QByteArray::fromHex("3d010004000000143d") << 1
                                         << "^Media::Op1aContainer::initAudioStreams: not reading the sound track of "
-                                           "component 2 with 20 bits and 1 channels in .*mxfmux-sound-mpeg2enc";
+                                           "component 2 with 20 bits and 1 channels in .*mxfmux-sound-mpeg2enc"
+                                        << QStringList{"sound track 2 of .*/mxfmux-sound-mpeg2enc.mxf cannot be read: "
+                                                       "no decoder takes its samples of 20 bits"};
         QTest::newRow("no sound element")
             << "mxfmux-sound-dnxhd.mxf" << QByteArray::fromHex("060e2b34010201010d01030116")
             << QByteArray::fromHex("060e2b34010201010d01030117") << 0
             << "^Media::Op1aContainer::initAudioStreams: 1 of 1 sound tracks have no "
-               "element in the essence of .*mxfmux-sound-dnxhd";
+               "element in the essence of .*mxfmux-sound-dnxhd"
+            << QStringList{"sound track 1 of .*/mxfmux-sound-dnxhd.mxf cannot be read: the file holds none of its "
+                           "sound"};
+        QStringList everyTrack;
+        for (int track = 1; track <= 4; ++track)
+            everyTrack << QStringLiteral("sound track %1 of .*/mxfmux-sound-dv25-ntsc.mxf cannot be read: no decoder "
+                                         "takes its samples of 20 bits")
+                              .arg(track);
+        QTest::newRow("every track 20-bit")
+            << "mxfmux-sound-dv25-ntsc.mxf" << QByteArray::fromHex("3d01000400000010")
+            << QByteArray::fromHex("3d01000400000014") << 0
+            << "^Media::MxfContainer::initialize: unhandled audio quantization of 20 bits, ignoring audio, in "
+               ".*mxfmux-sound-dv25-ntsc"
+            << everyTrack;
     }
     void unreadSoundTracksAreSaid()
     {
@@ -436,6 +454,7 @@ private slots:
         QFETCH(QByteArray, to);
         QFETCH(int, tracks);
         QFETCH(QString, warning);
+        QFETCH(QStringList, missing);
         QByteArray bytes = fixtureBytes(name);
         QVERIFY(bytes.contains(from));
         bytes.replace(from, to);
@@ -445,6 +464,19 @@ private slots:
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(warning));
         QVERIFY(container->initialize());
         QCOMPARE(container->audioStreamCount(), tracks);
+        // What the player shows: the reader's results, after a second opening that starts clean.
+        std::unique_ptr<Media::Reader> reader = Media::Reader::create(mxfFileSet(path));
+        QLoggingCategory::setFilterRules(QStringLiteral("media.*.warning=false"));
+        const bool opened = reader->initialize() && reader->initialize();
+        QLoggingCategory::setFilterRules(QString());
+        QVERIFY2(opened, qPrintable(reader->errorString()));
+        const QStringList found = reader->results().missingTracks;
+        QCOMPARE(found.size(), missing.size());
+        for (int i = 0; i < missing.size(); ++i)
+            QVERIFY2(
+                QRegularExpression(QLatin1Char('^') + missing.at(i) + QLatin1Char('$')).match(found.at(i)).hasMatch(),
+                qPrintable(found.at(i)));
+        QCOMPARE(reader->results().audioTracks.size(), tracks);
     }
 
     // A sound descriptor that gives its quantization or its channel count as 0 (not given): the block
@@ -588,6 +620,51 @@ private slots:
             QCOMPARE(qint64(packets.at(i).size()), probed.at(i).size);
     }
 
+    // A sparse index, ffmpeg's one segment a body partition with the first made fill: the edit units
+    // no segment covers lie nowhere, and each remaining segment holds the edit units from its start
+    // position on, where ffprobe finds them in the whole file, not the ones from edit unit 0.
+    void sparseIndexWithALeadingGap()
+    {
+        const QString name = QStringLiteral("bench-mpeg2-long.mxf");
+        const QList<ProbedPacket> probed = probeVideoPackets(Testing::MediaFixtures::path(name));
+        QCOMPARE(probed.size(), 6000);
+        QByteArray bytes = fixtureBytes(name);
+        const QByteArray segment = QByteArray::fromHex("060e2b34025301010d01020101100100");
+        const int first = int(bytes.indexOf(segment));
+        QVERIFY(first >= 0);
+        bytes.replace(first, segment.size(), QByteArray::fromHex("060e2b34010101010301021001000000"));
+        const QString path = m_folder.filePath(QStringLiteral("leading-gap.mxf"));
+        QVERIFY(writeFile(path, bytes));
+
+        QFile device(path);
+        QVERIFY(device.open(QIODevice::ReadOnly));
+        Mxf::File file(&device);
+        Mxf::Index index(&file, Mxf::PatternMode::Op1a);
+        // As the container does: the tracks' duration, within which the gap lies.
+        index.setExternalDuration(Mxf::DetailsReader(&device).duration());
+        QVERIFY(index.build());
+        QCOMPARE(index.frameCount(), probed.size());
+        const int component = videoComponent(index);
+        QVERIFY(component >= 0);
+        for (int e : {0, 1, 261})
+            QCOMPARE(index.location(component, e).first, qint64(-1));
+        for (int e : {262, 263, 523, 524, 3000, 5999}) {
+            const qint64 at = index.location(component, e).first;
+            QVERIFY2(at >= 0, qPrintable(QString::number(e)));
+            const Mxf::Klv klv = file.klvAtSkippingFill(index.streamToFilePosition(at));
+            QCOMPARE(klv.keyOffset(), probed.at(e).pos);
+            QCOMPARE(klv.valueLength(), probed.at(e).size);
+            QCOMPARE(index.isKeyFrame(e), probed.at(e).key);
+        }
+
+        std::unique_ptr<Media::Container> container = Media::createMxfContainer(mxfFileSet(path));
+        QVERIFY(container->initialize());
+        QCOMPARE(container->frameCount(), probed.size());
+        QVERIFY(container->seek(262));
+        const Mem::Section data = container->videoStream(0)->getData();
+        QCOMPARE(qint64(data.length()), probed.at(262).size);
+    }
+
     // Uncompressed UYVY from mxfmux, with no coding label and a descriptor that says 4:4:4: ffmpeg
     // reads no picture of it, so GStreamer's own pictures judge it. The frames are the raw ones.
     void uncompressedWithoutLabelMatchesGstreamer()
@@ -625,6 +702,18 @@ private slots:
         QCOMPARE(audio->sampleCount().value_or(0), qint64(expected.size() / 3));
         QCOMPARE(readWholeStream(*audio), expected);
         QVERIFY(container->audioDescriptor(0));
+        QVERIFY(container->missingTracks().isEmpty());
+
+        // A sound file that does not open leaves its track missing, said beside the others.
+        const QString gone = m_folder.filePath(QStringLiteral("gone-a1.mxf"));
+        std::unique_ptr<Media::Container> without = Media::createMxfContainer(
+            mxfFileSet(Testing::MediaFixtures::path(QStringLiteral("dnxhr-atom.mxf")), {gone, audioPath}));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^UrlOpener: failed to open .*gone-a1"));
+        QVERIFY(without->initialize());
+        QCOMPARE(without->audioStreamCount(), 1);
+        QCOMPARE(without->missingTracks(),
+                 QStringList{QStringLiteral("sound track 1 of %1 cannot be read: its file %2 does not open")
+                                 .arg(Testing::MediaFixtures::path(QStringLiteral("dnxhr-atom.mxf")), gone)});
     }
 
     // The descriptor records, made when first asked for, hold what the header metadata read at
@@ -892,6 +981,9 @@ private slots:
         QTest::newRow("index duration near 2^63") << "mpeg2-420.mxf" << QByteArray::fromHex("3f0d0008") << huge;
         QTest::newRow("negative index duration") << "mpeg2-420.mxf" << QByteArray::fromHex("3f0d0008") << negative;
         QTest::newRow("index start near 2^63") << "mpeg2-420.mxf" << QByteArray::fromHex("3f0c0008") << huge;
+        // A gap before the segment that no duration of the tracks bounds.
+        QTest::newRow("index start near 2^31")
+            << "mpeg2-420.mxf" << QByteArray::fromHex("3f0c0008") << QByteArray::fromHex("000000007ffffff0");
         QTest::newRow("op-atom index duration near 2^63")
             << "mpeg2-atom.mxf" << QByteArray::fromHex("3f0d0008") << huge;
         QTest::newRow("stream offsets near 2^63") << "mpeg2-420.mxf" << QByteArray("stream offsets") << huge;

@@ -27,6 +27,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QLatin1Char>
+#include <QtCore/QRegularExpression>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 #include <QtWidgets/QLabel>
@@ -270,6 +271,49 @@ private slots:
         preview.reset();
         QVERIFY(!widget.clock()->control());
         QTest::qWait(200);
+    }
+
+    // A clip whose file opens without one of its sound tracks plays, and the box says which track of
+    // which clip is missing and why: GStreamer's MXF with its second track's samples made 20-bit.
+    void missingSoundIsSaid()
+    {
+        QFile fixture(Testing::MediaFixtures::path(QStringLiteral("mxfmux-sound-mpeg2enc.mxf")));
+        QVERIFY(fixture.open(QIODevice::ReadOnly));
+        QByteArray bytes = fixture.readAll();
+        const QByteArray quantization = QByteArray::fromHex("3d010004000000183d");
+        QVERIFY(bytes.contains(quantization));
+        bytes.replace(quantization, QByteArray::fromHex("3d010004000000143d"));
+        const QString path = m_folder.filePath(QStringLiteral("twenty-bit-track.mxf"));
+        QFile patched(path);
+        QVERIFY(patched.open(QIODevice::WriteOnly) && patched.write(bytes) == bytes.size());
+        patched.close();
+
+        Settings::instance()->setValue(Playback::SettingsKeys::playProxyFile(), true, Settings::Level::Override);
+        MediaPlayerWidget widget(nullptr);
+        Preview preview(&widget, nullptr);
+        preview.setModifiersSource([] { return Qt::NoModifier; });
+        ClipMaking m = making(QStringLiteral("local"));
+        m.localFile = path;
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("not reading the sound track of component 2"));
+        preview.setPlaybackClip(makeClip(m));
+        QCOMPARE(preview.currentKind(), Preview::Kind::LocalFile);
+        auto* local = qobject_cast<LocalFilePlayer*>(preview.currentInterface());
+        QVERIFY(local);
+        QCOMPARE(local->state(), PreviewInterface::Stopped);
+        QMessageBox* box = preview.messageBox();
+        QVERIFY(box);
+        QVERIFY(box->isVisible());
+        QCOMPARE(box->windowTitle(), QStringLiteral("File Playback"));
+        QCOMPARE(box->text(), QStringLiteral("clip <b>70</b> plays without some of its sound."));
+        QCOMPARE(
+            box->informativeText(),
+            QStringLiteral("sound track 2 of %1 cannot be read: no decoder takes its samples of 20 bits").arg(path));
+        QCOMPARE(box->textFormat(), Qt::PlainText);
+        box->close();
+        // The next clip's file has every track: it says nothing.
+        preview.setPlaybackClip(makeClip(making(QStringLiteral("local"))));
+        QVERIFY(!preview.messageBox() || !preview.messageBox()->isVisible());
+        QVERIFY(local->missingTracks().isEmpty());
     }
 
     // A sequence of one audio-only clip is shown as that clip; a null clip shows nothing.

@@ -16,6 +16,7 @@ public:
     int bitDepth = 8;
     AudioPacking rawAudioPacking;
     QString errorString;
+    QStringList missingTracks;
 };
 
 Container::Container(MediaFileSet fileSet)
@@ -35,6 +36,21 @@ bool Container::fail(const QString& reason)
 {
     d->errorString = reason;
     return false;
+}
+
+QStringList Container::missingTracks() const
+{
+    return d->missingTracks;
+}
+
+void Container::noteMissingTrack(const QString& reason)
+{
+    d->missingTracks.append(reason);
+}
+
+void Container::clearMissingTracks()
+{
+    d->missingTracks.clear();
 }
 
 const ContainerOptions& Container::options() const

@@ -12,6 +12,7 @@
 
 #include <QtCore/QDateTime>
 #include <QtCore/QList>
+#include <QtCore/QStringList>
 #include <QtCore/QUrl>
 #include <QtCore/QVariantMap>
 #include <QtGui/QImage>
@@ -52,6 +53,10 @@ public:
     // A container that opens but holds nothing to decode (a folder without an image sequence) may
     // keep its reason here too, for the reader to give.
     QString errorString() const;
+    // The tracks the file describes that initialize() opened the file without, each one sentence a
+    // user can read naming the track, the file and why ("sound track 2 of clip.mxf cannot be read:
+    // …"); empty when every described track is a stream.
+    QStringList missingTracks() const;
 
     virtual int videoStreamCount() = 0;
     virtual int audioStreamCount() = 0;
@@ -118,6 +123,9 @@ public:
 protected:
     // Records why initialize() fails and returns false: `return fail(reason);`.
     bool fail(const QString& reason);
+    // Keeps a described track that no stream reads, beside the warning that names it.
+    void noteMissingTrack(const QString& reason);
+    void clearMissingTracks();
     // The warning and the answer for a container that cannot seek its audio.
     bool refuseAudioSeek(const char* where, qint64 sample);
 

@@ -38,7 +38,9 @@ bool Index::build(const Partitions* walked)
             return false;
         }
     }
+    m_placedByStart = segmentsLeaveGaps();
     m_frameCount = frameCountRule();
+    m_firstIndexed = m_placedByStart ? int(qMin<qint64>(segments.first().indexStartPosition(), m_frameCount)) : 0;
     if (m_frameCount <= 0) {
         m_frameCount = 0;
         return false;
@@ -82,8 +84,9 @@ void Index::findElementsByKey()
 {
     // An index without delta entries (GStreamer's mxfmux) does not say that an edit unit holds the
     // picture alone: the first edit unit's own elements, up to the second's, are the components.
-    const qint64 start = streamToFilePosition(entry(0).streamOffset);
-    const qint64 end = m_frameCount >= 2 ? streamToFilePosition(entry(1).streamOffset) : -1;
+    const qint64 start = streamToFilePosition(entry(m_firstIndexed).streamOffset);
+    const qint64 end
+        = m_frameCount >= m_firstIndexed + 2 ? streamToFilePosition(entry(m_firstIndexed + 1).streamOffset) : -1;
     QList<Key> keys;
     for (Klv klv = IndexWalk::skipFill(m_file, m_file->klvAt(start));
          !klv.isNull() && (end <= start || klv.keyOffset() < end) && keys.size() < IndexWalk::elementLimit;
@@ -136,14 +139,14 @@ qint64 Index::keyedElementOffset(int component, int editUnit, qint64 editUnitOff
 
 void Index::detectClipWrapping()
 {
-    const qint64 first = streamToFilePosition(location(0, 0).first);
+    const qint64 first = streamToFilePosition(location(0, m_firstIndexed).first);
     const Klv klv = m_file->klvAtSkippingFill(first);
     if (klv.isNull() || !Key::isEssenceElement(klv.key()))
         return;
     // A value that holds the second edit unit too means one KLV holds them all: one element,
     // whatever delta entries the index lists, whose offsets count from the value, as in OP-Atom.
     // A constant size that leaves out the key and length only reaches into the first value.
-    const qint64 second = streamToFilePosition(location(0, 1).first);
+    const qint64 second = streamToFilePosition(location(0, m_firstIndexed + 1).first);
     const bool holdsSecond = isConstantSize() ? klv.valueLength() >= 2 * editUnitByteCountOfFirst()
                                               : second < klv.valueStart() + klv.valueLength();
     if (second <= klv.valueStart() || !holdsSecond)
@@ -161,9 +164,30 @@ qint64 Index::clipWrappedEssenceLength() const
     return m_clipKey ? m_clipLength : m_partitions.clipWrappedEssenceLength();
 }
 
+bool Index::segmentsLeaveGaps() const
+{
+    // Gaps are believed only within the duration the tracks give: start positions alone could claim
+    // edit units no file holds.
+    if (!m_externalDuration)
+        return false;
+    qint64 end = 0;
+    bool gap = false;
+    for (const IndexTableSegment& segment : m_partitions.indexSegments()) {
+        if (segment.indexDuration() <= 0 || segment.indexStartPosition() < end)
+            return false;
+        gap = gap || segment.indexStartPosition() > end;
+        end = segment.indexStartPosition() + segment.indexDuration();
+    }
+    return gap && end <= *m_externalDuration;
+}
+
 int Index::frameCountRule() const
 {
-    const qint64 total = m_partitions.totalIndexDuration();
+    // A sparse index counts to the end of its last segment; start positions and durations are each
+    // in range when read, so the sum is too.
+    const IndexTableSegment& last = m_partitions.indexSegments().last();
+    const qint64 total = m_placedByStart ? qMin(last.indexStartPosition() + last.indexDuration(), MaximumEditUnits)
+                                         : m_partitions.totalIndexDuration();
     if (m_externalDuration) {
         const int external = *m_externalDuration;
         if (total > 0 && total != external) {
@@ -230,6 +254,16 @@ qint64 Index::segmentDuration(int segment) const
 QPair<int, qint64> Index::locateEditUnit(qint64 editUnit) const
 {
     const int count = m_partitions.indexSegments().size();
+    if (m_placedByStart) {
+        // An edit unit no segment covers is past every segment: nowhere.
+        const QList<IndexTableSegment>& segments = m_partitions.indexSegments();
+        for (int s = 0; s < count; ++s) {
+            const qint64 start = segments.at(s).indexStartPosition();
+            if (editUnit >= start && editUnit - start < segments.at(s).indexDuration())
+                return qMakePair(s, editUnit - start);
+        }
+        return qMakePair(count, qint64(0));
+    }
     int segment = 0;
     while (segment < count && editUnit >= segmentDuration(segment)) {
         editUnit -= segmentDuration(segment);
@@ -403,7 +437,7 @@ Key Index::getComponentKey(int component)
         return *m_clipKey;
     if (m_keyedLayout)
         return m_keyedLayout->keys().value(component);
-    const QPair<qint64, qint64> at = location(component, 0);
+    const QPair<qint64, qint64> at = location(component, m_firstIndexed);
     if (at.first < 0)
         return Key();
     return m_file->klvAtSkippingFill(streamToFilePosition(at.first)).key();

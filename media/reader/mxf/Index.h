@@ -68,6 +68,10 @@ private:
     bool findEntry(int editUnit, int* segment, int* position, bool* doubled) const;
     qint64 entryOffset(int component, int editUnit) const;
     int frameCountRule() const;
+    // Segments that each start at or after the end of the one before, with a gap somewhere, within
+    // the external duration: a sparse index, whose segments hold the edit units from their start
+    // positions on.
+    bool segmentsLeaveGaps() const;
     void detectClipWrapping();
     void findElementsByKey();
     // The stream offset of a keyed layout's element in the edit unit at `editUnitOffset`; -1 when the
@@ -82,6 +86,10 @@ private:
     std::optional<int> m_externalDuration;
     std::optional<int> m_extraEssenceOffset;
     int m_frameCount = 0;
+    // Set for a sparse index: the edit units between its segments lie nowhere it says.
+    bool m_placedByStart = false;
+    // The first edit unit a segment covers.
+    int m_firstIndexed = 0;
     std::unique_ptr<EditUnitLayout> m_layout;
     // The layout when it is keyed (the same object); its elements are then found by walking each
     // edit unit's KLVs, the last walk kept for the other elements of the same edit unit.

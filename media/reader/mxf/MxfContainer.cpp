@@ -72,6 +72,7 @@ bool MxfContainer::initialize()
     m_packetReader.reset();
     m_index.reset();
     m_startOffsetRefusal.clear();
+    clearMissingTracks();
     m_file = std::move(file);
     if (m_applyStartOffset) {
         m_startOffset = details.offsetFromStart();
@@ -104,10 +105,16 @@ bool MxfContainer::initialize()
     int quantization = details.audioQuantizationBits();
     for (int sound = 1; sound < details.audioDescriptorCount() && (quantization > 32 || quantization % 8 != 0); ++sound)
         quantization = details.audioDescriptorOf(Mxf::Key(), sound)->bitsPerSample();
-    if (quantization > 32 || quantization % 8 != 0)
+    if (quantization > 32 || quantization % 8 != 0) {
         qCWarning(lcReader) << "Media::MxfContainer::initialize: unhandled audio quantization of" << quantization
                             << "bits, ignoring audio, in" << sourceName();
-    else
+        for (int sound = 0; sound < details.audioDescriptorCount(); ++sound)
+            noteMissingTrack(
+                QStringLiteral("sound track %1 of %2 cannot be read: no decoder takes its samples of %3 bits")
+                    .arg(sound + 1)
+                    .arg(sourceName())
+                    .arg(details.audioDescriptorOf(Mxf::Key(), sound)->bitsPerSample()));
+    } else
         initAudioStreams(details);
     initDataStreams(details);
     if (!m_startOffsetRefusal.isEmpty())

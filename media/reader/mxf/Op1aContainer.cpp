@@ -90,6 +90,12 @@ void Op1aContainer::initAudioStreams(const Mxf::DetailsReader& details)
         if (audio == AudioEncoding::unknown() || channels <= 0) {
             qCWarning(lcReader) << "Media::Op1aContainer::initAudioStreams: not reading the sound track of component"
                                 << c << "with" << bits << "bits and" << channels << "channels in" << sourceName();
+            noteMissingTrack(QStringLiteral("sound track %1 of %2 cannot be read: %3")
+                                 .arg(sound)
+                                 .arg(sourceName(),
+                                      channels <= 0
+                                          ? QStringLiteral("it has no channels")
+                                          : QStringLiteral("no decoder takes its samples of %1 bits").arg(bits)));
             continue;
         }
         const int rate = descriptor && descriptor->sampleRateDenominator() == 1 && descriptor->sampleRateNumerator() > 0
@@ -109,6 +115,10 @@ void Op1aContainer::initAudioStreams(const Mxf::DetailsReader& details)
     if (described > sound)
         qCWarning(lcReader) << "Media::Op1aContainer::initAudioStreams:" << described - sound << "of" << described
                             << "sound tracks have no element in the essence of" << sourceName();
+    for (int track = sound + 1; track <= described; ++track)
+        noteMissingTrack(QStringLiteral("sound track %1 of %2 cannot be read: the file holds none of its sound")
+                             .arg(track)
+                             .arg(sourceName()));
 }
 
 void Op1aContainer::initDataStreams(const Mxf::DetailsReader& details)

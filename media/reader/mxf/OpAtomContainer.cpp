@@ -39,10 +39,16 @@ void OpAtomContainer::initVideoStreams(const Mxf::DetailsReader& details)
 void OpAtomContainer::initAudioStreams(const Mxf::DetailsReader&)
 {
     const MediaFileSet set = fileSet();
+    int track = 0;
     for (const QUrl& url : set.audio()) {
+        ++track;
         std::unique_ptr<QIODevice> device(openUrl(url));
-        if (!device)
+        if (!device) {
+            noteMissingTrack(QStringLiteral("sound track %1 of %2 cannot be read: its file %3 does not open")
+                                 .arg(track)
+                                 .arg(sourceName(), url.toDisplayString(QUrl::PreferLocalFile)));
             continue;
+        }
         auto stream = std::make_unique<OpAtomAudioStream>(std::move(device), frameRate(), set.audioOffset());
         stream->setOrigin(StreamOrigin(url, 0));
         stream->setStartOffset(startOffset());
