@@ -196,6 +196,8 @@ private slots:
         QTest::newRow("SMPTE 302M in TS") << "mpeg2-302m-closed.ts" << QString();
         QTest::newRow("MPEG audio in TS, starting before the first picture") << "mpeg2-mp2-open.ts" << QString();
         QTest::newRow("AES3 in D-10 MXF") << "d10.mxf" << QString();
+        // All its sound comes before its first picture: more packets than a stream holds.
+        QTest::newRow("WMA by asfmux, all before the first picture") << "asfmux-wmv2.wmv" << QString();
     }
     void audioLikeFfmpeg()
     {

@@ -11,6 +11,10 @@ namespace Media {
 AvFormatAudioStream::AvFormatAudioStream(AvFormatContainer* container, AVStream* stream)
     : AvFormatStream(container, stream)
 {
+    // Sound read ahead of the pictures waits here, by bytes and not by packets: 6 144 000 bytes hold
+    // 32 s of 48 kHz stereo PCM, 6 min of WMA or MP3, more than any writer puts between a sound and
+    // its picture; a file past that loses its oldest sound with a warning. A reader of pictures only
+    // holds no more.
     buffer().setByteLimit(6144000);
 }
 
