@@ -361,6 +361,7 @@ private slots:
         QTest::newRow("PCM in AVI, groups of 50") << "mpeg4-gop50.avi";
         QTest::newRow("WMA in ASF, groups of 50") << "wmv2-gop50.wmv";
         QTest::newRow("MP3 in FLV, groups of 50") << "flv1-gop50.flv";
+        QTest::newRow("MP3 in FLV 3 s ahead of the pictures, groups of 50") << "flv1-gop50-sound-3s-ahead.flv";
     }
     // A frame read after a seek carries the picture and the audio that reading in order gives it,
     // though the seek decodes from a key frame far before it.

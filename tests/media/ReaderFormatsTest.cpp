@@ -199,6 +199,8 @@ private slots:
         // All its sound comes before its first picture: more packets than a stream holds.
         QTest::newRow("WMA by asfmux, all before the first picture") << "asfmux-wmv2.wmv" << QString();
         QTest::newRow("MP3 in FLV, 5 s ahead of the pictures") << "sound-5s-ahead.flv" << QString();
+        QTest::newRow("MP3 in FLV, 3 s ahead of the pictures, groups of 50")
+            << "flv1-gop50-sound-3s-ahead.flv" << QString();
         QTest::newRow("AAC in MP4 by mp4mux, 5 s interleave") << "mp4mux-5s-interleave.mp4" << QString();
         QTest::newRow("PCM in MOV, 5 s ahead of the pictures") << "sound-5s-ahead.mov" << QString();
     }

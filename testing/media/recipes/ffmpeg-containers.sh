@@ -57,6 +57,7 @@ leadTone44=(-f lavfi -i "sine=frequency=440:sample_rate=44100:duration=8")
 recipes+=(
   "sound-5s-ahead.flv|file|${leadClip[*]} ${leadTone44[*]} -c:v flv -g 12 -c:a libmp3lame -audio_preload 5000000"
   "mp4mux-5s-interleave.mp4|gst|audiotestsrc num-buffers=200 samplesperbuffer=1920 ! audio/x-raw,channels=2,rate=48000 ! avenc_aac ! queue ! m. videotestsrc num-buffers=200 ! video/x-raw,format=I420,width=64,height=48,framerate=25/1 ! x264enc key-int-max=25 ! queue ! mp4mux interleave-time=5000000000 name=m"
+  "flv1-gop50-sound-3s-ahead.flv|file|${long[*]} ${longTone44[*]} -c:v flv ${gop50[*]} -c:a libmp3lame -audio_preload 3000000"
   "sound-5s-ahead.mov|file|${leadClip[*]} ${leadTone48[*]} -c:v libx264 -pix_fmt yuv420p -g 25 -c:a pcm_s16le -audio_preload 5000000"
 )
 # Formats FFmpeg reads that the file-type list leaves out, which the reader refuses (README.md names them).
