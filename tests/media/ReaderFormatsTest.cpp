@@ -246,6 +246,58 @@ private slots:
         QVERIFY(got == expected);
     }
 
+    // Sound whose start time comes before the first picture's is left out up to the picture, sample
+    // for sample as ffmpeg decodes it; an encoder's priming (ffmpeg starts the pictures after it)
+    // and sound on a clock of its own (asfmux's ends 1000 hours before its pictures) are kept.
+    void soundBeforeTheFirstPicture_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("leftOut");
+        QTest::newRow("MP3 in FLV, 2 s early") << "sound-2s-early.flv" << true;
+        QTest::newRow("WMA in ASF, 2 s early") << "sound-2s-early.wmv" << true;
+        QTest::newRow("MP3 in FLV, the encoder's priming") << "flv1.flv" << false;
+        QTest::newRow("WMA in ASF, the encoder's priming") << "wmv2.wmv" << false;
+        QTest::newRow("WMA by asfmux, 1000 hours before its pictures") << "asfmux-wmv2.wmv" << false;
+    }
+    void soundBeforeTheFirstPicture()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, leftOut);
+        const QString path = Testing::MediaFixtures::path(name);
+        const auto stream = [&path](const QString& selector) {
+            return ReaderTestSupport::probe(path, selector, {QStringLiteral("-show_streams")})
+                .value(QStringLiteral("streams"))
+                .toArray()
+                .at(0)
+                .toObject();
+        };
+        const QJsonObject sound = stream(QStringLiteral("a:0"));
+        const double pictureStart
+            = stream(QStringLiteral("v:0")).value(QStringLiteral("start_time")).toString().toDouble();
+        const double soundStart = sound.value(QStringLiteral("start_time")).toString().toDouble();
+        const int rate = sound.value(QStringLiteral("sample_rate")).toString().toInt();
+        QVERIFY(rate > 0);
+        const qint64 lead = leftOut ? qRound64((pictureStart - soundStart) * rate) : 0;
+        QVERIFY(!leftOut || lead > rate);
+        const std::unique_ptr<Media::Reader> reader = openFormatsFixture(path);
+        QVERIFY(reader);
+        Media::UncompressedAudioStream* audio = reader->outAudioStream();
+        QVERIFY(audio);
+        QString error;
+        const QByteArray decoded = Testing::MediaFixtures::ffmpegOutput(
+            {QStringLiteral("-i"), path, QStringLiteral("-map"), QStringLiteral("0:a:0"), QStringLiteral("-f"),
+             QStringLiteral("s16le")},
+            &error);
+        QVERIFY2(!decoded.isEmpty(), qPrintable(error));
+        const int frameBytes = int(audio->decodedSpec().storageByteCount(1));
+        QVERIFY(frameBytes > 0);
+        const QByteArray expected = decoded.mid(int(lead * frameBytes), rate * frameBytes);
+        QCOMPARE(expected.size(), rate * frameBytes);
+        const Media::InterleavedAudio got = audio->getAudio(rate);
+        QCOMPARE(got.sampleCount(), rate);
+        QVERIFY(got.section().toByteArray() == expected);
+    }
+
     // The start timecode that ffprobe finds in the file.
     void startTimecodes_data()
     {

@@ -60,6 +60,14 @@ recipes+=(
   "flv1-gop50-sound-3s-ahead.flv|file|${long[*]} ${longTone44[*]} -c:v flv ${gop50[*]} -c:a libmp3lame -audio_preload 3000000"
   "sound-5s-ahead.mov|file|${leadClip[*]} ${leadTone48[*]} -c:v libx264 -pix_fmt yuv420p -g 25 -c:a pcm_s16le -audio_preload 5000000"
 )
+# Sound that starts 2 s before the first picture (ffmpeg's -itsoffset on the sound): its start time is
+# 2 s before the pictures'.
+earlyTone48=(-itsoffset -2 -f lavfi -i "sine=frequency=440:sample_rate=48000:duration=6" -ac 2)
+earlyTone44=(-itsoffset -2 -f lavfi -i "sine=frequency=440:sample_rate=44100:duration=6")
+recipes+=(
+  "sound-2s-early.flv|file|${long[*]} ${earlyTone44[*]} -c:v flv -g 12 -c:a libmp3lame"
+  "sound-2s-early.wmv|file|${long[*]} ${earlyTone48[*]} -c:v wmv2 -g 12 -c:a wmav2"
+)
 # Formats FFmpeg reads that the file-type list leaves out, which the reader refuses (README.md names them).
 refusedTone=(-f lavfi -i "sine=frequency=440:sample_rate=48000:duration=0.5")
 refusedPicture=(-f lavfi -i "testsrc=size=64x48:rate=25:duration=0.5")
