@@ -53,6 +53,16 @@ QString probeStartTimecode(const QString& path)
     return timecode.isEmpty() ? ReaderTestSupport::probeFirstFrameTimecode(path) : timecode;
 }
 
+// The first sound track as ffmpeg decodes it, 16-bit interleaved; empty, with the reason in `error`,
+// when it cannot.
+QByteArray ffmpegSound(const QString& path, QString* error)
+{
+    return Testing::MediaFixtures::ffmpegOutput({QStringLiteral("-i"), path, QStringLiteral("-map"),
+                                                 QStringLiteral("0:a:0"), QStringLiteral("-f"),
+                                                 QStringLiteral("s16le")},
+                                                error);
+}
+
 // ffmpeg's name of the raw layout of a picture packing; empty for packings compared otherwise.
 QString ffmpegPixelFormatOf(Media::PixelPacking packing)
 {
@@ -213,10 +223,7 @@ private slots:
         Media::UncompressedAudioStream* audio = reader->outAudioStream();
         QVERIFY(audio);
         QString error;
-        const QByteArray expected = Testing::MediaFixtures::ffmpegOutput(
-            {QStringLiteral("-i"), path, QStringLiteral("-map"), QStringLiteral("0:a:0"), QStringLiteral("-f"),
-             QStringLiteral("s16le")},
-            &error);
+        const QByteArray expected = ffmpegSound(path, &error);
         QVERIFY2(!expected.isEmpty(), qPrintable(error));
         const int frameBytes = int(audio->decodedSpec().storageByteCount(1));
         QVERIFY(frameBytes > 0);
@@ -284,10 +291,7 @@ private slots:
         Media::UncompressedAudioStream* audio = reader->outAudioStream();
         QVERIFY(audio);
         QString error;
-        const QByteArray decoded = Testing::MediaFixtures::ffmpegOutput(
-            {QStringLiteral("-i"), path, QStringLiteral("-map"), QStringLiteral("0:a:0"), QStringLiteral("-f"),
-             QStringLiteral("s16le")},
-            &error);
+        const QByteArray decoded = ffmpegSound(path, &error);
         QVERIFY2(!decoded.isEmpty(), qPrintable(error));
         const int frameBytes = int(audio->decodedSpec().storageByteCount(1));
         QVERIFY(frameBytes > 0);
