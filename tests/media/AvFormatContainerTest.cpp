@@ -276,6 +276,11 @@ private slots:
         // The first audio tag comes before the first picture's, which FLV's index leads to.
         QTest::newRow("flash video") << "flv1.flv"
                                      << "flv";
+        // Every sound packet before the first picture; sound five seconds ahead of the pictures.
+        QTest::newRow("windows media by asfmux") << "asfmux-wmv2.wmv"
+                                                 << "wmv";
+        QTest::newRow("flash video, sound ahead") << "sound-5s-ahead.flv"
+                                                  << "flv";
     }
 
     // Video and audio read side by side, as a reader does: the packets of the other stream wait in

@@ -365,6 +365,10 @@ private slots:
         QTest::newRow("PCM in AVI, groups of 50") << "mpeg4-gop50.avi";
         QTest::newRow("WMA in ASF, groups of 50") << "wmv2-gop50.wmv";
         QTest::newRow("MP3 in FLV, groups of 50") << "flv1-gop50.flv";
+        QTest::newRow("MP3 in FLV 3 s ahead of the pictures, groups of 50") << "flv1-gop50-sound-3s-ahead.flv";
+        // Sound from 2 s before the first picture, left out up to it.
+        QTest::newRow("MP3 in FLV starting 2 s early") << "sound-2s-early.flv";
+        QTest::newRow("WMA in ASF starting 2 s early") << "sound-2s-early.wmv";
     }
     // A frame read after a seek carries the picture and the audio that reading in order gives it,
     // though the seek decodes from a key frame far before it.

@@ -53,6 +53,16 @@ QString probeStartTimecode(const QString& path)
     return timecode.isEmpty() ? ReaderTestSupport::probeFirstFrameTimecode(path) : timecode;
 }
 
+// The first sound track as ffmpeg decodes it, 16-bit interleaved; empty, with the reason in `error`,
+// when it cannot.
+QByteArray ffmpegSound(const QString& path, QString* error)
+{
+    return Testing::MediaFixtures::ffmpegOutput({QStringLiteral("-i"), path, QStringLiteral("-map"),
+                                                 QStringLiteral("0:a:0"), QStringLiteral("-f"),
+                                                 QStringLiteral("s16le")},
+                                                error);
+}
+
 // ffmpeg's name of the raw layout of a picture packing; empty for packings compared otherwise.
 QString ffmpegPixelFormatOf(Media::PixelPacking packing)
 {
@@ -196,6 +206,13 @@ private slots:
         QTest::newRow("SMPTE 302M in TS") << "mpeg2-302m-closed.ts" << QString();
         QTest::newRow("MPEG audio in TS, starting before the first picture") << "mpeg2-mp2-open.ts" << QString();
         QTest::newRow("AES3 in D-10 MXF") << "d10.mxf" << QString();
+        // All its sound comes before its first picture: more packets than a stream holds.
+        QTest::newRow("WMA by asfmux, all before the first picture") << "asfmux-wmv2.wmv" << QString();
+        QTest::newRow("MP3 in FLV, 5 s ahead of the pictures") << "sound-5s-ahead.flv" << QString();
+        QTest::newRow("MP3 in FLV, 3 s ahead of the pictures, groups of 50")
+            << "flv1-gop50-sound-3s-ahead.flv" << QString();
+        QTest::newRow("AAC in MP4 by mp4mux, 5 s interleave") << "mp4mux-5s-interleave.mp4" << QString();
+        QTest::newRow("PCM in MOV, 5 s ahead of the pictures") << "sound-5s-ahead.mov" << QString();
     }
     void audioLikeFfmpeg()
     {
@@ -206,10 +223,7 @@ private slots:
         Media::UncompressedAudioStream* audio = reader->outAudioStream();
         QVERIFY(audio);
         QString error;
-        const QByteArray expected = Testing::MediaFixtures::ffmpegOutput(
-            {QStringLiteral("-i"), path, QStringLiteral("-map"), QStringLiteral("0:a:0"), QStringLiteral("-f"),
-             QStringLiteral("s16le")},
-            &error);
+        const QByteArray expected = ffmpegSound(path, &error);
         QVERIFY2(!expected.isEmpty(), qPrintable(error));
         const int frameBytes = int(audio->decodedSpec().storageByteCount(1));
         QVERIFY(frameBytes > 0);
@@ -237,6 +251,55 @@ private slots:
             QEXPECT_FAIL("", qPrintable(openFault), Abort);
         QCOMPARE(lostBytes / frameBytes, 0);
         QVERIFY(got == expected);
+    }
+
+    // Sound whose start time comes before the first picture's is left out up to the picture, sample
+    // for sample as ffmpeg decodes it; an encoder's priming (ffmpeg starts the pictures after it)
+    // and sound on a clock of its own (asfmux's ends 1000 hours before its pictures) are kept.
+    void soundBeforeTheFirstPicture_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("leftOut");
+        QTest::newRow("MP3 in FLV, 2 s early") << "sound-2s-early.flv" << true;
+        QTest::newRow("WMA in ASF, 2 s early") << "sound-2s-early.wmv" << true;
+        QTest::newRow("MP3 in FLV, the encoder's priming") << "flv1.flv" << false;
+        QTest::newRow("WMA in ASF, the encoder's priming") << "wmv2.wmv" << false;
+        QTest::newRow("WMA by asfmux, 1000 hours before its pictures") << "asfmux-wmv2.wmv" << false;
+    }
+    void soundBeforeTheFirstPicture()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, leftOut);
+        const QString path = Testing::MediaFixtures::path(name);
+        const auto stream = [&path](const QString& selector) {
+            return ReaderTestSupport::probe(path, selector, {QStringLiteral("-show_streams")})
+                .value(QStringLiteral("streams"))
+                .toArray()
+                .at(0)
+                .toObject();
+        };
+        const QJsonObject sound = stream(QStringLiteral("a:0"));
+        const double pictureStart
+            = stream(QStringLiteral("v:0")).value(QStringLiteral("start_time")).toString().toDouble();
+        const double soundStart = sound.value(QStringLiteral("start_time")).toString().toDouble();
+        const int rate = sound.value(QStringLiteral("sample_rate")).toString().toInt();
+        QVERIFY(rate > 0);
+        const qint64 lead = leftOut ? qRound64((pictureStart - soundStart) * rate) : 0;
+        QVERIFY(!leftOut || lead > rate);
+        const std::unique_ptr<Media::Reader> reader = openFormatsFixture(path);
+        QVERIFY(reader);
+        Media::UncompressedAudioStream* audio = reader->outAudioStream();
+        QVERIFY(audio);
+        QString error;
+        const QByteArray decoded = ffmpegSound(path, &error);
+        QVERIFY2(!decoded.isEmpty(), qPrintable(error));
+        const int frameBytes = int(audio->decodedSpec().storageByteCount(1));
+        QVERIFY(frameBytes > 0);
+        const QByteArray expected = decoded.mid(int(lead * frameBytes), rate * frameBytes);
+        QCOMPARE(expected.size(), rate * frameBytes);
+        const Media::InterleavedAudio got = audio->getAudio(rate);
+        QCOMPARE(got.sampleCount(), rate);
+        QVERIFY(got.section().toByteArray() == expected);
     }
 
     // The start timecode that ffprobe finds in the file.

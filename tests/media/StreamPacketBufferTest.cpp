@@ -79,6 +79,42 @@ private slots:
         QCOMPARE(buffer.heldBytes(), qint64(8));
     }
 
+    // A look-back frees only consumed packets: a stream whose packets all come before the other's
+    // keeps them unread, up to its byte limit, past which the oldest go with one warning a run.
+    void lookBackKeepsWhatIsUnread()
+    {
+        Media::StreamPacketBuffer buffer;
+        buffer.setLookBackLimit(1);
+        buffer.setByteLimit(12);
+        for (char fill : {'a', 'b', 'c', 'd'})
+            buffer.add(packet(fill, 2));
+        QCOMPARE(buffer.count(), 4);
+        buffer.consume(2);
+        buffer.consume(2);
+        buffer.add(packet('e', 2));
+        QCOMPARE(buffer.first(), 1);
+        QCOMPARE(buffer.packetData(1).toByteArray(), QByteArray("bb"));
+        QCOMPARE(buffer.currentData().toByteArray(), QByteArray("cc"));
+        buffer.add(packet('f', 2));
+        buffer.add(packet('g', 2));
+        QCOMPARE(buffer.first(), 1);
+        QCOMPARE(buffer.heldBytes(), qint64(12));
+        QTest::ignoreMessage(QtWarningMsg,
+                             "StreamPacketBuffer: freed packet before it was consumed. check packet limits.");
+        buffer.add(packet('h', 6));
+        QCOMPARE(buffer.currentData().toByteArray(), QByteArray("ee"));
+        buffer.add(packet('i', 2));
+        QCOMPARE(buffer.currentData().toByteArray(), QByteArray("ff"));
+        QCOMPARE(buffer.heldBytes(), qint64(12));
+        // A reset starts a new run, which warns again.
+        buffer.reset(0);
+        buffer.add(packet('j', 12));
+        QTest::ignoreMessage(QtWarningMsg,
+                             "StreamPacketBuffer: freed packet before it was consumed. check packet limits.");
+        buffer.add(packet('k', 2));
+        QCOMPARE(buffer.currentData().toByteArray(), QByteArray("kk"));
+    }
+
     void resetNumbersFromTheSeekTarget()
     {
         Media::StreamPacketBuffer buffer;

@@ -1,16 +1,25 @@
 #include "media/reader/ffmpeg/AvFormatAudioStream.h"
 
 #include "media/reader/ReaderLogging.h"
+#include "media/reader/ffmpeg/AvFormatContainer.h"
+#include "media/reader/ffmpeg/AvFormatVideoStream.h"
 
 extern "C" {
 #include <libavformat/avformat.h>
+#include <libavutil/mathematics.h>
 }
+
+#include <utility>
 
 namespace Media {
 
 AvFormatAudioStream::AvFormatAudioStream(AvFormatContainer* container, AVStream* stream)
     : AvFormatStream(container, stream)
 {
+    // Sound read ahead of the pictures waits here, by bytes and not by packets: 6 144 000 bytes hold
+    // 32 s of 48 kHz stereo PCM, 6 min of WMA or MP3, more than any writer puts between a sound and
+    // its picture; a file past that loses its oldest sound with a warning. A reader of pictures only
+    // holds no more.
     buffer().setByteLimit(6144000);
 }
 
@@ -82,6 +91,39 @@ int AvFormatAudioStream::frequency()
 std::optional<qint64> AvFormatAudioStream::sampleCount()
 {
     return std::nullopt;
+}
+
+qint64 AvFormatAudioStream::takeSamplesBeforeSeekPoint()
+{
+    return std::exchange(m_samplesBeforeSeekPoint, 0);
+}
+
+void AvFormatAudioStream::seeked(int frame)
+{
+    m_samplesBeforeSeekPoint = frame == 0 ? samplesBeforeFirstPicture() : 0;
+}
+
+qint64 AvFormatAudioStream::samplesBeforeFirstPicture() const
+{
+    const auto* video = dynamic_cast<const AvFormatVideoStream*>(container()->videoStream(0));
+    const AVStream* picture = video ? video->avStream() : nullptr;
+    const AVStream* sound = avStream();
+    const int rate = sound->codecpar->sample_rate;
+    if (!picture || rate <= 0 || picture->start_time == AV_NOPTS_VALUE || sound->start_time == AV_NOPTS_VALUE)
+        return 0;
+    const AVRational perSample{1, rate};
+    const qint64 pictureStart = av_rescale_q(picture->start_time, picture->time_base, perSample);
+    const qint64 lead = pictureStart - av_rescale_q(sound->start_time, sound->time_base, perSample);
+    const AVRational frameRate = picture->r_frame_rate;
+    const qint64 twoFrames = frameRate.num > 0 && frameRate.den > 0
+        ? av_rescale(2 * qint64(rate), frameRate.den, frameRate.num)
+        : rate / 10;
+    if (lead < twoFrames)
+        return 0;
+    const qint64 soundLength = sound->duration != AV_NOPTS_VALUE && sound->duration > 0
+        ? av_rescale_q(sound->duration, sound->time_base, perSample)
+        : av_rescale_q(container()->formatContext()->duration, AV_TIME_BASE_Q, perSample);
+    return soundLength > 0 && lead < soundLength ? lead : 0;
 }
 
 } // namespace Media

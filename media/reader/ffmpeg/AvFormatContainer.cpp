@@ -803,6 +803,8 @@ bool AvFormatContainer::seek(int frame)
     m_readFailed = false;
     m_seeked = true;
     m_lastSeekFrame = frame;
+    for (const auto& audio : m_audioStreams)
+        audio->seeked(frame);
     for (const auto& video : m_videoStreams) {
         video->buffer().reset(frame);
         video->restartByteStream();

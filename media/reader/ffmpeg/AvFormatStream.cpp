@@ -13,7 +13,11 @@ AvFormatStream::AvFormatStream(AvFormatContainer* container, AVStream* stream)
     : m_container(container)
     , m_stream(stream)
 {
-    m_buffer.setPacketLimit(60);
+    // A look-back, not a packet limit: a file may put a stream's packets far ahead of the other's
+    // (asfmux writes all of a short clip's sound before its first picture), and reading up to the
+    // other's must keep them; the sound's byte limit bounds what waits. The pictures keep a limit
+    // of 60 packets.
+    m_buffer.setLookBackLimit(60);
     m_buffer.setRecycler(container->packetPool());
 }
 

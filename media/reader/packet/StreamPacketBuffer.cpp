@@ -39,6 +39,12 @@ void StreamPacketBuffer::setPacketLimit(int packets)
     m_packetLimit = packets;
 }
 
+void StreamPacketBuffer::setLookBackLimit(int packets)
+{
+    m_lookBackLimitOn = true;
+    m_lookBackLimit = qMax(0, packets);
+}
+
 void StreamPacketBuffer::setByteTarget(int bytes, int lookBack)
 {
     m_byteTargetOn = true;
@@ -67,6 +73,7 @@ void StreamPacketBuffer::reset(int packetNumber)
         freeOldest();
     m_current = m_first = packetNumber;
     m_consumed = 0;
+    m_warnedFreedUnconsumed = false;
 }
 
 bool StreamPacketBuffer::hasUnconsumed() const
@@ -121,10 +128,14 @@ void StreamPacketBuffer::trim()
 {
     while (!m_packets.isEmpty()
            && ((m_byteLimitOn && m_heldBytes > m_byteLimit) || (m_packetLimitOn && m_packets.size() > m_packetLimit)
+               || (m_lookBackLimitOn && qint64(m_first) < qint64(m_current) - m_lookBackLimit)
                || (m_byteTargetOn && m_heldBytes > m_byteTarget && qint64(m_first) < qint64(m_current) - m_lookBack))) {
         freeOldest();
         if (m_current < m_first) {
-            qCWarning(lcReader) << "StreamPacketBuffer: freed packet before it was consumed. check packet limits.";
+            // Once a run: a hostile file past the limits would say it for every packet.
+            if (!m_warnedFreedUnconsumed)
+                qCWarning(lcReader) << "StreamPacketBuffer: freed packet before it was consumed. check packet limits.";
+            m_warnedFreedUnconsumed = true;
             m_current = m_first;
             m_consumed = 0;
         }

@@ -29,6 +29,11 @@ public:
     // one of the `lookBack` packets before the current one (those a decoder may still ask for by
     // number) nor one not yet consumed.
     void setByteTarget(int bytes, int lookBack);
+    // A look-back in packets: consumed packets are freed while more than `packets` of them are
+    // held, but never one not yet consumed. For streams whose file puts another stream's packets
+    // far ahead of theirs (all of a clip's sound before its first picture): reading that stream
+    // must not free this one's packets unread; a byte limit bounds what waits.
+    void setLookBackLimit(int packets);
     // Freed packets go to the recycler (a container's PacketPool) when it takes them.
     void setRecycler(std::shared_ptr<PacketRecycler> recycler);
 
@@ -63,6 +68,10 @@ private:
     int m_byteLimit = 0;
     bool m_packetLimitOn = false;
     int m_packetLimit = 0;
+    bool m_lookBackLimitOn = false;
+    int m_lookBackLimit = 0;
+    // A run of packets freed unconsumed is said once, until the next reset.
+    bool m_warnedFreedUnconsumed = false;
     bool m_byteTargetOn = false;
     int m_byteTarget = 0;
     int m_lookBack = 0;

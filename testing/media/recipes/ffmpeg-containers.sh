@@ -48,6 +48,26 @@ recipes+=(
   "asfmux-wmv2.wmv|gst|$gstSound,rate=48000 ! avenc_wmav2 ! queue ! m. $gstPictures ! avenc_wmv2 ! queue ! asfmux name=m"
   "avimux-mpeg4.avi|gst|$gstSound,rate=48000,format=S16LE ! queue ! m. $gstPictures ! avenc_mpeg4 ! queue ! avimux name=m"
 )
+# Sound that leads its pictures in the file by seconds, 8 seconds each: ffmpeg's FLV and MOV muxers
+# write it ahead by the audio preload (its AVI and transport stream muxers do not), mp4mux in chunks
+# of its interleave time.
+leadClip=(-f lavfi -i "testsrc=size=64x48:rate=25:duration=8")
+leadTone48=(-f lavfi -i "sine=frequency=440:sample_rate=48000:duration=8" -ac 2)
+leadTone44=(-f lavfi -i "sine=frequency=440:sample_rate=44100:duration=8")
+recipes+=(
+  "sound-5s-ahead.flv|file|${leadClip[*]} ${leadTone44[*]} -c:v flv -g 12 -c:a libmp3lame -audio_preload 5000000"
+  "mp4mux-5s-interleave.mp4|gst|audiotestsrc num-buffers=200 samplesperbuffer=1920 ! audio/x-raw,channels=2,rate=48000 ! avenc_aac ! queue ! m. videotestsrc num-buffers=200 ! video/x-raw,format=I420,width=64,height=48,framerate=25/1 ! x264enc key-int-max=25 ! queue ! mp4mux interleave-time=5000000000 name=m"
+  "flv1-gop50-sound-3s-ahead.flv|file|${long[*]} ${longTone44[*]} -c:v flv ${gop50[*]} -c:a libmp3lame -audio_preload 3000000"
+  "sound-5s-ahead.mov|file|${leadClip[*]} ${leadTone48[*]} -c:v libx264 -pix_fmt yuv420p -g 25 -c:a pcm_s16le -audio_preload 5000000"
+)
+# Sound that starts 2 s before the first picture (ffmpeg's -itsoffset on the sound): its start time is
+# 2 s before the pictures'.
+earlyTone48=(-itsoffset -2 -f lavfi -i "sine=frequency=440:sample_rate=48000:duration=6" -ac 2)
+earlyTone44=(-itsoffset -2 -f lavfi -i "sine=frequency=440:sample_rate=44100:duration=6")
+recipes+=(
+  "sound-2s-early.flv|file|${long[*]} ${earlyTone44[*]} -c:v flv -g 12 -c:a libmp3lame"
+  "sound-2s-early.wmv|file|${long[*]} ${earlyTone48[*]} -c:v wmv2 -g 12 -c:a wmav2"
+)
 # Formats FFmpeg reads that the file-type list leaves out, which the reader refuses (README.md names them).
 refusedTone=(-f lavfi -i "sine=frequency=440:sample_rate=48000:duration=0.5")
 refusedPicture=(-f lavfi -i "testsrc=size=64x48:rate=25:duration=0.5")
