@@ -89,7 +89,7 @@ private slots:
         store->addEntries({new AssetEntry(clip)});
         view.setDataStore(store);
         view.setViewMode(0);
-        view.findChild<QTableView*>(QStringLiteral("tableView"))->selectAll();
+        view.findChild<QTableView*>(QStringLiteral("assetDetails"))->selectAll();
         QCOMPARE(view.selectedEntries().size(), 1);
 
         bool accepted = false;
