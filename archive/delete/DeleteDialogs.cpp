@@ -47,7 +47,7 @@ QHBoxLayout* buttonRow(QPushButton* ok, QPushButton* cancel)
 QProgressBar* progressBar(QWidget* parent)
 {
     auto* bar = new QProgressBar(parent);
-    bar->setObjectName(QStringLiteral("progressBar"));
+    bar->setObjectName(QStringLiteral("deleteProgress"));
     bar->setMinimumHeight(20);
     bar->hide();
     return bar;
@@ -88,7 +88,7 @@ public:
         }
         layout->addLayout(views);
         tree = new QTreeView(dialog);
-        tree->setObjectName(QStringLiteral("treeView"));
+        tree->setObjectName(QStringLiteral("deleteItems"));
         tree->header()->setSectionsMovable(true);
         // The box that ticks everything sits on the tree's header.
         selectAll = new QCheckBox(tree->header());

@@ -388,7 +388,7 @@ void VaulkItem::VaulkItemPrivate::buildForm()
     header->addWidget(startButton);
     header->addItem(new QSpacerItem(10, 20, QSizePolicy::Maximum, QSizePolicy::Minimum));
     progressBar = new QProgressBar(headerFrame);
-    progressBar->setObjectName(QStringLiteral("progressBar"));
+    progressBar->setObjectName(QStringLiteral("jobProgress"));
     progressBar->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     progressBar->setMinimumWidth(100);
     progressBar->setMaximumHeight(15);

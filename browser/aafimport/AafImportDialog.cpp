@@ -81,6 +81,19 @@ QSpacerItem* aafVerticalSpacer()
     return new QSpacerItem(20, 10, QSizePolicy::Minimum, QSizePolicy::Expanding);
 }
 
+// One kind of record to import: its title over the box that turns it on.
+QFrame* aafImportColumn(QWidget* parent, const char* frameName, const char* labelName, const char* labelText,
+                        QCheckBox*& box, const char* boxName, const char* boxText)
+{
+    QFrame* frame = aafSunkenFrame(parent, frameName);
+    auto* column = new QVBoxLayout(frame);
+    column->addWidget(aafColumnLabel(frame, labelName, labelText));
+    box = aafFormWidget<QCheckBox>(frame, boxName, boxText);
+    column->addWidget(box);
+    column->addItem(aafVerticalSpacer());
+    return frame;
+}
+
 } // namespace
 
 AafImportDialog::AafImportDialog(QWidget* parent)
@@ -157,7 +170,32 @@ void AafImportDialog::AafImportDialogPrivate::buildForm()
     summary_treeView->setHeaderHidden(true);
     layout->addWidget(summary_treeView);
 
-    QFrame* frame = aafSunkenFrame(q, "frame");
+    layout->addWidget(buildFolderChoice());
+
+    auto* options = new QHBoxLayout;
+    options->addWidget(buildMarkerOptions());
+    auto* middle = new QVBoxLayout;
+    middle->addWidget(buildLogOptions());
+    middle->addWidget(buildRelinkOptions());
+    options->addLayout(middle);
+    auto* right = new QVBoxLayout;
+    right->addWidget(aafImportColumn(q, "clipsFrame", "clipsLabel", "Clips:", showClipsCheckBox, "showClipsCheckBox",
+                                     "Import clips"));
+    right->addWidget(aafImportColumn(q, "sequencesFrame", "sequencesLabel", "Sequences:", showSequencesCheckBox,
+                                     "showSequencesCheckBox", "Import sequences"));
+    QFrame* metadataFrame = aafImportColumn(q, "metadataFrame", "metadataLabel", "Metadata:", showMetadataCheckBox,
+                                            "showMetadataCheckBox", "Import metadata");
+    metadataFrame->layout()->addItem(aafVerticalSpacer());
+    right->addWidget(metadataFrame);
+    options->addLayout(right);
+    layout->addLayout(options);
+    buildProgressAndButtons(layout);
+    explainControls();
+}
+
+QFrame* AafImportDialog::AafImportDialogPrivate::buildFolderChoice()
+{
+    QFrame* frame = aafSunkenFrame(q, "folderFrame");
     auto* folderGrid = new QGridLayout(frame);
     QLabel* folderLabel = aafFormWidget<QLabel>(frame, "folderLabel", "Folder:");
     folderGrid->addWidget(folderLabel, 0, 0);
@@ -166,28 +204,34 @@ void AafImportDialog::AafImportDialogPrivate::buildForm()
     folder_lineEdit->setObjectName(QStringLiteral("folder_lineEdit"));
     folderGrid->addWidget(newfolder_checkBox, 1, 0);
     folderGrid->addWidget(folder_lineEdit, 1, 1);
-    layout->addWidget(frame);
+    folderLabel->setBuddy(folder_lineEdit);
+    return frame;
+}
 
-    auto* options = new QHBoxLayout;
+// Whether the file's markers are imported, added to or in the place of those there, on clips or sequences.
+QFrame* AafImportDialog::AafImportDialogPrivate::buildMarkerOptions()
+{
     QFrame* markersFrame = aafSunkenFrame(q, "markersFrame");
     auto* markers = new QVBoxLayout(markersFrame);
-    markers->addWidget(aafFormWidget<QLabel>(markersFrame, "label", "Markers:"));
+    markers->addWidget(aafFormWidget<QLabel>(markersFrame, "markersLabel", "Markers:"));
     showMarkersCheckBox = aafFormWidget<QCheckBox>(markersFrame, "showMarkersCheckBox", "Import markers");
     append_radioButton = aafFormWidget<QRadioButton>(markersFrame, "append_radioButton", "Append");
     replace_radioButton = aafFormWidget<QRadioButton>(markersFrame, "replace_radioButton", "Replace");
     addToClipCheckBox = aafFormWidget<QCheckBox>(markersFrame, "addToClipCheckBox", "Add to underlying clips");
     addToSeqCheckBox = aafFormWidget<QCheckBox>(markersFrame, "addToSeqCheckBox", "Add to sequence");
     auto* markerGroup = new QButtonGroup(q);
-    markerGroup->setObjectName(QStringLiteral("buttonGroup_2"));
+    markerGroup->setObjectName(QStringLiteral("markerModeGroup"));
     markerGroup->addButton(append_radioButton);
     markerGroup->addButton(replace_radioButton);
     for (QWidget* widget : std::initializer_list<QWidget*>{showMarkersCheckBox, append_radioButton, replace_radioButton,
                                                            addToClipCheckBox, addToSeqCheckBox})
         markers->addWidget(widget);
     markers->addItem(aafVerticalSpacer());
-    options->addWidget(markersFrame);
+    return markersFrame;
+}
 
-    auto* middle = new QVBoxLayout;
+QFrame* AafImportDialog::AafImportDialogPrivate::buildLogOptions()
+{
     QFrame* logsFrame = aafSunkenFrame(q, "logsFrame");
     auto* logs = new QHBoxLayout(logsFrame);
     logs->addWidget(aafColumnLabel(logsFrame, "logsLabel", "Logs:"));
@@ -195,13 +239,18 @@ void AafImportDialog::AafImportDialogPrivate::buildForm()
     logappend_radioButton = aafFormWidget<QRadioButton>(logsFrame, "logappend_radioButton", "Append");
     logreplace_radioButton = aafFormWidget<QRadioButton>(logsFrame, "logreplace_radioButton", "Replace");
     auto* logGroup = new QButtonGroup(q);
-    logGroup->setObjectName(QStringLiteral("buttonGroup"));
+    logGroup->setObjectName(QStringLiteral("logModeGroup"));
     logGroup->addButton(logappend_radioButton);
     logGroup->addButton(logreplace_radioButton);
     logs->addWidget(showLogEntriesCheckBox);
     logs->addWidget(logappend_radioButton);
     logs->addWidget(logreplace_radioButton);
-    middle->addWidget(logsFrame);
+    return logsFrame;
+}
+
+// How the file's clips are linked to master clips already in the library.
+QFrame* AafImportDialog::AafImportDialogPrivate::buildRelinkOptions()
+{
     QFrame* relinkFrame = aafSunkenFrame(q, "relinkFrame");
     auto* relinks = new QVBoxLayout(relinkFrame);
     relinks->addWidget(aafFormWidget<QLabel>(relinkFrame, "optionsLabel", "Options:"));
@@ -213,41 +262,17 @@ void AafImportDialog::AafImportDialogPrivate::buildForm()
     for (QCheckBox* box : {relinkToMasterCheckBox, relinkOnClipnameCheckBox, relinkOnFilenameCheckBox})
         relinks->addWidget(box);
     relinks->addItem(aafVerticalSpacer());
-    middle->addWidget(relinkFrame);
-    options->addLayout(middle);
+    return relinkFrame;
+}
 
-    auto* right = new QVBoxLayout;
-    QFrame* clipsFrame = aafSunkenFrame(q, "clipsFrame");
-    auto* clips = new QVBoxLayout(clipsFrame);
-    clips->addWidget(aafColumnLabel(clipsFrame, "clipsLabel", "Clips:"));
-    showClipsCheckBox = aafFormWidget<QCheckBox>(clipsFrame, "showClipsCheckBox", "Import clips");
-    clips->addWidget(showClipsCheckBox);
-    clips->addItem(aafVerticalSpacer());
-    right->addWidget(clipsFrame);
-    QFrame* sequencesFrame = aafSunkenFrame(q, "sequencesFrame");
-    auto* sequences = new QVBoxLayout(sequencesFrame);
-    sequences->addWidget(aafColumnLabel(sequencesFrame, "sequencesLabel", "Sequences:"));
-    showSequencesCheckBox = aafFormWidget<QCheckBox>(sequencesFrame, "showSequencesCheckBox", "Import sequences");
-    sequences->addWidget(showSequencesCheckBox);
-    sequences->addItem(aafVerticalSpacer());
-    right->addWidget(sequencesFrame);
-    QFrame* metadataFrame = aafSunkenFrame(q, "metadataFrame");
-    auto* metadata = new QVBoxLayout(metadataFrame);
-    metadata->addWidget(aafColumnLabel(metadataFrame, "metadataLabel", "Metadata:"));
-    showMetadataCheckBox = aafFormWidget<QCheckBox>(metadataFrame, "showMetadataCheckBox", "Import metadata");
-    metadata->addWidget(showMetadataCheckBox);
-    metadata->addItem(aafVerticalSpacer());
-    metadata->addItem(aafVerticalSpacer());
-    right->addWidget(metadataFrame);
-    options->addLayout(right);
-    layout->addLayout(options);
-
+void AafImportDialog::AafImportDialogPrivate::buildProgressAndButtons(QVBoxLayout* layout)
+{
     progress_label = aafFormWidget<QLabel>(q, "progress_label", "Progress");
     layout->addWidget(progress_label);
     auto* barRow = new QHBoxLayout;
     barRow->addItem(new QSpacerItem(10, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
     progressBar = new QProgressBar(q);
-    progressBar->setObjectName(QStringLiteral("progressBar"));
+    progressBar->setObjectName(QStringLiteral("importProgress"));
     progressBar->setMinimumHeight(20);
     barRow->addWidget(progressBar);
     layout->addLayout(barRow);
@@ -262,8 +287,10 @@ void AafImportDialog::AafImportDialogPrivate::buildForm()
     buttons->addWidget(ok_button);
     buttons->addWidget(cancel_button);
     layout->addLayout(buttons);
-    folderLabel->setBuddy(folder_lineEdit);
+}
 
+void AafImportDialog::AafImportDialogPrivate::explainControls()
+{
     // The form's controls as a screen reader says them, with their tool tips: the markers' and the log
     // entries' Append and Replace read alike.
     const std::pair<QWidget*, Widgets::ControlTexts> explained[] = {

@@ -19,12 +19,14 @@
 class AafImportThreadRemote;
 class ProgressUpdater;
 class QCheckBox;
+class QFrame;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
 class QRadioButton;
 class QTreeView;
+class QVBoxLayout;
 
 class AafImportDialog::AafImportDialogPrivate : public QObject
 {
@@ -91,6 +93,12 @@ public slots:
 
 private:
     void buildForm();
+    QFrame* buildFolderChoice();
+    QFrame* buildMarkerOptions();
+    QFrame* buildLogOptions();
+    QFrame* buildRelinkOptions();
+    void buildProgressAndButtons(QVBoxLayout* layout);
+    void explainControls();
     void readOptions();
     void writeOptions();
     void showProgress(int value);

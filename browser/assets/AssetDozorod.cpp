@@ -112,6 +112,11 @@ const ViewModeButton viewModeButtons[] = {
      QT_TRANSLATE_NOOP("AssetDozorod", "Captures view")},
 };
 
+void addToolBarSpace(QHBoxLayout* tools, int width)
+{
+    tools->addItem(new QSpacerItem(width, 20, QSizePolicy::Fixed, QSizePolicy::Minimum));
+}
+
 } // namespace
 
 class AssetDozorod::AssetDozorodPrivate : public QObject
@@ -123,6 +128,11 @@ public:
     ~AssetDozorodPrivate() override;
 
     void buildForm();
+    void buildToolBar(QVBoxLayout* layout);
+    void buildThumbnailSizer(QHBoxLayout* tools);
+    void buildViewModeButtons(QHBoxLayout* tools);
+    void buildSearchBar(QVBoxLayout* layout);
+    void buildPagedBar(QVBoxLayout* layout);
     void setStore(AssetDataStore* store);
     void saveHeaderState();
     bool isPagingActive() const;
@@ -232,7 +242,28 @@ void AssetDozorod::AssetDozorodPrivate::buildForm()
     layout->setObjectName(QStringLiteral("browserLayout"));
     layout->setSpacing(0);
     layout->setContentsMargins(0, 0, 0, 0);
+    buildToolBar(layout);
+    buildSearchBar(layout);
 
+    notices = new QLabel(browser);
+    notices->setObjectName(QStringLiteral("store_notices"));
+    notices->setWordWrap(true);
+    notices->setTextFormat(Qt::PlainText);
+    notices->setContentsMargins(4, 2, 4, 2);
+    notices->hide();
+    layout->addWidget(notices);
+
+    view = new AssetView(browser);
+    view->setObjectName(QStringLiteral("mediaView"));
+    view->setProperty("currentIndex", 0);
+    view->setProperty("quarn-frame", QStringLiteral("sunken-bottom"));
+    layout->addWidget(view);
+    buildPagedBar(layout);
+}
+
+// The thumbnail size's slider and the view modes' buttons above the results.
+void AssetDozorod::AssetDozorodPrivate::buildToolBar(QVBoxLayout* layout)
+{
     toolFrame = new QFrame(browser);
     toolFrame->setObjectName(QStringLiteral("toolFrame"));
     toolFrame->setFixedHeight(46);
@@ -243,14 +274,20 @@ void AssetDozorod::AssetDozorodPrivate::buildForm()
     tools->setObjectName(QStringLiteral("toolsLayout"));
     tools->setSpacing(0);
     tools->setContentsMargins(0, 0, 0, 0);
-    auto fixedSpace
-        = [tools](int width) { tools->addItem(new QSpacerItem(width, 20, QSizePolicy::Fixed, QSizePolicy::Minimum)); };
-    fixedSpace(4);
+    addToolBarSpace(tools, 4);
+    buildThumbnailSizer(tools);
+    tools->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
+    buildViewModeButtons(tools);
+    layout->addWidget(toolFrame);
+}
+
+void AssetDozorod::AssetDozorodPrivate::buildThumbnailSizer(QHBoxLayout* tools)
+{
     thumbnailSmaller = new QLabel(toolFrame);
     thumbnailSmaller->setObjectName(QStringLiteral("thumbnailSmaller"));
     thumbnailSmaller->setPixmap(QPixmap(QStringLiteral(":/icons/thumbnail-smaller")));
     tools->addWidget(thumbnailSmaller);
-    fixedSpace(2);
+    addToolBarSpace(tools, 2);
     thumbnailSlider = new ThumbnailSlider(toolFrame);
     thumbnailSlider->setObjectName(QStringLiteral("thumbnailSlider"));
     thumbnailSlider->setAccessibleName(tr("Thumbnail size"));
@@ -264,12 +301,16 @@ void AssetDozorod::AssetDozorodPrivate::buildForm()
     thumbnailSlider->setMinimumSize(40, 20);
     thumbnailSlider->setMaximumWidth(200);
     tools->addWidget(thumbnailSlider);
-    fixedSpace(2);
+    addToolBarSpace(tools, 2);
     thumbnailLarger = new QLabel(toolFrame);
     thumbnailLarger->setObjectName(QStringLiteral("thumbnailLarger"));
     thumbnailLarger->setPixmap(QPixmap(QStringLiteral(":/icons/thumbnail-larger")));
     tools->addWidget(thumbnailLarger);
-    tools->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
+}
+
+// The buttons that show the results as details, thumbnails, a list or captures, one checked at a time.
+void AssetDozorod::AssetDozorodPrivate::buildViewModeButtons(QHBoxLayout* tools)
+{
     viewModeGroup = new QButtonGroup(this);
     for (const ViewModeButton& mode : viewModeButtons) {
         auto* button = new ImageButton(toolFrame);
@@ -284,11 +325,14 @@ void AssetDozorod::AssetDozorodPrivate::buildForm()
         button->setProperty("backgroundImage", QPixmap(QStringLiteral(":/style/button-tool-normal")));
         tools->addWidget(button);
         viewModeGroup->addButton(button, mode.id);
-        fixedSpace(mode.id == 4 ? 4 : 2);
+        addToolBarSpace(tools, mode.id == 4 ? 4 : 2);
     }
     viewModeGroup->button(1)->setChecked(true);
-    layout->addWidget(toolFrame);
+}
 
+// The line that says what the last search found.
+void AssetDozorod::AssetDozorodPrivate::buildSearchBar(QVBoxLayout* layout)
+{
     searchFrame = new QFrame(browser);
     searchFrame->setObjectName(QStringLiteral("search_frame"));
     searchFrame->setFrameShape(QFrame::StyledPanel);
@@ -304,21 +348,11 @@ void AssetDozorod::AssetDozorodPrivate::buildForm()
     searchResults->setFont(normal);
     searchLayout->addWidget(searchResults);
     layout->addWidget(searchFrame);
+}
 
-    notices = new QLabel(browser);
-    notices->setObjectName(QStringLiteral("store_notices"));
-    notices->setWordWrap(true);
-    notices->setTextFormat(Qt::PlainText);
-    notices->setContentsMargins(4, 2, 4, 2);
-    notices->hide();
-    layout->addWidget(notices);
-
-    view = new AssetView(browser);
-    view->setObjectName(QStringLiteral("mediaView"));
-    view->setProperty("currentIndex", 0);
-    view->setProperty("quarn-frame", QStringLiteral("sunken-bottom"));
-    layout->addWidget(view);
-
+// The pages of a paged search, shown while a store pages.
+void AssetDozorod::AssetDozorodPrivate::buildPagedBar(QVBoxLayout* layout)
+{
     pagedFrame = new QFrame(browser);
     pagedFrame->setObjectName(QStringLiteral("paged_frame"));
     pagedFrame->setFrameShape(QFrame::StyledPanel);

@@ -31,7 +31,7 @@ public:
         layout->setObjectName(QStringLiteral("vboxLayout"));
         layout->setContentsMargins(0, 0, 0, 0);
         view = new HighlightedTreeView(pane);
-        view->setObjectName(QStringLiteral("treeView"));
+        view->setObjectName(QStringLiteral("folderTree"));
         Widgets::applyControlTexts(view, "DirDozorod",
                                    {QT_TRANSLATE_NOOP("DirDozorod", "Folders"),
                                     QT_TRANSLATE_NOOP("DirDozorod",

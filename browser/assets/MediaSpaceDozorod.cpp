@@ -93,7 +93,7 @@ public:
         layout->setObjectName(QStringLiteral("paneLayout"));
         layout->setContentsMargins(0, 0, 0, 0);
         treeView = new HighlightedTreeView(pane);
-        treeView->setObjectName(QStringLiteral("treeView"));
+        treeView->setObjectName(QStringLiteral("mediaSpaceTree"));
         treeView->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::MinimumExpanding);
         treeView->setMinimumSize(0, 10);
         treeView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -122,7 +122,7 @@ void MergeClipsDialog::MergeClipsDialogPrivate::buildForm()
     layout->addLayout(captureRow);
 
     table = new QTableView(dialog);
-    table->setObjectName(QStringLiteral("tableView"));
+    table->setObjectName(QStringLiteral("clipsTable"));
     table->setSelectionBehavior(QAbstractItemView::SelectRows);
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table->horizontalHeader()->setStretchLastSection(true);

@@ -153,7 +153,7 @@ void MetaDataExportDialog::MetaDataExportDialogPrivate::buildForm()
     previewLabel->setObjectName(QStringLiteral("previewLabel"));
     verticalLayout->addWidget(previewLabel);
     preview = new QPlainTextEdit(q);
-    preview->setObjectName(QStringLiteral("plainTextEdit"));
+    preview->setObjectName(QStringLiteral("exportPreview"));
     preview->setMinimumSize(400, 150);
     preview->setLineWrapMode(QPlainTextEdit::NoWrap);
     preview->setReadOnly(true);

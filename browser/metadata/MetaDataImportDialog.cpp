@@ -160,7 +160,7 @@ void MetaDataImportDialog::MetaDataImportDialogPrivate::buildForm()
     summaryLabel->setObjectName(QStringLiteral("summaryLabel"));
     layout->addWidget(summaryLabel);
     summary = new QPlainTextEdit(dialog);
-    summary->setObjectName(QStringLiteral("plainTextEdit"));
+    summary->setObjectName(QStringLiteral("importSummary"));
     summary->setReadOnly(true);
     summary->setLineWrapMode(QPlainTextEdit::NoWrap);
     summary->setMinimumSize(400, 150);

@@ -157,7 +157,7 @@ void MetaDataUpdateDialog::MetaDataUpdateDialogPrivate::buildForm()
     progressRow->setObjectName(QStringLiteral("progressRow"));
     progressRow->addItem(new QSpacerItem(0, 20, QSizePolicy::Minimum, QSizePolicy::Fixed));
     progressBar = new QProgressBar(dialog);
-    progressBar->setObjectName(QStringLiteral("progressBar"));
+    progressBar->setObjectName(QStringLiteral("updateProgress"));
     progressRow->addWidget(progressBar);
     verticalLayout->addLayout(progressRow);
 

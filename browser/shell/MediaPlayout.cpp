@@ -137,6 +137,12 @@ public:
     QMetaObject::Connection proximityConnection;
 
     void buildForm();
+    void buildTimeDisplay(QVBoxLayout* playoutLayout);
+    void buildPlayer(QVBoxLayout* playoutLayout, const QSizePolicy& framePolicy);
+    void buildSoundRow();
+    void buildTransport(QVBoxLayout* playoutLayout);
+    void buildModeButtons(QHBoxLayout* transportLayout);
+    void buildJogRow(QHBoxLayout* transportLayout);
     void buildTimeline();
 
     // A file or an image: no clip controls, no timeline.
@@ -403,7 +409,13 @@ void MediaPlayout::MediaPlayoutPrivate::buildForm()
     ingestChannelFrame = new Ingest::Channels(playoutFrame);
     ingestChannelFrame->setObjectName(QStringLiteral("ingestChannelFrame"));
     playoutLayout->addWidget(ingestChannelFrame);
+    buildTimeDisplay(playoutLayout);
+    buildPlayer(playoutLayout, framePolicy);
+    buildTransport(playoutLayout);
+}
 
+void MediaPlayout::MediaPlayoutPrivate::buildTimeDisplay(QVBoxLayout* playoutLayout)
+{
     timeFrame = new QFrame(playoutFrame);
     timeFrame->setObjectName(QStringLiteral("timeFrame"));
     timeFrame->setFrameShape(QFrame::NoFrame);
@@ -415,7 +427,10 @@ void MediaPlayout::MediaPlayoutPrivate::buildForm()
     timeDisplayWidget->setObjectName(QStringLiteral("timeDisplayWidget"));
     timeLayout->addWidget(timeDisplayWidget);
     playoutLayout->addWidget(timeFrame);
+}
 
+void MediaPlayout::MediaPlayoutPrivate::buildPlayer(QVBoxLayout* playoutLayout, const QSizePolicy& framePolicy)
+{
     playerFrame = new QFrame(playoutFrame);
     playerFrame->setObjectName(QStringLiteral("playerFrame"));
     playerFrame->setFrameShape(QFrame::StyledPanel);
@@ -443,7 +458,20 @@ void MediaPlayout::MediaPlayoutPrivate::buildForm()
     clipDescrLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Maximum);
     playerLayout->addWidget(clipDescrLabel, 1, 1);
     playerFrameLayout->addLayout(playerLayout);
+    buildSoundRow();
+    playerFrameLayout->addItem(new QSpacerItem(20, 0, QSizePolicy::Minimum, QSizePolicy::Fixed));
+    timelineFrame = new QFrame(playerFrame);
+    timelineFrame->setObjectName(QStringLiteral("timelineFrame"));
+    timelineFrame->setFrameShape(QFrame::StyledPanel);
+    timelineFrame->setFrameShadow(QFrame::Raised);
+    timelineFrame->setFixedHeight(55);
+    playerFrameLayout->addWidget(timelineFrame);
+    playoutLayout->addWidget(playerFrame);
+}
 
+// The audio levels with, at their right, the buttons that scale the picture and show the levels.
+void MediaPlayout::MediaPlayoutPrivate::buildSoundRow()
+{
     auto* soundRowLayout = new QHBoxLayout;
     soundRowLayout->setSpacing(0);
     soundRowLayout->setSizeConstraint(QLayout::SetFixedSize);
@@ -471,15 +499,10 @@ void MediaPlayout::MediaPlayoutPrivate::buildForm()
     soundButtonsColumn->addLayout(soundButtonsLayout);
     soundRowLayout->addLayout(soundButtonsColumn);
     playerFrameLayout->addLayout(soundRowLayout);
-    playerFrameLayout->addItem(new QSpacerItem(20, 0, QSizePolicy::Minimum, QSizePolicy::Fixed));
-    timelineFrame = new QFrame(playerFrame);
-    timelineFrame->setObjectName(QStringLiteral("timelineFrame"));
-    timelineFrame->setFrameShape(QFrame::StyledPanel);
-    timelineFrame->setFrameShadow(QFrame::Raised);
-    timelineFrame->setFixedHeight(55);
-    playerFrameLayout->addWidget(timelineFrame);
-    playoutLayout->addWidget(playerFrame);
+}
 
+void MediaPlayout::MediaPlayoutPrivate::buildTransport(QVBoxLayout* playoutLayout)
+{
     transportFrame = new QFrame(playoutFrame);
     transportFrame->setObjectName(QStringLiteral("transportFrame"));
     transportFrame->setFrameShape(QFrame::NoFrame);
@@ -488,6 +511,17 @@ void MediaPlayout::MediaPlayoutPrivate::buildForm()
     transportLayout->setSpacing(0);
     const int left = transportLayout->contentsMargins().left();
     transportLayout->setContentsMargins(left, 0, 0, 0);
+    buildModeButtons(transportLayout);
+    transportControls = new TransportControls(transportFrame);
+    transportControls->setObjectName(QStringLiteral("transportControls"));
+    transportLayout->addWidget(transportControls);
+    buildJogRow(transportLayout);
+    playoutLayout->addWidget(transportFrame);
+}
+
+// The buttons that switch the window between browsing, ingest and file ingest, and open the settings.
+void MediaPlayout::MediaPlayoutPrivate::buildModeButtons(QHBoxLayout* transportLayout)
+{
     auto* settingsOuterLayout = new QHBoxLayout;
     settingsOuterLayout->setSpacing(0);
     settingsOuterLayout->addItem(new QSpacerItem(10, 0, QSizePolicy::Fixed, QSizePolicy::Minimum));
@@ -511,9 +545,11 @@ void MediaPlayout::MediaPlayoutPrivate::buildForm()
     modeButtonsLayout->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
     settingsOuterLayout->addLayout(modeButtonsLayout);
     transportLayout->addLayout(settingsOuterLayout);
-    transportControls = new TransportControls(transportFrame);
-    transportControls->setObjectName(QStringLiteral("transportControls"));
-    transportLayout->addWidget(transportControls);
+}
+
+// The shuttle and, beside it, the aspect ratio's button.
+void MediaPlayout::MediaPlayoutPrivate::buildJogRow(QHBoxLayout* transportLayout)
+{
     auto* jogOuterLayout = new QHBoxLayout;
     jogOuterLayout->setSpacing(0);
     jogOuterLayout->addItem(new QSpacerItem(10, 0, QSizePolicy::Fixed, QSizePolicy::Minimum));
@@ -542,7 +578,6 @@ void MediaPlayout::MediaPlayoutPrivate::buildForm()
     jogLayout->addItem(new QSpacerItem(20, 20, QSizePolicy::Fixed, QSizePolicy::Fixed));
     jogOuterLayout->addLayout(jogLayout);
     transportLayout->addLayout(jogOuterLayout);
-    playoutLayout->addWidget(transportFrame);
 }
 
 void MediaPlayout::MediaPlayoutPrivate::buildTimeline()

@@ -32,7 +32,7 @@ public:
         row->setSpacing(4);
         outer->addLayout(row);
         treeView = new QTreeView(q);
-        treeView->setObjectName(QStringLiteral("treeView"));
+        treeView->setObjectName(QStringLiteral("shortcutTree"));
         Widgets::applyControlTexts(treeView, "ShortCutEditor",
                                    {QT_TRANSLATE_NOOP("ShortCutEditor", "Commands"),
                                     QT_TRANSLATE_NOOP("ShortCutEditor",

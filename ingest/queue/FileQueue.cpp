@@ -248,7 +248,7 @@ void FileQueue::FileQueuePrivate::buildUserInterface()
     auto* progressRow = new QHBoxLayout;
     progressRow->setObjectName(QStringLiteral("horizontalLayout234"));
     progressBar = new QProgressBar(widget);
-    progressBar->setObjectName(QStringLiteral("progressBar"));
+    progressBar->setObjectName(QStringLiteral("queueProgress"));
     progressRow->addWidget(progressBar);
     cancel = new QPushButton(QCoreApplication::translate("IngestFileQueue", "Cancel"), widget);
     cancel->setObjectName(QStringLiteral("cancel"));

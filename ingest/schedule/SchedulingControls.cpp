@@ -105,11 +105,11 @@ SchedulingControls::SchedulingControlsPrivate::SchedulingControlsPrivate(Schedul
 
     form.setupUi(widget);
     form.durationTimeEdit->setMode(TimecodeEdit::DURATION);
-    form.label->setBuddy(form.startTimeEdit);
-    form.label_2->setBuddy(form.stopTimeEdit);
-    form.label_3->setBuddy(form.durationTimeEdit);
-    form.label_4->setBuddy(form.repeatComboBox);
-    form.label_5->setBuddy(form.repeatCountSpinBox);
+    form.startTimeLabel->setBuddy(form.startTimeEdit);
+    form.stopTimeLabel->setBuddy(form.stopTimeEdit);
+    form.durationLabel->setBuddy(form.durationTimeEdit);
+    form.repeatIntervalLabel->setBuddy(form.repeatComboBox);
+    form.repeatCountLabel->setBuddy(form.repeatCountSpinBox);
     // The form's controls as a screen reader says them, with their tool tips; the calendar's is its own.
     const std::pair<QWidget*, Widgets::ControlTexts> explained[] = {
         {form.dateEdit,

@@ -14,7 +14,7 @@ void throwException(const QString& typeName, const QString& message)
 }
 
 AdminServer::AdminServer(QObject* parent)
-    : QRPC::ClientObject(parent)
+    : QRPC::ServerObject(parent)
 {
     static const bool registered = [] {
         qRegisterMetaType<Quarn::App>("Quarn::App");
@@ -31,26 +31,6 @@ AdminServer::~AdminServer() = default;
 QString AdminServer::interfaceName() const
 {
     return QStringLiteral("AdminServer");
-}
-
-void AdminServer::pingServer()
-{
-    invokeVoid(0);
-}
-
-Version AdminServer::version()
-{
-    return invoke<Version>(1);
-}
-
-QString AdminServer::build()
-{
-    return invoke<QString>(2);
-}
-
-Version AdminServer::release()
-{
-    return invoke<Version>(3);
 }
 
 bool AdminServer::login(const QString& username, const QString& password, Quarn::App app, const QString& userAgent)

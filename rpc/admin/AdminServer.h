@@ -1,9 +1,8 @@
 #pragma once
 
-#include "core/util/Version.h"
 #include "records/ingest/IngestWireTypes.h"
 #include "rpc/admin/AdminTypes.h"
-#include "rpc/client/ClientObject.h"
+#include "rpc/client/ServerObject.h"
 #include "services/details/ServiceDetails.h"
 
 namespace iadmin {
@@ -18,7 +17,7 @@ RIZIVE_QRPC_REMOTE_EXCEPTION(ProxyException)
 
 // The client stub of the admin server's "AdminServer" object. Every method blocks for its reply and
 // throws QRPC exceptions; the signals come from the server's signal packets.
-class AdminServer : public QRPC::ClientObject
+class AdminServer : public QRPC::ServerObject
 {
     Q_OBJECT
 public:
@@ -33,10 +32,6 @@ signals:
     void loggedInUsersChanged();
 
 public slots:
-    void pingServer() override;
-    Version version();
-    QString build();
-    Version release();
     bool login(const QString& username, const QString& password, Quarn::App app, const QString& userAgent);
     void logout();
     bool acquireChannel(int channel_id);

@@ -10,7 +10,7 @@ void throwException(const QString& typeName, const QString& message)
 }
 
 VaulkServer::VaulkServer(QObject* parent)
-    : QRPC::ClientObject(parent)
+    : QRPC::ServerObject(parent)
 {
     static const bool registered = [] {
         qRegisterMetaType<Vaulk::RestoreJob>("Vaulk::RestoreJob");
@@ -27,26 +27,6 @@ VaulkServer::~VaulkServer() = default;
 QString VaulkServer::interfaceName() const
 {
     return QStringLiteral("VaulkServer");
-}
-
-void VaulkServer::pingServer()
-{
-    invokeVoid(0);
-}
-
-Version VaulkServer::version()
-{
-    return invoke<Version>(1);
-}
-
-QString VaulkServer::build()
-{
-    return invoke<QString>(2);
-}
-
-Version VaulkServer::release()
-{
-    return invoke<Version>(3);
 }
 
 void VaulkServer::login(const QString& username)

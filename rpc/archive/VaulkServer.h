@@ -1,8 +1,7 @@
 #pragma once
 
-#include "core/util/Version.h"
 #include "records/archive/VaulkTypes.h"
-#include "rpc/client/ClientObject.h"
+#include "rpc/client/ServerObject.h"
 
 #include <QtCore/QStringList>
 #include <QtCore/QUuid>
@@ -19,7 +18,7 @@ RIZIVE_QRPC_REMOTE_EXCEPTION(LoginException)
 [[noreturn]] void throwException(const QString& typeName, const QString& message);
 
 // The client stub of the archive server's "VaulkServer" object: restore jobs and backups.
-class VaulkServer : public QRPC::ClientObject
+class VaulkServer : public QRPC::ServerObject
 {
     Q_OBJECT
 public:
@@ -38,10 +37,6 @@ signals:
     void itemStateChanged(int job_id, QUuid restore_item_id, JobState state);
 
 public slots:
-    void pingServer() override;
-    Version version();
-    QString build();
-    Version release();
     void login(const QString& username);
     int createRestoreJob();
     bool updateRestoreJob(const Vaulk::RestoreJob& config);

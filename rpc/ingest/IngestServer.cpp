@@ -5,7 +5,7 @@
 namespace iingest {
 
 IngestServer::IngestServer(QObject* parent)
-    : QRPC::ClientObject(parent)
+    : QRPC::ServerObject(parent)
 {
     static const bool registered = [] {
         qRegisterMetaType<Media::FrameFormat>("Media::FrameFormat");
@@ -30,26 +30,6 @@ IngestServer::~IngestServer() = default;
 QString IngestServer::interfaceName() const
 {
     return QStringLiteral("IngestServer");
-}
-
-void IngestServer::pingServer()
-{
-    invokeVoid(0);
-}
-
-Version IngestServer::version()
-{
-    return invoke<Version>(1);
-}
-
-QString IngestServer::build()
-{
-    return invoke<QString>(2);
-}
-
-Version IngestServer::release()
-{
-    return invoke<Version>(3);
 }
 
 QUuid IngestServer::id()

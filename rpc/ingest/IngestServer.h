@@ -1,11 +1,10 @@
 #pragma once
 
 #include "core/files/DiskInfo.h"
-#include "core/util/Version.h"
 #include "records/ingest/IngestWireTypes.h"
 #include "records/ingest/OutputFormat.h"
 #include "records/mediaspace/MountPoint.h"
-#include "rpc/client/ClientObject.h"
+#include "rpc/client/ServerObject.h"
 #include "rpc/ingest/Directory.h"
 #include "rpc/ingest/IngestExceptions.h"
 #include "rpc/ingest/IngestSource.h"
@@ -17,7 +16,7 @@
 namespace iingest {
 
 // The client stub of an ingest server's server-wide "IngestServer" object.
-class IngestServer : public QRPC::ClientObject
+class IngestServer : public QRPC::ServerObject
 {
     Q_OBJECT
 public:
@@ -38,10 +37,6 @@ signals:
     void recordingJobsChanged(Ingest::JobDescriptionList jobs);
 
 public slots:
-    void pingServer() override;
-    Version version();
-    QString build();
-    Version release();
     QUuid id();
     QUuid routerID();
     void setRouterID(const QUuid& id);

@@ -116,7 +116,7 @@ private slots:
         }
         AssetDeleteDialog dialog;
         dialog.setAssets(entries, AssetDeleteModel::TypeView, DeleteOnlineFiles | DeleteProxy);
-        auto* tree = dialog.findChild<QTreeView*>("treeView");
+        auto* tree = dialog.findChild<QTreeView*>("deleteItems");
         QVERIFY(tree->model());
         QVERIFY(button(&dialog, "type_button")->isChecked());
         QStringList asked;

@@ -285,7 +285,7 @@ private slots:
         QCOMPARE(job->entryCount(), 1);
         QTest::mouseClick(row->findChild<QWidget*>(QStringLiteral("settings_button")), Qt::LeftButton);
         QTest::mouseClick(row->findChild<QPushButton*>(QStringLiteral("start_button")), Qt::LeftButton);
-        auto* bar = row->findChild<QProgressBar*>(QStringLiteral("progressBar"));
+        auto* bar = row->findChild<QProgressBar*>(QStringLiteral("jobProgress"));
         QTRY_COMPARE_WITH_TIMEOUT(bar->format(), QStringLiteral("Complete"), 30000);
         QCOMPARE(bar->value(), 100);
         QCOMPARE(job->completedCount(), 1);
@@ -422,7 +422,7 @@ private slots:
         AssetDeleteDialog dialog;
         dialog.resize(720, 760);
         dialog.setAssets(entries, AssetDeleteModel::TypeView, DeleteProxy | DeleteBackups);
-        auto* tree = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+        auto* tree = dialog.findChild<QTreeView*>(QStringLiteral("deleteItems"));
         QVERIFY(tree->model() && tree->model()->rowCount() > 0);
         dialog.show();
         tree->expandAll();

@@ -199,7 +199,7 @@ private slots:
         QCOMPARE(offered, (QStringList{"Sport", "News", "Edit"}));
         QCOMPARE(targets->currentText(), QStringLiteral("News"));
         QCOMPARE(child<QLineEdit>(row, "vaulk_job_name")->text(), first.name);
-        QCOMPARE(child<QProgressBar>(row, "progressBar")->format(), QStringLiteral("In Progress"));
+        QCOMPARE(child<QProgressBar>(row, "jobProgress")->format(), QStringLiteral("In Progress"));
         QVERIFY(!child<QWidget>(row, "start_button")->isEnabled());
         QVERIFY(!child<QWidget>(row, "restore_target")->isEnabled());
 
@@ -422,7 +422,7 @@ private slots:
         job->setJobConfig(record);
         Vaulk::VaulkItem row;
         row.setJob(job);
-        auto* bar = child<QProgressBar>(&row, "progressBar");
+        auto* bar = child<QProgressBar>(&row, "jobProgress");
         QCOMPARE(bar->format(), QStringLiteral("Failed"));
         QCOMPARE(plainToolTip(bar), QStringLiteral("Restored 3 of 5.1 failed.  Error: disk <b>full</b>"));
     }
@@ -445,7 +445,7 @@ private slots:
         QTest::mouseClick(startButton, Qt::LeftButton);
         QCOMPARE(m_restore.vaulk.callCount(S::MethodStartRestoreJob), 1);
         QCOMPARE(job->state(), JobConfigured);
-        QCOMPARE(child<QProgressBar>(row.get(), "progressBar")->format(), QStringLiteral("Queued"));
+        QCOMPARE(child<QProgressBar>(row.get(), "jobProgress")->format(), QStringLiteral("Queued"));
         QVERIFY(!startButton->isEnabled());
     }
 
@@ -507,7 +507,7 @@ private slots:
         }
         QTest::mouseClick(child<QWidget>(row, "settings_button"), Qt::LeftButton);
         QTest::mouseClick(child<QPushButton>(row, "start_button"), Qt::LeftButton);
-        auto* bar = child<QProgressBar>(row, "progressBar");
+        auto* bar = child<QProgressBar>(row, "jobProgress");
         QTRY_COMPARE_WITH_TIMEOUT(bar->format(), QStringLiteral("In Progress"), 10000);
         const QString shots = qEnvironmentVariable("RIZIVE_SCREENSHOT_DIR");
         if (!shots.isEmpty()) {

@@ -225,7 +225,7 @@ private slots:
         const AssetEntry entry(Quarn::Clip::clipForRecord(record));
         const QList<Quarn::LocationData> locations = entry.locations();
         QCOMPARE(locations.size(), 4);
-        QCOMPARE(locations.first().fileID(), 80 + 500000);
+        QCOMPARE(locations.first().fileID(), Testing::ClipIds::file(80));
         QCOMPARE(locations.last().fileID(), 81);
         QCOMPARE(entry.goneLocations().size(), 2);
         QVERIFY(entry.archiveLocations().isEmpty());

@@ -681,7 +681,7 @@ private slots:
         dialog.resize(900, 700);
         dialog.show();
         auto* ok = aafChild<QPushButton>(&dialog, "ok_button");
-        auto* bar = aafChild<QProgressBar>(&dialog, "progressBar");
+        auto* bar = aafChild<QProgressBar>(&dialog, "importProgress");
         auto* label = aafChild<QLabel>(&dialog, "progress_label");
         QSignalSpy barValues(bar, &QProgressBar::valueChanged);
         dialog.setFile(path, project(projectName));

@@ -256,8 +256,8 @@ private slots:
         browser->resize(900, 600);
         browser->show();
         browser->setDirectory(QDir(folder.path()));
-        QHeaderView* table = browser->findChild<QTableView*>(QStringLiteral("tableView"))->horizontalHeader();
-        QHeaderView* tree = browser->findChild<QTreeView*>(QStringLiteral("treeView"))->header();
+        QHeaderView* table = browser->findChild<QTableView*>(QStringLiteral("assetDetails"))->horizontalHeader();
+        QHeaderView* tree = browser->findChild<QTreeView*>(QStringLiteral("assetTree"))->header();
         QCOMPARE(table->sectionSize(0), 200);
         table->resizeSection(0, 321);
         table->moveSection(5, 1);
@@ -276,7 +276,7 @@ private slots:
         AssetDozorod again;
         QCOMPARE(again.view()->viewMode(), 4);
         again.setDirectory(QDir(folder.path()));
-        QCOMPARE(again.findChild<QTreeView*>(QStringLiteral("treeView"))->header()->sectionSize(0), 222);
+        QCOMPARE(again.findChild<QTreeView*>(QStringLiteral("assetTree"))->header()->sectionSize(0), 222);
     }
 
     // The stored size is kept between the lower and upper bounds, the lower winning when they cross;

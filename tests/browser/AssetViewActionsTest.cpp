@@ -207,7 +207,7 @@ private slots:
         store->addEntries(entries);
         view.setDataStore(store);
         view.setViewMode(0);
-        auto* table = view.findChild<QTableView*>(QStringLiteral("tableView"));
+        auto* table = view.findChild<QTableView*>(QStringLiteral("assetDetails"));
         table->sortByColumn(0, Qt::AscendingOrder);
         table->selectAll();
         QCOMPARE(view.selectedEntries().size(), 3);

@@ -9,7 +9,6 @@
 #include "browser/logging/view/LoggingPanel.h"
 #include "browser/metadata/MetaDataImportDialog.h"
 #include "records/clip/ClipData.h"
-#include "records/essence/VideoEssenceData.h"
 #include "testing/TestRegistry.h"
 #include "testing/services/StandInLogStore.h"
 
@@ -34,9 +33,6 @@ Quarn::ClipPtr importClip(int id, const QString& path)
 {
     Quarn::ClipData record = BrowserTest::sidecarTestRecord(id, path);
     record.metadata().setClipName(QStringLiteral("Beach"));
-    Quarn::VideoEssenceData& video = record.videoEssences().first();
-    video.setTimecodeStart(Media::Timecode(10, 0, 0, 0, rate));
-    video.setTimecodeEndFromFrameCount(250);
     record.clearSetFields();
     return Quarn::Clip::clipForRecord(record);
 }
@@ -89,7 +85,7 @@ private slots:
         store->addEntries({new AssetEntry(clip)});
         view.setDataStore(store);
         view.setViewMode(0);
-        view.findChild<QTableView*>(QStringLiteral("tableView"))->selectAll();
+        view.findChild<QTableView*>(QStringLiteral("assetDetails"))->selectAll();
         QCOMPARE(view.selectedEntries().size(), 1);
 
         bool accepted = false;

@@ -81,11 +81,11 @@ private slots:
         QTest::addColumn<int>("page");
         QTest::addColumn<QString>("modelClass");
         QTest::addColumn<int>("listMode");
-        QTest::newRow("details") << 0 << "tableView" << 1 << "MediaMetaDataAssetModel" << -1;
-        QTest::newRow("thumbnails") << 1 << "listView" << 0 << "MediaMetaDataAssetModel" << int(QListView::IconMode);
-        QTest::newRow("list") << 2 << "listView" << 0 << "MediaMetaDataAssetModel" << int(QListView::ListMode);
-        QTest::newRow("captures") << 4 << "treeView" << 2 << "MediaMetaDataCaptureModel" << -1;
-        QTest::newRow("folders") << 5 << "treeView" << 2 << "MediaMetaDataDirectoryModel" << -1;
+        QTest::newRow("details") << 0 << "assetDetails" << 1 << "MediaMetaDataAssetModel" << -1;
+        QTest::newRow("thumbnails") << 1 << "assetList" << 0 << "MediaMetaDataAssetModel" << int(QListView::IconMode);
+        QTest::newRow("list") << 2 << "assetList" << 0 << "MediaMetaDataAssetModel" << int(QListView::ListMode);
+        QTest::newRow("captures") << 4 << "assetTree" << 2 << "MediaMetaDataCaptureModel" << -1;
+        QTest::newRow("folders") << 5 << "assetTree" << 2 << "MediaMetaDataDirectoryModel" << -1;
     }
     void modes()
     {
@@ -160,8 +160,8 @@ private slots:
         AssetView view;
         view.setDataStore(storeOfClips(2));
         view.setViewMode(0);
-        QHeaderView* table = view.findChild<QTableView*>(QStringLiteral("tableView"))->horizontalHeader();
-        QHeaderView* tree = view.findChild<QTreeView*>(QStringLiteral("treeView"))->header();
+        QHeaderView* table = view.findChild<QTableView*>(QStringLiteral("assetDetails"))->horizontalHeader();
+        QHeaderView* tree = view.findChild<QTreeView*>(QStringLiteral("assetTree"))->header();
         view.restoreHeaderState(QByteArray());
         const QList<int> defaults{200, 80, 60, 120};
         for (int section = 0; section < 4; ++section)
@@ -194,7 +194,7 @@ private slots:
         QCOMPARE(shownNames(view), QStringList({"c0", "c1", "c2", "c3"}));
         view.setViewMode(0);
         QCOMPARE(shownNames(view), QStringList({"c0", "c1", "c2", "c3"}));
-        auto* table = view.findChild<QTableView*>(QStringLiteral("tableView"));
+        auto* table = view.findChild<QTableView*>(QStringLiteral("assetDetails"));
         table->sortByColumn(0, Qt::DescendingOrder);
         QCOMPARE(shownNames(view), QStringList({"c3", "c2", "c1", "c0"}));
         QCOMPARE(view.currentSort().fixedField, Search::CLIPNAME);
@@ -204,7 +204,7 @@ private slots:
         QCOMPARE(shownNames(view), QStringList({"c3", "c2", "c1", "c0"}));
         QCOMPARE(view.currentSort(), Search::Sort());
 
-        view.findChild<QTreeView*>(QStringLiteral("treeView"))->header()->setSortIndicator(1, Qt::AscendingOrder);
+        view.findChild<QTreeView*>(QStringLiteral("assetTree"))->header()->setSortIndicator(1, Qt::AscendingOrder);
         view.setViewMode(2);
         QCOMPARE(view.currentSort().fixedField, Search::FILE_SIZE);
         QCOMPARE(view.currentSort().order, 0);
@@ -220,7 +220,7 @@ private slots:
             AssetView view;
             view.setDataStore(storeOfClips(4));
             view.setViewMode(0);
-            view.findChild<QTableView*>(QStringLiteral("tableView"))->sortByColumn(0, Qt::DescendingOrder);
+            view.findChild<QTableView*>(QStringLiteral("assetDetails"))->sortByColumn(0, Qt::DescendingOrder);
             saved = view.headerState();
         }
         // As the browser starts: the mode and the saved header first, the rows' store after them.
@@ -228,7 +228,7 @@ private slots:
         view.setViewMode(0);
         view.restoreHeaderState(saved);
         view.setDataStore(storeOfClips(4));
-        QHeaderView* table = view.findChild<QTableView*>(QStringLiteral("tableView"))->horizontalHeader();
+        QHeaderView* table = view.findChild<QTableView*>(QStringLiteral("assetDetails"))->horizontalHeader();
         QVERIFY(table->isSortIndicatorShown());
         QCOMPARE(table->sortIndicatorOrder(), Qt::DescendingOrder);
         QCOMPARE(shownNames(view), QStringList({"c3", "c2", "c1", "c0"}));
@@ -259,7 +259,7 @@ private slots:
         AssetView view;
         view.setDataStore(storeOfClips(3));
         view.setViewMode(0);
-        QHeaderView* table = view.findChild<QTableView*>(QStringLiteral("tableView"))->horizontalHeader();
+        QHeaderView* table = view.findChild<QTableView*>(QStringLiteral("assetDetails"))->horizontalHeader();
         table->setSortIndicator(3, Qt::AscendingOrder);
         view.restoreHeaderState(view.headerState());
         CustomUI::instance()->editableConfiguration().editableData().filters() = kept;
@@ -280,7 +280,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(&view));
         view.setDataStore(storeOfClips(6));
         view.setViewMode(0);
-        auto* table = view.findChild<QTableView*>(QStringLiteral("tableView"));
+        auto* table = view.findChild<QTableView*>(QStringLiteral("assetDetails"));
         table->sortByColumn(0, Qt::AscendingOrder);
         QItemSelectionModel* selection = table->selectionModel();
         selection->select(view.sortModel()->index(5, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);

@@ -16,6 +16,7 @@
 #include "records/storage/StorageKinds.h"
 #include "testing/TemporaryFolder.h"
 #include "testing/TestRegistry.h"
+#include "testing/records/ClipBuilder.h"
 
 #include <QtCore/QDataStream>
 #include <QtCore/QDir>
@@ -117,29 +118,13 @@ private:
     static Quarn::ClipPtr makeClip(int clipId, const QString& userPath, const QString& local = QString(),
                                    const Media::Timecode& start = dragTc(10, 0, 0, 0))
     {
-        Quarn::ClipData record;
-        record.setClipID(clipId);
-        record.assetData().setAssetID(clipId + 1000);
-        record.metadata().setMetadataID(clipId + 2000);
-        record.metadata().setUuid(QUuid::createUuid());
-        record.metadata().setClipName(QStringLiteral("clip%1").arg(clipId));
-        record.capture().setCaptureID(-1);
-        Quarn::VideoEssenceData video;
-        video.setEssenceID(clipId + 4000);
-        video.setFrameRate(dragRate);
-        video.setTimecodeStart(start);
-        video.setTimecodeEndFromFrameCount(250);
-        if (local.isEmpty()) {
-            video.setFileLocation(onNews(clipId + 5000, userPath));
-        } else {
-            Quarn::FileData file;
-            file.setFileID(clipId + 5000);
-            video.setFileLocation(Quarn::FileLocationData(file));
-            video.fileLocation().setFileInfo(QFileInfo(local));
-        }
-        record.setVideoEssences({video});
-        record.clearSetFields();
-        return Quarn::Clip::clipForRecord(record);
+        Testing::ClipBuilder clip(clipId);
+        clip.withAsset().withMetadata().withCapture(-1).named().rate(dragRate).startingAt(start);
+        if (local.isEmpty())
+            clip.fileLocation(onNews(Testing::ClipIds::file(clipId), userPath));
+        else
+            clip.localFile(local);
+        return clip.loaded().clip();
     }
 
     static bool makeDragFile(const QString& path)
@@ -231,28 +216,31 @@ private slots:
         const QString a = QStringLiteral("clips/a.mxf");
         const QString b = QStringLiteral("clips/b.mxf");
         const QByteArray noLogs = be32(0);
+        namespace Ids = Testing::ClipIds;
 
         m_rows["one clip"] = [=] { return QList<AssetEntry>{AssetEntry(makeClip(11, a))}; };
-        QTest::newRow("one whole clip on a media space") << "one clip"
-                                                         << Formats{{"application/preview/clip.id", be32(11)},
-                                                                    {"application/asset.id.list", ints({1, 1011})},
-                                                                    {"application/clip.id.list", be32(11)},
-                                                                    {"application/log.entry.list", noLogs}}
-                                                         << QStringList{drivePath(a)};
+        QTest::newRow("one whole clip on a media space")
+            << "one clip"
+            << Formats{{"application/preview/clip.id", be32(11)},
+                       {"application/asset.id.list", ints({1, Ids::asset(11)})},
+                       {"application/clip.id.list", be32(11)},
+                       {"application/log.entry.list", noLogs}}
+            << QStringList{drivePath(a)};
 
         m_rows["two clips"] = [=] {
             return QList<AssetEntry>{AssetEntry(makeClip(12, b)), AssetEntry(makeClip(11, a))};
         };
-        QTest::newRow("two whole clips: no preview") << "two clips"
-                                                     << Formats{{"application/asset.id.list", ints({2, 1011, 1012})},
-                                                                {"application/clip.id.list", ints({12, 11})},
-                                                                {"application/log.entry.list", noLogs}}
-                                                     << QStringList{drivePath(b), drivePath(a)};
+        QTest::newRow("two whole clips: no preview")
+            << "two clips"
+            << Formats{{"application/asset.id.list", ints({2, Ids::asset(11), Ids::asset(12)})},
+                       {"application/clip.id.list", ints({12, 11})},
+                       {"application/log.entry.list", noLogs}}
+            << QStringList{drivePath(b), drivePath(a)};
 
         m_rows["local clip"] = [=] { return QList<AssetEntry>{AssetEntry(makeClip(13, QString(), m_localVideo))}; };
         QTest::newRow("a clip in a local file") << "local clip"
                                                 << Formats{{"application/preview/clip.id", be32(13)},
-                                                           {"application/asset.id.list", ints({1, 1013})},
+                                                           {"application/asset.id.list", ints({1, Ids::asset(13)})},
                                                            {"application/clip.id.list", be32(13)},
                                                            {"application/log.entry.list", noLogs},
                                                            {"application/file.path.list", utf16(m_localVideo)}}
@@ -264,7 +252,7 @@ private slots:
         };
         QTest::newRow("one marker") << "marker"
                                     << Formats{{"application/preview/marker.id", ints({11, 7})},
-                                               {"application/asset.id.list", ints({1, 1011})},
+                                               {"application/asset.id.list", ints({1, Ids::asset(11)})},
                                                {"application/log.entry.list", noLogs}}
                                     << QStringList{drivePath(a)};
 
@@ -276,7 +264,7 @@ private slots:
         };
         QTest::newRow("a clip range: one log record, no preview, no file")
             << "range"
-            << Formats{{"application/asset.id.list", ints({1, 1011})},
+            << Formats{{"application/asset.id.list", ints({1, Ids::asset(11)})},
                        {"application/log.entry.list",
                         be32(1) + be32(11) + streamed(in) + streamed(out) + utf16(QStringLiteral("range é")) + be32(-1)
                             + be32(-1) + streamed(QImage())}}
@@ -289,7 +277,7 @@ private slots:
         };
         QTest::newRow("a marker and a range of one clip: no preview at all")
             << "marker and range"
-            << Formats{{"application/asset.id.list", ints({1, 1011})},
+            << Formats{{"application/asset.id.list", ints({1, Ids::asset(11)})},
                        // A null name and comment are written as null strings.
                        {"application/log.entry.list",
                         be32(1) + be32(11) + streamed(in) + streamed(out) + be32(-1) + be32(-1) + be32(-1)

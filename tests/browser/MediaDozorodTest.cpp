@@ -660,7 +660,7 @@ private slots:
         emit f.localPage()->dirChosen(QDir(folder), false);
         AssetView* view = dock->assetDozorod()->view();
         QTRY_COMPARE_WITH_TIMEOUT(view->sortModel()->rowCount(), 1, 20000);
-        auto* table = view->findChild<QTableView*>(QStringLiteral("tableView"));
+        auto* table = view->findChild<QTableView*>(QStringLiteral("assetDetails"));
         view->setViewMode(0);
         table->setCurrentIndex(view->sortModel()->index(0, 0));
         QVERIFY(dock->currentEntry().clip);

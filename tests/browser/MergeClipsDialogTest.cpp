@@ -79,7 +79,7 @@ Quarn::ClipPtr capturedClip(const QString& name, const Media::Timecode& start, i
 
 QStandardItemModel* tableModel(const MergeClipsDialog& dialog)
 {
-    return qobject_cast<QStandardItemModel*>(dialog.findChild<QTableView*>(QStringLiteral("tableView"))->model());
+    return qobject_cast<QStandardItemModel*>(dialog.findChild<QTableView*>(QStringLiteral("clipsTable"))->model());
 }
 
 // Each row as "name start end".

@@ -163,7 +163,7 @@ private slots:
         dialog.setFileName(QStringLiteral("A001_logentries"));
         dialog.refresh();
         choose(dialog, "radioButton_CSV");
-        const QString preview = child<QPlainTextEdit>(dialog, "plainTextEdit")->toPlainText();
+        const QString preview = child<QPlainTextEdit>(dialog, "exportPreview")->toPlainText();
         QVERIFY(preview.contains(QStringLiteral("# QUARN Export of Markers from A001\n")));
         // The log-entry field names come from the current template.
         QVERIFY(preview.contains(QStringLiteral("In,Out,Name,Comment,Rating,Color,Player\n")));
@@ -184,7 +184,7 @@ private slots:
         QVERIFY(!child<QCheckBox>(dialog, "checkBox_csv_comments")->isHidden());
         QVERIFY(child<QCheckBox>(dialog, "checkBox_markers")->isHidden());
         QVERIFY(
-            child<QPlainTextEdit>(dialog, "plainTextEdit")->toPlainText().contains(QLatin1String("Clipname,Project")));
+            child<QPlainTextEdit>(dialog, "exportPreview")->toPlainText().contains(QLatin1String("Clipname,Project")));
     }
 
     void nothingToExport()
@@ -192,7 +192,7 @@ private slots:
         MetaDataExportDialog dialog;
         dialog.setFiles({});
         dialog.refresh();
-        QCOMPARE(child<QPlainTextEdit>(dialog, "plainTextEdit")->toPlainText(), QStringLiteral("Nothing to export"));
+        QCOMPARE(child<QPlainTextEdit>(dialog, "exportPreview")->toPlainText(), QStringLiteral("Nothing to export"));
     }
 
     // Each mode remembers its own choices; a format the mode does not offer falls back.

@@ -160,7 +160,7 @@ private slots:
         dialog.setImportPath(path);
         QCOMPARE(offered(dialog), QStringList{"CatDV clips"});
         QVERIFY(import->isEnabled());
-        const QString summary = child<QPlainTextEdit>(dialog, "plainTextEdit")->toPlainText();
+        const QString summary = child<QPlainTextEdit>(dialog, "importSummary")->toPlainText();
         for (const char* expected : {"File name:\tBeach.mov", "File name:\tCliff.mov", "File name:\tDune.mov",
                                      "Scene:\t21", "Genre:\tDrama", "Comments:\tNotes of Dune"})
             QVERIFY2(summary.contains(QLatin1String(expected)), qPrintable(summary));
@@ -179,7 +179,7 @@ private slots:
         m_custom->setMappings({});
         dialog.setImportPath(aaf);
         QCOMPARE(offered(dialog), QStringList{"Avid AAF"});
-        QVERIFY(child<QPlainTextEdit>(dialog, "plainTextEdit")->toPlainText().contains(QLatin1String("AAF")));
+        QVERIFY(child<QPlainTextEdit>(dialog, "importSummary")->toPlainText().contains(QLatin1String("AAF")));
 
         // Typing: the field keeps the trimmed text and detection runs again.
         QLineEdit* edit = child<QLineEdit>(dialog, "lineEdit_ImportPath");
@@ -188,7 +188,7 @@ private slots:
         QCOMPARE(edit->text(), QStringLiteral("/nowhere/at/all"));
         QCOMPARE(offered(dialog).size(), 4);
         QVERIFY(
-            child<QPlainTextEdit>(dialog, "plainTextEdit")->toPlainText().contains(QLatin1String("does not exist")));
+            child<QPlainTextEdit>(dialog, "importSummary")->toPlainText().contains(QLatin1String("does not exist")));
     }
 
     void noMappingDropsResult()
@@ -202,7 +202,7 @@ private slots:
         QCOMPARE(offered(dialog), QStringList());
         QVERIFY(!dialog.importResult());
         QVERIFY(!child<QDialogButtonBox>(dialog, "dialogButtons")->button(QDialogButtonBox::Ok)->isEnabled());
-        QVERIFY(child<QPlainTextEdit>(dialog, "plainTextEdit")->toPlainText().isEmpty());
+        QVERIFY(child<QPlainTextEdit>(dialog, "importSummary")->toPlainText().isEmpty());
     }
 
     void acceptRemembers()

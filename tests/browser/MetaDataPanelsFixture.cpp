@@ -19,6 +19,7 @@
 #include "services/metadata/QuarnAPI.h"
 #include "testing/SystemPython.h"
 #include "testing/peers/Peers.h"
+#include "testing/records/ClipBuilder.h"
 #include "testing/services/ServicePlacement.h"
 #include "widgets/style/CorvanelStyle.h"
 
@@ -213,34 +214,27 @@ bool useTestDatabase(const QString& connectionName)
 
 Quarn::ClipPtr metaDataTestClip(int id, const ClipShape& shape)
 {
-    Quarn::ClipData record;
-    record.setClipID(id);
-    record.assetData().setAssetID(shape.assetId > 0 ? shape.assetId : id + 1000);
+    Quarn::ClipData record = Testing::ClipBuilder(id)
+                                 .stored()
+                                 .named()
+                                 .rate(shape.rate)
+                                 .size(Media::FrameSize(shape.width, shape.height))
+                                 .record();
+    if (shape.assetId > 0)
+        record.assetData().setAssetID(shape.assetId);
     record.assetData().setAssetType(3);
     record.assetData().setComment(QStringLiteral("note"));
-    record.metadata().setMetadataID(id + 2000);
-    record.metadata().setUuid(QUuid::createUuid());
-    record.metadata().setClipName(QStringLiteral("clip%1").arg(id));
     record.metadata().setScene(QStringLiteral("1"));
     record.metadata().setTake(QStringLiteral("2"));
-    record.capture().setCaptureID(id + 3000);
     record.capture().setRecordingID(QUuid::createUuid());
     record.capture().setTape(QStringLiteral("T1"));
     record.capture().setProject(QStringLiteral("P"));
-    Quarn::FileData file;
-    file.setFileID(id + 5000);
-    file.setOwner(QStringLiteral("ann"));
-    if (shape.video) {
-        Quarn::VideoEssenceData video;
-        video.setEssenceID(id + 4000);
-        video.setFrameRate(shape.rate);
-        video.setSize(Media::FrameSize(shape.width, shape.height));
-        video.setVideoCodec(QStringLiteral("DNxHD"));
-        video.setTimecodeStart(Media::Timecode(10, 0, 0, 0, shape.rate));
-        video.setTimecodeEndFromFrameCount(250);
-        video.setFileLocation(Quarn::FileLocationData(file));
-        record.setVideoEssences({video});
-    }
+    Quarn::VideoEssenceData& video = record.videoEssences().first();
+    video.setVideoCodec(QStringLiteral("DNxHD"));
+    video.fileLocation().fileData().setOwner(QStringLiteral("ann"));
+    const Quarn::FileData file = video.fileLocation().fileData();
+    if (!shape.video)
+        record.setVideoEssences({});
     QList<Quarn::AudioEssenceData> audio;
     for (int i = 0; i < shape.audio.size(); ++i) {
         Quarn::AudioEssenceData essence(i + 1, 1, uint(shape.audio[i].first), uint(shape.audio[i].second),

@@ -121,7 +121,7 @@ struct ClipShape
     QList<QPair<int, int>> audio = stereo48k();
     int dataEssences = 0;
     QString compression = QStringLiteral("pcm_s24le");
-    // The asset id; the clip id + 1000 when 0.
+    // The asset id; Testing::ClipIds::asset of the clip id when 0.
     int assetId = 0;
 };
 

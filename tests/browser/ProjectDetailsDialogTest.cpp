@@ -306,7 +306,8 @@ private slots:
         QTest::mouseClick(detailsChild<QRadioButton>(dialog, "radioButton_edit_selected"), Qt::LeftButton);
         QCOMPARE(editButton->text(), QStringLiteral("Done"));
         tickUser(detailsChild<QListView>(dialog, "listView_edit_users"), QStringLiteral("bob"));
-        detailsChild<QPlainTextEdit>(dialog, "plainTextEdit")->setPlainText(QStringLiteral("Boats & quays"));
+        detailsChild<QPlainTextEdit>(dialog, "plainTextEdit_description")
+            ->setPlainText(QStringLiteral("Boats & quays"));
 
         QCOMPARE(pressOk(dialog), QString());
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
@@ -355,13 +356,13 @@ private slots:
             projectRecord(storedProject(5, QStringLiteral("Evening News"), QStringLiteral("ann"), true, false)));
         QVERIFY(detailsChild<QRadioButton>(dialog, "radioButton_view_anyone")->isChecked());
         QVERIFY(!detailsChild<QPushButton>(dialog, "button_view_users")->isEnabled());
-        detailsChild<QPlainTextEdit>(dialog, "plainTextEdit")->setPlainText(description);
+        detailsChild<QPlainTextEdit>(dialog, "plainTextEdit_description")->setPlainText(description);
         dialog.open();
         const QString box = pressOk(dialog);
         QCOMPARE(box.isEmpty(), accepted);
         if (!accepted) {
             QVERIFY(dialog.isVisible());
-            QCOMPARE(detailsChild<QPlainTextEdit>(dialog, "plainTextEdit")->toPlainText(), description);
+            QCOMPARE(detailsChild<QPlainTextEdit>(dialog, "plainTextEdit_description")->toPlainText(), description);
         }
         QCOMPARE(dialog.result() == QDialog::Accepted, accepted);
         QCOMPARE(dialog.wasUpdated(), updated);
@@ -395,7 +396,7 @@ private slots:
         dialog.setProject(projectRecord(storedProject(5, QStringLiteral("Evening News"), QStringLiteral("ann"), false,
                                                       true, {QStringLiteral("bob")}, {QStringLiteral("ann")})));
         QCOMPARE(detailsChild<QLineEdit>(dialog, "lineEdit_name")->isReadOnly(), readOnly);
-        QCOMPARE(detailsChild<QPlainTextEdit>(dialog, "plainTextEdit")->isReadOnly(), readOnly);
+        QCOMPARE(detailsChild<QPlainTextEdit>(dialog, "plainTextEdit_description")->isReadOnly(), readOnly);
         for (const char* name :
              {"label_thumbnail", "comboBox_owner", "radioButton_view_anyone", "radioButton_view_selected",
               "radioButton_edit_anyone", "radioButton_edit_selected", "button_view_users", "button_edit_users"})

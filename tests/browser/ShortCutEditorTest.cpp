@@ -85,7 +85,7 @@ private:
     std::unique_ptr<ShortCutsSandbox> m_sandbox;
     std::unique_ptr<ShortCutEditor> m_editor;
 
-    QTreeView* view() const { return m_editor->findChild<QTreeView*>(QStringLiteral("treeView")); }
+    QTreeView* view() const { return m_editor->findChild<QTreeView*>(QStringLiteral("shortcutTree")); }
     ShortCutTreeModel* model() const { return qobject_cast<ShortCutTreeModel*>(view()->model()); }
     ShortCutLineEdit* keyField() const { return m_editor->findChild<ShortCutLineEdit*>(QStringLiteral("scLineEdit")); }
     QPushButton* button(const char* name) const { return m_editor->findChild<QPushButton*>(QLatin1String(name)); }

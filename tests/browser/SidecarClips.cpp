@@ -1,6 +1,8 @@
 #include "SidecarClips.h"
 
 #include "assets/clip/Clip.h"
+#include "records/file/LocationData.h"
+#include "testing/records/ClipBuilder.h"
 
 #include <QtCore/QFileInfo>
 #include <QtCore/QUuid>
@@ -14,25 +16,15 @@ Quarn::ClipPtr sidecarTestClip(int id, const QString& path)
 
 Quarn::ClipData sidecarTestRecord(int id, const QString& path)
 {
-    Quarn::ClipData record;
-    record.setClipID(id);
-    record.assetData().setAssetID(id + 1000);
-    record.assetData().setAssetType(3);
-    record.metadata().setMetadataID(id + 2000);
-    record.metadata().setUuid(QUuid::createUuid());
-    record.metadata().setClipName(QFileInfo(path).completeBaseName());
-    record.metadata().setTake(QStringLiteral("take on record"));
-    record.capture().setCaptureID(id + 3000);
-    Quarn::VideoEssenceData video;
-    video.setEssenceID(id + 4000);
-    video.setFrameRate(Media::FrameRate(25, 1, false));
     Quarn::FileData file;
-    file.setFileID(id + 5000);
+    file.setFileID(Testing::ClipIds::file(id));
     Quarn::FileLocationData location(file);
-    location.addLocation(Quarn::LocationData(id + 5000, 1, false, QStringLiteral("space"), QUuid::createUuid(),
+    location.addLocation(Quarn::LocationData(file.fileID(), 1, false, QStringLiteral("space"), QUuid::createUuid(),
                                              QStringLiteral("ann"), path));
-    video.setFileLocation(location);
-    record.setVideoEssences({video});
+    Quarn::ClipData record
+        = Testing::ClipBuilder(id).stored().named(QFileInfo(path).completeBaseName()).fileLocation(location).record();
+    record.assetData().setAssetType(3);
+    record.metadata().setTake(QStringLiteral("take on record"));
     record.clearSetFields();
     return record;
 }

@@ -138,7 +138,7 @@ class FileQueueTest : public QObject
             remove = widget.findChild<QPushButton*>(QStringLiteral("remove"));
             transfer = widget.findChild<QPushButton*>(QStringLiteral("transfer"));
             cancel = widget.findChild<QPushButton*>(QStringLiteral("cancel"));
-            progress = widget.findChild<QProgressBar*>(QStringLiteral("progressBar"));
+            progress = widget.findChild<QProgressBar*>(QStringLiteral("queueProgress"));
             message = widget.findChild<QLabel*>(QStringLiteral("message"));
             widget.resize(900, 400);
             widget.show();

@@ -59,7 +59,7 @@ private slots:
         QCOMPARE(form.verticalLayout->contentsMargins(), QMargins());
         QCOMPARE(form.verticalLayout->itemAt(0)->widget(), form.tableView);
         QCOMPARE(form.verticalLayout->itemAt(1)->layout(), form.horizontalLayout);
-        QCOMPARE(form.tableView->objectName(), QStringLiteral("tableView"));
+        QCOMPARE(form.tableView->objectName(), QStringLiteral("metadataTable"));
         QCOMPARE(form.tableView->parent(), &frame);
         // The spacer first pushes the buttons to the right.
         QCOMPARE(form.horizontalLayout->itemAt(0)->spacerItem(), form.horizontalSpacer);

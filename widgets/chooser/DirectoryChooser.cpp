@@ -27,7 +27,7 @@ public:
         auto* layout = new QVBoxLayout(dialog);
         layout->setObjectName(QStringLiteral("dialogLayout"));
         treeView = new ServerDirTree(dialog);
-        treeView->setObjectName(QStringLiteral("treeView"));
+        treeView->setObjectName(QStringLiteral("directoryTree"));
         layout->addWidget(treeView);
         auto* row = new QHBoxLayout;
         row->setObjectName(QStringLiteral("newFolderRow"));

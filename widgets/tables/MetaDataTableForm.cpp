@@ -49,7 +49,7 @@ void MetaDataTable::setupUi(QFrame* frame)
     verticalLayout->setObjectName(QStringLiteral("tableLayout"));
     verticalLayout->setContentsMargins(0, 0, 0, 0);
     tableView = new DropIndicatorTableView(frame);
-    tableView->setObjectName(QStringLiteral("tableView"));
+    tableView->setObjectName(QStringLiteral("metadataTable"));
     verticalLayout->addWidget(tableView);
 
     horizontalLayout = new QHBoxLayout;

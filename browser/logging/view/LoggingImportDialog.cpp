@@ -134,7 +134,7 @@ LoggingImportDialog::LoggingImportDialogPrivate::LoggingImportDialogPrivate(Logg
     radioButton_avidLogExchange = addRadio("radioButton_avidLogExchange", "Avid Log Exchange (ALE)");
     summaryLabel = addLabel("summaryLabel", "Summary:");
     plainTextEdit = new QPlainTextEdit(q);
-    plainTextEdit->setObjectName(QStringLiteral("plainTextEdit"));
+    plainTextEdit->setObjectName(QStringLiteral("importSummary"));
     plainTextEdit->setReadOnly(true);
     plainTextEdit->setMinimumSize(400, 150);
     verticalLayout->addWidget(plainTextEdit);

@@ -149,9 +149,9 @@ ProjectDetailsDialog::ProjectDetailsDialogPrivate::ProjectDetailsDialogPrivate(P
 {
     ui.setupUi(dialog);
     dialog->setWindowTitle(ProjectDetailsDialog::tr("Project Details"));
-    ui.label_8->setBuddy(ui.lineEdit_name);
-    ui.label_3->setBuddy(ui.comboBox_owner);
-    ui.label_4->setBuddy(ui.plainTextEdit);
+    ui.label_name->setBuddy(ui.lineEdit_name);
+    ui.label_owner->setBuddy(ui.comboBox_owner);
+    ui.label_description->setBuddy(ui.plainTextEdit_description);
     // The form's controls as a screen reader says them: the two groups' buttons read alike.
     const std::pair<QWidget*, Widgets::ControlTexts> explained[] = {
         {ui.lineEdit_name,
@@ -183,7 +183,8 @@ ProjectDetailsDialog::ProjectDetailsDialogPrivate::ProjectDetailsDialogPrivate(P
           QT_TRANSLATE_NOOP("ProjectDetailsDialog",
                             "Tick the users who may change the project; press again when "
                             "done")}},
-        {ui.plainTextEdit, {nullptr, QT_TRANSLATE_NOOP("ProjectDetailsDialog", "What the project is about")}},
+        {ui.plainTextEdit_description,
+         {nullptr, QT_TRANSLATE_NOOP("ProjectDetailsDialog", "What the project is about")}},
         {ui.label_thumbnail,
          {QT_TRANSLATE_NOOP("ProjectDetailsDialog", "Project image"),
           QT_TRANSLATE_NOOP("ProjectDetailsDialog",
@@ -239,7 +240,7 @@ void ProjectDetailsDialog::setProject(const Quarn::ProjectData& project)
     ui.radioButton_view_selected->setChecked(!project.isPublic());
     ui.radioButton_edit_anyone->setChecked(!project.isReadOnly());
     ui.radioButton_edit_selected->setChecked(project.isReadOnly());
-    ui.plainTextEdit->setPlainText(project.description());
+    ui.plainTextEdit_description->setPlainText(project.description());
     if (!project.thumbnail().isEmpty())
         ui.label_thumbnail->setImage(QPixmap::fromImage(QuarnAPI::getThumbnail(project.thumbnail())));
 
@@ -249,7 +250,7 @@ void ProjectDetailsDialog::setProject(const Quarn::ProjectData& project)
 
     const bool readOnly = d->readOnlyView();
     ui.lineEdit_name->setReadOnly(readOnly);
-    ui.plainTextEdit->setReadOnly(readOnly);
+    ui.plainTextEdit_description->setReadOnly(readOnly);
     for (QWidget* widget : std::initializer_list<QWidget*>{
              ui.label_thumbnail, ui.comboBox_owner, ui.radioButton_view_anyone, ui.radioButton_view_selected,
              ui.radioButton_edit_anyone, ui.radioButton_edit_selected, ui.button_view_users, ui.button_edit_users})
@@ -332,7 +333,7 @@ void ProjectDetailsDialog::accept()
     if (!chosen.isNull())
         project.setThumbnailImage(scaleThumbnail(chosen.toImage()));
     project.setOwnerName(ui.comboBox_owner->currentText());
-    project.setDescription(ui.plainTextEdit->toPlainText());
+    project.setDescription(ui.plainTextEdit_description->toPlainText());
     applyAccess(project, ui.radioButton_view_anyone->isChecked(),
                 d->viewers ? d->viewers->selectedUserNames() : QStringList(), ui.radioButton_edit_anyone->isChecked(),
                 d->editors ? d->editors->selectedUserNames() : QStringList());
