@@ -344,9 +344,6 @@ void MediaPlayerThread::run()
         }
         Playback::ProcessedAudio audio = Playback::processFrameAudio(frame.audio(), gains, silenced);
 
-        if (hasPicture && (moved || mustShow) && d->player)
-            d->player->setFrame(frame.picture());
-
         const Media::InterleavedAudio pushed = audio.samples.toInterleavedAudio();
         if (speed != 0 && controlSpeed != 0.0 && !pushed.isNull() && !pushed.section().isNull())
             d->audioPlayer->push(pushed);
@@ -362,6 +359,10 @@ void MediaPlayerThread::run()
             std::this_thread::sleep_until(due);
         else if (speed != 0 && now - due > nanoseconds(intervalNs))
             ++d->lateTicks;
+        // The picture goes out at its due time, as its sound, queued behind the sound before it, starts
+        // then: handed over before the wait, every picture of a run after the first came an interval early.
+        if (hasPicture && (moved || mustShow) && d->player)
+            d->player->setFrame(frame.picture());
         const int extra = control->extraDelay();
         if (extra > 0)
             QThread::msleep(ulong(extra));

@@ -29,10 +29,6 @@ using Playback::lcPlayers;
 
 namespace Playback::SequencePlayerRecords {
 
-// Pictures held for the delay at normal speed: the one shown lags by one less, as long as the sound
-// takes from the clock to the ear (a frame's worth of queued sound), so that the two meet.
-constexpr int delayedPictureCount = 2;
-
 struct EntryRecord
 {
     ControlInterface* player = nullptr;
@@ -171,13 +167,9 @@ public:
     ImagePlayer* blank = nullptr;
     Media::FrameSize blankSize;
     Media::TimecodePeriod blankPeriod;
-    QList<Media::OwnedPicture> delayedPictures;
-    // The clock thread's last picture at other speeds and last sound, owned here.
+    // The clock thread's last picture and sound, owned here.
     Media::OwnedPicture shownPicture;
     Media::OwnedInterleavedAudio shownAudio;
-    std::atomic<bool> normalSpeed{false};
-    // The picture shown is an older one than the position's, held back by the delay.
-    std::atomic<bool> lagging{false};
     QList<ControlInterface*> retired;
     mutable std::atomic<int> busy{0};
     bool retryScheduled = false;
@@ -1064,33 +1056,15 @@ Media::Frame SequencePlayer::currentFrame()
     d->shownAudio = copied.audio;
     const Media::InterleavedAudio audio
         = copied.audio.block().isNull() ? copied.emptyAudio : d->shownAudio.toInterleavedAudio();
-    if (!d->normalSpeed.load()) {
-        d->delayedPictures.clear();
-        d->shownPicture = copied.picture;
-        return Media::Frame(d->shownPicture.picture(), audio, {});
-    }
-    d->shownPicture = Media::OwnedPicture();
-    if (d->delayedPictures.size() >= delayedPictureCount)
-        d->delayedPictures.removeFirst();
-    d->delayedPictures.append(copied.picture);
-    d->lagging = d->delayedPictures.size() > 1;
-    return Media::Frame(d->delayedPictures.first().picture(), audio, {});
+    d->shownPicture = copied.picture;
+    return Media::Frame(d->shownPicture.picture(), audio, {});
 }
 
 void SequencePlayer::setInputSpeed(double speed)
 {
-    const bool wasNormal = d->normalSpeed.exchange(speed == 1.0);
-    {
-        QMutexLocker locker(&d->lock);
-        for (ControlInterface* subPlayer : qAsConst(d->players))
-            subPlayer->setInputSpeed(speed);
-    }
-    // A play that stopped (at the end, or by the user) left a held-back picture on screen: the clock
-    // shows the one of the position again, as after a restore.
-    if (wasNormal && speed == 0.0 && d->lagging.exchange(false)) {
-        ++d->restores;
-        seek(currentTime());
-    }
+    QMutexLocker locker(&d->lock);
+    for (ControlInterface* subPlayer : qAsConst(d->players))
+        subPlayer->setInputSpeed(speed);
 }
 
 Media::FrameRate SequencePlayer::frameRate()

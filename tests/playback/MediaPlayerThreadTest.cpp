@@ -43,6 +43,22 @@ public:
     QVector<qint64> steps;
 };
 
+// A display that notes when each picture is handed to it.
+class TimingTarget : public RecordingTarget
+{
+public:
+    void setFrame(const Media::Picture& picture) override
+    {
+        RecordingTarget::setFrame(picture);
+        if (!picture.isNull())
+            shown.append(sinceStart.nsecsElapsed());
+    }
+
+    QElapsedTimer sinceStart;
+    // Written by the clock's thread only, read once it has stopped.
+    QVector<qint64> shown;
+};
+
 class MediaPlayerThreadTest : public QObject
 {
     Q_OBJECT
@@ -198,6 +214,37 @@ private slots:
                                 .arg(steps.size())
                                 .arg(spanNs / 1000000)
                                 .arg(intervalNs / 1000000)));
+    }
+
+    // Each frame's sound is queued behind the one before, so it is heard one interval after it: a
+    // picture handed to the display as soon as it is decoded, before its tick waits, comes an interval
+    // ahead of its sound. The k-th picture of a run is shown k intervals after the first at the earliest.
+    void picturesGoOutAtTheirDueTime()
+    {
+        auto control = openControl();
+        QVERIFY(control);
+        TimingTarget target;
+        target.sinceStart.start();
+        MediaPlayerThread clock(nullptr, &target);
+        clock.setControlInterface(control.get());
+        clock.addCommand({Command::JumpToPosition, 30});
+        QVERIFY(jumpApplied(clock, *control, 30));
+        QVERIFY(QTest::qWaitFor([&] { return target.frames() == 1; }, 5000));
+        const int before = target.frames();
+        clock.addCommand({Command::SetSpeed, 1});
+        QVERIFY(QTest::qWaitFor([&] { return clock.speed() == 1; }, 1000));
+        QVERIFY(waitForStop(clock, 10000));
+        clock.setControlInterface(nullptr);
+        const QVector<qint64> run = target.shown.mid(before);
+        QCOMPARE(run.size(), 19);
+        const qint64 intervalNs = MediaPlayerThread::scheduleOffsetNs(1, control->frameRate());
+        for (int k = 1; k < run.size(); ++k) {
+            QVERIFY2(run.at(k) - run.first() >= k * intervalNs,
+                     qPrintable(QStringLiteral("picture %1 of the run %2 ms after the first, due at %3 ms")
+                                    .arg(k)
+                                    .arg((run.at(k) - run.first()) / 1000000)
+                                    .arg(k * intervalNs / 1000000)));
+        }
     }
 
     // A live control is never stopped by the end check.

@@ -832,9 +832,8 @@ private slots:
         QCOMPARE(player.duration(), qint64(140));
     }
 
-    // At normal speed the picture lags a frame, as long as the sound takes to be heard: the first one
-    // stays while two fill up, then each is one frame behind; any other speed shows the current one at once.
-    void pictureDelay()
+    // At every speed the picture is the position's: the clock shows it when its sound is heard.
+    void pictureOfThePosition()
     {
         configure(false, false);
         Rig rig;
@@ -851,7 +850,7 @@ private slots:
         player.setInputSpeed(1.0);
         for (int frame = 0; frame < 12; ++frame) {
             QVERIFY(player.seekFrame(frame, false));
-            QCOMPARE(player.currentFrame().picture().toQImage(), pictures.at(qMax(0, frame - 1)));
+            QCOMPARE(player.currentFrame().picture().toQImage(), pictures.at(frame));
         }
         player.setInputSpeed(2.0);
         QCOMPARE(player.currentFrame().picture().toQImage(), pictures.at(11));
