@@ -369,6 +369,10 @@ private slots:
         // Sound from 2 s before the first picture, left out up to it.
         QTest::newRow("MP3 in FLV starting 2 s early") << "sound-2s-early.flv";
         QTest::newRow("WMA in ASF starting 2 s early") << "sound-2s-early.wmv";
+        // Sound from half a second after the first picture, silence up to it.
+        QTest::newRow("MP3 in FLV starting 0.475 s late") << "sound-late.flv";
+        QTest::newRow("WMA in ASF starting 0.457 s late") << "sound-late.wmv";
+        QTest::newRow("MP3 by flvmux starting 0.5 s late") << "flvmux-sound-late.flv";
     }
     // A frame read after a seek carries the picture and the audio that reading in order gives it,
     // though the seek decodes from a key frame far before it.
@@ -390,7 +394,7 @@ private slots:
             audio.append(read.audio().section().toByteArray());
             QVERIFY(!audio.last().isEmpty());
         }
-        for (int frame : {60, 75, 99, 49, 51, 20}) {
+        for (int frame : {60, 75, 99, 49, 51, 20, 5}) {
             QVERIFY(frames->seek(frame));
             const Media::Frame read = frames->getFrame();
             const QString where = QStringLiteral("frame %1").arg(frame);

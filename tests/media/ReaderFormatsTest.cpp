@@ -253,23 +253,27 @@ private slots:
         QVERIFY(got == expected);
     }
 
-    // Sound whose start time comes before the first picture's is left out up to the picture, sample
-    // for sample as ffmpeg decodes it; an encoder's priming (ffmpeg starts the pictures after it)
-    // and sound on a clock of its own (asfmux's ends 1000 hours before its pictures) are kept.
-    void soundBeforeTheFirstPicture_data()
+    // Sound whose start time comes before the first picture's is left out up to the picture, and
+    // sound that starts after it plays after silence up to its start, sample for sample as ffmpeg
+    // decodes it; an encoder's priming (ffmpeg starts the pictures after it) and sound on a clock
+    // of its own (asfmux's ends 1000 hours before its pictures) are kept.
+    void soundStartAgainstTheFirstPicture_data()
     {
         QTest::addColumn<QString>("name");
-        QTest::addColumn<bool>("leftOut");
+        QTest::addColumn<bool>("moved");
         QTest::newRow("MP3 in FLV, 2 s early") << "sound-2s-early.flv" << true;
         QTest::newRow("WMA in ASF, 2 s early") << "sound-2s-early.wmv" << true;
+        QTest::newRow("MP3 in FLV, 0.475 s late") << "sound-late.flv" << true;
+        QTest::newRow("WMA in ASF, 0.457 s late") << "sound-late.wmv" << true;
+        QTest::newRow("MP3 by flvmux, 0.5 s late") << "flvmux-sound-late.flv" << true;
         QTest::newRow("MP3 in FLV, the encoder's priming") << "flv1.flv" << false;
         QTest::newRow("WMA in ASF, the encoder's priming") << "wmv2.wmv" << false;
         QTest::newRow("WMA by asfmux, 1000 hours before its pictures") << "asfmux-wmv2.wmv" << false;
     }
-    void soundBeforeTheFirstPicture()
+    void soundStartAgainstTheFirstPicture()
     {
         QFETCH(QString, name);
-        QFETCH(bool, leftOut);
+        QFETCH(bool, moved);
         const QString path = Testing::MediaFixtures::path(name);
         const auto stream = [&path](const QString& selector) {
             return ReaderTestSupport::probe(path, selector, {QStringLiteral("-show_streams")})
@@ -279,23 +283,31 @@ private slots:
                 .toObject();
         };
         const QJsonObject sound = stream(QStringLiteral("a:0"));
-        const double pictureStart
-            = stream(QStringLiteral("v:0")).value(QStringLiteral("start_time")).toString().toDouble();
-        const double soundStart = sound.value(QStringLiteral("start_time")).toString().toDouble();
+        // In microseconds, as ffprobe gives them, so that a half sample rounds away from 0 as ffmpeg's does.
+        const auto start = [](const QJsonObject& of) {
+            return qRound64(of.value(QStringLiteral("start_time")).toString().toDouble() * 1e6);
+        };
         const int rate = sound.value(QStringLiteral("sample_rate")).toString().toInt();
         QVERIFY(rate > 0);
-        const qint64 lead = leftOut ? qRound64((pictureStart - soundStart) * rate) : 0;
-        QVERIFY(!leftOut || lead > rate);
+        // Below 0 where the sound starts first.
+        const qint64 apart = (start(sound) - start(stream(QStringLiteral("v:0")))) * rate;
+        const qint64 late = moved ? (apart + (apart < 0 ? -500000 : 500000)) / 1000000 : 0;
+        QVERIFY(!moved || qAbs(late) > rate / 4);
         const std::unique_ptr<Media::Reader> reader = openFormatsFixture(path);
         QVERIFY(reader);
         Media::UncompressedAudioStream* audio = reader->outAudioStream();
         QVERIFY(audio);
         QString error;
-        const QByteArray decoded = ffmpegSound(path, &error);
+        const QByteArray decoded = Testing::MediaFixtures::ffmpegOutput(
+            {QStringLiteral("-i"), path, QStringLiteral("-map"), QStringLiteral("0:a:0"), QStringLiteral("-f"),
+             QStringLiteral("s16le")},
+            &error);
         QVERIFY2(!decoded.isEmpty(), qPrintable(error));
         const int frameBytes = int(audio->decodedSpec().storageByteCount(1));
         QVERIFY(frameBytes > 0);
-        const QByteArray expected = decoded.mid(int(lead * frameBytes), rate * frameBytes);
+        const int silence = int(qMax<qint64>(0, late));
+        const QByteArray expected = QByteArray(silence * frameBytes, '\0')
+            + decoded.mid(int(qMax<qint64>(0, -late) * frameBytes), (rate - silence) * frameBytes);
         QCOMPARE(expected.size(), rate * frameBytes);
         const Media::InterleavedAudio got = audio->getAudio(rate);
         QCOMPARE(got.sampleCount(), rate);

@@ -3,6 +3,7 @@
 #include "media/reader/ReaderLogging.h"
 #include "media/reader/ffmpeg/AvFormatContainer.h"
 #include "media/reader/ffmpeg/AvFormatVideoStream.h"
+#include "media/values/SamplesPerFrame.h"
 
 extern "C" {
 #include <libavformat/avformat.h>
@@ -98,12 +99,21 @@ qint64 AvFormatAudioStream::takeSamplesBeforeSeekPoint()
     return std::exchange(m_samplesBeforeSeekPoint, 0);
 }
 
-void AvFormatAudioStream::seeked(int frame)
+qint64 AvFormatAudioStream::takeSilenceBeforeSeekPoint()
 {
-    m_samplesBeforeSeekPoint = frame == 0 ? samplesBeforeFirstPicture() : 0;
+    return std::exchange(m_silenceBeforeSeekPoint, 0);
 }
 
-qint64 AvFormatAudioStream::samplesBeforeFirstPicture() const
+void AvFormatAudioStream::seeked(int frame)
+{
+    const qint64 start = startAfterFirstPicture();
+    m_samplesBeforeSeekPoint = frame == 0 && start < 0 ? -start : 0;
+    // A seek to a frame before the sound starts reads the sound's first packet next.
+    const qint64 seekPoint = SamplesPerFrame(container()->frameRate(), frequency()).firstSampleOfFrame(frame);
+    m_silenceBeforeSeekPoint = qMax<qint64>(0, start - seekPoint);
+}
+
+qint64 AvFormatAudioStream::startAfterFirstPicture() const
 {
     const auto* video = dynamic_cast<const AvFormatVideoStream*>(container()->videoStream(0));
     const AVStream* picture = video ? video->avStream() : nullptr;
@@ -112,18 +122,22 @@ qint64 AvFormatAudioStream::samplesBeforeFirstPicture() const
     if (!picture || rate <= 0 || picture->start_time == AV_NOPTS_VALUE || sound->start_time == AV_NOPTS_VALUE)
         return 0;
     const AVRational perSample{1, rate};
-    const qint64 pictureStart = av_rescale_q(picture->start_time, picture->time_base, perSample);
-    const qint64 lead = pictureStart - av_rescale_q(sound->start_time, sound->time_base, perSample);
+    const qint64 start = av_rescale_q(sound->start_time, sound->time_base, perSample)
+        - av_rescale_q(picture->start_time, picture->time_base, perSample);
     const AVRational frameRate = picture->r_frame_rate;
     const qint64 twoFrames = frameRate.num > 0 && frameRate.den > 0
         ? av_rescale(2 * qint64(rate), frameRate.den, frameRate.num)
         : rate / 10;
-    if (lead < twoFrames)
+    if (qAbs(start) < twoFrames)
         return 0;
-    const qint64 soundLength = sound->duration != AV_NOPTS_VALUE && sound->duration > 0
-        ? av_rescale_q(sound->duration, sound->time_base, perSample)
-        : av_rescale_q(container()->formatContext()->duration, AV_TIME_BASE_Q, perSample);
-    return soundLength > 0 && lead < soundLength ? lead : 0;
+    const auto lengthOf = [&perSample, this](const AVStream* stream) {
+        return stream->duration != AV_NOPTS_VALUE && stream->duration > 0
+            ? av_rescale_q(stream->duration, stream->time_base, perSample)
+            : av_rescale_q(container()->formatContext()->duration, AV_TIME_BASE_Q, perSample);
+    };
+    // Sound that ends before the pictures start, or starts after they end, keeps a clock of its own.
+    const qint64 length = start < 0 ? lengthOf(sound) : lengthOf(picture);
+    return length > 0 && qAbs(start) < length ? start : 0;
 }
 
 } // namespace Media

@@ -22,18 +22,21 @@ public:
     int frequency() override;
     std::optional<qint64> sampleCount() override;
     qint64 takeSamplesBeforeSeekPoint() override;
+    qint64 takeSilenceBeforeSeekPoint() override;
 
     // Called by the container's seek: at the first frame, the sound that comes before the first
-    // picture is handed out to be dropped.
+    // picture is handed out to be dropped; at a frame before the sound starts, the silence up to it.
     void seeked(int frame);
 
 private:
-    // The sample frames of this stream before the first video stream's first picture: its start
-    // time's lead, where that lead passes the encoders' priming (two frames) and the sound reaches
-    // the pictures at all (asfmux's sound ends 1000 hours before its pictures begin: two clocks).
-    qint64 samplesBeforeFirstPicture() const;
+    // Where this stream's first sample frame plays after the first video stream's first picture,
+    // below 0 where it comes before it: its start time against the picture's, where that passes
+    // the encoders' priming (two frames) and the sound and the pictures meet at all (asfmux's sound
+    // ends 1000 hours before its pictures begin: two clocks); 0 otherwise.
+    qint64 startAfterFirstPicture() const;
 
     qint64 m_samplesBeforeSeekPoint = 0;
+    qint64 m_silenceBeforeSeekPoint = 0;
 };
 
 } // namespace Media

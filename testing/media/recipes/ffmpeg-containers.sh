@@ -68,6 +68,15 @@ recipes+=(
   "sound-2s-early.flv|file|${long[*]} ${earlyTone44[*]} -c:v flv -g 12 -c:a libmp3lame"
   "sound-2s-early.wmv|file|${long[*]} ${earlyTone48[*]} -c:v wmv2 -g 12 -c:a wmav2"
 )
+# Sound that starts 0.5 s after the first picture: ffmpeg's -itsoffset on the sound (its FLV muxer
+# starts it 0.475 s in, its ASF muxer 0.457 s), and audiotestsrc's timestamp offset through flvmux.
+lateTone48=(-itsoffset 0.5 -f lavfi -i "sine=frequency=440:sample_rate=48000:duration=3" -ac 2)
+lateTone44=(-itsoffset 0.5 -f lavfi -i "sine=frequency=440:sample_rate=44100:duration=3")
+recipes+=(
+  "sound-late.flv|file|${long[*]} ${lateTone44[*]} -c:v flv -g 12 -c:a libmp3lame"
+  "sound-late.wmv|file|${long[*]} ${lateTone48[*]} -c:v wmv2 -g 12 -c:a wmav2"
+  "flvmux-sound-late.flv|gst|audiotestsrc timestamp-offset=500000000 num-buffers=50 samplesperbuffer=1764 ! audio/x-raw,channels=1,rate=44100 ! lamemp3enc ! mpegaudioparse ! queue ! m. videotestsrc num-buffers=100 ! video/x-raw,format=I420,width=64,height=48,framerate=25/1 ! x264enc key-int-max=12 ! queue ! flvmux name=m"
+)
 # Formats FFmpeg reads that the file-type list leaves out, which the reader refuses (README.md names them).
 refusedTone=(-f lavfi -i "sine=frequency=440:sample_rate=48000:duration=0.5")
 refusedPicture=(-f lavfi -i "testsrc=size=64x48:rate=25:duration=0.5")
