@@ -340,6 +340,8 @@ bool ProgramSession::startAndLogIn(const QProcessEnvironment& additions, Session
     }
     // A test machine has no sound card: sound goes to the audio library's silent output.
     environment.insert(QStringLiteral("ALSOFT_DRIVERS"), QStringLiteral("null"));
+    for (const QString& name : m_programEnvironment.keys())
+        environment.insert(name, m_programEnvironment.value(name));
     for (const QString& name : additions.keys())
         environment.insert(name, additions.value(name));
     m_program.setProcessEnvironment(environment);

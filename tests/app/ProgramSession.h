@@ -58,6 +58,9 @@ public:
     bool stopProgram();
     // The command line of the next start (none by default; scripts/run names the demo cards).
     void setProgramArguments(const QStringList& arguments) { m_arguments = arguments; }
+    // What every later start adds to the program's environment, over the session's own (a machine without
+    // a sound device: "ALSOFT_DRIVERS" naming no driver).
+    void setProgramEnvironment(const QProcessEnvironment& environment) { m_programEnvironment = environment; }
     // The command line with which scripts/run names the cluster's demo cards as devices.
     QStringList demoCardArguments() const;
     // What the next start does once the login dialog shows, before the login is typed into it.
@@ -107,6 +110,7 @@ private:
     QProcess m_program;
     QTime m_programEndedAt;
     QStringList m_arguments;
+    QProcessEnvironment m_programEnvironment;
     std::function<void()> m_atLoginDialog;
     bool m_clusterStarted = false;
     bool m_failed = false;
