@@ -521,6 +521,69 @@ private slots:
                  QStringLiteral("Studio B"));
     }
 
+    // The demo template's "Tags" are chosen from its three values: a click on the field opens its editor
+    // with its list of Interview, B-roll and Archive; the two checked are stored for the clip.
+    void choiceFieldOffersItsValues()
+    {
+        const QString clip = QStringLiteral("demo-clip-01");
+        QVERIFY(openDemoClip(clip));
+        const QRect label = customFieldLabel(QStringLiteral("Tags"));
+        QVERIFY(!label.isEmpty());
+        QVERIFY(m_program->click(QRect(label.right() + 40, label.top(), 20, label.height())));
+        Testing::AccessibleObject field;
+        QVERIFY(AppTest::waitFor(
+            [&] {
+                for (const Testing::AccessibleObject& combo :
+                     tree().findAll(m_program->program(), QStringLiteral("combo box"))) {
+                    const QRect place = tree().extents(combo);
+                    if (!place.isEmpty() && place.left() > label.right()
+                        && qAbs(place.center().y() - label.center().y()) < 12)
+                        field = combo;
+                }
+                return !field.isNull();
+            },
+            10000));
+        QVERIFY(m_program->click(tree().extents(field)));
+        const QStringList values{QStringLiteral("Interview"), QStringLiteral("B-roll"), QStringLiteral("Archive")};
+        QMap<QString, QRect> items;
+        QMap<QString, bool> checked;
+        const bool listed = AppTest::waitFor(
+            [&] {
+                items.clear();
+                // The list's items are its cells.
+                for (const Testing::AccessibleObject& list :
+                     tree().findAll(m_program->program(), QStringLiteral("list"), QStringLiteral("Tags"))) {
+                    for (int row = 0; row < tree().rowCount(list); ++row) {
+                        const Testing::AccessibleObject item = tree().cell(list, row, 0);
+                        const QRect place = tree().extents(item).intersected(tree().extents(list));
+                        if (!place.isEmpty() && values.contains(tree().name(item)))
+                            items.insert(tree().name(item), place);
+                        checked[tree().name(item)] = tree().states(item).contains(QStringLiteral("checked"));
+                    }
+                }
+                return items.size() == values.size();
+            },
+            10000);
+        m_program->screenshot(QStringLiteral("tags-list"));
+        QVERIFY2(listed, qPrintable(QStringList(items.keys()).join(QLatin1Char(','))));
+        // Interview and Archive checked, B-roll not, whichever the list opened with.
+        for (const QString& value : values) {
+            if (checked.value(value) != (value != QLatin1String("B-roll")))
+                QVERIFY(m_program->click(items.value(value)));
+        }
+        QVERIFY(m_program->keys({QStringLiteral("Escape")}));
+        QVariant stored;
+        const bool kept = AppTest::waitFor(
+            [&] {
+                stored = storedCustomValue(clip, QStringLiteral("field_5"));
+                const QString text = stored.toString();
+                return text.contains(QLatin1String("Interview")) && text.contains(QLatin1String("Archive"))
+                    && !text.contains(QLatin1String("B-roll"));
+            },
+            20000);
+        QVERIFY2(kept, qPrintable(stored.toString()));
+    }
+
     // demo-clip-02 deleted whole from the browser's menu (Delete... then All, then Delete): its online
     // file goes to the cluster's trash, its rows leave the database, the metadata service no longer
     // has it and the browser no longer shows it; no failure is shown.
