@@ -645,13 +645,21 @@ private slots:
     }
 
     // A mark made with M becomes a log entry with an out point on F10; Ctrl+Z takes back the out point
-    // alone (the entry stays, a mark again, at the service too), the next Ctrl+Z the mark itself.
+    // alone (the entry stays, a mark again, at the service too), the next Ctrl+Z the mark itself, and the
+    // player's In and Out are the clip's again.
     void undoTakesBackOneStep()
     {
         QVERIFY(openDemoClip(QStringLiteral("demo-clip-01")));
         // The logging pane in place of the browser.
         QVERIFY(m_program->keys({QStringLiteral("F8")}));
         QTest::qWait(1000);
+        const Testing::AccessibleObject strip = m_program->waitForTimeStrip();
+        QVERIFY(!strip.isNull());
+        const auto stripInOut = [&]() -> QString {
+            return m_program->stripTime(strip, QStringLiteral("In")) + QLatin1Char(' ')
+                + m_program->stripTime(strip, QStringLiteral("Out"));
+        };
+        const QString clipInOut = stripInOut();
         const QMap<int, QJsonObject> before = storedLogEntries();
         QVERIFY(m_program->keys({QStringLiteral("Home"), QStringLiteral("m")}));
         int id = -1;
@@ -673,6 +681,8 @@ private slots:
         QCOMPARE(settledText(storedOut, QStringLiteral("10:00:00:12")), QStringLiteral("10:00:00:12"));
         QVERIFY(AppTest::waitFor(
             [&] { return listedOut(QStringLiteral("10:00:00:00")) == QLatin1String("10:00:00:12"); }, 20000));
+        QCOMPARE(settledText(stripInOut, QStringLiteral("10:00:00:00 10:00:00:12")),
+                 QStringLiteral("10:00:00:00 10:00:00:12"));
 
         QVERIFY(m_program->keys({QStringLiteral("ctrl+z")}));
         QCOMPARE(settledText(storedOut, QString()), QString());
@@ -683,6 +693,7 @@ private slots:
         QVERIFY(m_program->keys({QStringLiteral("ctrl+z")}));
         QVERIFY(AppTest::waitFor([&] { return !storedLogEntries().contains(id); }, 30000));
         QVERIFY(AppTest::waitFor([&] { return listedOut(QStringLiteral("10:00:00:00")).isNull(); }, 20000));
+        QCOMPARE(settledText(stripInOut, clipInOut), clipInOut);
         // Back to the browser for the next step.
         QVERIFY(m_program->keys({QStringLiteral("F6")}));
     }

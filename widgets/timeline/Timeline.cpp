@@ -231,6 +231,7 @@ void Timeline::TimelinePrivate::showLogEntry(const Logging::LogListEntry& shown)
         preview->setInTime(shown.inTime(-1));
     }
     if (!shown.inTime(-1).isNull() && !shown.outTime(-1).isNull()) {
+        shownLogId = shown.id();
         emit q->inChanged(shown.inTime(-1));
         emit q->outChanged(shown.outTime(-1));
     }
@@ -459,6 +460,7 @@ void Timeline::TimelinePrivate::onLogChanged(int id)
     timeline->updateMark(id, changed.inTime(-1), changed.outTime(-1), changed.thumbnail(-1), changed.comment(-1),
                          changed.color(-1));
     if (id == selected.id() && !selected.inTime(-1).isNull() && !selected.outTime(-1).isNull()) {
+        shownLogId = id;
         emit q->inChanged(selected.inTime(-1));
         emit q->outChanged(selected.outTime(-1));
     }
@@ -500,8 +502,20 @@ void Timeline::TimelinePrivate::onMarkerAdded(int id)
 
 void Timeline::TimelinePrivate::onLogRemoved(int id)
 {
-    if (logList)
-        timeline->removeMark(id);
+    if (!logList)
+        return;
+    timeline->removeMark(id);
+    if (id != shownLogId)
+        return;
+    // An entry taken away (deleted, or its adding undone) leaves the player showing the item's own in
+    // and out again, not times that no longer exist.
+    shownLogId = -1;
+    if (preview) {
+        preview->setOutTime(Media::Timecode());
+        preview->setInTime(Media::Timecode());
+    }
+    emit q->trimInChanged(timeline->trimIn());
+    emit q->trimOutChanged(timeline->trimOut());
 }
 
 void Timeline::TimelinePrivate::onMarkerRemoved(int id)
