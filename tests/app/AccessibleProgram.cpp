@@ -231,6 +231,25 @@ QImage AccessibleProgram::screenshot(const QString& name) const
     return QImage(path);
 }
 
+bool AccessibleProgram::drag(const QPoint& from, const QPoint& to) const
+{
+    const auto move = [&](const QPoint& at) {
+        return m_session.xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(at.x()),
+                                  QString::number(at.y())})
+            == 0;
+    };
+    if (!move(from) || m_session.xdotool({QStringLiteral("mousedown"), QStringLiteral("1")}) != 0)
+        return false;
+    for (int step = 1; step <= 10; ++step) {
+        QTest::qWait(60);
+        move(from + (to - from) * step / 10);
+    }
+    QTest::qWait(300);
+    move(to);
+    QTest::qWait(300);
+    return m_session.xdotool({QStringLiteral("mouseup"), QStringLiteral("1")}) == 0;
+}
+
 bool AccessibleProgram::click(const QRect& place, int times, int button) const
 {
     if (place.isEmpty())

@@ -3,6 +3,7 @@
 #include "ProgramSession.h"
 #include "testing/a11y/AccessibleTree.h"
 
+#include <QtCore/QPoint>
 #include <QtCore/QProcess>
 #include <QtCore/QProcessEnvironment>
 #include <QtCore/QRect>
@@ -49,6 +50,9 @@ public:
     QImage screenshot(const QString& name) const;
     // Clicks the middle of the place with the mouse button (1 the left, 3 the right).
     bool click(const QRect& place, int times = 1, int button = 1) const;
+    // Presses the left button at one place, moves to the other in steps and lets go there, as a user drags
+    // a dock's edge or a row.
+    bool drag(const QPoint& from, const QPoint& to) const;
     bool keys(const QStringList& names) const;
     // Types the text into the focused widget.
     bool type(const QString& text) const;

@@ -75,20 +75,6 @@ private:
         return texts.join(QLatin1Char(' '));
     }
 
-    // Drags with the left button from one point to another, as a user drags a dock's edge.
-    bool drag(const QPoint& from, const QPoint& to) const
-    {
-        const auto at = [](const QPoint& point) {
-            return QStringList{QString::number(point.x()), QString::number(point.y())};
-        };
-        const QPoint middle = (from + to) / 2;
-        return m_session->xdotool(QStringList{QStringLiteral("mousemove")} + at(from)) == 0
-            && (QTest::qWait(300), m_session->xdotool({QStringLiteral("mousedown"), QStringLiteral("1")}) == 0)
-            && (QTest::qWait(300), m_session->xdotool(QStringList{QStringLiteral("mousemove")} + at(middle)) == 0)
-            && (QTest::qWait(300), m_session->xdotool(QStringList{QStringLiteral("mousemove")} + at(to)) == 0)
-            && (QTest::qWait(300), m_session->xdotool({QStringLiteral("mouseup"), QStringLiteral("1")}) == 0);
-    }
-
 private slots:
     void initTestCase()
     {
@@ -116,10 +102,10 @@ private slots:
         const QRect details = dockPlace(trayDock);
         QVERIFY(!browser.isEmpty() && !details.isEmpty());
         // Each edge lies in the gap between its dock and the player.
-        QVERIFY(drag(QPoint(browser.right() + 3, browser.center().y()),
-                     QPoint(browser.right() + 3 + 150, browser.center().y())));
-        QVERIFY(drag(QPoint(details.center().x(), details.top() - 3),
-                     QPoint(details.center().x(), details.top() - 3 - 150)));
+        QVERIFY(m_program->drag(QPoint(browser.right() + 3, browser.center().y()),
+                                QPoint(browser.right() + 3 + 150, browser.center().y())));
+        QVERIFY(m_program->drag(QPoint(details.center().x(), details.top() - 3),
+                                QPoint(details.center().x(), details.top() - 3 - 150)));
         const QList<QRect> given{settledDock(browserDock, QString()), dockPlace(trayDock)};
         m_program->screenshot(QStringLiteral("browser-and-tray-given"));
         QVERIFY2(given[0].width() >= browser.width() + 100 && given[1].height() >= details.height() + 100,
@@ -137,7 +123,8 @@ private slots:
     {
         const QRect side = settledDock(sideDock, QStringLiteral("F8"));
         QVERIFY(!side.isEmpty());
-        QVERIFY(drag(QPoint(side.left() - 3, side.center().y()), QPoint(side.left() - 3 - 150, side.center().y())));
+        QVERIFY(m_program->drag(QPoint(side.left() - 3, side.center().y()),
+                                QPoint(side.left() - 3 - 150, side.center().y())));
         const QRect given = settledDock(sideDock, QString());
         m_program->screenshot(QStringLiteral("side-panel-given"));
         QVERIFY2(given.width() >= side.width() + 100,

@@ -422,28 +422,8 @@ private:
         const QRect dock = tree().extents(docks.constFirst());
         if (dock.height() > 250)
             return;
-        dragBetween(QPoint(dock.center().x(), dock.top() - 2), QPoint(dock.center().x(), dock.top() - 250));
+        m_program->drag(QPoint(dock.center().x(), dock.top() - 2), QPoint(dock.center().x(), dock.top() - 250));
         QTest::qWait(500);
-    }
-
-    // Presses the left button at one place, moves to the other in steps and lets go there.
-    bool dragBetween(const QPoint& from, const QPoint& to) const
-    {
-        const auto move = [&](const QPoint& at) {
-            return m_session->xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(at.x()),
-                                       QString::number(at.y())})
-                == 0;
-        };
-        if (!move(from) || m_session->xdotool({QStringLiteral("mousedown"), QStringLiteral("1")}) != 0)
-            return false;
-        for (int step = 1; step <= 10; ++step) {
-            QTest::qWait(60);
-            move(from + (to - from) * step / 10);
-        }
-        QTest::qWait(300);
-        move(to);
-        QTest::qWait(300);
-        return m_session->xdotool({QStringLiteral("mouseup"), QStringLiteral("1")}) == 0;
     }
 
     int linesMatching(const QStringList& lines, const QString& text) const
@@ -806,7 +786,7 @@ private slots:
         const QRect first = tree().extents(tree().cell(table, 0, 2)).intersected(tree().extents(table));
         QVERIFY2(!last.isEmpty() && !first.isEmpty(), qPrintable(m_program->describe(m_program->program())));
         m_program->screenshot(QStringLiteral("sequence-before-drag"));
-        QVERIFY(dragBetween(last.center(), QPoint(first.center().x(), first.top() + 1)));
+        QVERIFY(m_program->drag(last.center(), QPoint(first.center().x(), first.top() + 1)));
         const QStringList moved{names.at(0), names.at(2), names.at(1)};
         QVERIFY(AppTest::waitFor(
             [&] {
