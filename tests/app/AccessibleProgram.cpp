@@ -233,6 +233,11 @@ QImage AccessibleProgram::screenshot(const QString& name) const
 
 bool AccessibleProgram::drag(const QPoint& from, const QPoint& to) const
 {
+    return drag(from, to, std::function<bool()>());
+}
+
+bool AccessibleProgram::drag(const QPoint& from, const QPoint& to, const std::function<bool()>& whileHeld) const
+{
     const auto move = [&](const QPoint& at) {
         return m_session.xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(at.x()),
                                   QString::number(at.y())})
@@ -247,7 +252,17 @@ bool AccessibleProgram::drag(const QPoint& from, const QPoint& to) const
     QTest::qWait(300);
     move(to);
     QTest::qWait(300);
-    return m_session.xdotool({QStringLiteral("mouseup"), QStringLiteral("1")}) == 0;
+    bool held = true;
+    if (whileHeld) {
+        int nudge = 0;
+        held = waitFor(
+            [&] {
+                move(to + QPoint(++nudge % 2, 0));
+                return whileHeld();
+            },
+            10000);
+    }
+    return m_session.xdotool({QStringLiteral("mouseup"), QStringLiteral("1")}) == 0 && held;
 }
 
 bool AccessibleProgram::click(const QRect& place, int times, int button) const

@@ -53,6 +53,9 @@ public:
     // Presses the left button at one place, moves to the other in steps and lets go there, as a user drags
     // a dock's edge or a row.
     bool drag(const QPoint& from, const QPoint& to) const;
+    // The same drag, held at its end (the pointer nudged, as a hand rests) until the condition holds or
+    // ten seconds passed, then let go; false when the condition did not come to hold.
+    bool drag(const QPoint& from, const QPoint& to, const std::function<bool()>& whileHeld) const;
     bool keys(const QStringList& names) const;
     // Types the text into the focused widget.
     bool type(const QString& text) const;
