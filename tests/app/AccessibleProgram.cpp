@@ -265,6 +265,19 @@ bool AccessibleProgram::drag(const QPoint& from, const QPoint& to, const std::fu
     return m_session.xdotool({QStringLiteral("mouseup"), QStringLiteral("1")}) == 0 && held;
 }
 
+void AccessibleProgram::growTray() const
+{
+    const QList<Testing::AccessibleObject> docks
+        = m_tree->findAll(m_program, QStringLiteral("frame"), QStringLiteral("Asset Details"));
+    if (docks.isEmpty())
+        return;
+    const QRect dock = m_tree->extents(docks.constFirst());
+    if (dock.height() > 250)
+        return;
+    drag(QPoint(dock.center().x(), dock.top() - 2), QPoint(dock.center().x(), dock.top() - 250));
+    QTest::qWait(500);
+}
+
 bool AccessibleProgram::click(const QRect& place, int times, int button) const
 {
     if (place.isEmpty())

@@ -136,6 +136,9 @@ public:
     // Opens the demo project's stored sequence of the name from the Projects page ("Edits" opened, the
     // sequence chosen, Return); false when a step found nothing to work.
     bool openDemoSequence(const QString& name) const;
+    // Makes the dock of the tray ("Asset Details") taller by its edge, so that a few rows of its tables show;
+    // nothing when it is tall already.
+    void growTray() const;
     // The showing time strip of the player, whose name says its times ("In 10:00:00:00, Duration ...,
     // Out ..., Current ..."); null when none shows within the time.
     Testing::AccessibleObject waitForTimeStrip(int timeoutMs = 20000) const;

@@ -314,26 +314,6 @@ private:
         return text;
     }
 
-    // Where the stand-in files service serves ("http://127.0.0.1:port"), as the program's settings name it.
-    QString filesHost() const
-    {
-        const QSettings settings(m_session->filePath(QStringLiteral("cluster/config/Corvanel/Rizive.ini")),
-                                 QSettings::IniFormat);
-        return settings.value(QStringLiteral("files_http-host")).toString();
-    }
-
-    // The picture at the address, as a browser fetches it; null when there is none.
-    QImage fetchedPicture(const QString& url) const
-    {
-        const QString path = m_session->filePath(QStringLiteral("fetched.png"));
-        QFile::remove(path);
-        if (AppTest::runTool(QStringLiteral("curl"), {QStringLiteral("-sf"), QStringLiteral("-o"), path, url},
-                             m_session->environment(), nullptr, 10000)
-            != 0)
-            return QImage();
-        return QImage(path);
-    }
-
     // The mean of the pixels' grey in the place of the picture, 0 to 255.
     static int brightness(const QImage& picture, const QRect& place)
     {
@@ -411,20 +391,6 @@ private:
     }
 
     QMap<int, QJsonObject> storedMarkers() const { return storedRecords(QStringLiteral("/sequence_markers"), 10); }
-
-    // The dock of the tray made taller by its edge, so that a few rows of its tables show.
-    void growTray()
-    {
-        const QList<Testing::AccessibleObject> docks
-            = tree().findAll(m_program->program(), QStringLiteral("frame"), QStringLiteral("Asset Details"));
-        if (docks.isEmpty())
-            return;
-        const QRect dock = tree().extents(docks.constFirst());
-        if (dock.height() > 250)
-            return;
-        m_program->drag(QPoint(dock.center().x(), dock.top() - 2), QPoint(dock.center().x(), dock.top() - 250));
-        QTest::qWait(500);
-    }
 
     int linesMatching(const QStringList& lines, const QString& text) const
     {
@@ -698,8 +664,9 @@ private slots:
                 return !name.isEmpty() && name != QLatin1String("_pending_");
             },
             30000));
-        const QString url = filesHost() + QLatin1Char('/') + ResourceLocation::filePath(ResourceLocation::Images, name);
-        const QImage picture = fetchedPicture(url);
+        const QString url
+            = m_session->filesHost() + QLatin1Char('/') + ResourceLocation::filePath(ResourceLocation::Images, name);
+        const QImage picture = m_session->fetchedPicture(url);
         QVERIFY2(!picture.isNull(), qPrintable(url));
         QVERIFY2(brightness(picture, picture.rect()) > 40, qPrintable(url));
 
@@ -750,7 +717,7 @@ private slots:
                 10000));
             m_program->screenshot(QStringLiteral("export-") + format.toLower());
             for (const QString& each : qAsConst(links))
-                QVERIFY2(!fetchedPicture(each).isNull(), qPrintable(format + QLatin1Char(' ') + each));
+                QVERIFY2(!m_session->fetchedPicture(each).isNull(), qPrintable(format + QLatin1Char(' ') + each));
             QVERIFY(links.contains(url));
         }
         const QList<Testing::AccessibleObject> cancel
@@ -771,7 +738,7 @@ private slots:
         QCOMPARE(tree().rowCount(table), 3);
         const QStringList names{entryName(table, 0), entryName(table, 1), entryName(table, 2)};
         QCOMPARE(storedEntryNames(name), names);
-        growTray();
+        m_program->growTray();
         // The padlock of its row in the project tree.
         const QRect row = m_program->waitForRow(name);
         QVERIFY(!row.isEmpty());

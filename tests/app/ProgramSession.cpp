@@ -249,6 +249,23 @@ QStringList ProgramSession::interchangeFiles() const
     return found;
 }
 
+QString ProgramSession::filesHost() const
+{
+    const QSettings settings(filePath(QStringLiteral("cluster/config/Corvanel/Rizive.ini")), QSettings::IniFormat);
+    return settings.value(QStringLiteral("files_http-host")).toString();
+}
+
+QImage ProgramSession::fetchedPicture(const QString& url) const
+{
+    const QString path = filePath(QStringLiteral("fetched.png"));
+    QFile::remove(path);
+    if (runTool(QStringLiteral("curl"), {QStringLiteral("-sf"), QStringLiteral("-o"), path, url}, m_environment,
+                nullptr, 10000)
+        != 0)
+        return QImage();
+    return QImage(path);
+}
+
 QJsonDocument ProgramSession::storedJson(const QString& path) const
 {
     QString body;

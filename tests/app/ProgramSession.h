@@ -88,6 +88,10 @@ public:
     // The stand-in metadata service's objects at "<collection>/<id>" for the ids 1 to lastId, by id
     // ("/log_entries"): the demo's records have the first ids and the store counts on from them.
     QMap<int, QJsonObject> storedObjects(const QString& collection, int lastId) const;
+    // Where the stand-in files service serves ("http://127.0.0.1:port"), as the program's settings name it.
+    QString filesHost() const;
+    // The picture at the address, as a browser fetches it; null when there is none.
+    QImage fetchedPicture(const QString& url) const;
     // The database of the session's cluster, as start-cluster's peers/env names it; invalid before the
     // cluster started.
     Testing::PeerAddress clusterDatabase() const;

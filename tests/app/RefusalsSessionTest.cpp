@@ -41,20 +41,6 @@ private:
         return QStringList();
     }
 
-    // The dock of the tray made taller by its edge, so that the rows of its table show.
-    void growTray()
-    {
-        const QList<Testing::AccessibleObject> docks
-            = tree().findAll(m_program->program(), QStringLiteral("frame"), QStringLiteral("Asset Details"));
-        if (docks.isEmpty())
-            return;
-        const QRect dock = tree().extents(docks.constFirst());
-        if (dock.height() > 250)
-            return;
-        m_program->drag(QPoint(dock.center().x(), dock.top() - 2), QPoint(dock.center().x(), dock.top() - 250));
-        QTest::qWait(500);
-    }
-
 private slots:
     void initTestCase()
     {
@@ -70,7 +56,7 @@ private slots:
         QVERIFY(m_program->openDemoSequence(name));
         const QStringList columns{QStringLiteral("No."), QStringLiteral("Thumb"), QStringLiteral("Name"),
                                   QStringLiteral("In"), QStringLiteral("Out")};
-        growTray();
+        m_program->growTray();
         const Testing::AccessibleObject table = m_program->waitForTable(columns);
         QVERIFY(!table.isNull());
         QCOMPARE(tree().rowCount(table), 3);
