@@ -20,6 +20,8 @@
 #include "services/scan/AssetScanData.h"
 #include "services/scan/ScanJSONClient.h"
 
+#include <QtCore/QCoreApplication>
+#include <QtCore/QLocale>
 #include <QtCore/QMap>
 #include <QtCore/QSet>
 #include <QtGui/QClipboard>
@@ -72,12 +74,12 @@ private:
 
 AssetMenuItem menuItem(const char* text, const char* slot)
 {
-    return AssetMenuItem{QString::fromLatin1(text), QByteArray(slot), {}};
+    return AssetMenuItem{QString::fromLatin1(text), QByteArray(slot), {}, {}};
 }
 
 AssetMenuItem subMenu(const char* text, QList<AssetMenuItem> items)
 {
-    return AssetMenuItem{QString::fromLatin1(text), QByteArray(), std::move(items)};
+    return AssetMenuItem{QString::fromLatin1(text), QByteArray(), std::move(items), {}};
 }
 
 Search::Description searchOf(const QList<Search::Filter>& filters)
@@ -98,29 +100,46 @@ QTime timeOfDay(const Media::Timecode& timecode)
     return QTime(timecode.hours(), timecode.minutes(), timecode.seconds());
 }
 
-bool mayDeleteEntry(const AssetEntry& entry, Quarn::Features rights, const QString& userName, const QDateTime& now)
+// Why the user may not delete the entry; empty when they may. Without any delete right the entry is
+// refused with an empty reason too: the menu then offers no deletion at all.
+QString deletionRefusal(AssetEntry entry, Quarn::Features rights, const QString& userName, const QDateTime& now)
 {
     if (!(rights & (Quarn::FeatureDeleteOwnFiles | Quarn::FeatureDeleteAllFiles)) || !entry.isValid())
-        return false;
-    bool otherUser = false;
-    bool locked = false;
+        return QString();
+    QString otherUser;
+    QDateTime lockedUntil;
     for (const Quarn::LocationData& location : entry.locations()) {
-        if (!location.userName().isEmpty() && location.userName() != userName)
-            otherUser = true;
+        if (!location.userName().isEmpty() && location.userName() != userName && otherUser.isEmpty())
+            otherUser = location.userName();
         const QDateTime until = location.lockedUntil();
         if (!until.isValid())
             continue;
         if (until > now) {
             qCDebug(Browser::lcAssetView) << " - locked until:" << until.toString() << ". skipping";
-            locked = true;
+            if (!lockedUntil.isValid() || until > lockedUntil)
+                lockedUntil = until;
         } else {
             qCDebug(Browser::lcAssetView)
                 << " - file is archived and its lock expired on" << until.toString() << ". deleting";
         }
     }
-    if (locked)
-        return false;
-    return !otherUser || rights.testFlag(Quarn::FeatureDeleteAllFiles);
+    const QString name = entry.name();
+    if (lockedUntil.isValid())
+        return QCoreApplication::translate(menuTranslationContext,
+                                           "%1 is locked until %2: it cannot be deleted before then.")
+            .arg(name, QLocale().toString(lockedUntil.toLocalTime(), QLocale::ShortFormat));
+    if (!otherUser.isEmpty() && !rights.testFlag(Quarn::FeatureDeleteAllFiles))
+        return QCoreApplication::translate(menuTranslationContext,
+                                           "%1 belongs to the user \"%2\": deleting another user's files needs the "
+                                           "right \"delete_all_files\", which your user does not have.")
+            .arg(name, otherUser);
+    return QString();
+}
+
+bool mayDeleteEntry(const AssetEntry& entry, Quarn::Features rights, const QString& userName, const QDateTime& now)
+{
+    return (rights & (Quarn::FeatureDeleteOwnFiles | Quarn::FeatureDeleteAllFiles)) && entry.isValid()
+        && deletionRefusal(entry, rights, userName, now).isEmpty();
 }
 
 } // namespace
@@ -200,13 +219,23 @@ QList<AssetMenuItem> assetViewMenu(AssetMenuContext context)
         menu.append(subMenu("Metadata Export...", exports));
         if (has(Quarn::FeatureMetaDataWrites))
             menu.append(menuItem("Metadata Update...", "onUpdateMetaData"));
-        if (mayDeleteEntries(entries, context.rights, context.userName, context.now))
-            menu.append(subMenu("Delete...",
-                                {menuItem("All", "onDeleteAssets"), menuItem("Online Clips", "onDeleteAssetsFiles"),
-                                 menuItem("Backup Clips", "onDeleteAssetsBackups"),
-                                 menuItem("Quarn Proxy Clips", "onDeleteAssetsProxy"),
-                                 menuItem("Quarn Metadata", "onDeleteAssetsMetaData"),
-                                 menuItem("Advanced...", "onDeleteTypeView")}));
+        AssetMenuItem deletion = subMenu(
+            "Delete...",
+            {menuItem("All", "onDeleteAssets"), menuItem("Online Clips", "onDeleteAssetsFiles"),
+             menuItem("Backup Clips", "onDeleteAssetsBackups"), menuItem("Quarn Proxy Clips", "onDeleteAssetsProxy"),
+             menuItem("Quarn Metadata", "onDeleteAssetsMetaData"), menuItem("Advanced...", "onDeleteTypeView")});
+        if (mayDeleteEntries(entries, context.rights, context.userName, context.now)) {
+            menu.append(deletion);
+        } else {
+            // A refusal the user can understand is shown greyed with its reason, not left out unsaid.
+            for (const AssetEntry& entry : qAsConst(entries)) {
+                deletion.refusal = deletionRefusal(entry, context.rights, context.userName, context.now);
+                if (!deletion.refusal.isEmpty()) {
+                    menu.append(deletion);
+                    break;
+                }
+            }
+        }
     }
     if (has(Quarn::FeatureUpdateAllMetaData)) {
         bool clipsOfOneRate = true;
@@ -229,8 +258,8 @@ QList<AssetMenuItem> assetViewMenu(AssetMenuContext context)
     if (!context.automationTemplates.isEmpty()) {
         QList<AssetMenuItem> templates;
         for (const QString& name : qAsConst(context.automationTemplates))
-            templates.append(AssetMenuItem{name, QByteArray("onActivateAutomationTemplate"), {}});
-        menu.append(AssetMenuItem{QStringLiteral("Automation..."), QByteArray(), templates});
+            templates.append(AssetMenuItem{name, QByteArray("onActivateAutomationTemplate"), {}, {}});
+        menu.append(AssetMenuItem{QStringLiteral("Automation..."), QByteArray(), templates, {}});
     }
     if (entries.size() > 1)
         menu.append(menuItem("Open Captures...", "onOpenInterleavedViewOfCaptures"));
@@ -290,7 +319,13 @@ void AssetViewActions::onCustomContextMenuRequested(const QPoint& pt)
         for (const AssetMenuItem& item : list) {
             const QString text = QCoreApplication::translate(menuTranslationContext, item.text.toUtf8().constData());
             if (!item.items.isEmpty() || item.slot.isEmpty()) {
-                fill(target->addMenu(text), item.items);
+                QMenu* sub = target->addMenu(text);
+                if (!item.refusal.isEmpty()) {
+                    sub->menuAction()->setEnabled(false);
+                    sub->menuAction()->setToolTip(item.refusal);
+                    target->setToolTipsVisible(true);
+                }
+                fill(sub, item.items);
                 continue;
             }
             // Template names are the system's own and are not translated.

@@ -33,12 +33,14 @@ bool mayDeleteEntries(const QList<AssetEntry>& entries, Quarn::Features rights, 
 // The entries without sequences, each clip once.
 QList<AssetEntry> entriesForDeletion(const QList<AssetEntry>& entries);
 
-// One entry of the menu: an item runs the named slot of AssetViewActions; a submenu has items.
+// One entry of the menu: an item runs the named slot of AssetViewActions; a submenu has items. An entry
+// with a refusal is shown greyed, the refusal (why, in words) its tool tip.
 struct AssetMenuItem
 {
     QString text;
     QByteArray slot;
     QList<AssetMenuItem> items;
+    QString refusal;
 };
 
 // The context menu of the selection, top to bottom, as untranslated texts; empty without a selection.

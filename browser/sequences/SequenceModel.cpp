@@ -174,6 +174,21 @@ bool SequenceModel::isReadOnly() const
     return d->sequence && d->sequence->isReadOnly();
 }
 
+void SequenceModel::explainReadOnly()
+{
+    if (!isReadOnly())
+        return;
+    // Ownership 1: another user holds the lock; 0: no one does, and taking it makes the sequence editable.
+    const int ownership = d->sequence->ownership();
+    const QString owner = d->sequence->owner();
+    if (ownership == 1 && !owner.isEmpty())
+        emit error(tr("Sequence is Read Only. %1 holds its lock: ask them to release it.").arg(owner));
+    else if (ownership == 0)
+        emit error(tr("Sequence is Read Only. Lock the sequence to change it."));
+    else
+        emit error(tr("Sequence is Read Only"));
+}
+
 // Rows have no children: a table that answered for any parent would look like an endless tree.
 int SequenceModel::rowCount(const QModelIndex& parent) const
 {

@@ -41,6 +41,9 @@ public:
     Quarn::SequencePtr sequence() const;
     // There is a sequence and it is read-only.
     bool isReadOnly() const;
+    // Says through `error` why the read-only sequence takes no change: what the user can do about it, or
+    // who holds its lock. Nothing when it is not read-only.
+    void explainReadOnly();
     // The entries of the rows of the column-0 indexes as an entry list with every key -1, so that a
     // paste always adds copies; null when no index lies in column 0. Owned by the caller.
     QMimeData* clipboardMimeData(const QModelIndexList& indexes) const;

@@ -12,6 +12,7 @@
 #include "browser/markers/view/MarkersPanel.h"
 #include "browser/shell/MediaDozorod.h"
 #include "browser/shell/MediaPlayout.h"
+#include "browser/shell/NoticeBox.h"
 #include "browser/shell/RefusedDocumentNotice.h"
 #include "browser/shell/RefusedSaveNotice.h"
 #include "browser/shell/SidePanel.h"
@@ -24,6 +25,7 @@
 #include "logentries/undo/QuarnSignals.h"
 #include "media/format/AspectRatio.h"
 #include "playback/PreviewInterface.h"
+#include "playback/audio/SoundOutputNotice.h"
 #include "playback/shortcuts/ShortCuts.h"
 #include "rpc/ingestserver/IngestServers.h"
 #include "rpc/session/AdminSession.h"
@@ -65,6 +67,9 @@ const Key trayVisibleSuffixKey = registerSettingsKey("/tray-visible");
 const Key aspectRatioKey = registerSettingsKey("playback/display-aspect-ratio");
 const Key modeKey = registerSettingsKey("mode");
 const Key unlockSequencesKey = registerSettingsKey("unlock-sequences-on-logout");
+
+// How long after its last resize the window counts as settled after its first show.
+constexpr int layoutSettleMs = 1500;
 
 Key layoutKey()
 {
@@ -168,6 +173,14 @@ Dozorod::DozorodPrivate::DozorodPrivate(Dozorod* owner)
     new RefusedSaveNotice(window);
     // So are the interchange documents a drag could not be given.
     new RefusedDocumentNotice(window);
+    // A machine without a sound device plays silently: said once, at the first sound it cannot play.
+    auto* noSound = new NoticeBox(window, tr("No sound output"),
+                                  tr("Connect or turn on a sound device, then start the program again to hear "
+                                     "the sound."));
+    connect(SoundOutputNotice::instance(), &SoundOutputNotice::missing, noSound, [noSound] {
+        noSound->add(tr("No sound device could be opened on this computer: clips play without sound, their "
+                        "pictures and positions on the computer's clock."));
+    });
 
     registerActions();
     wireActions();
@@ -525,7 +538,6 @@ void Dozorod::DozorodPrivate::restoreFirstShow()
     Settings* settings = Settings::instance();
     defaultLayout = window->saveState(0);
     const QByteArray layout = settings->value(DozorodState::layoutKey(), QByteArray()).toByteArray();
-    window->restoreState(layout.isEmpty() ? defaultLayout : layout, 0);
     // Without a stored geometry the window as built is a few hundred pixels wide: it takes its screen's
     // free area instead, which is what it returns to on leaving full screen and what a desktop that
     // ignores the full-screen request (an X server without window manager) shows.
@@ -534,6 +546,23 @@ void Dozorod::DozorodPrivate::restoreFirstShow()
             window->setGeometry(screen->availableGeometry());
     } else {
         DozorodState::fitToScreen(window);
+    }
+    // The docks keep their sizes only when the window already has its own: restored into the window as
+    // built, a few hundred pixels wide, each shrinks to its least size, and a window that grows later
+    // gives what it gains to the player.
+    window->restoreState(layout.isEmpty() ? defaultLayout : layout, 0);
+    if (!layout.isEmpty()) {
+        settlingLayout = layout;
+        // Taken again once the first show's layout requests ran, whatever the size.
+        settlingSize = QSize();
+        if (!layoutSettle) {
+            layoutSettle = new QTimer(this);
+            layoutSettle->setSingleShot(true);
+            layoutSettle->setInterval(layoutSettleMs);
+            connect(layoutSettle, &QTimer::timeout, this, [this] { settlingLayout.clear(); });
+        }
+        layoutSettle->start();
+        QTimer::singleShot(0, this, [this] { restoreSettlingLayout(); });
     }
     if (QAction* lock = ShortCuts::instance()->action(QStringLiteral("misc/lock_dockable_windows")))
         lock->setChecked(settings->value(DozorodState::lockedKey(), true).toBool());
@@ -547,6 +576,17 @@ void Dozorod::DozorodPrivate::restoreFirstShow()
         tray->setVisible(trayVisible);
     onLockDockableWindows();
     refreshTemplatesUI();
+}
+
+void Dozorod::DozorodPrivate::restoreSettlingLayout()
+{
+    // Once for each size the window takes: a layout that itself resized the window ends there.
+    if (settlingLayout.isEmpty() || window->size() == settlingSize)
+        return;
+    settlingSize = window->size();
+    qCDebug(Browser::lcMainWindow) << "Dozorod::restoreSettlingLayout at" << settlingSize;
+    window->restoreState(settlingLayout, 0);
+    layoutSettle->start();
 }
 
 void Dozorod::DozorodPrivate::saveState()

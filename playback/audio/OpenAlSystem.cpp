@@ -3,6 +3,7 @@
 #include "playback/PlaybackLogging.h"
 #include "playback/audio/NullAudioPlayer.h"
 #include "playback/audio/OpenAlPlayer.h"
+#include "playback/audio/SoundOutputNotice.h"
 
 #include <AL/alc.h>
 #include <memory>
@@ -42,8 +43,11 @@ AudioPlayer* OpenAlSystem::createPlayer(const Media::AudioSpec& spec)
         auto player = std::make_unique<OpenAlPlayer>(spec);
         if (player->init())
             return player.release();
+    } else {
+        SoundOutputNotice::instance()->reportMissing();
     }
-    auto* fallback = new NullAudioPlayer;
+    // Silent, but on the system clock: a sound-only clip's position moves as with sound.
+    auto* fallback = new NullAudioPlayer(spec);
     fallback->init();
     return fallback;
 }

@@ -6,7 +6,8 @@
 
 // The audio system over the default OpenAL device. Made once by start-up on the main thread; its
 // context is current for the whole process, so player threads use it without making it current.
-// Without a device every player it makes is a NullAudioPlayer: playback runs silently.
+// Without a device every player it makes is a NullAudioPlayer: playback runs silently on the system
+// clock, and the first player made says so through SoundOutputNotice.
 class OpenAlSystem : public AudioSystem
 {
 public:

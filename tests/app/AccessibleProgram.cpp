@@ -231,6 +231,53 @@ QImage AccessibleProgram::screenshot(const QString& name) const
     return QImage(path);
 }
 
+bool AccessibleProgram::drag(const QPoint& from, const QPoint& to) const
+{
+    return drag(from, to, std::function<bool()>());
+}
+
+bool AccessibleProgram::drag(const QPoint& from, const QPoint& to, const std::function<bool()>& whileHeld) const
+{
+    const auto move = [&](const QPoint& at) {
+        return m_session.xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(at.x()),
+                                  QString::number(at.y())})
+            == 0;
+    };
+    if (!move(from) || m_session.xdotool({QStringLiteral("mousedown"), QStringLiteral("1")}) != 0)
+        return false;
+    for (int step = 1; step <= 10; ++step) {
+        QTest::qWait(60);
+        move(from + (to - from) * step / 10);
+    }
+    QTest::qWait(300);
+    move(to);
+    QTest::qWait(300);
+    bool held = true;
+    if (whileHeld) {
+        int nudge = 0;
+        held = waitFor(
+            [&] {
+                move(to + QPoint(++nudge % 2, 0));
+                return whileHeld();
+            },
+            10000);
+    }
+    return m_session.xdotool({QStringLiteral("mouseup"), QStringLiteral("1")}) == 0 && held;
+}
+
+void AccessibleProgram::growTray() const
+{
+    const QList<Testing::AccessibleObject> docks
+        = m_tree->findAll(m_program, QStringLiteral("frame"), QStringLiteral("Asset Details"));
+    if (docks.isEmpty())
+        return;
+    const QRect dock = m_tree->extents(docks.constFirst());
+    if (dock.height() > 250)
+        return;
+    drag(QPoint(dock.center().x(), dock.top() - 2), QPoint(dock.center().x(), dock.top() - 250));
+    QTest::qWait(500);
+}
+
 bool AccessibleProgram::click(const QRect& place, int times, int button) const
 {
     if (place.isEmpty())

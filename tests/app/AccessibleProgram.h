@@ -3,6 +3,7 @@
 #include "ProgramSession.h"
 #include "testing/a11y/AccessibleTree.h"
 
+#include <QtCore/QPoint>
 #include <QtCore/QProcess>
 #include <QtCore/QProcessEnvironment>
 #include <QtCore/QRect>
@@ -49,6 +50,12 @@ public:
     QImage screenshot(const QString& name) const;
     // Clicks the middle of the place with the mouse button (1 the left, 3 the right).
     bool click(const QRect& place, int times = 1, int button = 1) const;
+    // Presses the left button at one place, moves to the other in steps and lets go there, as a user drags
+    // a dock's edge or a row.
+    bool drag(const QPoint& from, const QPoint& to) const;
+    // The same drag, held at its end (the pointer nudged, as a hand rests) until the condition holds or
+    // ten seconds passed, then let go; false when the condition did not come to hold.
+    bool drag(const QPoint& from, const QPoint& to, const std::function<bool()>& whileHeld) const;
     bool keys(const QStringList& names) const;
     // Types the text into the focused widget.
     bool type(const QString& text) const;
@@ -129,6 +136,9 @@ public:
     // Opens the demo project's stored sequence of the name from the Projects page ("Edits" opened, the
     // sequence chosen, Return); false when a step found nothing to work.
     bool openDemoSequence(const QString& name) const;
+    // Makes the dock of the tray ("Asset Details") taller by its edge, so that a few rows of its tables show;
+    // nothing when it is tall already.
+    void growTray() const;
     // The showing time strip of the player, whose name says its times ("In 10:00:00:00, Duration ...,
     // Out ..., Current ..."); null when none shows within the time.
     Testing::AccessibleObject waitForTimeStrip(int timeoutMs = 20000) const;

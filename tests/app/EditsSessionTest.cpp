@@ -314,26 +314,6 @@ private:
         return text;
     }
 
-    // Where the stand-in files service serves ("http://127.0.0.1:port"), as the program's settings name it.
-    QString filesHost() const
-    {
-        const QSettings settings(m_session->filePath(QStringLiteral("cluster/config/Corvanel/Rizive.ini")),
-                                 QSettings::IniFormat);
-        return settings.value(QStringLiteral("files_http-host")).toString();
-    }
-
-    // The picture at the address, as a browser fetches it; null when there is none.
-    QImage fetchedPicture(const QString& url) const
-    {
-        const QString path = m_session->filePath(QStringLiteral("fetched.png"));
-        QFile::remove(path);
-        if (AppTest::runTool(QStringLiteral("curl"), {QStringLiteral("-sf"), QStringLiteral("-o"), path, url},
-                             m_session->environment(), nullptr, 10000)
-            != 0)
-            return QImage();
-        return QImage(path);
-    }
-
     // The mean of the pixels' grey in the place of the picture, 0 to 255.
     static int brightness(const QImage& picture, const QRect& place)
     {
@@ -412,40 +392,6 @@ private:
 
     QMap<int, QJsonObject> storedMarkers() const { return storedRecords(QStringLiteral("/sequence_markers"), 10); }
 
-    // The dock of the tray made taller by its edge, so that a few rows of its tables show.
-    void growTray()
-    {
-        const QList<Testing::AccessibleObject> docks
-            = tree().findAll(m_program->program(), QStringLiteral("frame"), QStringLiteral("Asset Details"));
-        if (docks.isEmpty())
-            return;
-        const QRect dock = tree().extents(docks.constFirst());
-        if (dock.height() > 250)
-            return;
-        dragBetween(QPoint(dock.center().x(), dock.top() - 2), QPoint(dock.center().x(), dock.top() - 250));
-        QTest::qWait(500);
-    }
-
-    // Presses the left button at one place, moves to the other in steps and lets go there.
-    bool dragBetween(const QPoint& from, const QPoint& to) const
-    {
-        const auto move = [&](const QPoint& at) {
-            return m_session->xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(at.x()),
-                                       QString::number(at.y())})
-                == 0;
-        };
-        if (!move(from) || m_session->xdotool({QStringLiteral("mousedown"), QStringLiteral("1")}) != 0)
-            return false;
-        for (int step = 1; step <= 10; ++step) {
-            QTest::qWait(60);
-            move(from + (to - from) * step / 10);
-        }
-        QTest::qWait(300);
-        move(to);
-        QTest::qWait(300);
-        return m_session->xdotool({QStringLiteral("mouseup"), QStringLiteral("1")}) == 0;
-    }
-
     int linesMatching(const QStringList& lines, const QString& text) const
     {
         int count = 0;
@@ -521,6 +467,69 @@ private slots:
                  QStringLiteral("Studio B"));
     }
 
+    // The demo template's "Tags" are chosen from its three values: a click on the field opens its editor
+    // with its list of Interview, B-roll and Archive; the two checked are stored for the clip.
+    void choiceFieldOffersItsValues()
+    {
+        const QString clip = QStringLiteral("demo-clip-01");
+        QVERIFY(openDemoClip(clip));
+        const QRect label = customFieldLabel(QStringLiteral("Tags"));
+        QVERIFY(!label.isEmpty());
+        QVERIFY(m_program->click(QRect(label.right() + 40, label.top(), 20, label.height())));
+        Testing::AccessibleObject field;
+        QVERIFY(AppTest::waitFor(
+            [&] {
+                for (const Testing::AccessibleObject& combo :
+                     tree().findAll(m_program->program(), QStringLiteral("combo box"))) {
+                    const QRect place = tree().extents(combo);
+                    if (!place.isEmpty() && place.left() > label.right()
+                        && qAbs(place.center().y() - label.center().y()) < 12)
+                        field = combo;
+                }
+                return !field.isNull();
+            },
+            10000));
+        QVERIFY(m_program->click(tree().extents(field)));
+        const QStringList values{QStringLiteral("Interview"), QStringLiteral("B-roll"), QStringLiteral("Archive")};
+        QMap<QString, QRect> items;
+        QMap<QString, bool> checked;
+        const bool listed = AppTest::waitFor(
+            [&] {
+                items.clear();
+                // The list's items are its cells.
+                for (const Testing::AccessibleObject& list :
+                     tree().findAll(m_program->program(), QStringLiteral("list"), QStringLiteral("Tags"))) {
+                    for (int row = 0; row < tree().rowCount(list); ++row) {
+                        const Testing::AccessibleObject item = tree().cell(list, row, 0);
+                        const QRect place = tree().extents(item).intersected(tree().extents(list));
+                        if (!place.isEmpty() && values.contains(tree().name(item)))
+                            items.insert(tree().name(item), place);
+                        checked[tree().name(item)] = tree().states(item).contains(QStringLiteral("checked"));
+                    }
+                }
+                return items.size() == values.size();
+            },
+            10000);
+        m_program->screenshot(QStringLiteral("tags-list"));
+        QVERIFY2(listed, qPrintable(QStringList(items.keys()).join(QLatin1Char(','))));
+        // Interview and Archive checked, B-roll not, whichever the list opened with.
+        for (const QString& value : values) {
+            if (checked.value(value) != (value != QLatin1String("B-roll")))
+                QVERIFY(m_program->click(items.value(value)));
+        }
+        QVERIFY(m_program->keys({QStringLiteral("Escape")}));
+        QVariant stored;
+        const bool kept = AppTest::waitFor(
+            [&] {
+                stored = storedCustomValue(clip, QStringLiteral("field_5"));
+                const QString text = stored.toString();
+                return text.contains(QLatin1String("Interview")) && text.contains(QLatin1String("Archive"))
+                    && !text.contains(QLatin1String("B-roll"));
+            },
+            20000);
+        QVERIFY2(kept, qPrintable(stored.toString()));
+    }
+
     // demo-clip-02 deleted whole from the browser's menu (Delete... then All, then Delete): its online
     // file goes to the cluster's trash, its rows leave the database, the metadata service no longer
     // has it and the browser no longer shows it; no failure is shown.
@@ -582,13 +591,21 @@ private slots:
     }
 
     // A mark made with M becomes a log entry with an out point on F10; Ctrl+Z takes back the out point
-    // alone (the entry stays, a mark again, at the service too), the next Ctrl+Z the mark itself.
+    // alone (the entry stays, a mark again, at the service too), the next Ctrl+Z the mark itself, and the
+    // player's In and Out are the clip's again.
     void undoTakesBackOneStep()
     {
         QVERIFY(openDemoClip(QStringLiteral("demo-clip-01")));
         // The logging pane in place of the browser.
         QVERIFY(m_program->keys({QStringLiteral("F8")}));
         QTest::qWait(1000);
+        const Testing::AccessibleObject strip = m_program->waitForTimeStrip();
+        QVERIFY(!strip.isNull());
+        const auto stripInOut = [&]() -> QString {
+            return m_program->stripTime(strip, QStringLiteral("In")) + QLatin1Char(' ')
+                + m_program->stripTime(strip, QStringLiteral("Out"));
+        };
+        const QString clipInOut = stripInOut();
         const QMap<int, QJsonObject> before = storedLogEntries();
         QVERIFY(m_program->keys({QStringLiteral("Home"), QStringLiteral("m")}));
         int id = -1;
@@ -610,6 +627,8 @@ private slots:
         QCOMPARE(settledText(storedOut, QStringLiteral("10:00:00:12")), QStringLiteral("10:00:00:12"));
         QVERIFY(AppTest::waitFor(
             [&] { return listedOut(QStringLiteral("10:00:00:00")) == QLatin1String("10:00:00:12"); }, 20000));
+        QCOMPARE(settledText(stripInOut, QStringLiteral("10:00:00:00 10:00:00:12")),
+                 QStringLiteral("10:00:00:00 10:00:00:12"));
 
         QVERIFY(m_program->keys({QStringLiteral("ctrl+z")}));
         QCOMPARE(settledText(storedOut, QString()), QString());
@@ -620,6 +639,7 @@ private slots:
         QVERIFY(m_program->keys({QStringLiteral("ctrl+z")}));
         QVERIFY(AppTest::waitFor([&] { return !storedLogEntries().contains(id); }, 30000));
         QVERIFY(AppTest::waitFor([&] { return listedOut(QStringLiteral("10:00:00:00")).isNull(); }, 20000));
+        QCOMPARE(settledText(stripInOut, clipInOut), clipInOut);
         // Back to the browser for the next step.
         QVERIFY(m_program->keys({QStringLiteral("F6")}));
     }
@@ -644,8 +664,9 @@ private slots:
                 return !name.isEmpty() && name != QLatin1String("_pending_");
             },
             30000));
-        const QString url = filesHost() + QLatin1Char('/') + ResourceLocation::filePath(ResourceLocation::Images, name);
-        const QImage picture = fetchedPicture(url);
+        const QString url
+            = m_session->filesHost() + QLatin1Char('/') + ResourceLocation::filePath(ResourceLocation::Images, name);
+        const QImage picture = m_session->fetchedPicture(url);
         QVERIFY2(!picture.isNull(), qPrintable(url));
         QVERIFY2(brightness(picture, picture.rect()) > 40, qPrintable(url));
 
@@ -696,7 +717,7 @@ private slots:
                 10000));
             m_program->screenshot(QStringLiteral("export-") + format.toLower());
             for (const QString& each : qAsConst(links))
-                QVERIFY2(!fetchedPicture(each).isNull(), qPrintable(format + QLatin1Char(' ') + each));
+                QVERIFY2(!m_session->fetchedPicture(each).isNull(), qPrintable(format + QLatin1Char(' ') + each));
             QVERIFY(links.contains(url));
         }
         const QList<Testing::AccessibleObject> cancel
@@ -717,7 +738,7 @@ private slots:
         QCOMPARE(tree().rowCount(table), 3);
         const QStringList names{entryName(table, 0), entryName(table, 1), entryName(table, 2)};
         QCOMPARE(storedEntryNames(name), names);
-        growTray();
+        m_program->growTray();
         // The padlock of its row in the project tree.
         const QRect row = m_program->waitForRow(name);
         QVERIFY(!row.isEmpty());
@@ -732,7 +753,7 @@ private slots:
         const QRect first = tree().extents(tree().cell(table, 0, 2)).intersected(tree().extents(table));
         QVERIFY2(!last.isEmpty() && !first.isEmpty(), qPrintable(m_program->describe(m_program->program())));
         m_program->screenshot(QStringLiteral("sequence-before-drag"));
-        QVERIFY(dragBetween(last.center(), QPoint(first.center().x(), first.top() + 1)));
+        QVERIFY(m_program->drag(last.center(), QPoint(first.center().x(), first.top() + 1)));
         const QStringList moved{names.at(0), names.at(2), names.at(1)};
         QVERIFY(AppTest::waitFor(
             [&] {

@@ -249,6 +249,23 @@ QStringList ProgramSession::interchangeFiles() const
     return found;
 }
 
+QString ProgramSession::filesHost() const
+{
+    const QSettings settings(filePath(QStringLiteral("cluster/config/Corvanel/Rizive.ini")), QSettings::IniFormat);
+    return settings.value(QStringLiteral("files_http-host")).toString();
+}
+
+QImage ProgramSession::fetchedPicture(const QString& url) const
+{
+    const QString path = filePath(QStringLiteral("fetched.png"));
+    QFile::remove(path);
+    if (runTool(QStringLiteral("curl"), {QStringLiteral("-sf"), QStringLiteral("-o"), path, url}, m_environment,
+                nullptr, 10000)
+        != 0)
+        return QImage();
+    return QImage(path);
+}
+
 QJsonDocument ProgramSession::storedJson(const QString& path) const
 {
     QString body;
@@ -340,6 +357,8 @@ bool ProgramSession::startAndLogIn(const QProcessEnvironment& additions, Session
     }
     // A test machine has no sound card: sound goes to the audio library's silent output.
     environment.insert(QStringLiteral("ALSOFT_DRIVERS"), QStringLiteral("null"));
+    for (const QString& name : m_programEnvironment.keys())
+        environment.insert(name, m_programEnvironment.value(name));
     for (const QString& name : additions.keys())
         environment.insert(name, additions.value(name));
     m_program.setProcessEnvironment(environment);

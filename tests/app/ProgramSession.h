@@ -58,6 +58,9 @@ public:
     bool stopProgram();
     // The command line of the next start (none by default; scripts/run names the demo cards).
     void setProgramArguments(const QStringList& arguments) { m_arguments = arguments; }
+    // What every later start adds to the program's environment, over the session's own (a machine without
+    // a sound device: "ALSOFT_DRIVERS" naming no driver).
+    void setProgramEnvironment(const QProcessEnvironment& environment) { m_programEnvironment = environment; }
     // The command line with which scripts/run names the cluster's demo cards as devices.
     QStringList demoCardArguments() const;
     // What the next start does once the login dialog shows, before the login is typed into it.
@@ -85,6 +88,10 @@ public:
     // The stand-in metadata service's objects at "<collection>/<id>" for the ids 1 to lastId, by id
     // ("/log_entries"): the demo's records have the first ids and the store counts on from them.
     QMap<int, QJsonObject> storedObjects(const QString& collection, int lastId) const;
+    // Where the stand-in files service serves ("http://127.0.0.1:port"), as the program's settings name it.
+    QString filesHost() const;
+    // The picture at the address, as a browser fetches it; null when there is none.
+    QImage fetchedPicture(const QString& url) const;
     // The database of the session's cluster, as start-cluster's peers/env names it; invalid before the
     // cluster started.
     Testing::PeerAddress clusterDatabase() const;
@@ -107,6 +114,7 @@ private:
     QProcess m_program;
     QTime m_programEndedAt;
     QStringList m_arguments;
+    QProcessEnvironment m_programEnvironment;
     std::function<void()> m_atLoginDialog;
     bool m_clusterStarted = false;
     bool m_failed = false;

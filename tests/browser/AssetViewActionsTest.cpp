@@ -9,9 +9,12 @@
 #include "records/file/LocationData.h"
 #include "testing/TestRegistry.h"
 
+#include <QtCore/QDate>
 #include <QtCore/QDateTime>
 #include <QtCore/QLatin1Char>
+#include <QtCore/QLocale>
 #include <QtCore/QPoint>
+#include <QtCore/QTime>
 #include <QtCore/QTimer>
 #include <QtCore/QUuid>
 #include <QtGui/QClipboard>
@@ -23,23 +26,27 @@
 
 namespace AssetViewActionsTesting {
 
-// The menu on one line: entries separated by " | ", a submenu's items in parentheses.
+// The menu on one line: entries separated by " | ", a submenu's items in parentheses, a greyed entry's
+// refusal in brackets before them.
 QString menuText(const QList<AssetMenuItem>& items)
 {
     QStringList parts;
     for (const AssetMenuItem& item : items) {
+        const QString text = item.refusal.isEmpty() ? item.text : item.text + QStringLiteral("[") + item.refusal + "]";
         if (item.items.isEmpty())
-            parts.append(item.text);
+            parts.append(text);
         else
-            parts.append(item.text + QLatin1Char('(') + menuText(item.items).replace(QLatin1String(" | "), ", ")
+            parts.append(text + QLatin1Char('(') + menuText(item.items).replace(QLatin1String(" | "), ", ")
                          + QLatin1Char(')'));
     }
     return parts.join(QLatin1String(" | "));
 }
 
+const QDateTime assetMenuLockEnd(QDate(2100, 1, 1), QTime(12, 0), Qt::UTC);
+
 // A clip of the kind: "plain" 25 fps, "ntsc" 29.97 fps, "sub" a subclip that is also the source of
 // virtual subclips, "virtual" a virtual subclip; "others" with a file of user "bob", "locked" with a file
-// locked until tomorrow, "expired" with a lock that has passed.
+// locked until assetMenuLockEnd, "expired" with a lock that has passed.
 Quarn::ClipPtr menuClip(const QString& kind)
 {
     static int serial = 0;
@@ -61,7 +68,7 @@ Quarn::ClipPtr menuClip(const QString& kind)
         } else if (kind != QLatin1String("plain")) {
             QList<Quarn::VideoEssenceData> videos = clip.videoEssences();
             Quarn::FileLocationData file = videos[0].fileLocation();
-            const QDateTime lock = kind == QLatin1String("locked") ? QDateTime::currentDateTimeUtc().addDays(1)
+            const QDateTime lock = kind == QLatin1String("locked") ? assetMenuLockEnd
                 : kind == QLatin1String("expired")                 ? QDateTime::currentDateTimeUtc().addDays(-1)
                                                                    : QDateTime();
             file.addLocation(Quarn::LocationData(file.fileID(), id + 700000, true, QStringLiteral("Vault"), QUuid(),
@@ -87,8 +94,9 @@ QList<AssetEntry> entriesOf(const QStringList& kinds)
 }
 
 const QString copyMenu = QStringLiteral("Copy...(Name, Asset ID, Item ID)");
-const QString deleteMenu
-    = QStringLiteral("Delete...(All, Online Clips, Backup Clips, Quarn Proxy Clips, Quarn Metadata, Advanced...) | ");
+const QString deleteItems
+    = QStringLiteral("(All, Online Clips, Backup Clips, Quarn Proxy Clips, Quarn Metadata, Advanced...) | ");
+const QString deleteMenu = QStringLiteral("Delete...") + deleteItems;
 const QString clipMenu = QStringLiteral(
     "Search...(By clipname, By clip period, By capture) | Metadata Export...(Asset Metadata, Markers) | ");
 
@@ -155,11 +163,15 @@ private slots:
             << QStringList{"plain"} << own << QStringList() << clipMenu + deleteMenu + copyMenu;
         QTest::newRow("other user's file, delete own")
             << QStringList{"plain", "others"} << own << QStringList()
-            << "Metadata Export...(Asset Metadata) | Open Captures... | " + copyMenu;
+            << "Metadata Export...(Asset Metadata) | Delete...[others belongs to the user \"bob\": deleting another "
+               "user's files needs the right \"delete_all_files\", which your user does not have.]"
+                + deleteItems + "Open Captures... | " + copyMenu;
         QTest::newRow("other user's file, delete all")
             << QStringList{"others"} << anyones << QStringList() << clipMenu + deleteMenu + copyMenu;
-        QTest::newRow("locked until tomorrow")
-            << QStringList{"locked"} << (own | anyones) << QStringList() << clipMenu + copyMenu;
+        QTest::newRow("locked until later") << QStringList{"locked"} << (own | anyones) << QStringList()
+                                            << clipMenu + "Delete...[locked is locked until "
+                + QLocale().toString(assetMenuLockEnd.toLocalTime(), QLocale::ShortFormat)
+                + ": it cannot be deleted before then.]" + deleteItems + copyMenu;
         QTest::newRow("lock expired") << QStringList{"expired"} << own << QStringList()
                                       << clipMenu + deleteMenu + copyMenu;
         QTest::newRow("automation templates")

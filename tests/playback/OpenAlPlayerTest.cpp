@@ -174,6 +174,30 @@ private slots:
         QVERIFY(dynamic_cast<NullAudioPlayer*>(player.get()));
     }
 
+    // Without sound the player still plays on the system clock: its count grows as time passes, never
+    // past what was pushed (a source that ran dry), and a push after it ran dry plays on from there.
+    void nullPlayerKeepsTime()
+    {
+        NullAudioPlayer player(Media::AudioSpec(Media::AudioPacking::le16(), 48000, 2));
+        QCOMPARE(player.sampleSetsPlayed(), qint64(0));
+        player.setAutoPlayCount(1);
+        player.push(openAlTestAudio(2, 4800).toInterleavedAudio());
+        QVERIFY(QTest::qWaitFor([&] { return player.sampleSetsPlayed() > 0; }, 2000));
+        QVERIFY(QTest::qWaitFor([&] { return player.sampleSetsPlayed() == 4800; }, 2000));
+        QTest::qWait(200);
+        QCOMPARE(player.sampleSetsPlayed(), qint64(4800));
+        player.push(openAlTestAudio(2, 2400).toInterleavedAudio());
+        QVERIFY(QTest::qWaitFor([&] { return player.sampleSetsPlayed() == 7200; }, 2000));
+        QCOMPARE(player.stop(), qint64(7200));
+        QCOMPARE(player.stop(), qint64(0));
+        QCOMPARE(player.sampleSetsPlayed(), qint64(0));
+        // A spec without a frequency keeps no time.
+        NullAudioPlayer timeless;
+        timeless.play();
+        timeless.push(openAlTestAudio(2, 480).toInterleavedAudio());
+        QCOMPARE(timeless.sampleSetsPlayed(), qint64(0));
+    }
+
     // A change of format makes a new real player; the auto-play count set before goes with it.
     void universalPlayerFollowsTheFormat()
     {

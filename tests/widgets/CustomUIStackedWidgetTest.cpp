@@ -103,8 +103,12 @@ private slots:
             << QVariant("QString") << 0 << false << abc << "ComboBoxCustomUI" << true << true;
         QTest::newRow("text, many choices")
             << QVariant("QString") << 0 << true << abc << "CheckListComboBoxCustomUI" << true << true;
-        QTest::newRow("string list with values: an empty combo")
-            << QVariant("QStringList") << 0 << true << abc << "ComboBoxCustomUI" << true << true;
+        QTest::newRow("string list, many choices")
+            << QVariant("QStringList") << 0 << true << abc << "CheckListComboBoxCustomUI" << true << true;
+        QTest::newRow("string list, one choice")
+            << QVariant("QStringList") << 0 << false << abc << "ComboBoxCustomUI" << true << true;
+        QTest::newRow("string list without values")
+            << QVariant("QStringList") << 0 << true << QStringList() << "ComboBoxCustomUI" << true << true;
         QTest::newRow("read-only text") << QVariant("QString") << 1 << false << QStringList() << "WrappingEditCustomUI"
                                         << false << true;
         QTest::newRow("write-once text stays editable")
@@ -155,7 +159,7 @@ private slots:
         QCOMPARE(stack->currentIndex(), hasLabel ? 1 : 0);
         QCOMPARE(stack->focusPolicy(), Qt::TabFocus);
         if (auto* combo = qobject_cast<QComboBox*>(stack->editor()->widget()))
-            QCOMPARE(combo->count(), field.type() == QMetaType::QString ? allowed.size() : 0);
+            QCOMPARE(combo->count(), allowed.size());
         // A locked field stays locked when a form makes itself editable.
         stack->setReadOnly(false);
         QCOMPARE(stack->editor()->widget()->isEnabled(), editable);

@@ -200,6 +200,12 @@ CustomUIWidget* CustomUIWidget::createForField(const Quarn::CustomField& field, 
             editor = new CheckListComboBoxCustomUI(choices, QMetaType::QString);
         else
             editor = new ComboBoxCustomUI(choices);
+    } else if (type == QMetaType::QStringList && !choices.isEmpty()) {
+        // A list field with allowed values is chosen from them: without them its editor offers nothing.
+        if (field.isMultiSelect())
+            editor = new CheckListComboBoxCustomUI(choices, QMetaType::QStringList);
+        else
+            editor = new ComboBoxCustomUI(choices);
     } else {
         editor = createFor(type, false);
     }

@@ -232,6 +232,7 @@ void Timeline::TimelinePrivate::showLogEntry(const Logging::LogListEntry& shown)
     }
     if (!shown.inTime(Logging::LogListEntry::AllCaptures).isNull()
         && !shown.outTime(Logging::LogListEntry::AllCaptures).isNull()) {
+        shownLogId = shown.id();
         emit q->inChanged(shown.inTime(Logging::LogListEntry::AllCaptures));
         emit q->outChanged(shown.outTime(Logging::LogListEntry::AllCaptures));
     }
@@ -463,6 +464,7 @@ void Timeline::TimelinePrivate::onLogChanged(int id)
         changed.color(Logging::LogListEntry::AllCaptures));
     if (id == selected.id() && !selected.inTime(Logging::LogListEntry::AllCaptures).isNull()
         && !selected.outTime(Logging::LogListEntry::AllCaptures).isNull()) {
+        shownLogId = id;
         emit q->inChanged(selected.inTime(Logging::LogListEntry::AllCaptures));
         emit q->outChanged(selected.outTime(Logging::LogListEntry::AllCaptures));
     }
@@ -508,8 +510,20 @@ void Timeline::TimelinePrivate::onMarkerAdded(int id)
 
 void Timeline::TimelinePrivate::onLogRemoved(int id)
 {
-    if (logList)
-        timeline->removeMark(id);
+    if (!logList)
+        return;
+    timeline->removeMark(id);
+    if (id != shownLogId)
+        return;
+    // An entry taken away (deleted, or its adding undone) leaves the player showing the item's own in
+    // and out again, not times that no longer exist.
+    shownLogId = -1;
+    if (preview) {
+        preview->setOutTime(Media::Timecode());
+        preview->setInTime(Media::Timecode());
+    }
+    emit q->trimInChanged(timeline->trimIn());
+    emit q->trimOutChanged(timeline->trimOut());
 }
 
 void Timeline::TimelinePrivate::onMarkerRemoved(int id)

@@ -46,6 +46,8 @@ public:
     Quarn::SequenceEntry entry;
     QPointer<AbstractRestoreJobInterface> restoreJob;
     int restoreEntry = -1;
+    // The log entry whose in and out the player's display shows; -1 for none.
+    int shownLogId = -1;
     QTimer writeTimer;
 
     Mode mode() const;

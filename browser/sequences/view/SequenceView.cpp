@@ -8,6 +8,7 @@
 
 #include <QtCore/QMimeData>
 #include <QtGui/QClipboard>
+#include <QtGui/QDragMoveEvent>
 #include <QtGui/QGuiApplication>
 #include <QtWidgets/QMenu>
 
@@ -124,6 +125,20 @@ SequenceView::SequenceView(QWidget* parent)
 SequenceView::~SequenceView()
 {
     d->setParent(nullptr);
+}
+
+void SequenceView::dragMoveEvent(QDragMoveEvent* event)
+{
+    DropIndicatorTableView::dragMoveEvent(event);
+    SequenceModel* model = d->sequenceModel();
+    if (event->isAccepted() || !model || !model->isReadOnly() || !event->mimeData())
+        return;
+    for (const QString& format : model->mimeTypes()) {
+        if (event->mimeData()->hasFormat(format)) {
+            model->explainReadOnly();
+            return;
+        }
+    }
 }
 
 #include "SequenceView.moc"

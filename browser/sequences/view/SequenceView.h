@@ -19,6 +19,11 @@ signals:
     // The entry chosen with "Open Parent Clip".
     void openEntry(Quarn::SequenceEntry entry);
 
+protected:
+    // A drag the read-only sequence cannot take says why through the model's error for as long as it
+    // rests over the table (the message area shows each error for a while).
+    void dragMoveEvent(QDragMoveEvent* event) override;
+
 private:
     class SequenceViewPrivate;
     std::unique_ptr<SequenceViewPrivate> d;
