@@ -18,7 +18,6 @@
 #include "widgets/timeline/Timeline.h"
 
 #include <QtCore/QSignalMapper>
-#include <QtCore/QTimer>
 #include <QtGui/QWheelEvent>
 #include <QtWidgets/QAction>
 #include <QtWidgets/QApplication>
@@ -132,8 +131,6 @@ void Dozorod::DozorodPrivate::addAction(QAction* action, const char* signal, QOb
 
 bool Dozorod::DozorodPrivate::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == window && event->type() == QEvent::Resize && !settlingLayout.isEmpty())
-        QTimer::singleShot(0, this, [this] { restoreSettlingLayout(); });
     if (event->type() == QEvent::Wheel) {
         auto* wheel = static_cast<QWheelEvent*>(event);
         if (wheel->modifiers() & Qt::ControlModifier) {

@@ -68,9 +68,6 @@ const Key aspectRatioKey = registerSettingsKey("playback/display-aspect-ratio");
 const Key modeKey = registerSettingsKey("mode");
 const Key unlockSequencesKey = registerSettingsKey("unlock-sequences-on-logout");
 
-// How long after its last resize the window counts as settled after its first show.
-constexpr int layoutSettleMs = 1500;
-
 Key layoutKey()
 {
     return Key::join(dockStateKey, layoutSuffixKey);
@@ -538,6 +535,7 @@ void Dozorod::DozorodPrivate::restoreFirstShow()
     Settings* settings = Settings::instance();
     defaultLayout = window->saveState(0);
     const QByteArray layout = settings->value(DozorodState::layoutKey(), QByteArray()).toByteArray();
+    window->restoreState(layout.isEmpty() ? defaultLayout : layout, 0);
     // Without a stored geometry the window as built is a few hundred pixels wide: it takes its screen's
     // free area instead, which is what it returns to on leaving full screen and what a desktop that
     // ignores the full-screen request (an X server without window manager) shows.
@@ -546,23 +544,6 @@ void Dozorod::DozorodPrivate::restoreFirstShow()
             window->setGeometry(screen->availableGeometry());
     } else {
         DozorodState::fitToScreen(window);
-    }
-    // The docks keep their sizes only when the window already has its own: restored into the window as
-    // built, a few hundred pixels wide, each shrinks to its least size, and a window that grows later
-    // gives what it gains to the player.
-    window->restoreState(layout.isEmpty() ? defaultLayout : layout, 0);
-    if (!layout.isEmpty()) {
-        settlingLayout = layout;
-        // Taken again once the first show's layout requests ran, whatever the size.
-        settlingSize = QSize();
-        if (!layoutSettle) {
-            layoutSettle = new QTimer(this);
-            layoutSettle->setSingleShot(true);
-            layoutSettle->setInterval(layoutSettleMs);
-            connect(layoutSettle, &QTimer::timeout, this, [this] { settlingLayout.clear(); });
-        }
-        layoutSettle->start();
-        QTimer::singleShot(0, this, [this] { restoreSettlingLayout(); });
     }
     if (QAction* lock = ShortCuts::instance()->action(QStringLiteral("misc/lock_dockable_windows")))
         lock->setChecked(settings->value(DozorodState::lockedKey(), true).toBool());
@@ -576,17 +557,6 @@ void Dozorod::DozorodPrivate::restoreFirstShow()
         tray->setVisible(trayVisible);
     onLockDockableWindows();
     refreshTemplatesUI();
-}
-
-void Dozorod::DozorodPrivate::restoreSettlingLayout()
-{
-    // Once for each size the window takes: a layout that itself resized the window ends there.
-    if (settlingLayout.isEmpty() || window->size() == settlingSize)
-        return;
-    settlingSize = window->size();
-    qCDebug(Browser::lcMainWindow) << "Dozorod::restoreSettlingLayout at" << settlingSize;
-    window->restoreState(settlingLayout, 0);
-    layoutSettle->start();
 }
 
 void Dozorod::DozorodPrivate::saveState()

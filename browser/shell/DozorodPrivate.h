@@ -18,7 +18,6 @@
 #include <QtCore/QObject>
 #include <QtCore/QPointF>
 #include <QtCore/QSet>
-#include <QtCore/QSize>
 #include <QtCore/QString>
 
 class DockWidget;
@@ -31,7 +30,6 @@ class QDockWidget;
 class QEvent;
 class QMenu;
 class QSignalMapper;
-class QTimer;
 class QuarnToolbar;
 class SidePanel;
 class Tray;
@@ -69,9 +67,6 @@ public:
     // The first show: the default layout captured, then the stored layout, geometry, lock, full screen
     // and tray visibility restored.
     void restoreFirstShow();
-    // Takes the stored layout again while the window settles after its first show (a resize of the
-    // window, or once the first show's layout requests ran); does nothing once it has settled.
-    void restoreSettlingLayout();
     // Brings the window back within its screen once the layout of a new mode has settled: a dock shown
     // at the width it had in another mode widens the window past the screen, though its mode fits.
     void fitToScreenAfterModeChange();
@@ -125,11 +120,6 @@ public:
     int settingsTab = 0;
     QuarnToolbar* toolbar = nullptr;
     QByteArray defaultLayout;
-    // The stored layout, taken again at each resize while the window settles into its size after its
-    // first show (a window manager's full screen comes later); empty once it has settled.
-    QByteArray settlingLayout;
-    QSize settlingSize;
-    QTimer* layoutSettle = nullptr;
     // The exclusive group of the three mode actions and the mapper of the channel actions; children
     // of this part.
     QActionGroup* modeActions = nullptr;
