@@ -14,6 +14,7 @@
 #include <QtSql/QSqlQuery>
 #include <QtTest/QTest>
 
+#include <algorithm>
 #include <memory>
 
 // A deletion in the demo as a user makes it and meets it again: demo-clip-02 deleted whole from the "Demo
@@ -139,7 +140,14 @@ private slots:
         QVERIFY(!trashed().isEmpty());
         // Whatever the deletion sent waits for nothing and fails nowhere.
         QTest::qWait(3000);
-        const QStringList warnings = AppTest::ProgramSession::warningLines(m_session->logLines().mid(before));
+        QStringList warnings = AppTest::ProgramSession::warningLines(m_session->logLines().mid(before));
+        // Qt's accessibility bridge warns when this test's own reader asks after a control the closed
+        // dialog took with it: the reader's race, not the program's.
+        warnings.erase(std::remove_if(warnings.begin(), warnings.end(),
+                                      [](const QString& line) {
+                                          return line.contains(QLatin1String("AtSpiAdaptor: Accessible invalid"));
+                                      }),
+                       warnings.end());
         QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
     }
 
