@@ -7,7 +7,7 @@ namespace Assets {
 
 QImage fetchThumbnail(const QString& name)
 {
-    QImage image = QuarnAPI::getThumbnail(name);
+    QImage image = QuarnAPI::client()->getThumbnail(name);
     if (image.isNull() && Util::JSONClient::lastHttpStatus() == 404) {
         image = QImage(177, 100, QImage::Format_ARGB32);
         image.fill(Qt::black);

@@ -232,17 +232,17 @@ bool Clip::pushEdits(int source)
     bool sent = Assets::pushMarkedFields(
         &d->lock, [this]() -> AssetData& { return d->record.assetData(); },
         [](const AssetData& part) { return part.assetID() > 0; },
-        [](AssetData& part) { return QuarnAPI::updateAssetData(part); },
+        [](AssetData& part) { return QuarnAPI::client()->updateAssetData(part); },
         [this](const AssetData& sent) { return Assets::refusedEdit(name(1), sent); });
     sent |= Assets::pushMarkedFields(
         &d->lock, [this]() -> ClipMetaData& { return d->record.metadata(); },
         [](const ClipMetaData& part) { return part.metadataID() > 0; },
-        [](ClipMetaData& part) { return QuarnAPI::updateClipMetaData(part); },
+        [](ClipMetaData& part) { return QuarnAPI::client()->updateClipMetaData(part); },
         [this](const ClipMetaData& sent) { return Assets::refusedEdit(name(1), sent); });
     sent |= Assets::pushMarkedFields(
         &d->lock, [this]() -> CaptureData& { return d->record.capture(); },
         [](const CaptureData& part) { return part.captureID() > 0; },
-        [](CaptureData& part) { return QuarnAPI::updateCaptureData(part); },
+        [](CaptureData& part) { return QuarnAPI::client()->updateCaptureData(part); },
         [this](const CaptureData& sent) { return Assets::refusedEdit(name(1), sent); });
     return sent;
 }
@@ -759,7 +759,7 @@ void Clip::applyRecord(const ClipData& newRecord)
 bool Clip::loadById()
 {
     const int id = clipId();
-    const ClipData record = QuarnAPI::getClip(id);
+    const ClipData record = QuarnAPI::client()->getClip(id);
     if (record.clipID() != id || id <= 0) {
         // The service did not answer this clip: the old record stays and the clip is not valid.
         qCWarning(Assets::lcClip) << "Clip::loadById: failed to load clip" << id;

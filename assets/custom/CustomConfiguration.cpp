@@ -7,7 +7,7 @@ namespace Quarn {
 CustomConfiguration::CustomConfiguration() = default;
 
 CustomConfiguration::CustomConfiguration(int configurationId)
-    : m_data(QuarnAPI::getCustomMetaDataConfiguration(configurationId, true))
+    : m_data(QuarnAPI::client()->getCustomMetaDataConfiguration(configurationId, true))
 {
     // A reply that is not a configuration leaves an id-less record; it must not look half valid.
     if (m_data.id() <= 0)

@@ -48,9 +48,9 @@ bool CustomField::setAllowedValues(const QStringList& texts)
     CustomMetaDataFieldValuesData allowed = m_data.allowedValues();
     allowed.setValues(values);
     m_data.setAllowedValues(allowed);
-    if (!m_data.hasSetFields() || !QuarnAPI::updateCustomMetaDataField(m_data))
+    if (!m_data.hasSetFields() || !QuarnAPI::client()->updateCustomMetaDataField(m_data, false))
         return true;
-    const CustomMetaDataFieldData stored = QuarnAPI::getCustomMetaDataField(m_data.id());
+    const CustomMetaDataFieldData stored = QuarnAPI::client()->getCustomMetaDataField(m_data.id());
     // A failed read-back gives an empty record; the stored values are the held ones, so keep them.
     if (stored.isValid())
         m_data = stored;
@@ -61,7 +61,7 @@ bool CustomField::setAllowedValues(const QStringList& texts)
 
 QList<CustomMetaDataFieldData> CustomField::allFields()
 {
-    return QuarnAPI::getAllCustomMetaDataFields();
+    return QuarnAPI::client()->getAllCustomMetaDataFields();
 }
 
 QVariantMap CustomField::assetValues(int assetId, const QList<CustomMetaDataFieldData>& fields)

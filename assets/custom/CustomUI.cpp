@@ -84,12 +84,12 @@ bool CustomUI::CustomUIImpl::reloadTemplates()
 
 void CustomUI::CustomUIImpl::reloadFields()
 {
-    fields = QuarnAPI::getAllCustomMetaDataFields();
+    fields = QuarnAPI::client()->getAllCustomMetaDataFields();
 }
 
 void CustomUI::CustomUIImpl::reloadMappings()
 {
-    mappings = QuarnAPI::getMetadataMappings(true, true);
+    mappings = QuarnAPI::client()->getMetadataMappings(true, true);
 }
 
 bool CustomUI::CustomUIImpl::handleMessage(const QString& subject, const QVariant& payload)

@@ -717,7 +717,7 @@ QPixmap AssetEntry::thumbnail()
 {
     Held& pictures = held();
     if (pictures.thumbnail.isNull() && !pictures.thumbnailName.isEmpty()) {
-        pictures.thumbnail = QPixmap::fromImage(QuarnAPI::getThumbnail(pictures.thumbnailName));
+        pictures.thumbnail = QPixmap::fromImage(QuarnAPI::client()->getThumbnail(pictures.thumbnailName));
         pictures.thumbnailName.clear();
     }
     for (const Quarn::AssetPtr& source : {Quarn::AssetPtr(clip), Quarn::AssetPtr(sequence), Quarn::AssetPtr(image)}) {

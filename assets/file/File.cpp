@@ -105,7 +105,7 @@ Asset::GenerateResult File::generate()
 {
     setGeneratePending(false);
     const int id = fileId();
-    const FileLocationData answer = QuarnAPI::getFileLocations(id);
+    const FileLocationData answer = QuarnAPI::client()->getFileLocations(id);
     {
         QMutexLocker updateLocker(updateLock());
         QMutexLocker locker(&d->lock);
@@ -176,7 +176,7 @@ bool File::update()
     const bool sent = Assets::pushMarkedFields(
         &d->lock, [this]() -> AssetData& { return assetData(); },
         [](const AssetData& asset) { return asset.assetID() > 0; },
-        [](AssetData& asset) { return QuarnAPI::updateAssetData(asset); },
+        [](AssetData& asset) { return QuarnAPI::client()->updateAssetData(asset); },
         [this](const AssetData& sent) { return Assets::refusedEdit(displayName(), sent); });
     if (sent) {
         incrementChangeCount();

@@ -140,7 +140,7 @@ Asset::GenerateResult Image::generate()
 {
     setGeneratePending(false);
     const int id = essenceId();
-    const ImageEssenceData answer = QuarnAPI::getImage(id);
+    const ImageEssenceData answer = QuarnAPI::client()->getImage(id);
     if (answer.essenceID() == id && id > 0) {
         QMutexLocker updateLocker(updateLock());
         setImageData(answer);
@@ -206,7 +206,7 @@ bool Image::update()
     const bool sent = Assets::pushMarkedFields(
         &d->lock, [this]() -> AssetData& { return assetData(); },
         [](const AssetData& asset) { return asset.assetID() > 0; },
-        [](AssetData& asset) { return QuarnAPI::updateAssetData(asset); },
+        [](AssetData& asset) { return QuarnAPI::client()->updateAssetData(asset); },
         [this](const AssetData& sent) { return Assets::refusedEdit(displayName(), sent); });
     if (sent) {
         incrementChangeCount();

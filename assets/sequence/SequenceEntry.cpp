@@ -191,7 +191,7 @@ namespace {
 bool sendEntry(SequenceEntryData& record, int write)
 {
     if (write == 1)
-        return QuarnAPI::updateSequenceEntry(record);
+        return QuarnAPI::client()->updateSequenceEntry(record);
     return true;
 }
 
@@ -243,7 +243,7 @@ bool SequenceEntry::update()
     if (!d->record.hasSetFields())
         return true;
     if (d->record.entryID() > 0)
-        return QuarnAPI::updateSequenceEntry(d->record);
+        return QuarnAPI::client()->updateSequenceEntry(d->record);
     qCWarning(Assets::lcSequence) << "SequenceEntry::update: can update when it hasn't been added";
     return false;
 }
@@ -271,7 +271,7 @@ SequenceEntry SequenceEntry::fromLogEntry(int logEntryId, const ClipPtr& clip)
         texts.append(value.toString());
     SequenceEntry entry;
     entry.d->clip = clip;
-    const QImage image = QuarnAPI::getThumbnail(texts.at(0));
+    const QImage image = QuarnAPI::client()->getThumbnail(texts.at(0));
     SequenceEntryData& record = entry.d->record;
     if (image.cacheKey() != record.thumbnailImage().cacheKey()) {
         record.setThumbnailImage(image);

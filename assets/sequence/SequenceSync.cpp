@@ -51,7 +51,7 @@ bool SequenceImpl::syncSequenceFromDatabase(QString* oldName, QString* newName)
         *oldName = data.name();
         id = data.sequenceID();
     }
-    SequenceData fetched = QuarnAPI::getSequence(id);
+    SequenceData fetched = QuarnAPI::client()->getSequence(id);
     if (fetched.sequenceID() != id || id <= 0) {
         // A failed read answers an empty record: taking it would create a new, empty sequence on the
         // server. The sequence stays as it is and the next step tries the reload again.
@@ -124,7 +124,7 @@ bool SequenceImpl::sync()
             QMutexLocker locker(&stateLock);
             record = data;
         }
-        if (!QuarnAPI::createSequence(record, -1))
+        if (!QuarnAPI::client()->createSequence(record, -1))
             return false;
         {
             QMutexLocker locker(&stateLock);
@@ -189,7 +189,7 @@ bool SequenceImpl::sync()
             bool wasCreated = false;
             if (record.entryID() == -1) {
                 SequenceEntryData stored = record;
-                if (!QuarnAPI::createSequenceEntry(stored) || stored.entryID() <= 0 || stored.clipID() <= 0
+                if (!QuarnAPI::client()->createSequenceEntry(stored) || stored.entryID() <= 0 || stored.clipID() <= 0
                     || stored.uuid().isNull()) {
                     // The reload that follows drops the entry: a refusal for good is told.
                     if (Services::isPermanentRefusal(Util::JSONClient::lastHttpStatus()))
@@ -239,7 +239,7 @@ bool SequenceImpl::sync()
             for (int removedId : qAsConst(removedEntryIds)) {
                 SequenceEntryData gone;
                 gone.setEntryID(removedId);
-                if (QuarnAPI::deleteSequenceEntry(gone) || Util::JSONClient::lastHttpStatus() == 404)
+                if (QuarnAPI::client()->deleteSequenceEntry(gone) || Util::JSONClient::lastHttpStatus() == 404)
                     continue;
                 // Refused for good, it would be asked again on every step.
                 if (Services::isPermanentRefusal(Util::JSONClient::lastHttpStatus())) {

@@ -75,7 +75,7 @@ struct ExpandFixture
     // Milliseconds to expand the folder in a new model; -1 when the rows are not all there.
     double expandOurs(int entries)
     {
-        ProjectModel model({QuarnAPI::getProject(projectId)});
+        ProjectModel model({QuarnAPI::client()->getProject(projectId, false)});
         const QModelIndex project = model.index(0, 0);
         model.fetchMore(project);
         const QModelIndex folder = model.index(0, 0, project);

@@ -36,5 +36,5 @@ void AafImportThreadRemote::run()
         qCDebug(Browser::lcAafImport) << "AafImportThreadRemote::run:" << m_filePath << m_readFailure;
         return;
     }
-    m_result = QuarnAPI::readAafData(bytes);
+    m_result = QuarnAPI::client()->readAafData(bytes);
 }

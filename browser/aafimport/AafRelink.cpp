@@ -34,7 +34,7 @@ QList<Quarn::ClipData> clipsForSourceMob(const QString& sourceMobId)
         if (met.contains(clipId))
             continue;
         met.insert(clipId);
-        const Quarn::ClipData clip = QuarnAPI::getClip(clipId);
+        const Quarn::ClipData clip = QuarnAPI::client()->getClip(clipId);
         if (clip.isValid())
             clips.append(clip);
     }

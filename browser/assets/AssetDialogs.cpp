@@ -16,8 +16,9 @@ void runMetaDataExport(const QList<AssetEntry>& entries)
     QList<Quarn::FileLocationData> files;
     for (const AssetEntry& entry : entries) {
         if (entry.hasValidClip())
-            clips.append(
-                {entry.clip->data(), QuarnAPI::getLogEntriesForCapture(entry.clip->captureData().captureID()), {}});
+            clips.append({entry.clip->data(),
+                          QuarnAPI::client()->getLogEntriesForCapture(entry.clip->captureData().captureID(), 0),
+                          {}});
         else if (entry.hasValidImage())
             images.append(entry.image->imageData());
         else if (entry.hasValidFile())

@@ -571,7 +571,7 @@ void AssetViewActions::onExportMarkers()
     const Quarn::ClipPtr& clip = entries.first().clip;
     MetaDataExportDialog dialog;
     dialog.setFileName(clip->metaData().clipName() + QStringLiteral("_markers"));
-    dialog.setLogEntries(QuarnAPI::getLogEntriesForCapture(clip->captureData().captureID()));
+    dialog.setLogEntries(QuarnAPI::client()->getLogEntriesForCapture(clip->captureData().captureID(), 0));
     dialog.refresh();
     dialog.exec();
 }

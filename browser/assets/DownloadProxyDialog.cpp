@@ -143,7 +143,7 @@ ProxyItem::ProxyItem(QNetworkAccessManager* networkManager, QStandardItemModel* 
     if (thumbnail.isNull()) {
         const QString name = clip->assetData().thumbnail();
         if (!name.isEmpty())
-            thumbnail = QuarnAPI::getThumbnailPixmap(name);
+            thumbnail = QuarnAPI::client()->getThumbnailPixmap(name);
     }
     if (!thumbnail.isNull())
         item->setData(decoratedThumbnail(smallThumbnailIcon(thumbnail), clip->statusFlags(), QColor(), false, false, 0),

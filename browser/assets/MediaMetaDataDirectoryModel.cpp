@@ -353,7 +353,7 @@ void MediaMetaDataDirectoryModel::onEntryAdded(AssetEntry* entry)
                 // One request per project and fill: an id the service did not list is not asked again.
                 if (!d->projects.contains(projectId) && !d->askedProjects.contains(projectId)) {
                     d->askedProjects.insert(projectId);
-                    for (const Quarn::ProjectData& project : QuarnAPI::getProjects(user))
+                    for (const Quarn::ProjectData& project : QuarnAPI::client()->getProjects(user, false))
                         d->projects.insert(project.projectID(), project);
                 }
                 const Quarn::ProjectData project = d->projects.value(projectId);

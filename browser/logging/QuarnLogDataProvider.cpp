@@ -143,7 +143,7 @@ public:
         if (!placeMarker(marker, record.inTime()))
             return;
         marker.setCaptureID(-1);
-        if (!QuarnAPI::createSequenceMarker(marker) || marker.logEntryID() <= 0) {
+        if (!QuarnAPI::client()->createSequenceMarker(marker) || marker.logEntryID() <= 0) {
             if (Services::RefusedSaves::reportIfPermanent(refusedLogEdit(record, true, true)))
                 refusedCreates.insert(entry.id());
             return;
@@ -164,7 +164,7 @@ public:
         copyIntoMarker(record, marker);
         if (record.isFieldSet(Quarn::LogEntryData::FieldInTime) && !placeMarker(marker, record.inTime()))
             return;
-        if (marker.hasSetFields() && !QuarnAPI::updateSequenceMarker(marker)) {
+        if (marker.hasSetFields() && !QuarnAPI::client()->updateSequenceMarker(marker)) {
             // Refused for good, it would be sent again on every flush.
             if (Services::RefusedSaves::reportIfPermanent(refusedLogEdit(record, true, false)))
                 record.clearSetFields();
@@ -207,11 +207,11 @@ std::vector<std::unique_ptr<LogListEntry>> QuarnLogDataProvider::fetchEntries(Qu
 {
     std::vector<std::unique_ptr<LogListEntry>> entries;
     if (kind == Quarn::Sequence::StoredSequence) {
-        for (const Quarn::SequenceMarkerData& marker : QuarnAPI::getSequenceMarkers(id))
+        for (const Quarn::SequenceMarkerData& marker : QuarnAPI::client()->getSequenceMarkers(id))
             entries.push_back(d->entryForMarker(marker));
         return entries;
     }
-    for (const Quarn::LogEntryData& record : QuarnAPI::getLogEntriesForCapture(id)) {
+    for (const Quarn::LogEntryData& record : QuarnAPI::client()->getLogEntriesForCapture(id, 0)) {
         auto entry = std::make_unique<LogListEntry>(record);
         entry->clearModified();
         entries.push_back(std::move(entry));
@@ -222,12 +222,12 @@ std::vector<std::unique_ptr<LogListEntry>> QuarnLogDataProvider::fetchEntries(Qu
 std::unique_ptr<LogListEntry> QuarnLogDataProvider::fetchEntry(int sequenceType, int dbId, bool withCustomValues)
 {
     if (sequenceType == storedSequenceType) {
-        const Quarn::SequenceMarkerData marker = QuarnAPI::getSequenceMarker(dbId);
+        const Quarn::SequenceMarkerData marker = QuarnAPI::client()->getSequenceMarker(dbId, false);
         if (!marker.isValid())
             return nullptr;
         return d->entryForMarker(marker);
     }
-    const Quarn::LogEntryData record = QuarnAPI::getLogEntry(dbId, withCustomValues);
+    const Quarn::LogEntryData record = QuarnAPI::client()->getLogEntry(dbId, withCustomValues);
     if (!providerFoundLogEntry(record))
         return nullptr;
     auto entry = std::make_unique<LogListEntry>(record);
@@ -261,7 +261,7 @@ void QuarnLogDataProvider::createEntry(LogListEntry& entry)
         if (record.logEntryID() > 0)
             continue;
         const Quarn::LogEntryData before = record;
-        if (!QuarnAPI::createLogEntry(record) || !providerFoundLogEntry(record)) {
+        if (!QuarnAPI::client()->createLogEntry(record) || !providerFoundLogEntry(record)) {
             qCWarning(Browser::lcLogging) << "QuarnLogDataProvider::createEntry: failed for capture" << capture;
             record = before;
             if (Services::RefusedSaves::reportIfPermanent(refusedLogEdit(record, false, true)))
@@ -279,7 +279,7 @@ void QuarnLogDataProvider::updateEntry(LogListEntry& entry)
     for (int capture : entry.captureIDs()) {
         Quarn::LogEntryData& record = entry.data(capture);
         // Refused for good, it would be sent again on every flush.
-        if (record.logEntryID() > 0 && record.hasSetFields() && !QuarnAPI::updateLogEntry(record)
+        if (record.logEntryID() > 0 && record.hasSetFields() && !QuarnAPI::client()->updateLogEntry(record)
             && Services::RefusedSaves::reportIfPermanent(refusedLogEdit(record, false, false)))
             record.clearSetFields();
     }
@@ -290,13 +290,13 @@ void QuarnLogDataProvider::deleteEntry(const LogListEntry& entry)
     const auto marker = d->markers.constFind(entry.id());
     if (marker != d->markers.constEnd()) {
         if (marker->logEntryID() > 0)
-            QuarnAPI::deleteSequenceMarker(*marker);
+            QuarnAPI::client()->deleteSequenceMarker(*marker);
         d->markers.erase(marker);
         return;
     }
     for (const Quarn::LogEntryData& record : entry.records())
         if (record.logEntryID() > 0)
-            QuarnAPI::deleteLogEntry(record.logEntryID());
+            QuarnAPI::client()->deleteLogEntry(record.logEntryID());
 }
 
 bool QuarnLogDataProvider::flushesImmediately() const

@@ -20,7 +20,7 @@ QList<DragOut::SequenceMarkerItem> sequenceMarkerItems(const Quarn::SequencePtr&
 
 Quarn::LogEntryData storedMarker(int markerId)
 {
-    const Quarn::SequenceMarkerData marker = QuarnAPI::getSequenceMarker(markerId);
+    const Quarn::SequenceMarkerData marker = QuarnAPI::client()->getSequenceMarker(markerId, false);
     Quarn::LogEntryData record = marker;
     // A search row shows the marker on its clip: the time inside the sequence entry is the clip's time.
     if (!marker.timeInSequenceEntry().isNull())

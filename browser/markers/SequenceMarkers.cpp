@@ -177,7 +177,7 @@ QList<Marker*> SequenceMarkers::MarkersImpl::loadFromDatabase()
     qCDebug(Browser::lcMarkers) << "sequence:" << sequence->baseName();
     if (!isStoredKind() || sequence->entryCount() == 0)
         return {};
-    const QList<Quarn::SequenceMarkerData> fetched = QuarnAPI::getSequenceMarkers(sequence->sequenceId());
+    const QList<Quarn::SequenceMarkerData> fetched = QuarnAPI::client()->getSequenceMarkers(sequence->sequenceId());
     QHash<int, int> keyOfEntryId;
     for (const Quarn::SequenceEntry& entry : sequence->entries())
         keyOfEntryId.insert(entry.record().entryID(), entry.key());
@@ -290,7 +290,7 @@ void SequenceMarkers::MarkersImpl::removeInvalidMarker(Marker* marker)
     // row on the signal above.
     if (marker->databaseID() != -1 && isStoredKind()) {
         marker->m_sequence.setSequenceID(sequence->sequenceId());
-        QuarnAPI::deleteSequenceMarker(marker->m_sequence);
+        QuarnAPI::client()->deleteSequenceMarker(marker->m_sequence);
     }
     discard(marker);
 }
@@ -394,7 +394,7 @@ bool SequenceMarkers::MarkersImpl::createAtService(Marker* marker, bool quiet)
     Quarn::SequenceMarkerData record = marker->m_sequence;
     record.setSequenceID(sequence->sequenceId());
     const Media::Timecode in = record.inTime();
-    if (!QuarnAPI::createSequenceMarker(record)) {
+    if (!QuarnAPI::client()->createSequenceMarker(record)) {
         if (!quiet)
             qCWarning(Browser::lcMarkers) << "MarkersImpl::addDatabaseEntry: the service did not store the marker at"
                                           << in.toString(Media::Timecode::FormatPlain) << "- it is tried again";
@@ -458,7 +458,7 @@ void SequenceMarkers::MarkersImpl::deleteDatabaseEntry(Marker* marker)
     }
     if (isStoredKind()) {
         marker->m_sequence.setSequenceID(sequence->sequenceId());
-        QuarnAPI::deleteSequenceMarker(marker->m_sequence);
+        QuarnAPI::client()->deleteSequenceMarker(marker->m_sequence);
     }
     discard(marker);
 }
@@ -477,7 +477,7 @@ void SequenceMarkers::MarkersImpl::updateMarkerFromDatabase(int dbId)
         }
         if (!isStoredKind())
             continue;
-        Quarn::SequenceMarkerData fetched = QuarnAPI::getSequenceMarker(dbId);
+        Quarn::SequenceMarkerData fetched = QuarnAPI::client()->getSequenceMarker(dbId, false);
         // A failed or malformed answer leaves the marker as it is.
         if (fetched.logEntryID() != dbId) {
             qCWarning(Browser::lcMarkers)
@@ -545,7 +545,7 @@ void SequenceMarkers::MarkersImpl::onUpdateTimeout()
         if (!isStoredKind())
             continue;
         marker->m_sequence.setSequenceID(sequence->sequenceId());
-        if (!QuarnAPI::updateSequenceMarker(marker->m_sequence)
+        if (!QuarnAPI::client()->updateSequenceMarker(marker->m_sequence)
             && Services::RefusedSaves::reportIfPermanent(refusedMarkerEdit(marker, false)))
             marker->m_sequence.clearSetFields();
     }

@@ -6,7 +6,7 @@
 
 ClipEntryItem::ClipEntryItem(const Quarn::ProjectEntryData& entry, TreeItem* parent)
     : EntryItemBase(entry, parent)
-    , m_clipEntry(QuarnAPI::getProjectClipEntry(entry.itemID()))
+    , m_clipEntry(QuarnAPI::client()->getProjectClipEntry(entry.itemID()))
 {
     if (m_clipEntry.clipID() > 0) {
         m_clip = Quarn::Clip::clipForId(m_clipEntry.clipID(), 0);
@@ -14,7 +14,7 @@ ClipEntryItem::ClipEntryItem(const Quarn::ProjectEntryData& entry, TreeItem* par
             m_clip->requestGenerate(false);
     }
     if (!m_clipEntry.thumbnailPath().isEmpty()) {
-        m_clipEntry.setThumbnailImage(QuarnAPI::getThumbnail(m_clipEntry.thumbnailPath()));
+        m_clipEntry.setThumbnailImage(QuarnAPI::client()->getThumbnail(m_clipEntry.thumbnailPath()));
         m_clipEntry.unmarkFieldSet(Quarn::ProjectClipEntryData::FieldThumbnail);
     }
     if (m_clip)
@@ -46,7 +46,7 @@ bool ClipEntryItem::setData(int column, const QVariant& value)
     // The name is shown and announced only once the server holds it.
     Quarn::ProjectClipEntryData record = m_clipEntry;
     record.setName(name);
-    if (!QuarnAPI::updateProjectClipEntry(record))
+    if (!QuarnAPI::client()->updateProjectClipEntry(record))
         return failWith(tr("The clip could not be renamed."));
     m_clipEntry.setName(name);
     m_clipEntry.unmarkFieldSet(Quarn::ProjectClipEntryData::FieldName);

@@ -79,7 +79,7 @@ bool EntryItemBase::isLocked() const
 
 bool EntryItemBase::removeFromServer()
 {
-    if (!QuarnAPI::deleteProjectEntry(projectEntryData()))
+    if (!QuarnAPI::client()->deleteProjectEntry(projectEntryData()))
         return failWith(tr("The entry could not be removed from the project."));
     return true;
 }
@@ -95,7 +95,7 @@ void EntryItemBase::storeParent()
     // Set away and back, so that the unchanged value is marked and sent.
     record.setParentFolderID(-2);
     record.setParentFolderID(parentId);
-    if (!QuarnAPI::updateProjectEntry(record))
+    if (!QuarnAPI::client()->updateProjectEntry(record))
         qCWarning(Browser::lcProjects) << "EntryItemBase::storeParent: the server kept entry" << projectEntryId()
                                        << "where it was";
 }
@@ -168,7 +168,7 @@ bool EntryItemBase::toggleLock()
     sequence.setSequenceID(m_entry.itemID());
     switch (lockState()) {
     case LockState::Free:
-        if (!QuarnAPI::acquireSequence(sequence, Browser::ProjectUser::currentName()))
+        if (!QuarnAPI::client()->acquireSequence(sequence, Browser::ProjectUser::currentName()))
             return failWith(tr("The sequence could not be locked."));
         setLockOwner(Browser::ProjectUser::currentOwner());
         return true;
@@ -178,7 +178,7 @@ bool EntryItemBase::toggleLock()
             return false;
         Q_FALLTHROUGH();
     case LockState::CurrentUser:
-        if (!QuarnAPI::releaseSequence(sequence))
+        if (!QuarnAPI::client()->releaseSequence(sequence))
             return failWith(tr("The sequence could not be unlocked."));
         setLockOwner(Quarn::Owner(QString(), -1));
         return true;

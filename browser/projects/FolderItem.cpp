@@ -34,7 +34,7 @@ bool FolderItem::setData(int column, const QVariant& value)
         return false;
     Quarn::FolderData record = folderData();
     record.setName(value.toString());
-    if (!QuarnAPI::updateFolderEntry(record))
+    if (!QuarnAPI::client()->updateFolderEntry(record))
         return failWith(tr("The folder could not be renamed."));
     m_folder.setName(value.toString());
     m_folder.clearSetFields();
@@ -54,7 +54,7 @@ bool FolderItem::removeFromServer()
         qCWarning(Browser::lcProjects) << "ProjectModel::removeRows: can't remove folder row - invalid folder id";
         return false;
     }
-    if (!QuarnAPI::deleteProjectFolder(folderData()))
+    if (!QuarnAPI::client()->deleteProjectFolder(folderData()))
         return failWith(tr("The folder could not be removed."));
     return true;
 }
@@ -66,7 +66,7 @@ void FolderItem::storeParent()
     // Set away and back, so that the unchanged value is marked and sent.
     record.setParentFolderID(-2);
     record.setParentFolderID(parentId);
-    if (!QuarnAPI::updateFolderEntry(record))
+    if (!QuarnAPI::client()->updateFolderEntry(record))
         qCWarning(Browser::lcProjects) << "FolderItem::storeParent: the server kept folder" << folderId()
                                        << "where it was";
 }

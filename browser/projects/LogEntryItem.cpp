@@ -33,12 +33,12 @@ QList<QPair<Quarn::ClipData, Media::TimecodePeriod>> layOutCaptureClips(const QL
 
 LogEntryItem::LogEntryItem(const Quarn::ProjectEntryData& entry, TreeItem* parent)
     : EntryItemBase(entry, parent)
-    , m_logEntry(QuarnAPI::getLogEntry(entry.itemID(), false))
+    , m_logEntry(QuarnAPI::client()->getLogEntry(entry.itemID(), false))
 {
     if (m_logEntry.captureID() == -1)
         return;
     const Media::TimecodePeriod period(m_logEntry.inTime(), m_logEntry.outTime());
-    for (const auto& placed : layOutCaptureClips(QuarnAPI::getCaptureClips(m_logEntry.captureID()))) {
+    for (const auto& placed : layOutCaptureClips(QuarnAPI::client()->getCaptureClips(m_logEntry.captureID()))) {
         const Media::TimecodePeriod overlap = placed.second.intersected(period);
         if (overlap.isNull())
             continue;
@@ -71,7 +71,7 @@ bool LogEntryItem::setData(int column, const QVariant& value)
     const QString name = value.toString();
     Quarn::LogEntryData record = m_logEntry;
     record.setName(name, true);
-    if (!QuarnAPI::updateLogEntry(record))
+    if (!QuarnAPI::client()->updateLogEntry(record))
         return failWith(tr("The log entry could not be renamed."));
     m_logEntry = record;
     m_logEntry.clearSetFields();
@@ -128,7 +128,7 @@ QPixmap LogEntryItem::makeIcon() const
 {
     if (m_logEntry.thumbnailName().isEmpty())
         return QPixmap();
-    const QImage image = serviceThumbnail(QuarnAPI::getThumbnail(m_logEntry.thumbnailName()));
+    const QImage image = serviceThumbnail(QuarnAPI::client()->getThumbnail(m_logEntry.thumbnailName()));
     if (image.isNull())
         return QPixmap();
     QPixmap pixmap = borderedPixmap(QPixmap::fromImage(image));

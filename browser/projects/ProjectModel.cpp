@@ -342,7 +342,7 @@ bool ProjectModel::addFolder(const QModelIndex& index)
     record.setName(tr("Untitled"));
     record.setProjectID(static_cast<const ProjectItem*>(project)->projectId());
     record.setParentFolderID(item->kind() == TreeItem::Kind::Folder ? static_cast<FolderItem*>(item)->folderId() : -1);
-    if (!QuarnAPI::createProjectFolder(record)) {
+    if (!QuarnAPI::client()->createProjectFolder(record)) {
         emit error(projectServiceError(tr("The folder could not be made.")));
         return false;
     }
@@ -368,7 +368,7 @@ QModelIndex ProjectModel::createSequence(const QModelIndex& index)
     Quarn::SequenceData record;
     record.setName(QStringLiteral("New Sequence"));
     record.setProjectID(static_cast<ProjectItem*>(project)->projectId());
-    if (!QuarnAPI::createSequence(record, folderId) || record.sequenceID() <= 0) {
+    if (!QuarnAPI::client()->createSequence(record, folderId) || record.sequenceID() <= 0) {
         qCWarning(Browser::lcProjects) << "Failed to create new sequence";
         emit error(projectServiceError(tr("The sequence could not be made.")));
         return QModelIndex();
@@ -418,7 +418,7 @@ QModelIndex ProjectModel::indexForEntry(const AssetEntry& entry)
         return indexForItem(findSequenceItem(project, sequenceId));
     }
     // Otherwise the server says where the sequence is filed: its folders are opened from the top.
-    const QList<Quarn::ProjectEntryData> records = QuarnAPI::getSequenceProjectEntries(sequenceId);
+    const QList<Quarn::ProjectEntryData> records = QuarnAPI::client()->getSequenceProjectEntries(sequenceId);
     if (records.isEmpty())
         return QModelIndex();
     QList<int> chain;
@@ -428,7 +428,7 @@ QModelIndex ProjectModel::indexForEntry(const AssetEntry& entry)
         chain.prepend(folderId);
         if (findFolderItem(project, folderId))
             break;
-        folderId = QuarnAPI::getProjectFolder(folderId).parentFolderID();
+        folderId = QuarnAPI::client()->getProjectFolder(folderId).parentFolderID();
     }
     for (int folderId : qAsConst(chain)) {
         FolderItem* folder = findFolderItem(project, folderId);
@@ -668,7 +668,7 @@ void ProjectModel::loadEntry(int projectId, int projectEntryId)
     ProjectItem* project = findProjectItem(d->root.get(), projectId);
     if (!project || findEntryItem(project, projectEntryId))
         return;
-    const Quarn::ProjectEntryData record = QuarnAPI::getProjectEntry(projectEntryId);
+    const Quarn::ProjectEntryData record = QuarnAPI::client()->getProjectEntry(projectEntryId);
     if (record.projectEntryID() <= 0)
         return;
     insertEntryItem(record, true);
@@ -679,7 +679,7 @@ void ProjectModel::loadFolder(int projectId, int folderId, bool fetched)
     ProjectItem* project = findProjectItem(d->root.get(), projectId);
     if (!project || findFolderItem(project, folderId))
         return;
-    const Quarn::FolderData record = QuarnAPI::getProjectFolder(folderId);
+    const Quarn::FolderData record = QuarnAPI::client()->getProjectFolder(folderId);
     if (record.projectFolderID() <= 0)
         return;
     insertFolderItem(record, true, fetched);

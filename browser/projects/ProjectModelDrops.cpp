@@ -304,7 +304,7 @@ bool ProjectModel::dropSequenceEntry(const QModelIndex& parent, const Quarn::Seq
         const Media::Timecode out = entry.outTime().isNull() ? clip->endTimecode() : entry.outTime();
         Quarn::ProjectClipEntryData clipEntry(
             clip->clipId(), in, out, entry.name().isEmpty() ? clip->name(1) : entry.name(), QString(), entry.comment());
-        if (!QuarnAPI::createProjectClipEntry(clipEntry)) {
+        if (!QuarnAPI::client()->createProjectClipEntry(clipEntry)) {
             emit error(projectDropServiceError(tr("The clip could not be added to the project.")));
             return false;
         }
@@ -321,7 +321,7 @@ bool ProjectModel::storeDroppedEntry(const QModelIndex& parent, const Quarn::Fol
     record.setParentFolderID(folder.projectFolderID());
     record.setProjectID(folder.projectID());
     record.setOwner(Browser::ProjectUser::currentOwner());
-    if (!QuarnAPI::createProjectEntry(record)) {
+    if (!QuarnAPI::client()->createProjectEntry(record)) {
         emit error(projectDropServiceError(tr("The entry could not be added to the project.")));
         return false;
     }

@@ -53,7 +53,7 @@ SequenceItem::SequenceItem(const Quarn::SequencePtr& sequence, const Quarn::Owne
 {
     const int sequenceId = sequence ? sequence->sequenceId() : -1;
     const QList<Quarn::ProjectEntryData> entries
-        = sequenceId > 0 ? QuarnAPI::getSequenceProjectEntries(sequenceId) : QList<Quarn::ProjectEntryData>();
+        = sequenceId > 0 ? QuarnAPI::client()->getSequenceProjectEntries(sequenceId) : QList<Quarn::ProjectEntryData>();
     m_entry.setSequenceID(sequenceId);
     m_entry.setProjectID(sequence ? sequence->projectId() : -1);
     m_entry.setProjectEntryID(entries.isEmpty() ? -1 : entries.first().projectEntryID());
@@ -214,7 +214,7 @@ void SequenceItem::onSequenceValidChanged(bool)
     if (m_entry.itemID() == -1 && sequenceId != -1)
         m_entry.setSequenceID(sequenceId);
     if (m_entry.projectEntryID() <= 0 && sequenceId > 0) {
-        const QList<Quarn::ProjectEntryData> entries = QuarnAPI::getSequenceProjectEntries(sequenceId);
+        const QList<Quarn::ProjectEntryData> entries = QuarnAPI::client()->getSequenceProjectEntries(sequenceId);
         if (!entries.isEmpty())
             m_entry.setProjectEntryID(entries.first().projectEntryID());
     }

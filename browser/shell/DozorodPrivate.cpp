@@ -580,7 +580,7 @@ bool Dozorod::DozorodPrivate::shutdown()
     if (channelBar)
         channelBar->shutdown();
     if (Settings::instance()->value(DozorodState::unlockSequencesKey, false).toBool())
-        QuarnAPI::releaseAllUserSequences(Assets::CurrentUser::username());
+        QuarnAPI::client()->releaseAllUserSequences(Assets::CurrentUser::username());
     SystemMessageHandler::systemMessages()->shutdown();
     if (Quarn::AssetRegister* assets = Quarn::AssetRegister::instance())
         assets->shutdown();

@@ -268,7 +268,7 @@ void DeviceFileSource::applyToOutput(JobOutputData& output) const
     m_clip->setData(record);
     const QImage image = m_clip->assetData().thumbnailImage();
     if (!image.isNull()) {
-        const QString name = QuarnAPI::setThumbnail(0, m_clip->assetData().assetID(), image);
+        const QString name = QuarnAPI::client()->setThumbnail(0, m_clip->assetData().assetID(), image);
         if (!name.isEmpty()) {
             Quarn::AssetData& asset = m_clip->assetData();
             asset.setThumbnail(name);

@@ -535,7 +535,7 @@ Server* Job::server() const
 QImage Job::thumbnail() const
 {
     if (d->thumbnail.isNull() && !d->record.thumbnail().isEmpty())
-        d->thumbnail = QuarnAPI::getThumbnail(d->record.thumbnail());
+        d->thumbnail = QuarnAPI::client()->getThumbnail(d->record.thumbnail());
     if (d->thumbnail.isNull())
         qCWarning(lcJob) << "no thumbnail";
     return d->thumbnail;

@@ -52,7 +52,7 @@ void setSequenceMarkerReader(SequenceMarkerReader reader)
 
 bool getStoredSequenceAaf(int sequenceId, QFileInfo& out)
 {
-    QString name = QuarnAPI::getSequence(sequenceId).aaf();
+    QString name = QuarnAPI::client()->getSequence(sequenceId).aaf();
     qCDebug(Interchange::lcInterchange) << "getStoredSequenceAaf: " << name;
     if (name.isEmpty())
         return false;
@@ -63,7 +63,7 @@ bool getStoredSequenceAaf(int sequenceId, QFileInfo& out)
     }
     if (!name.endsWith(QLatin1String(".aaf")))
         name += QLatin1String(".aaf");
-    const QByteArray bytes = QuarnAPI::getAafData(name);
+    const QByteArray bytes = QuarnAPI::client()->getAafData(name);
     if (bytes.isEmpty()) {
         qCDebug(Interchange::lcInterchange) << "getStoredSequenceAaf: empty data";
         return false;
@@ -173,7 +173,7 @@ void captureLogEntryMarkers(int captureId, const Media::TimecodePeriod& range, c
     if (captureId <= 0)
         return;
     const qint64 offsetFrames = offset.toFrameCount();
-    for (const Quarn::LogEntryData& entry : QuarnAPI::getLogEntriesForCapture(captureId)) {
+    for (const Quarn::LogEntryData& entry : QuarnAPI::client()->getLogEntriesForCapture(captureId, 0)) {
         if (!range.containsTimecode(entry.inTime()))
             continue;
         InterchangeMarker marker;

@@ -247,7 +247,7 @@ QString Aaf::createAafFile(const QString& name, int fileId)
         qCWarning(Interchange::lcInterchangeFiles) << "Aaf::createAafFile: refused resource name" << resource;
         return {};
     }
-    const QByteArray bytes = QuarnAPI::getAafData(resource);
+    const QByteArray bytes = QuarnAPI::client()->getAafData(resource);
     qCDebug(Interchange::lcInterchangeFiles)
         << "Aaf::getFileData got" << bytes.size() << "bytes of aaf data for" << fileId;
     if (bytes.isEmpty()) {

@@ -182,7 +182,7 @@ QImage LogListEntry::thumbnail(int captureID)
     const QString name = record.thumbnailName();
     Services::FailedFetches& failures = Services::FailedFetches::pictures();
     if (!name.isEmpty() && record.thumbnailImage().isNull() && failures.mayFetch(name)) {
-        QImage image = QuarnAPI::getThumbnail(name);
+        QImage image = QuarnAPI::client()->getThumbnail(name);
         if (image.isNull() && Util::JSONClient::lastHttpStatus() == 404)
             image = blankThumbnailImage();
         // A refusing or dead service is asked again only after a while, not on every repaint.

@@ -87,6 +87,7 @@ public:
 
     // Thumbnails and stored resources.
     QString setThumbnail(int kind, int id, const QByteArray& data, const QString& contentType);
+    // The image goes as PNG; returns the thumbnail's name.
     QString setThumbnail(int kind, int id, const QImage& image);
     QByteArray getResource(int resourceType, const QString& name);
     // Where getResource fetches the resource from: the files server's path of it; an empty URL, with a

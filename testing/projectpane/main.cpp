@@ -57,7 +57,7 @@ Quarn::ProjectData demoProject(const QString& name, const QString& description)
     project.setOwnerName(QStringLiteral("demo"));
     project.setPublic(true);
     project.setDescription(description);
-    QuarnAPI::createProject(project);
+    QuarnAPI::client()->createProject(project);
     return project;
 }
 
@@ -140,7 +140,7 @@ int main(int argc, char** argv)
             app.processEvents();
             window.grab().save(folder.filePath(QStringLiteral("project-pane.png")));
             ProjectDetailsDialog dialog;
-            dialog.setProject(QuarnAPI::getProject(demoId));
+            dialog.setProject(QuarnAPI::client()->getProject(demoId, false));
             dialog.show();
             app.processEvents();
             dialog.grab().save(folder.filePath(QStringLiteral("project-details.png")));

@@ -232,7 +232,7 @@ private slots:
         serve(demo);
         // An earlier failed service call on this thread must not become the detail.
         m_metadata.answerBytes("GET", "/clips/1", 500, "{\"message\":\"old service error\"}");
-        QuarnAPI::getClip(1);
+        QuarnAPI::client()->getClip(1);
         QVERIFY(m_db.exec("INSERT INTO corvanel.refused_rows (table_name, row_id) VALUES ('vaulk_backups', ?)",
                           {demo.tapeBackupID}));
         ClipToDelete record;

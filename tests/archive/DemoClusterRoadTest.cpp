@@ -68,7 +68,7 @@ class DemoClusterRoadTest : public RowTest::FixtureTest
     AssetEntry demoEntry(const QString& name)
     {
         const int clipId = m_cluster->demoLibraryRows().clipIds.value(name, -1);
-        return AssetEntry(Quarn::Clip::clipForRecord(QuarnAPI::getClip(clipId)));
+        return AssetEntry(Quarn::Clip::clipForRecord(QuarnAPI::client()->getClip(clipId)));
     }
 
     QStringList proxyDeletions(const QString& name)
@@ -354,7 +354,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(cancel->text(), QStringLiteral("Done"), 15000);
         QCOMPARE(m_failures, QStringList());
         QCOMPARE(proxyDeletions(name).size(), 1);
-        const Quarn::ClipData after = QuarnAPI::getClip(m_cluster->demoLibraryRows().clipIds.value(name));
+        const Quarn::ClipData after = QuarnAPI::client()->getClip(m_cluster->demoLibraryRows().clipIds.value(name));
         QCOMPARE(after.clipID(), m_cluster->demoLibraryRows().clipIds.value(name));
         QCOMPARE(after.proxyID(), -1);
         cancel->click();
@@ -388,14 +388,15 @@ private slots:
         };
         if (advanced) {
             AssetDeleteDialog dialog;
-            dialog.setAssets({AssetEntry(Quarn::Clip::clipForRecord(QuarnAPI::getClip(own.clipId)))},
+            dialog.setAssets({AssetEntry(Quarn::Clip::clipForRecord(QuarnAPI::client()->getClip(own.clipId)))},
                              AssetDeleteModel::TypeView, DeleteProxy | DeleteMetadata);
             carryOut(&dialog);
         } else {
             // The quick delete takes one kind at a time, as the media view's commands ask.
             for (int kind : {int(DeleteProxy), int(DeleteMetadata)}) {
                 QuickDeleteDialog dialog;
-                dialog.setAssets({AssetEntry(Quarn::Clip::clipForRecord(QuarnAPI::getClip(own.clipId)))}, kind);
+                dialog.setAssets({AssetEntry(Quarn::Clip::clipForRecord(QuarnAPI::client()->getClip(own.clipId)))},
+                                 kind);
                 QVERIFY(
                     dialog.findChild<QLabel*>(QStringLiteral("label_summaary"))->text().contains(QLatin1String("1 ")));
                 carryOut(&dialog);
@@ -404,7 +405,7 @@ private slots:
         QCOMPARE(m_failures, QStringList());
         QCOMPARE(proxyDeletionsOf(own.clipId).size(), 1);
         QCOMPARE(rowsOf(own), 0);
-        QCOMPARE(QuarnAPI::getClip(own.clipId).clipID(), -1);
+        QCOMPARE(QuarnAPI::client()->getClip(own.clipId).clipID(), -1);
         const int demoClipId = m_cluster->demoLibraryRows().clipIds.value(demoName);
         QCOMPARE(m_db.count(QStringLiteral("SELECT COUNT(*) FROM corvanel.clips WHERE clip_id = ?"), {demoClipId}), 1);
     }
@@ -435,7 +436,7 @@ private slots:
         QCOMPARE(m_failures, QStringList());
         for (const QString& name : names) {
             QCOMPARE(proxyDeletions(name).size(), 1);
-            QCOMPARE(QuarnAPI::getClip(m_cluster->demoLibraryRows().clipIds.value(name)).proxyID(), -1);
+            QCOMPARE(QuarnAPI::client()->getClip(m_cluster->demoLibraryRows().clipIds.value(name)).proxyID(), -1);
         }
         cancel->click();
     }

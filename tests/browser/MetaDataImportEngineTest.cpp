@@ -202,7 +202,7 @@ private slots:
         QFETCH(bool, applies);
         EngineFixture f;
         f.standIn.service().route("GET", QStringLiteral("/metadata/mappings")).reply(200, served, "application/json");
-        const QList<Quarn::MetadataMapping> mappings = QuarnAPI::getMetadataMappings(true, true);
+        const QList<Quarn::MetadataMapping> mappings = QuarnAPI::client()->getMetadataMappings(true, true);
         QCOMPARE(mappings.size(), arrives ? 1 : 0);
         if (!arrives)
             return;

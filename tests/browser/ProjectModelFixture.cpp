@@ -130,7 +130,7 @@ bool ProjectFixture::ready(bool needBroker)
 std::unique_ptr<ProjectModel> ProjectFixture::makeModel()
 {
     QList<Quarn::ProjectData> projects;
-    for (const Quarn::ProjectData& project : QuarnAPI::getProjects(QStringLiteral("ann")))
+    for (const Quarn::ProjectData& project : QuarnAPI::client()->getProjects(QStringLiteral("ann"), false))
         if (project.projectID() == projectId)
             projects.append(project);
     return std::make_unique<ProjectModel>(projects, link ? link->listener() : nullptr);

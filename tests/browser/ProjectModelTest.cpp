@@ -418,7 +418,7 @@ private slots:
         const int demo = f.store.installDemoProject({EntryListsTest::entryClipRecord(21, QStringLiteral("News")),
                                                      EntryListsTest::entryClipRecord(22, QStringLiteral("News"))},
                                                     -1, -1);
-        ProjectModel model({QuarnAPI::getProject(demo)});
+        ProjectModel model({QuarnAPI::client()->getProject(demo, false)});
         CheckedModel check(&model);
         const QModelIndex project = model.index(0, 0);
         QCOMPARE(project.data().toString(), QStringLiteral("Demo Project"));
@@ -446,7 +446,7 @@ private slots:
         if (!f.ready(false))
             return;
         const int demo = f.store.installDemoProject({}, -1, -1);
-        ProjectModel model({QuarnAPI::getProject(demo)});
+        ProjectModel model({QuarnAPI::client()->getProject(demo, false)});
         const QModelIndex project = model.index(0, 0);
         model.fetchIfNeeded(project);
         const QModelIndex edits = ProjectFixture::row(model, project, QStringLiteral("Edits"));

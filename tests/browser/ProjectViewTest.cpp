@@ -56,7 +56,7 @@ Quarn::FolderData seedFolder(const QString& name, int projectId, int parentId)
     folder.setName(name);
     folder.setProjectID(projectId);
     folder.setParentFolderID(parentId);
-    QuarnAPI::createProjectFolder(folder);
+    QuarnAPI::client()->createProjectFolder(folder);
     return folder;
 }
 
@@ -65,7 +65,7 @@ Quarn::SequenceData seedSequence(const QString& name, int projectId, int folderI
     Quarn::SequenceData sequence;
     sequence.setName(name);
     sequence.setProjectID(projectId);
-    QuarnAPI::createSequence(sequence, folderId);
+    QuarnAPI::client()->createSequence(sequence, folderId);
     return sequence;
 }
 
@@ -116,7 +116,7 @@ class ProjectViewTest : public QObject
         project.setName(QStringLiteral("View %1").arg(++m_run));
         project.setOwnerName(QStringLiteral("ann"));
         project.setPublic(true);
-        QuarnAPI::createProject(project);
+        QuarnAPI::client()->createProject(project);
         seeded.project = project;
         seeded.f = seedFolder(QStringLiteral("F"), project.projectID(), -1);
         seeded.g = seedFolder(QStringLiteral("G"), project.projectID(), seeded.f.projectFolderID());
@@ -124,9 +124,9 @@ class ProjectViewTest : public QObject
         seeded.t = seedSequence(QStringLiteral("T"), project.projectID(), -1);
         seeded.u = seedSequence(QStringLiteral("U"), project.projectID(), -1);
         // The maker holds a new sequence's lock: S stays ann's, T goes to bob, U free.
-        QuarnAPI::releaseSequence(seeded.t);
-        QuarnAPI::acquireSequence(seeded.t, QStringLiteral("bob"));
-        QuarnAPI::releaseSequence(seeded.u);
+        QuarnAPI::client()->releaseSequence(seeded.t);
+        QuarnAPI::client()->acquireSequence(seeded.t, QStringLiteral("bob"));
+        QuarnAPI::client()->releaseSequence(seeded.u);
         return seeded;
     }
 
@@ -445,7 +445,7 @@ private slots:
         for (const QString& target : requests("PUT").filter(QStringLiteral("/sequences/%1?").arg(id)))
             sent << target.section(QLatin1Char('?'), 1).section(QLatin1Char('='), 0, 0);
         QCOMPARE(sent, request.isEmpty() ? QStringList() : QStringList{request});
-        QCOMPARE(QuarnAPI::getSequenceOwner(id).name, owner);
+        QCOMPARE(QuarnAPI::client()->getSequenceOwner(id).name, owner);
     }
 
     // A project gone from the list loses its row, whatever its lock, and nothing is deleted on the
@@ -466,7 +466,7 @@ private slots:
         gone.setOwnerName(QStringLiteral("bob"));
         gone.setPublic(true);
         gone.setReadOnly(readOnly);
-        QVERIFY(QuarnAPI::createProject(gone));
+        QVERIFY(QuarnAPI::client()->createProject(gone));
         ProjectView view;
         view.showProjects({seeded.project, gone});
         const QModelIndex goneRow = view.projectModel()->projectIndex(gone);
@@ -478,7 +478,7 @@ private slots:
         QVERIFY(view.projectModel()->projectIndex(seeded.project).isValid());
         QCOMPARE(view.projectModel()->rowCount(), 1);
         QCOMPARE(requests("DELETE"), QStringList());
-        QCOMPARE(QuarnAPI::getProject(gone.projectID()).name(), gone.name());
+        QCOMPARE(QuarnAPI::client()->getProject(gone.projectID(), false).name(), gone.name());
     }
 
     // A row dragged onto a folder through the view's own drop handling moves there.

@@ -206,11 +206,11 @@ private slots:
         // What another client would do.
         Quarn::SequenceMarkerData deleted;
         deleted.setLogEntryID(gone);
-        QVERIFY(QuarnAPI::deleteSequenceMarker(deleted));
-        Quarn::SequenceMarkerData update = QuarnAPI::getSequenceMarker(changed);
+        QVERIFY(QuarnAPI::client()->deleteSequenceMarker(deleted));
+        Quarn::SequenceMarkerData update = QuarnAPI::client()->getSequenceMarker(changed, false);
         update.setSequenceID(50);
         update.setComment(QStringLiteral("new"));
-        QVERIFY(QuarnAPI::updateSequenceMarker(update));
+        QVERIFY(QuarnAPI::client()->updateSequenceMarker(update));
         const int added = f.storeMarker(12, 3, QStringLiteral("added"));
         QSignalSpy removedSpy(&markers, &SequenceMarkers::markerRemoved);
         QSignalSpy changedSpy(&markers, &SequenceMarkers::markerChanged);

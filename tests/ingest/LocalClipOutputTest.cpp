@@ -183,7 +183,7 @@ private slots:
             QString::fromLatin1(QCryptographicHash::hash(uploads.first().body, QCryptographicHash::Sha256).toHex()));
         QCOMPARE(probePicture(stored), QStringLiteral("png,160,90"));
         // Read back through the files service, it is the picture given.
-        const QImage served = QuarnAPI::getThumbnail(name);
+        const QImage served = QuarnAPI::client()->getThumbnail(name);
         QCOMPARE(served.convertToFormat(QImage::Format_RGB32), picture.convertToFormat(QImage::Format_RGB32));
     }
 };

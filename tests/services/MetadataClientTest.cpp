@@ -463,7 +463,7 @@ private slots:
         writer->start();
         std::unique_ptr<QThread> reader(QThread::create([&] {
             for (int i = 0; i < 40; ++i)
-                QuarnAPI::getProjects(QString());
+                QuarnAPI::client()->getProjects(QString(), false);
         }));
         reader->start();
         QVERIFY(reader->wait(60000));

@@ -121,7 +121,7 @@ private slots:
         standIn.answer("GET", QStringLiteral("/metadata/mappings"), QVariantList{mapping(9, true, false)});
         Testing::ServicePlacement location(Quarn::Service::Metadata, standIn);
         QuarnAPI::setCredentials(QStringLiteral("ann"), QStringLiteral("pw"));
-        const QList<Quarn::MetadataMapping> mappings = QuarnAPI::getMetadataMappings(true, false);
+        const QList<Quarn::MetadataMapping> mappings = QuarnAPI::client()->getMetadataMappings(true, false);
         QCOMPARE(mappings.size(), 1);
         QCOMPARE(mappings.first().name(), QStringLiteral("m9"));
         QCOMPARE(standIn.requestCount(), 1);

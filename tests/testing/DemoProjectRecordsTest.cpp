@@ -61,7 +61,7 @@ private slots:
         Testing::DemoProjectRecords::serve(client.standIn, clips);
         const int captureId = clip > 0 ? clips.at(clip - 1).capture().captureID() : 777;
         QList<int> read;
-        for (const Quarn::ClipData& record : QuarnAPI::getCaptureClips(captureId))
+        for (const Quarn::ClipData& record : QuarnAPI::client()->getCaptureClips(captureId))
             read << record.clipID();
         QCOMPARE(read, clipIds);
     }
@@ -82,7 +82,7 @@ private slots:
         QFETCH(bool, served);
         Testing::StandInMetadataClient client;
         Testing::DemoProjectRecords::serve(client.standIn, demoClips());
-        const Quarn::FileLocationData file = QuarnAPI::getFileLocations(fileId);
+        const Quarn::FileLocationData file = QuarnAPI::client()->getFileLocations(fileId);
         QCOMPARE(file.fileID(), served ? fileId : -1);
     }
 
@@ -120,7 +120,7 @@ private slots:
             return;
         }
         QVERIFY(id > 0);
-        const Quarn::LogEntryData entry = QuarnAPI::getLogEntry(id, false);
+        const Quarn::LogEntryData entry = QuarnAPI::client()->getLogEntry(id, false);
         QCOMPARE(entry.captureID(), captureId);
         QCOMPARE(entry.rating(), 4);
         QCOMPARE(entry.name(), QStringLiteral("Opening & wide shot"));

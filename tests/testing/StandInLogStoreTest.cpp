@@ -56,14 +56,14 @@ private slots:
         Quarn::LogEntryData entry(pal("10:00:00:00"), pal("10:00:04:00"), QStringLiteral("Take one"),
                                   QStringLiteral("first"), QColor(Qt::red));
         entry.setCaptureID(7);
-        QVERIFY(QuarnAPI::createLogEntry(entry));
+        QVERIFY(QuarnAPI::client()->createLogEntry(entry));
         QCOMPARE(entry.logEntryID(), 1);
         QVERIFY(entry.isValid());
         QCOMPARE(entry.name(), QStringLiteral("Take one"));
         QCOMPARE(entry.outTime(), pal("10:00:04:00"));
 
         entry.setComment(QStringLiteral("changed"));
-        QVERIFY(QuarnAPI::updateLogEntry(entry));
+        QVERIFY(QuarnAPI::client()->updateLogEntry(entry));
         QCOMPARE(store.storedLogEntry(1).value("comment").toString(), QStringLiteral("changed"));
         QCOMPARE(store.storedLogEntry(1).value("name").toString(), QStringLiteral("Take one"));
 
@@ -72,22 +72,22 @@ private slots:
         marker.setSequenceEntryID(12);
         marker.setTimeInSequenceEntry(pal("00:00:01:00"));
         marker.setComment(QStringLiteral("a marker"));
-        QVERIFY(QuarnAPI::createSequenceMarker(marker));
+        QVERIFY(QuarnAPI::client()->createSequenceMarker(marker));
         QCOMPARE(marker.logEntryID(), 1);
         QCOMPARE(marker.sequenceEntryID(), 12);
-        QCOMPARE(QuarnAPI::getSequenceMarkers(3).size(), 1);
-        QVERIFY(QuarnAPI::getSequenceMarkers(4).isEmpty());
+        QCOMPARE(QuarnAPI::client()->getSequenceMarkers(3).size(), 1);
+        QVERIFY(QuarnAPI::client()->getSequenceMarkers(4).isEmpty());
 
-        const QList<Quarn::LogEntryData> listed = QuarnAPI::getLogEntriesForCapture(7);
+        const QList<Quarn::LogEntryData> listed = QuarnAPI::client()->getLogEntriesForCapture(7, 0);
         QCOMPARE(listed.size(), 1);
         QCOMPARE(listed.first().comment(), QStringLiteral("changed"));
-        QVERIFY(QuarnAPI::getLogEntriesForCapture(8).isEmpty());
+        QVERIFY(QuarnAPI::client()->getLogEntriesForCapture(8, 0).isEmpty());
 
-        QVERIFY(QuarnAPI::deleteSequenceMarker(marker));
+        QVERIFY(QuarnAPI::client()->deleteSequenceMarker(marker));
         QVERIFY(store.storedSequenceMarkers().isEmpty());
         QCOMPARE(store.storedLogEntries().size(), 1);
-        QVERIFY(QuarnAPI::deleteLogEntry(1));
-        QVERIFY(!QuarnAPI::deleteLogEntry(1));
+        QVERIFY(QuarnAPI::client()->deleteLogEntry(1));
+        QVERIFY(!QuarnAPI::client()->deleteLogEntry(1));
         QVERIFY(store.storedLogEntries().isEmpty());
     }
 
@@ -102,7 +102,7 @@ private slots:
                                   {62, QStringLiteral("01:00:00:00:25/1")},
                                   {63, QStringLiteral("10:00:00:00:25/1")}});
         for (int capture = 1; capture <= 3; ++capture) {
-            const QList<Quarn::LogEntryData> entries = QuarnAPI::getLogEntriesForCapture(capture);
+            const QList<Quarn::LogEntryData> entries = QuarnAPI::client()->getLogEntriesForCapture(capture, 0);
             QCOMPARE(entries.size(), 3);
             for (const Quarn::LogEntryData& entry : entries) {
                 QVERIFY(entry.isValid());
@@ -110,7 +110,7 @@ private slots:
                 QVERIFY(entry.inTime().isValid());
             }
         }
-        const QList<Quarn::SequenceMarkerData> markers = QuarnAPI::getSequenceMarkers(1);
+        const QList<Quarn::SequenceMarkerData> markers = QuarnAPI::client()->getSequenceMarkers(1);
         QCOMPARE(markers.size(), 3);
         QCOMPARE(markers.at(1).sequenceEntryID(), 62);
         // Times of the entries' sources: a second and some frames after each entry's in time.
@@ -176,23 +176,23 @@ private slots:
 
         Quarn::LogEntryData entry(pal("10:00:00:00"), pal("10:00:01:00"), "n", "c", QColor(Qt::blue));
         entry.setCaptureID(9);
-        QVERIFY(QuarnAPI::createLogEntry(entry));
+        QVERIFY(QuarnAPI::client()->createLogEntry(entry));
         QTRY_COMPARE_WITH_TIMEOUT(added.count(), 1, 10000);
         QCOMPARE(added.first(), (QVariantList{9, entry.logEntryID()}));
         store.updateLogEntry(entry.logEntryID(), {{"comment", "from elsewhere"}});
         QTRY_COMPARE_WITH_TIMEOUT(updated.count(), 1, 10000);
         QCOMPARE(updated.first(), (QVariantList{9, entry.logEntryID()}));
-        QVERIFY(QuarnAPI::deleteLogEntry(entry.logEntryID()));
+        QVERIFY(QuarnAPI::client()->deleteLogEntry(entry.logEntryID()));
         QTRY_COMPARE_WITH_TIMEOUT(deleted.count(), 1, 10000);
         QCOMPARE(deleted.first(), (QVariantList{9, entry.logEntryID()}));
 
         Quarn::SequenceMarkerData marker;
         marker.setSequenceID(2);
         marker.setSequenceEntryID(5);
-        QVERIFY(QuarnAPI::createSequenceMarker(marker));
+        QVERIFY(QuarnAPI::client()->createSequenceMarker(marker));
         QTRY_COMPARE_WITH_TIMEOUT(markerAdded.count(), 1, 10000);
         QCOMPARE(markerAdded.first(), (QVariantList{2, marker.logEntryID(), false}));
-        QVERIFY(QuarnAPI::deleteSequenceMarker(marker));
+        QVERIFY(QuarnAPI::client()->deleteSequenceMarker(marker));
         QTRY_COMPARE_WITH_TIMEOUT(markerDeleted.count(), 1, 10000);
         store.setPoster(nullptr);
     }

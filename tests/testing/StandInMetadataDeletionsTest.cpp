@@ -131,12 +131,12 @@ private slots:
         record.setProxy(61, QStringLiteral("served.mp4"));
         metadata.answerClip(51, 52, record.toJSON());
         pointAt(metadata);
-        QCOMPARE(QuarnAPI::getClip(51).proxyID(), 61);
+        QCOMPARE(QuarnAPI::client()->getClip(51).proxyID(), 61);
 
         Quarn::AssetEventData event(Quarn::assetEventTypeFromString(QStringLiteral("deleted")), eventAsset,
                                     QStringLiteral("demo"), QStringLiteral("served"), comment);
         QVERIFY(QuarnAPI::client()->createAssetEvent(event));
-        const Quarn::ClipData after = QuarnAPI::getClip(51);
+        const Quarn::ClipData after = QuarnAPI::client()->getClip(51);
         QCOMPARE(after.clipID() == 51, served);
         QCOMPARE(after.proxyID() == 61, withProxy);
         QCOMPARE(metadata.lastRequest().target, QByteArray("/clips/51"));

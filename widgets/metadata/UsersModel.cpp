@@ -50,7 +50,7 @@ public:
         const QString path = user.thumbnail();
         Services::FailedFetches& failures = Services::FailedFetches::pictures();
         if (picture.isNull() && !path.isEmpty() && failures.mayFetch(path)) {
-            picture = QuarnAPI::getThumbnail(path);
+            picture = QuarnAPI::client()->getThumbnail(path);
             // A service that refuses or is gone is asked again only after a while, not on every
             // repaint; a picture that is not there (404) is simply not there.
             if (picture.isNull() && Util::JSONClient::lastHttpStatus() != 404)

@@ -242,7 +242,7 @@ void ProjectDetailsDialog::setProject(const Quarn::ProjectData& project)
     ui.radioButton_edit_selected->setChecked(project.isReadOnly());
     ui.plainTextEdit_description->setPlainText(project.description());
     if (!project.thumbnail().isEmpty())
-        ui.label_thumbnail->setImage(QPixmap::fromImage(QuarnAPI::getThumbnail(project.thumbnail())));
+        ui.label_thumbnail->setImage(QPixmap::fromImage(QuarnAPI::client()->getThumbnail(project.thumbnail())));
 
     qCDebug(Browser::lcProjectView) << "setting members:" << project.members();
     d->viewers = d->fillUsers(ui.listView_view_users, d->viewersSort, d->viewers, users, project.members());
@@ -339,7 +339,7 @@ void ProjectDetailsDialog::accept()
                 d->editors ? d->editors->selectedUserNames() : QStringList());
 
     if (!project.isValid()) {
-        if (QuarnAPI::createProject(project))
+        if (QuarnAPI::client()->createProject(project))
             QDialog::accept();
         else
             d->reportFailure(tr("The project could not be created."));
@@ -349,7 +349,7 @@ void ProjectDetailsDialog::accept()
         QDialog::accept();
         return;
     }
-    if (QuarnAPI::updateProject(project)) {
+    if (QuarnAPI::client()->updateProject(project)) {
         d->updated = true;
         QDialog::accept();
     } else {

@@ -33,7 +33,7 @@ constexpr int addProjectHintId = -2;
 
 QList<Quarn::ProjectData> userProjects()
 {
-    return QuarnAPI::getProjects(Assets::CurrentUser::username());
+    return QuarnAPI::client()->getProjects(Assets::CurrentUser::username(), false);
 }
 
 } // namespace
@@ -105,7 +105,8 @@ public:
         } else if (administrator) {
             ui.removeProjectButton->setEnabled(true);
         } else {
-            ui.removeProjectButton->setEnabled(QuarnAPI::getProject(id).ownerName() == Assets::CurrentUser::username());
+            ui.removeProjectButton->setEnabled(QuarnAPI::client()->getProject(id, false).ownerName()
+                                               == Assets::CurrentUser::username());
         }
     }
 
@@ -135,7 +136,7 @@ public:
     {
         reselect(false);
         if (list()->findData(id) >= 0)
-            ui.projectView->updateProject(QuarnAPI::getProject(id));
+            ui.projectView->updateProject(QuarnAPI::client()->getProject(id, false));
     }
 
     void initialise()
@@ -175,7 +176,7 @@ public slots:
     void onShowProjectDetails()
     {
         const int id = currentId();
-        const Quarn::ProjectData project = id >= 0 ? QuarnAPI::getProject(id) : Quarn::ProjectData();
+        const Quarn::ProjectData project = id >= 0 ? QuarnAPI::client()->getProject(id, false) : Quarn::ProjectData();
         if (!project.isValid())
             return;
         ProjectDetailsDialog dialog;
@@ -247,12 +248,12 @@ public slots:
             if (askToRemove(name) != QMessageBox::Yes)
                 return;
             WaitCursor waiting;
-            if (!QuarnAPI::deleteProjectContents(project)) {
+            if (!QuarnAPI::client()->deleteProjectContents(project)) {
                 qCWarning(Browser::lcProjectView) << "failed to delete project contents";
                 return;
             }
         }
-        if (!QuarnAPI::deleteProject(project, false)) {
+        if (!QuarnAPI::client()->deleteProject(project, false)) {
             qCWarning(Browser::lcProjectView) << "failed to remove project";
             return;
         }

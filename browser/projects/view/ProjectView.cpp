@@ -396,7 +396,7 @@ public slots:
         if (!mime)
             return;
         for (int id : DragOut::intListFromMimeData(mime, sequenceIdListFormat)) {
-            const Quarn::SequenceData copy = QuarnAPI::cloneSequence(id);
+            const Quarn::SequenceData copy = QuarnAPI::client()->cloneSequence(id);
             if (copy.sequenceID() <= 0)
                 continue;
             const Quarn::SequencePtr sequence = Quarn::Sequence::sequenceForId(copy.sequenceID(), 0);
