@@ -2,6 +2,8 @@
 
 #include "assets/AssetsLogging.h"
 #include "assets/asset/AssetChangeRelay.h"
+#include "assets/asset/EditedFields.h"
+#include "assets/asset/RecordPush.h"
 #include "assets/asset/ThumbnailFetch.h"
 #include "assets/generator/AssetDataGenerator.h"
 #include "records/asset/AssetData.h"
@@ -66,6 +68,19 @@ bool Asset::isValid() const
 QMutex* Asset::recordLock() const
 {
     return updateLock();
+}
+
+void Asset::pushAssetRecord()
+{
+    const bool sent = Assets::pushMarkedFields(
+        recordLock(), [this]() -> AssetData& { return assetData(); },
+        [](const AssetData& asset) { return asset.assetID() > 0; },
+        [](AssetData& asset) { return QuarnAPI::client()->updateAssetData(asset); },
+        [this](const AssetData& sent) { return Assets::refusedEdit(displayName(), sent); });
+    if (sent) {
+        incrementChangeCount();
+        emitValueChanged(FieldMediaData);
+    }
 }
 
 bool Asset::tryRef() const

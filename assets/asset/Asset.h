@@ -83,6 +83,9 @@ protected:
     // Sets the flag and answers whether it was clear before.
     bool claimGeneratePending() { return !m_generatePending.exchange(true); }
     void incrementChangeCount() { m_changeCount.fetch_add(1); }
+    // update() of a kind whose one edited part is the asset record: sends its marked fields under
+    // recordLock(), and a request made counts as a change and emits FieldMediaData.
+    void pushAssetRecord();
     // Fetches a thumbnail by name; a 404 gives the black placeholder.
     static QImage fetchThumbnail(const QString& name);
     // The data of an asset just made for an id: loaded now with mode 1, else queued on the

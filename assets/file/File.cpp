@@ -1,8 +1,6 @@
 #include "assets/file/File.h"
 
 #include "assets/AssetsLogging.h"
-#include "assets/asset/EditedFields.h"
-#include "assets/asset/RecordPush.h"
 #include "assets/register/AssetRegister.h"
 #include "records/file/FileLocationData.h"
 #include "services/metadata/QuarnAPI.h"
@@ -173,15 +171,7 @@ QMutex* File::recordLock() const
 
 bool File::update()
 {
-    const bool sent = Assets::pushMarkedFields(
-        &d->lock, [this]() -> AssetData& { return assetData(); },
-        [](const AssetData& asset) { return asset.assetID() > 0; },
-        [](AssetData& asset) { return QuarnAPI::client()->updateAssetData(asset); },
-        [this](const AssetData& sent) { return Assets::refusedEdit(displayName(), sent); });
-    if (sent) {
-        incrementChangeCount();
-        emitValueChanged(FieldMediaData);
-    }
+    pushAssetRecord();
     return true;
 }
 

@@ -1,8 +1,6 @@
 #include "assets/file/Image.h"
 
 #include "assets/AssetsLogging.h"
-#include "assets/asset/EditedFields.h"
-#include "assets/asset/RecordPush.h"
 #include "assets/register/AssetRegister.h"
 #include "records/essence/ImageEssenceData.h"
 #include "records/file/FileLocationData.h"
@@ -203,15 +201,7 @@ QMutex* Image::recordLock() const
 
 bool Image::update()
 {
-    const bool sent = Assets::pushMarkedFields(
-        &d->lock, [this]() -> AssetData& { return assetData(); },
-        [](const AssetData& asset) { return asset.assetID() > 0; },
-        [](AssetData& asset) { return QuarnAPI::client()->updateAssetData(asset); },
-        [this](const AssetData& sent) { return Assets::refusedEdit(displayName(), sent); });
-    if (sent) {
-        incrementChangeCount();
-        emitValueChanged(FieldMediaData);
-    }
+    pushAssetRecord();
     return true;
 }
 
