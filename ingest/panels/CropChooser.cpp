@@ -3,55 +3,45 @@
 #include "core/logging/LoggingObject.h"
 #include "ingest/IngestLogging.h"
 #include "ingest/capture/CaptureConfiguration.h"
+#include "ingest/panels/ChooserColumn.h"
 #include "ingest/panels/CropItem.h"
 #include "rpc/ingestserver/IngestServerProxy.h"
 
-#include <QtCore/QPointer>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QVBoxLayout>
 
 namespace Ingest {
 
-class CropChooser::CropChooserPrivate : public QObject, public LoggingObject
+class CropChooser::CropChooserPrivate : public ChooserColumn, public LoggingObject
 {
     Q_OBJECT
 
 public:
     explicit CropChooserPrivate(CropChooser* q)
-        : QObject(q)
+        : ChooserColumn(q, 4)
         , LoggingObject(QStringLiteral("Ingest::CropChooser"), QStringLiteral("cfg not set"))
         , q(q)
-        , layout(new QVBoxLayout(q))
-    {
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->setSpacing(4);
-    }
+    {}
 
     void addItem();
     void enableItems();
     void updateCropItems();
-    void followServer(Server* server);
-    QList<QWidget*> widgets() const;
 
     CropChooser* const q;
-    QVBoxLayout* layout;
-    QPointer<CaptureConfiguration> configuration;
-    QPointer<Server> followedServer;
     QList<CropItem*> items;
-    bool updating = false;
 
 public slots:
     void onCropChosen(QRect cropCoordinates);
     void onConfigurationChanged(Channel::Configuration::Field f);
-    void onSourcesChanged(QUuid id);
-    void onSourcesInUseChanged();
+
+protected:
+    void sourcesChanged() override { updateCropItems(); }
 };
 
 CropChooser::CropChooser(QWidget* parent)
     : QWidget(parent)
     , d(new CropChooserPrivate(this))
 {
-    setSizePolicy(QSizePolicy::Minimum, QSizePolicy::MinimumExpanding);
     d->addItem();
     d->addItem();
 }
@@ -65,15 +55,11 @@ QList<CropItem*> CropChooser::items() const
 
 void CropChooser::setConfiguration(CaptureConfiguration* configuration)
 {
-    if (configuration == d->configuration)
+    if (!d->takeConfiguration(configuration))
         return;
-    if (d->configuration)
-        d->configuration->disconnectValueChanged(d, nullptr);
-    d->configuration = configuration;
     if (configuration) {
         while (d->items.size() < configuration->outputCount())
             d->addItem();
-        configuration->connectConfigurationChanged(d, SLOT(onConfigurationChanged(Channel::Configuration::Field)));
         d->setLogName(d->logName(), QStringLiteral("ch %1").arg(configuration->channelNumber()));
     } else {
         d->setLogName(d->logName(), QStringLiteral("cfg not set"));
@@ -89,14 +75,6 @@ void CropChooser::CropChooserPrivate::addItem()
     connect(item, &CropItem::cropChanged, this, &CropChooserPrivate::onCropChosen);
     items.append(item);
     qCDebug(lcPanels).noquote() << logPrefix() << "crop items:" << items.size();
-}
-
-QList<QWidget*> CropChooser::CropChooserPrivate::widgets() const
-{
-    QList<QWidget*> list;
-    for (CropItem* item : items)
-        list.append(item);
-    return list;
 }
 
 void CropChooser::CropChooserPrivate::enableItems()
@@ -157,20 +135,7 @@ void CropChooser::CropChooserPrivate::updateCropItems()
     for (CropItem* item : qAsConst(items))
         item->setSource(shared);
     updating = false;
-    emit q->itemsChanged(widgets());
-}
-
-void CropChooser::CropChooserPrivate::followServer(Server* server)
-{
-    if (followedServer) {
-        disconnect(followedServer, &Server::sourcesInUseChanged, this, &CropChooserPrivate::onSourcesInUseChanged);
-        disconnect(followedServer, &Server::sourceChanged, this, &CropChooserPrivate::onSourcesChanged);
-    }
-    followedServer = server;
-    if (server) {
-        connect(server, &Server::sourcesInUseChanged, this, &CropChooserPrivate::onSourcesInUseChanged);
-        connect(server, &Server::sourceChanged, this, &CropChooserPrivate::onSourcesChanged);
-    }
+    emit q->itemsChanged(widgets(items));
 }
 
 void CropChooser::CropChooserPrivate::onCropChosen(QRect)
@@ -197,29 +162,16 @@ void CropChooser::CropChooserPrivate::onConfigurationChanged(Channel::Configurat
     case Channel::Configuration::ACTIVE:
         updateCropItems();
         break;
-    case Channel::Configuration::SERVER: {
-        Server* server = configuration ? configuration->server() : nullptr;
-        if (server != followedServer)
-            followServer(server);
+    case Channel::Configuration::SERVER:
+        followServer(configuration ? configuration->server() : nullptr);
         updateCropItems();
         break;
-    }
     case Channel::Configuration::CONTROL_STATE:
         enableItems();
         break;
     default:
         break;
     }
-}
-
-void CropChooser::CropChooserPrivate::onSourcesChanged(QUuid)
-{
-    updateCropItems();
-}
-
-void CropChooser::CropChooserPrivate::onSourcesInUseChanged()
-{
-    updateCropItems();
 }
 
 } // namespace Ingest

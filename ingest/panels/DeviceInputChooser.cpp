@@ -2,47 +2,38 @@
 
 #include "ingest/IngestLogging.h"
 #include "ingest/capture/CaptureConfiguration.h"
+#include "ingest/panels/ChooserColumn.h"
 #include "ingest/panels/RouterItem.h"
 #include "rpc/ingestserver/IngestServerProxy.h"
 
-#include <QtCore/QPointer>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QButtonGroup>
 #include <QtWidgets/QVBoxLayout>
 
 namespace Ingest {
 
-class DeviceInputChooser::DeviceInputChooserPrivate : public QObject
+class DeviceInputChooser::DeviceInputChooserPrivate : public ChooserColumn
 {
     Q_OBJECT
 
 public:
     explicit DeviceInputChooserPrivate(DeviceInputChooser* q)
-        : QObject(q)
+        : ChooserColumn(q, 2)
         , q(q)
-        , layout(new QVBoxLayout(q))
         , group(new QButtonGroup(this))
     {
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->setSpacing(2);
         group->setExclusive(false);
     }
 
-    bool isEditable() const;
-    void lockItems(bool editable);
     bool addItem();
     void updateRouterItems();
     void updateConfigDeviceInputs();
     bool switchRouter(RouterItem* item);
-    QList<QWidget*> widgets() const;
 
     DeviceInputChooser* const q;
-    QVBoxLayout* layout;
     QButtonGroup* group;
-    QPointer<CaptureConfiguration> configuration;
     QList<RouterItem*> items;
     int nextButtonId = 1;
-    bool updating = false;
 
 public slots:
     void onCurrentDeviceInputClicked(int id);
@@ -54,7 +45,6 @@ DeviceInputChooser::DeviceInputChooser(QWidget* parent)
     : QWidget(parent)
     , d(new DeviceInputChooserPrivate(this))
 {
-    setSizePolicy(QSizePolicy::Minimum, QSizePolicy::MinimumExpanding);
     connect(d->group, &QButtonGroup::idClicked, d, &DeviceInputChooserPrivate::onCurrentDeviceInputClicked);
     d->addItem();
 }
@@ -73,13 +63,8 @@ bool DeviceInputChooser::addItem()
 
 void DeviceInputChooser::setConfiguration(CaptureConfiguration* configuration)
 {
-    if (configuration == d->configuration)
+    if (!d->takeConfiguration(configuration))
         return;
-    if (d->configuration)
-        d->configuration->disconnectValueChanged(d, nullptr);
-    d->configuration = configuration;
-    if (configuration)
-        configuration->connectConfigurationChanged(d, SLOT(onConfigurationChanged(Channel::Configuration::Field)));
     qDeleteAll(d->items);
     d->items.clear();
     d->updateRouterItems();
@@ -95,7 +80,7 @@ void DeviceInputChooser::removeItem(int index)
     item->hide();
     item->deleteLater();
     d->updateConfigDeviceInputs();
-    emit itemsChanged(d->widgets());
+    emit itemsChanged(d->widgets(d->items));
 }
 
 void DeviceInputChooser::setItemRouterOutput(int index, int routerOutput)
@@ -109,25 +94,9 @@ void DeviceInputChooser::setItemRouterOutput(int index, int routerOutput)
         if (input.id == inputId) {
             d->items.at(index)->setDeviceInput(input);
             d->updateConfigDeviceInputs();
-            emit itemsChanged(d->widgets());
+            emit itemsChanged(d->widgets(d->items));
             return;
         }
-    }
-}
-
-bool DeviceInputChooser::DeviceInputChooserPrivate::isEditable() const
-{
-    if (!configuration || !configuration->isActive())
-        return false;
-    Server* server = configuration->server();
-    return server && server->isConnected() && !configuration->isRecording();
-}
-
-void DeviceInputChooser::DeviceInputChooserPrivate::lockItems(bool editable)
-{
-    for (RouterItem* item : qAsConst(items)) {
-        item->setEnabled(true);
-        item->setEditable(editable);
     }
 }
 
@@ -147,28 +116,20 @@ bool DeviceInputChooser::DeviceInputChooserPrivate::addItem()
     return true;
 }
 
-QList<QWidget*> DeviceInputChooser::DeviceInputChooserPrivate::widgets() const
-{
-    QList<QWidget*> list;
-    for (RouterItem* item : items)
-        list.append(item);
-    return list;
-}
-
 void DeviceInputChooser::DeviceInputChooserPrivate::updateRouterItems()
 {
     qCDebug(lcPanels) << "updateRouterItems";
     updating = true;
     const bool editable = isEditable();
     if (!editable)
-        lockItems(false);
+        setRowsEditable(items, false);
     if (!configuration || !configuration->isActive()) {
         if (items.isEmpty())
             addItem();
         updating = false;
         return;
     }
-    lockItems(editable);
+    setRowsEditable(items, editable);
     const QList<DeviceControl::DeviceInput> chosen = configuration->deviceInputs();
     const QList<DeviceControl::DeviceInput> usable = configuration->enabledDevicesInputs();
     while (items.size() < chosen.size())
@@ -192,7 +153,7 @@ void DeviceInputChooser::DeviceInputChooserPrivate::updateRouterItems()
         }
     }
     updating = false;
-    emit q->itemsChanged(widgets());
+    emit q->itemsChanged(widgets(items));
 }
 
 void DeviceInputChooser::DeviceInputChooserPrivate::updateConfigDeviceInputs()
@@ -259,7 +220,7 @@ void DeviceInputChooser::DeviceInputChooserPrivate::onConfigurationChanged(Chann
         updateRouterItems();
         break;
     case Channel::Configuration::CONTROL_STATE:
-        lockItems(isEditable());
+        setRowsEditable(items, isEditable());
         break;
     default:
         break;

@@ -3,49 +3,38 @@
 #include "core/logging/LoggingObject.h"
 #include "ingest/IngestLogging.h"
 #include "ingest/capture/CaptureConfiguration.h"
+#include "ingest/panels/ChooserColumn.h"
 #include "ingest/panels/SourceItem.h"
 #include "rpc/ingestserver/IngestServerProxy.h"
 
-#include <QtCore/QPointer>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QButtonGroup>
 #include <QtWidgets/QVBoxLayout>
 
 namespace Ingest {
 
-class SourceChooser::SourceChooserPrivate : public QObject, public LoggingObject
+class SourceChooser::SourceChooserPrivate : public ChooserColumn, public LoggingObject
 {
     Q_OBJECT
 
 public:
     explicit SourceChooserPrivate(SourceChooser* q)
-        : QObject(q)
+        : ChooserColumn(q, 2)
         , LoggingObject(QStringLiteral("Ingest::SourceChooser"), QStringLiteral("cfg not set"))
         , q(q)
-        , layout(new QVBoxLayout(q))
         , group(new QButtonGroup(this))
     {
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->setSpacing(2);
         group->setExclusive(true);
     }
 
-    bool isEditable() const;
-    void lockItems(bool editable);
     bool addItem();
     void updateSourceItems();
     void updateGangReference();
     void updateConfigSources();
-    QList<QWidget*> widgets() const;
-    void followServer(Server* server);
 
     SourceChooser* const q;
-    QVBoxLayout* layout;
     QButtonGroup* group;
-    QPointer<CaptureConfiguration> configuration;
-    QPointer<Server> followedServer;
     QList<SourceItem*> items;
-    bool updating = false;
 
 public slots:
     void onCurrentSourceClicked(int id);
@@ -53,15 +42,15 @@ public slots:
     void onRemoveClicked();
     void onSourceChosen(Ingest::Source src);
     void onConfigurationChanged(Channel::Configuration::Field f);
-    void onSourcesChanged(QUuid id);
-    void onSourcesInUseChanged();
+
+protected:
+    void sourcesChanged() override { updateSourceItems(); }
 };
 
 SourceChooser::SourceChooser(QWidget* parent)
     : QWidget(parent)
     , d(new SourceChooserPrivate(this))
 {
-    setSizePolicy(QSizePolicy::Minimum, QSizePolicy::MinimumExpanding);
     connect(d->group, &QButtonGroup::idClicked, d, &SourceChooserPrivate::onCurrentSourceClicked);
     d->addItem();
 }
@@ -75,13 +64,9 @@ QList<SourceItem*> SourceChooser::items() const
 
 void SourceChooser::setConfiguration(CaptureConfiguration* configuration)
 {
-    if (configuration == d->configuration)
+    if (!d->takeConfiguration(configuration))
         return;
-    if (d->configuration)
-        d->configuration->disconnectValueChanged(d, nullptr);
-    d->configuration = configuration;
     if (configuration) {
-        configuration->connectConfigurationChanged(d, SLOT(onConfigurationChanged(Channel::Configuration::Field)));
         d->setLogName(d->logName(), QStringLiteral("ch %1").arg(configuration->channelNumber()));
     } else {
         d->setLogName(d->logName(), QStringLiteral("cfg not set"));
@@ -89,22 +74,6 @@ void SourceChooser::setConfiguration(CaptureConfiguration* configuration)
     qDeleteAll(d->items);
     d->items.clear();
     d->updateSourceItems();
-}
-
-bool SourceChooser::SourceChooserPrivate::isEditable() const
-{
-    if (!configuration || !configuration->isActive())
-        return false;
-    Server* server = configuration->server();
-    return server && server->isConnected() && !configuration->isRecording();
-}
-
-void SourceChooser::SourceChooserPrivate::lockItems(bool editable)
-{
-    for (SourceItem* item : qAsConst(items)) {
-        item->setEnabled(true);
-        item->setEditable(editable);
-    }
 }
 
 bool SourceChooser::SourceChooserPrivate::addItem()
@@ -125,28 +94,20 @@ bool SourceChooser::SourceChooserPrivate::addItem()
     return true;
 }
 
-QList<QWidget*> SourceChooser::SourceChooserPrivate::widgets() const
-{
-    QList<QWidget*> list;
-    for (SourceItem* item : items)
-        list.append(item);
-    return list;
-}
-
 void SourceChooser::SourceChooserPrivate::updateSourceItems()
 {
     qCDebug(lcPanels).noquote() << logPrefix() << "updateSourceItems";
     updating = true;
     const bool editable = isEditable();
     if (!editable)
-        lockItems(false);
+        setRowsEditable(items, false);
     if (!configuration || !configuration->isActive()) {
         if (items.isEmpty())
             addItem();
         updating = false;
         return;
     }
-    lockItems(editable);
+    setRowsEditable(items, editable);
     const Source current = configuration->source();
     const QList<Source> chosen = configuration->sources();
     const QList<Source> available = configuration->availableSources();
@@ -179,7 +140,7 @@ void SourceChooser::SourceChooserPrivate::updateSourceItems()
     }
     updateGangReference();
     updating = false;
-    emit q->itemsChanged(widgets());
+    emit q->itemsChanged(widgets(items));
 }
 
 void SourceChooser::SourceChooserPrivate::updateGangReference()
@@ -215,19 +176,6 @@ void SourceChooser::SourceChooserPrivate::updateConfigSources()
     configuration->setSource(current);
 }
 
-void SourceChooser::SourceChooserPrivate::followServer(Server* server)
-{
-    if (followedServer) {
-        disconnect(followedServer, &Server::sourcesInUseChanged, this, &SourceChooserPrivate::onSourcesInUseChanged);
-        disconnect(followedServer, &Server::sourceChanged, this, &SourceChooserPrivate::onSourcesChanged);
-    }
-    followedServer = server;
-    if (server) {
-        connect(server, &Server::sourcesInUseChanged, this, &SourceChooserPrivate::onSourcesInUseChanged);
-        connect(server, &Server::sourceChanged, this, &SourceChooserPrivate::onSourcesChanged);
-    }
-}
-
 void SourceChooser::SourceChooserPrivate::onCurrentSourceClicked(int)
 {
     QAbstractButton* checked = group->checkedButton();
@@ -243,7 +191,7 @@ void SourceChooser::SourceChooserPrivate::onAddClicked()
 {
     if (!addItem())
         return;
-    emit q->itemsChanged(widgets());
+    emit q->itemsChanged(widgets(items));
     emit q->sourceItemAdded();
 }
 
@@ -261,7 +209,7 @@ void SourceChooser::SourceChooserPrivate::onRemoveClicked()
     }
     updateGangReference();
     updateConfigSources();
-    emit q->itemsChanged(widgets());
+    emit q->itemsChanged(widgets(items));
     if (index >= 0)
         emit q->sourceItemRemoved(index);
 }
@@ -288,29 +236,16 @@ void SourceChooser::SourceChooserPrivate::onConfigurationChanged(Channel::Config
     case Channel::Configuration::ACTIVE:
         updateSourceItems();
         break;
-    case Channel::Configuration::SERVER: {
-        Server* server = configuration ? configuration->server() : nullptr;
-        if (server != followedServer)
-            followServer(server);
+    case Channel::Configuration::SERVER:
+        followServer(configuration ? configuration->server() : nullptr);
         updateSourceItems();
         break;
-    }
     case Channel::Configuration::CONTROL_STATE:
-        lockItems(isEditable());
+        setRowsEditable(items, isEditable());
         break;
     default:
         break;
     }
-}
-
-void SourceChooser::SourceChooserPrivate::onSourcesChanged(QUuid)
-{
-    updateSourceItems();
-}
-
-void SourceChooser::SourceChooserPrivate::onSourcesInUseChanged()
-{
-    updateSourceItems();
 }
 
 } // namespace Ingest

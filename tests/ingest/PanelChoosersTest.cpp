@@ -11,6 +11,7 @@
 #include "ingest/panels/SourceChooser.h"
 #include "ingest/panels/SourceItem.h"
 #include "logentries/undo/QuarnSignals.h"
+#include "rpc/ingestserver/IngestServerProxy.h"
 #include "testing/TestRegistry.h"
 
 #include <QtCore/QTimer>
@@ -90,6 +91,23 @@ Ingest::Source sizedSource(int width, int height, const Media::FrameRate& rate)
     return source;
 }
 
+// How many times the column rebuilt its rows on a change of the server's sources in use, then of one
+// source, once the channel had named its server twice.
+template <typename Column> QList<int> rebuildsOnServerSources(Ingest::CaptureConfiguration* channel)
+{
+    Column column;
+    column.setConfiguration(channel);
+    emit channel->configurationChanged(Channel::Configuration::SERVER);
+    emit channel->configurationChanged(Channel::Configuration::SERVER);
+    QSignalSpy rebuilt(&column, &Column::itemsChanged);
+    QList<int> counts;
+    emit channel->server()->sourcesInUseChanged();
+    counts.append(rebuilt.size());
+    emit channel->server()->sourceChanged(QUuid(chooserSourceA));
+    counts.append(rebuilt.size());
+    return counts;
+}
+
 } // namespace
 
 // The choosers of the settings panel against the stand-in channel: sources, router inputs and
@@ -155,6 +173,30 @@ private slots:
         QVERIFY(chooser.items().at(1)->currentButton()->isChecked());
         QCOMPARE(fields.size(), announced);
         QCOMPARE(chooserUuids(channel->sources()), (QStringList{chooserSourceB, chooserSourceC}));
+        channel->shutdown();
+    }
+
+    // The source and crop columns follow their channel's server: each change of its sources rebuilds the
+    // rows once, however often the server was named; a changed source rebuilds them once more as the
+    // channel announces its own sources again.
+    void columnsFollowServerSources_data()
+    {
+        QTest::addColumn<bool>("crops");
+        QTest::newRow("sources") << false;
+        QTest::newRow("crops") << true;
+    }
+
+    void columnsFollowServerSources()
+    {
+        QFETCH(bool, crops);
+        PanelFixture fixture;
+        QVERIFY(fixture.start(chooserSources()));
+        Ingest::CaptureConfiguration* channel = fixture.channel.get();
+        channel->setSources({chooserSources().at(0)});
+        QVERIFY(channel->server());
+        const QList<int> rebuilds = crops ? rebuildsOnServerSources<Ingest::CropChooser>(channel)
+                                          : rebuildsOnServerSources<Ingest::SourceChooser>(channel);
+        QCOMPARE(rebuilds, (QList<int>{1, 3}));
         channel->shutdown();
     }
 
