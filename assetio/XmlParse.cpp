@@ -114,34 +114,41 @@ int referenceDigit(QChar c, uint base)
 // each tag the parser sees, in the same order, so that its depth is the parser's, also up to the
 // first fault of a document that is not well formed. Anything else, and a document past a bound, is
 // left to the stream reader, which tells the fault and its place.
-// streamable tells whether the XmlTree reads the document as the DOM parser does: where they differ
-// the document goes to the DOM parser (a carriage return, which the DOM parser keeps and the stream
-// reader turns into a line feed; a tab or line break in a quoted value, which the stream reader turns
-// into a blank; a character reference past U+FFFF, which the DOM parser cuts short).
+// streamable tells whether the XmlTree reads the document as the DOM parser does. Where the two
+// parsers differ the document goes to the DOM parser: a carriage return, which the DOM parser keeps
+// and the stream reader turns into a line feed; a tab, line feed or carriage return in a quoted value,
+// which the stream reader turns into a blank; a reference to a character past U+FFFF, which the DOM
+// parser cuts short, and the references the stream reader lets through and the DOM parser refuses; a
+// character past ASCII in a tag outside quotes, where the two take other characters for names and blanks.
 bool xmlPlainlyWithinBounds(const QString& text, qint64 mostElements, bool& streamable)
 {
     const QChar* const characters = text.constData();
     const int size = text.size();
-    // Whether characters[at], an "&", begins a reference past U+FFFF; a reference of more than eight
-    // digits counts as one. A reference that is no number is the stream reader's fault to find.
-    const auto wideReference = [characters, size](int at) {
+    // Whether characters[at], an "&", begins anything but one of the five named references or a
+    // reference to a character up to U+FFFF of at most eight digits, closed at once by ";": the
+    // stream reader lets through some references that the DOM parser refuses.
+    const auto awkwardReference = [&text, characters, size](int at) {
+        for (const QLatin1String named : {QLatin1String("&amp;"), QLatin1String("&lt;"), QLatin1String("&gt;"),
+                                          QLatin1String("&quot;"), QLatin1String("&apos;")}) {
+            if (text.midRef(at, named.size()) == named)
+                return false;
+        }
         if (at + 2 >= size || characters[at + 1] != QLatin1Char('#'))
-            return false;
+            return true;
         int digit = at + 2;
         const bool hex = characters[digit] == QLatin1Char('x');
         if (hex)
             ++digit;
         const uint base = hex ? 16 : 10;
         uint value = 0;
-        for (int digits = 0; digit < size; ++digit, ++digits) {
+        int digits = 0;
+        for (; digit < size && digits <= 8; ++digit, ++digits) {
             const int number = referenceDigit(characters[digit], base);
             if (number < 0)
                 break;
-            if (digits == 8)
-                return true;
             value = value * base + uint(number);
         }
-        return value > 0xFFFF;
+        return digits == 0 || digits > 8 || digit >= size || characters[digit] != QLatin1Char(';') || value > 0xFFFF;
     };
     int at = 0;
     if (text.startsWith(QLatin1String("<?xml"))) {
@@ -154,7 +161,7 @@ bool xmlPlainlyWithinBounds(const QString& text, qint64 mostElements, bool& stre
     qint64 elements = 0;
     for (; at < size; ++at) {
         if (characters[at] != QLatin1Char('<')) {
-            if (characters[at] == QLatin1Char('\r') || (characters[at] == QLatin1Char('&') && wideReference(at)))
+            if (characters[at] == QLatin1Char('\r') || (characters[at] == QLatin1Char('&') && awkwardReference(at)))
                 streamable = false;
             continue;
         }
@@ -162,6 +169,12 @@ bool xmlPlainlyWithinBounds(const QString& text, qint64 mostElements, bool& stre
             return false;
         if (characters[at] == QLatin1Char('/')) {
             --depth;
+            for (int inTag = at + 1;
+                 inTag < size && characters[inTag] != QLatin1Char('>') && characters[inTag] != QLatin1Char('<');
+                 ++inTag) {
+                if (characters[inTag].unicode() > 0x7F)
+                    streamable = false;
+            }
             continue;
         }
         if (characters[at] == QLatin1Char('!') || characters[at] == QLatin1Char('?'))
@@ -175,10 +188,10 @@ bool xmlPlainlyWithinBounds(const QString& text, qint64 mostElements, bool& stre
             if (!quote.isNull()) {
                 if (c == quote)
                     quote = QChar();
-                else if (c == QLatin1Char('\t') || c == QLatin1Char('\n')
-                         || (c == QLatin1Char('&') && wideReference(at)))
+                else if (c == QLatin1Char('\t') || c == QLatin1Char('\n') || c == QLatin1Char('\r')
+                         || (c == QLatin1Char('&') && awkwardReference(at)))
                     streamable = false;
-            } else if (c == QLatin1Char('\r')) {
+            } else if (c == QLatin1Char('\r') || c.unicode() > 0x7F) {
                 streamable = false;
             } else if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
                 quote = c;

@@ -185,8 +185,22 @@ private slots:
         row("carriage returns", withFields("<name>a\r\nb\rc</name>\r\n<comment>\r</comment>"), false);
         row("a tab in an attribute",
             withFields("<custom><customfield id='a' username=\"x\ty\">v</customfield></custom>"), false);
+        row("a carriage return in an attribute",
+            withFields("<custom><customfield id='a\r' username=\"x\ry\">v</customfield></custom>"), false);
         row("a line break in an attribute",
             withFields("<custom><customfield id='a' username=\"x\ny\">v</customfield></custom>"), false);
+        row("a blank past ASCII in a start tag",
+            "<?xml version=\"1.0\"?>\n<quarn vers\xC2\xA0 ion=\"2\"><markers><marker><in>01:00:00:00</in></marker>"
+            "</markers></quarn>",
+            false);
+        row("a separator past ASCII in an attribute's name",
+            withFields("<custom><customfield id='a' user\xE2\x80\xA8name='u'>v</customfield></custom>"), false);
+        row("a letter past ASCII in a name", withFields("<name>n</name><\xC3\xA4>x</\xC3\xA4>"), false);
+        row("a blank past ASCII in an end tag", withFields("<name>n</name \xC2\xA0>"), false);
+        row("a blank inside a reference", withFields("<name>&#160 ;</name>"), false);
+        row("a separator past ASCII inside a reference", withFields("<name>&#160\xE2\x80\xA8;</name>"), false);
+        row("a named reference with a blank", withFields("<name>&amp ;</name>"), false);
+        row("a reference without digits", withFields("<name>&#x;</name>"), false);
         row("a reference past U+FFFF", withFields("<name>&#x1F600;</name>"), false);
         row("a decimal reference past U+FFFF", withFields("<name>&#128512;</name>"), false);
         row("a reference of ten digits", withFields("<name>&#0000000065;</name>"), false);
