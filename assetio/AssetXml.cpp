@@ -2,9 +2,9 @@
 
 #include "assetio/AssetIOLogging.h"
 #include "assetio/CellText.h"
-#include "assetio/ElementIndex.h"
 #include "assetio/LogEntryExport.h"
 #include "assetio/LogEntryImport.h"
+#include "assetio/XmlRecordReaders.h"
 #include "core/xml/XmlBuilders.h"
 #include "core/xml/XmlReaders.h"
 #include "media/time/TimecodePeriod.h"
@@ -71,6 +71,56 @@ QList<Quarn::AssetData> assetsFromXML(const QDomDocument& document, const QStrin
         assets.append(asset);
     }
     return assets;
+}
+
+// Every "clip" element of the document, in document order, with its log entries and markers.
+template <class Road> QList<ClipBundle> clipsFromRoad(const Road& road)
+{
+    const int version = road.version();
+    QList<ClipBundle> bundles;
+    road.eachInDocument(QStringLiteral("clip"), [&road, &bundles, version](const typename Road::Element& element) {
+        ClipBundle bundle;
+        Quarn::ClipData& clip = bundle.clip;
+        const typename Road::Index below
+            = road.index(element,
+                         {QLatin1String("clipname"), QLatin1String("comments"), QLatin1String("scene"),
+                          QLatin1String("take"), QLatin1String("project"), QLatin1String("tape"),
+                          QLatin1String("video"), QLatin1String("logentries"), QLatin1String("markers")});
+        const auto textOf = [&below](const char* tag) { return below.text(QLatin1String(tag)); };
+        QString text = textOf("clipname");
+        if (!text.isNull())
+            clip.metadata().setClipName(text);
+        text = textOf("comments");
+        if (!text.isNull())
+            clip.assetData().setComment(text);
+        text = textOf("scene");
+        if (!text.isNull())
+            clip.metadata().setScene(text);
+        text = textOf("take");
+        if (!text.isNull())
+            clip.metadata().setTake(text);
+        text = textOf("project");
+        if (!text.isNull())
+            clip.capture().setProject(text);
+        text = textOf("tape");
+        if (!text.isNull())
+            clip.capture().setTape(text);
+        const auto custom = road.childNamed(element, QStringLiteral("custom"));
+        if (!Road::isNull(custom))
+            clip.assetData().setCustom(customFromRoad(road, custom));
+        if (below.count(QLatin1String("video")) == 1) {
+            const QString fileName = road.textBelow(below.first(QLatin1String("video")), QStringLiteral("filename"));
+            if (!fileName.isNull())
+                addVideoEssenceAt(clip, fileName);
+        }
+        if (below.count(QLatin1String("logentries")) == 1)
+            bundle.logEntries += logEntriesFromRoad(road, below.first(QLatin1String("logentries")), version);
+        // Markers join the log entries: the import code handles one list per clip.
+        if (below.count(QLatin1String("markers")) == 1)
+            bundle.logEntries += markersFromRoad(road, below.first(QLatin1String("markers")), version);
+        bundles.append(bundle);
+    });
+    return bundles;
 }
 
 } // namespace
@@ -308,60 +358,16 @@ void addVideoEssenceAt(Quarn::ClipData& clip, const QString& userPath)
 
 QList<ClipBundle> clipsFromXML(const QByteArray& bytes, XmlParseError* error)
 {
+    XmlTree tree;
     QDomDocument document;
-    if (!readXmlDocument(document, bytes, error))
+    if (!readXml(bytes, tree, document, error))
         return {};
-    return clipsFromXML(document);
+    return tree.isEmpty() ? clipsFromXML(document) : clipsFromRoad(TreeRoad(tree));
 }
 
 QList<ClipBundle> clipsFromXML(const QDomDocument& document)
 {
-    const int version = xmlVersion(document);
-    QList<ClipBundle> bundles;
-    const QDomNodeList clips = document.elementsByTagName(QStringLiteral("clip"));
-    for (int i = 0; i < clips.count(); ++i) {
-        const QDomElement element = clips.item(i).toElement();
-        ClipBundle bundle;
-        Quarn::ClipData& clip = bundle.clip;
-        const ElementIndex below(element,
-                                 {QLatin1String("clipname"), QLatin1String("comments"), QLatin1String("scene"),
-                                  QLatin1String("take"), QLatin1String("project"), QLatin1String("tape"),
-                                  QLatin1String("video"), QLatin1String("logentries"), QLatin1String("markers")});
-        const auto textOf = [&below](const char* tag) { return below.text(QLatin1String(tag)); };
-        QString text = textOf("clipname");
-        if (!text.isNull())
-            clip.metadata().setClipName(text);
-        text = textOf("comments");
-        if (!text.isNull())
-            clip.assetData().setComment(text);
-        text = textOf("scene");
-        if (!text.isNull())
-            clip.metadata().setScene(text);
-        text = textOf("take");
-        if (!text.isNull())
-            clip.metadata().setTake(text);
-        text = textOf("project");
-        if (!text.isNull())
-            clip.capture().setProject(text);
-        text = textOf("tape");
-        if (!text.isNull())
-            clip.capture().setTape(text);
-        const QDomElement custom = childElementNamed(element, QStringLiteral("custom"));
-        if (!custom.isNull())
-            clip.assetData().setCustom(customFromXML(custom));
-        if (below.count(QLatin1String("video")) == 1) {
-            const QString fileName = elementText(below.first(QLatin1String("video")), QStringLiteral("filename"));
-            if (!fileName.isNull())
-                addVideoEssenceAt(clip, fileName);
-        }
-        if (below.count(QLatin1String("logentries")) == 1)
-            bundle.logEntries += logEntriesFromXML(below.first(QLatin1String("logentries")), version);
-        // Markers join the log entries: the import code handles one list per clip.
-        if (below.count(QLatin1String("markers")) == 1)
-            bundle.logEntries += markersFromXML(below.first(QLatin1String("markers")), version);
-        bundles.append(bundle);
-    }
-    return bundles;
+    return clipsFromRoad(DomRoad(document));
 }
 
 QList<Quarn::AssetData> filesFromXML(const QByteArray& bytes, XmlParseError* error)
@@ -392,26 +398,7 @@ QList<Quarn::AssetData> imagesFromXML(const QDomDocument& document)
 
 QVariantMap customFromXML(const QDomElement& element)
 {
-    QVariantMap values;
-    const QDomNodeList fields = element.elementsByTagName(QStringLiteral("customfield"));
-    for (int i = 0; i < fields.count(); ++i) {
-        const QDomElement field = fields.item(i).toElement();
-        QString key = field.attribute(QStringLiteral("username"));
-        if (key.isEmpty())
-            key = field.attribute(QStringLiteral("id"));
-        if (!key.isEmpty())
-            values.insert(key, field.text());
-        QStringList items;
-        const QDomNodeList valueElements = field.elementsByTagName(QStringLiteral("value"));
-        for (int v = 0; v < valueElements.count(); ++v) {
-            const QString item = valueElements.item(v).toElement().text();
-            if (!item.isEmpty())
-                items.append(item);
-        }
-        if (!items.isEmpty())
-            values.insert(key, items);
-    }
-    return values;
+    return customFromRoad(DomRoad(), element);
 }
 
 int xmlVersion(const QDomDocument& document)

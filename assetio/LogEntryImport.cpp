@@ -2,9 +2,9 @@
 
 #include "assetio/AssetIOLogging.h"
 #include "assetio/AssetXml.h"
-#include "assetio/ElementIndex.h"
 #include "assetio/MarkerColors.h"
 #include "assetio/TimecodeText.h"
+#include "assetio/XmlRecordReaders.h"
 #include "core/text/CSVReader.h"
 #include "core/text/CSVRecordReader.h"
 #include "core/xml/XmlReaders.h"
@@ -16,9 +16,6 @@
 
 namespace AssetIO {
 
-namespace {
-
-// Decimal, 3 when not a number, within 1 to 5.
 int importedRating(QStringView input)
 {
     const QStringView text = input.trimmed();
@@ -39,6 +36,8 @@ void setImportedColour(Quarn::LogEntryData& entry, const QString& text)
         entry.setColor(colour);
 }
 
+namespace {
+
 QString fieldAt(const QStringList& fields, int index)
 {
     return index >= 0 && index < fields.size() ? fields.at(index) : QString();
@@ -55,31 +54,6 @@ bool headingLineReads(const QList<CSVReader::Line>& lines, const QString& text)
     const auto first
         = std::find_if(lines.cbegin(), lines.cend(), [](const CSVReader::Line& line) { return !line.isComment(); });
     return first != lines.cend() && CSVReader::containsHeading({*first}, text);
-}
-
-// The steps shared by "logentry" elements and new-form "marker" elements.
-QList<Quarn::LogEntryData> timedEntriesFromXML(const QDomElement& element, const QString& tag)
-{
-    QList<Quarn::LogEntryData> entries;
-    const QDomNodeList nodes = element.elementsByTagName(tag);
-    for (int i = 0; i < nodes.count(); ++i) {
-        const QDomElement item = nodes.item(i).toElement();
-        const ElementIndex below(item,
-                                 {QLatin1String("in"), QLatin1String("out"), QLatin1String("name"),
-                                  QLatin1String("comment"), QLatin1String("rating"), QLatin1String("color")});
-        const Media::Timecode in = timecodeFromText(below.text(QLatin1String("in")));
-        const Media::Timecode out = timecodeFromText(below.text(QLatin1String("out")));
-        if (in.isNull() && out.isNull())
-            continue;
-        Quarn::LogEntryData entry(in, out, below.text(QLatin1String("name")), below.text(QLatin1String("comment")),
-                                  QColor());
-        entry.setRating(importedRating(below.text(QLatin1String("rating"))));
-        const QDomElement custom = childElementNamed(item, QStringLiteral("custom"));
-        entry.setCustom(custom.isNull() ? QVariantMap() : customFromXML(custom));
-        setImportedColour(entry, below.text(QLatin1String("color")));
-        entries.append(entry);
-    }
-    return entries;
 }
 
 QList<Quarn::LogEntryData> markersFromTable(CSVReader& table);
@@ -358,56 +332,56 @@ QList<Quarn::LogEntryData> logEntriesFromRecords(const QByteArray& data, QString
     return entries;
 }
 
+// The entries of a whole document: its "logentries" in version 1, else its one "markers".
+template <class Road> QList<Quarn::LogEntryData> logEntriesFromRoad(const Road& road)
+{
+    const int version = road.version();
+    typename Road::Element found{};
+    bool first = true;
+    int count = 0;
+    const auto take = [&found, &first, &count](const typename Road::Element& element) {
+        if (first)
+            found = element;
+        first = false;
+        ++count;
+    };
+    if (version == 1) {
+        road.eachInDocument(QStringLiteral("logentries"), take);
+        if (count > 0)
+            return logEntriesFromRoad(road, found, 1);
+    }
+    first = true;
+    count = 0;
+    road.eachInDocument(QStringLiteral("markers"), take);
+    if (count != 1)
+        return {};
+    return markersFromRoad(road, found, version);
+}
+
 } // namespace
 
 QList<Quarn::LogEntryData> logEntriesFromXMLData(const QByteArray& data, XmlParseError* error)
 {
+    XmlTree tree;
     QDomDocument document;
-    if (!readXmlDocument(document, data, error))
+    if (!readXml(data, tree, document, error))
         return {};
-    return logEntriesFromXMLDocument(document);
+    return tree.isEmpty() ? logEntriesFromXMLDocument(document) : logEntriesFromRoad(TreeRoad(tree));
 }
 
 QList<Quarn::LogEntryData> logEntriesFromXMLDocument(const QDomDocument& document)
 {
-    const int version = xmlVersion(document);
-    if (version == 1) {
-        const QDomNodeList logEntries = document.elementsByTagName(QStringLiteral("logentries"));
-        if (!logEntries.isEmpty())
-            return logEntriesFromXML(logEntries.item(0).toElement(), 1);
-    }
-    const QDomNodeList markers = document.elementsByTagName(QStringLiteral("markers"));
-    if (markers.count() != 1)
-        return {};
-    return markersFromXML(markers.item(0).toElement(), version);
+    return logEntriesFromRoad(DomRoad(document));
 }
 
 QList<Quarn::LogEntryData> logEntriesFromXML(const QDomElement& element, int version)
 {
-    if (version != 1)
-        qCWarning(lcImport) << "logEntriesFromXML: unexpected XML version:" << version;
-    return timedEntriesFromXML(element, QStringLiteral("logentry"));
+    return logEntriesFromRoad(DomRoad(), element, version);
 }
 
 QList<Quarn::LogEntryData> markersFromXML(const QDomElement& element, int version)
 {
-    if (version != 1)
-        return timedEntriesFromXML(element, QStringLiteral("marker"));
-    QList<Quarn::LogEntryData> entries;
-    const QDomNodeList nodes = element.elementsByTagName(QStringLiteral("marker"));
-    for (int i = 0; i < nodes.count(); ++i) {
-        const QDomElement item = nodes.item(i).toElement();
-        const Media::Timecode in = timecodeFromText(elementText(item, QStringLiteral("timecode")));
-        if (in.isNull())
-            continue;
-        Quarn::LogEntryData entry(in, elementText(item, QStringLiteral("comment")), QColor());
-        setImportedColour(entry, elementText(item, QStringLiteral("color")));
-        const QDomElement custom = childElementNamed(item, QStringLiteral("custom"));
-        if (!custom.isNull())
-            entry.setCustom(customFromXML(custom));
-        entries.append(entry);
-    }
-    return entries;
+    return markersFromRoad(DomRoad(), element, version);
 }
 
 QList<Quarn::LogEntryData> markerListFromAvidMarkers(const QByteArray& data)

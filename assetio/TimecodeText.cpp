@@ -82,6 +82,32 @@ bool readWrittenTimecode(QStringView text, Media::Timecode* timecode)
     return true;
 }
 
+// The millisecond form of subtitle files, "01:02:03,456" (or with a colon before the milliseconds),
+// read without the copies the general reading makes, which turns it into "01:02:03:456:1000/1" and
+// reads that; false for any other text and for a time that reads as null there, which the general
+// reading takes on from that form.
+bool readMillisecondTimecode(QStringView text, Media::Timecode* timecode)
+{
+    if (text.size() != 12 || text[2] != QLatin1Char(':') || text[5] != QLatin1Char(':')
+        || (text[8] != QLatin1Char(',') && text[8] != QLatin1Char(':')))
+        return false;
+    for (const int at : {0, 1, 3, 4, 6, 7, 9, 10, 11}) {
+        if (!isTimecodeDigit(text[at]))
+            return false;
+    }
+    const auto number = [text](int at, int digits) {
+        qint32 value = 0;
+        for (int i = at; i < at + digits; ++i)
+            value = value * 10 + (text[i].unicode() - u'0');
+        return value;
+    };
+    const Media::Timecode read(number(0, 2), number(3, 2), number(6, 2), number(9, 3), millisecondTextRate());
+    if (read.isNull())
+        return false;
+    *timecode = read;
+    return true;
+}
+
 } // namespace
 
 Media::Timecode timecodeFromText(QStringView input)
@@ -90,7 +116,7 @@ Media::Timecode timecodeFromText(QStringView input)
     if (trimmed.isEmpty() || trimmed.size() > longestTimecodeText)
         return {};
     Media::Timecode written;
-    if (readWrittenTimecode(trimmed, &written))
+    if (readWrittenTimecode(trimmed, &written) || readMillisecondTimecode(trimmed, &written))
         return written;
     QString text = trimmed.toString();
     if (text == QLatin1String("--:--:--:--") || text == QLatin1String("--:--:--:--:--"))

@@ -131,11 +131,17 @@ bool isCounterLine(QStringView line)
 {
     // Most lines hold text or times: only a run of digits, signed or not, can be a counter.
     const QStringView digits = line.trimmed();
-    const QStringView unsignedDigits = digits.startsWith(QLatin1Char('-')) ? digits.mid(1) : digits;
+    const bool negative = digits.startsWith(QLatin1Char('-'));
+    const QStringView unsignedDigits = negative ? digits.mid(1) : digits;
     if (unsignedDigits.isEmpty() || !std::all_of(unsignedDigits.begin(), unsignedDigits.end(), [](QChar c) {
             return c >= QLatin1Char('0') && c <= QLatin1Char('9');
         }))
         return false;
+    // Its own text has no leading zero and no "-0"; below 19 digits every such text fits a qlonglong
+    // and is read without the copies of the general test.
+    if (unsignedDigits.size() < 19)
+        return (unsignedDigits.size() == 1 || unsignedDigits[0] != QLatin1Char('0'))
+            && !(negative && unsignedDigits == QLatin1String("0"));
     const QString trimmed = digits.toString();
     bool ok = false;
     const qlonglong value = trimmed.toLongLong(&ok, 10);
@@ -194,19 +200,33 @@ QList<TimedTextRecord> parseTranscript(const QByteArray& data)
     const QString text = timedTextFromBytes(data, false);
     const QVector<QStringView> lines = timedTextLineViews(text);
     QList<TimedTextRecord> records;
+    // The lines after a timed line are gathered in one buffer, kept between records, and only the
+    // trimmed text is copied into the record: growing each record's own text cost a copy a line.
+    QString gathered;
+    // A record no line follows keeps a null text.
+    bool anyGathered = false;
+    const auto closeRecord = [&records, &gathered, &anyGathered] {
+        if (records.isEmpty() || !anyGathered)
+            return;
+        records.last().text = QStringView(gathered).trimmed().toString();
+        gathered.truncate(0);
+        anyGathered = false;
+    };
     for (int i = 0; i < lines.size(); ++i) {
         const QStringView line = lines.at(i);
         if (i + 1 < lines.size() && startsTimedLine(lines.at(i + 1)) && isCounterLine(line))
             continue;
         if (startsTimedLine(line)) {
+            closeRecord();
             records.append(parseTranscriptLine(line));
+            records.last().label = std::move(records.last().label).trimmed();
         } else if (!records.isEmpty()) {
-            QString& recordText = records.last().text;
-            recordText.append(line.data(), int(line.size()));
-            recordText.append(QLatin1Char('\n'));
+            gathered.append(line.data(), int(line.size()));
+            gathered.append(QLatin1Char('\n'));
+            anyGathered = true;
         }
     }
-    trimRecords(records);
+    closeRecord();
     return records;
 }
 

@@ -54,9 +54,9 @@ QTextCodec* xmlCodec(const QByteArray& bytes)
 
 // Every character is one XML allows: the parsers would read a NUL, a control character or bytes
 // that are not of the document's encoding as some other character (U+FFFD) without a word.
-bool xmlCharactersFit(const QByteArray& bytes, QString& text, XmlParseError& error)
+bool xmlCharactersFit(const QByteArray& bytes, QString& text, XmlParseError& error, QTextCodec*& codec)
 {
-    QTextCodec* codec = xmlCodec(bytes);
+    codec = xmlCodec(bytes);
     if (!codec)
         return true;
     // Undecodable bytes come back as NUL characters, which XML never holds, so one pass finds both.
@@ -94,6 +94,19 @@ bool xmlCharactersFit(const QByteArray& bytes, QString& text, XmlParseError& err
     return true;
 }
 
+// The value of a digit of a character reference in base 10 or 16; -1 for any other character.
+int referenceDigit(QChar c, uint base)
+{
+    const char16_t u = c.unicode();
+    if (u >= u'0' && u <= u'9')
+        return u - u'0';
+    if (base == 16 && u >= u'a' && u <= u'f')
+        return u - u'a' + 10;
+    if (base == 16 && u >= u'A' && u <= u'F')
+        return u - u'A' + 10;
+    return -1;
+}
+
 // Whether one pass over the characters proves the nesting and element bounds and that no entity
 // is declared, where the stream reader's pass below would take ten times as long. It proves them only
 // for a document whose every "<" opens an element's start or end tag (no document type, comment,
@@ -101,10 +114,42 @@ bool xmlCharactersFit(const QByteArray& bytes, QString& text, XmlParseError& err
 // each tag the parser sees, in the same order, so that its depth is the parser's, also up to the
 // first fault of a document that is not well formed. Anything else, and a document past a bound, is
 // left to the stream reader, which tells the fault and its place.
-bool xmlPlainlyWithinBounds(const QString& text, qint64 mostElements)
+// streamable tells whether the XmlTree reads the document as the DOM parser does. Where the two
+// parsers differ the document goes to the DOM parser: a carriage return, which the DOM parser keeps
+// and the stream reader turns into a line feed; a tab, line feed or carriage return in a quoted value,
+// which the stream reader turns into a blank; a reference to a character past U+FFFF, which the DOM
+// parser cuts short, and the references the stream reader lets through and the DOM parser refuses; a
+// character past ASCII in a tag outside quotes, where the two take other characters for names and blanks.
+bool xmlPlainlyWithinBounds(const QString& text, qint64 mostElements, bool& streamable)
 {
     const QChar* const characters = text.constData();
     const int size = text.size();
+    // Whether characters[at], an "&", begins anything but one of the five named references or a
+    // reference to a character up to U+FFFF of at most eight digits, closed at once by ";": the
+    // stream reader lets through some references that the DOM parser refuses.
+    const auto awkwardReference = [&text, characters, size](int at) {
+        for (const QLatin1String named : {QLatin1String("&amp;"), QLatin1String("&lt;"), QLatin1String("&gt;"),
+                                          QLatin1String("&quot;"), QLatin1String("&apos;")}) {
+            if (text.midRef(at, named.size()) == named)
+                return false;
+        }
+        if (at + 2 >= size || characters[at + 1] != QLatin1Char('#'))
+            return true;
+        int digit = at + 2;
+        const bool hex = characters[digit] == QLatin1Char('x');
+        if (hex)
+            ++digit;
+        const uint base = hex ? 16 : 10;
+        uint value = 0;
+        int digits = 0;
+        for (; digit < size && digits <= 8; ++digit, ++digits) {
+            const int number = referenceDigit(characters[digit], base);
+            if (number < 0)
+                break;
+            value = value * base + uint(number);
+        }
+        return digits == 0 || digits > 8 || digit >= size || characters[digit] != QLatin1Char(';') || value > 0xFFFF;
+    };
     int at = 0;
     if (text.startsWith(QLatin1String("<?xml"))) {
         at = text.indexOf(QLatin1String("?>"));
@@ -115,12 +160,21 @@ bool xmlPlainlyWithinBounds(const QString& text, qint64 mostElements)
     int depth = 0;
     qint64 elements = 0;
     for (; at < size; ++at) {
-        if (characters[at] != QLatin1Char('<'))
+        if (characters[at] != QLatin1Char('<')) {
+            if (characters[at] == QLatin1Char('\r') || (characters[at] == QLatin1Char('&') && awkwardReference(at)))
+                streamable = false;
             continue;
+        }
         if (++at >= size)
             return false;
         if (characters[at] == QLatin1Char('/')) {
             --depth;
+            for (int inTag = at + 1;
+                 inTag < size && characters[inTag] != QLatin1Char('>') && characters[inTag] != QLatin1Char('<');
+                 ++inTag) {
+                if (characters[inTag].unicode() > 0x7F)
+                    streamable = false;
+            }
             continue;
         }
         if (characters[at] == QLatin1Char('!') || characters[at] == QLatin1Char('?'))
@@ -134,6 +188,11 @@ bool xmlPlainlyWithinBounds(const QString& text, qint64 mostElements)
             if (!quote.isNull()) {
                 if (c == quote)
                     quote = QChar();
+                else if (c == QLatin1Char('\t') || c == QLatin1Char('\n') || c == QLatin1Char('\r')
+                         || (c == QLatin1Char('&') && awkwardReference(at)))
+                    streamable = false;
+            } else if (c == QLatin1Char('\r') || c.unicode() > 0x7F) {
+                streamable = false;
             } else if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
                 quote = c;
             } else if (c == QLatin1Char('>')) {
@@ -151,14 +210,20 @@ bool xmlPlainlyWithinBounds(const QString& text, qint64 mostElements)
     return true;
 }
 
-bool xmlFits(const QByteArray& bytes, XmlParseError& error)
+// plain, when given, tells whether the document is one for the XmlTree.
+bool xmlFits(const QByteArray& bytes, XmlParseError& error, bool* plain = nullptr)
 {
     QString text;
-    if (!xmlCharactersFit(bytes, text, error))
+    QTextCodec* codec = nullptr;
+    if (!xmlCharactersFit(bytes, text, error, codec))
         return false;
     const qint64 mostElements = qMax(leastXmlElements, bytes.size() / bytesPerXmlElement);
-    if (xmlPlainlyWithinBounds(text, mostElements))
+    bool streamable = codec && codec->mibEnum() == 106;
+    if (xmlPlainlyWithinBounds(text, mostElements, streamable)) {
+        if (plain)
+            *plain = streamable;
         return true;
+    }
     // These files never declare entities; a declared one used many times (a few kilobytes of
     // declaration and references) expands to gigabytes in the parsers, so none is read.
     const auto refuseEntities = [&error](qint64 line, qint64 column) {
@@ -202,10 +267,13 @@ bool xmlReadable(const QByteArray& bytes, XmlParseError* error)
     return fits;
 }
 
-bool readXmlDocument(QDomDocument& document, const QByteArray& bytes, XmlParseError* error)
+namespace {
+
+// The DOM road of readXmlDocument and readXml, once the bounds are judged.
+bool readFittingXmlDocument(QDomDocument& document, const QByteArray& bytes, bool fits, XmlParseError found,
+                            XmlParseError* error)
 {
-    XmlParseError found;
-    if (xmlFits(bytes, found) && document.setContent(bytes, false, &found.message, &found.line, &found.column)) {
+    if (fits && document.setContent(bytes, false, &found.message, &found.line, &found.column)) {
         if (error)
             *error = XmlParseError();
         return true;
@@ -217,6 +285,28 @@ bool readXmlDocument(QDomDocument& document, const QByteArray& bytes, XmlParseEr
     if (error)
         *error = found;
     return false;
+}
+
+} // namespace
+
+bool readXmlDocument(QDomDocument& document, const QByteArray& bytes, XmlParseError* error)
+{
+    XmlParseError found;
+    const bool fits = xmlFits(bytes, found);
+    return readFittingXmlDocument(document, bytes, fits, found, error);
+}
+
+bool readXml(const QByteArray& bytes, XmlTree& tree, QDomDocument& document, XmlParseError* error)
+{
+    XmlParseError found;
+    bool plain = false;
+    const bool fits = xmlFits(bytes, found, &plain);
+    if (fits && plain && tree.read(bytes)) {
+        if (error)
+            *error = XmlParseError();
+        return true;
+    }
+    return readFittingXmlDocument(document, bytes, fits, found, error);
 }
 
 } // namespace AssetIO

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "assetio/XmlTree.h"
+
 #include <QtCore/QByteArray>
 #include <QtCore/QString>
 #include <QtXml/QDomDocument>
@@ -25,5 +27,9 @@ bool xmlReadable(const QByteArray& bytes, XmlParseError* error = nullptr);
 // Parses bytes that xmlReadable accepts into document without namespace processing; on failure warns "readXMLFile:"
 // with the parser's message, line and column, fills error when given and returns false.
 bool readXmlDocument(QDomDocument& document, const QByteArray& bytes, XmlParseError* error = nullptr);
+// As readXmlDocument, but a plain document (elements, attributes and text alone, in UTF-8, as the
+// program's exports are) is read into tree by the stream reader instead, leaving document empty:
+// the readers make the same records from either and refuse the same documents.
+bool readXml(const QByteArray& bytes, XmlTree& tree, QDomDocument& document, XmlParseError* error = nullptr);
 
 } // namespace AssetIO

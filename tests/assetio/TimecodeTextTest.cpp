@@ -51,6 +51,26 @@ private slots:
         QCOMPARE(read, expected);
     }
 
+    // Subtitle files' times, read on a road of their own, read as the rate form they stand for.
+    void readsMillisecondsAsTheirRateForm_data()
+    {
+        QTest::addColumn<QString>("text");
+        for (const char* text : {"01:02:03,456", "01:02:03:456", "00:00:00,000", "23:59:59,999", "99:59:59,999",
+                                 "10:75:99,999", " 01:02:03,456\t"})
+            QTest::newRow(text) << QString::fromLatin1(text);
+    }
+    void readsMillisecondsAsTheirRateForm()
+    {
+        QFETCH(QString, text);
+        QString rateForm = text.trimmed();
+        rateForm.replace(QLatin1Char(','), QLatin1Char(':'));
+        rateForm += QStringLiteral(":1000/1");
+        const Media::Timecode read = AssetIO::timecodeFromText(text);
+        QCOMPARE(read, AssetIO::timecodeFromText(rateForm));
+        QCOMPARE(read.isNull(), AssetIO::timecodeFromText(rateForm).isNull());
+        QCOMPARE(read.toString(), AssetIO::timecodeFromText(rateForm).toString());
+    }
+
     void normalisesTexts_data()
     {
         QTest::addColumn<QString>("text");

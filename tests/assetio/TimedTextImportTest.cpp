@@ -139,6 +139,12 @@ private slots:
         QTest::newRow("only a counter's own decimal text is dropped")
             << QByteArray("00:00:01 [A]\n+1\n00:00:02 [B]\n-0\n00:00:03 [C]\n 7 \n00:00:04 [D]\n-3\n00:00:05 [E]\n")
             << QStringList{"A", "B", "C", "D", "E"} << QStringList{"+1", "-0", "", "", ""};
+        QTest::newRow("counters of zero and at the ends of a 64-bit integer")
+            << QByteArray("00:00:01 [A]\n0\n00:00:02 [B]\n00\n00:00:03 [C]\n9223372036854775807\n00:00:04 [D]\n"
+                          "-9223372036854775808\n00:00:05 [E]\n9223372036854775808\n00:00:06 [F]\n"
+                          "12345678901234567890\n00:00:07 [G]\n")
+            << QStringList{"A", "B", "C", "D", "E", "F", "G"}
+            << QStringList{"", "00", "", "", "9223372036854775808", "12345678901234567890", ""};
     }
     void transcriptCases()
     {
