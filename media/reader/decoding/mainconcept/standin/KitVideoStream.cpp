@@ -395,6 +395,7 @@ struct KitVideoStream
                 av_parser_parse2(parser, context, &coded, &codedSize, nullptr, 0, AV_NOPTS_VALUE, AV_NOPTS_VALUE, 0);
                 decodeCodedPicture(coded, codedSize);
             }
+            sendCutPicture();
             mpeg2Cutter.finish();
             sendCutPicture();
             avcodec_send_packet(decoding(), nullptr);
