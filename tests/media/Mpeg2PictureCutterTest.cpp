@@ -138,6 +138,7 @@ private slots:
         QTest::addColumn<int>("pieceBytes");
         QTest::newRow("ffmpeg 4:2:2 interlaced, single bytes") << "mpeg2-422.m2v" << 1;
         QTest::newRow("ffmpeg 4:2:2 interlaced, 5 bytes") << "mpeg2-422.m2v" << 5;
+        QTest::newRow("ffmpeg 4:2:2 interlaced, 31 bytes") << "mpeg2-422.m2v" << 31;
         QTest::newRow("ffmpeg 4:2:2 interlaced, whole") << "mpeg2-422.m2v" << (1 << 30);
         QTest::newRow("ffmpeg open groups, 3 bytes") << "mpeg2-open.m2v" << 3;
         QTest::newRow("ffmpeg open groups, transport payloads") << "mpeg2-open.m2v" << 184;
@@ -145,7 +146,7 @@ private slots:
         QTest::newRow("MPEG-1, 4096 bytes") << "mpeg1.mpv" << 4096;
         QTest::newRow("mpeg2enc, 7 bytes") << "mpeg2enc-cli.m2v" << 7;
         QTest::newRow("mpeg2enc, whole") << "mpeg2enc-cli.m2v" << (1 << 30);
-        for (int pieceBytes : {1, 2, 3, 4, 5, 6, 64, 1 << 30})
+        for (int pieceBytes : {1, 2, 3, 4, 5, 6, 17, 33, 64, 1 << 30})
             QTest::newRow(qPrintable(QStringLiteral("hand-made fields, %1 bytes").arg(pieceBytes)))
                 << QString() << pieceBytes;
     }

@@ -7,6 +7,10 @@ extern "C" {
 #include <algorithm>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace Media::Kit {
 
 namespace Mpeg2PictureCutting {
@@ -44,8 +48,8 @@ bool isSliceStartCode(uint32_t code)
 }
 
 // The index past the code byte of the next start code from data[at], with `lastBytes` its four bytes;
-// else `size`, with `lastBytes` the last four bytes seen. Compressed data has few zero bytes, so the
-// search goes from zero byte to zero byte by memchr instead of looking at each byte.
+// else `size`, with `lastBytes` the last four bytes seen. Coded data has few pairs of zero bytes: the
+// search looks at sixteen bytes at a time, the rest from zero byte to zero byte.
 size_t nextMpeg2StartCode(const uint8_t* data, size_t at, size_t size, uint32_t* lastBytes)
 {
     // A start code begun before data[at] ends within its first three bytes.
@@ -58,7 +62,25 @@ size_t nextMpeg2StartCode(const uint8_t* data, size_t at, size_t size, uint32_t*
     if (at >= size)
         return size;
     // The prefix of a later one starts at data[at - 3] or after, its code byte within the piece.
-    for (size_t from = at - 3; from + 3 < size;) {
+    size_t from = at - 3;
+#if defined(__SSE2__)
+    // Sixteen places at a time: where a byte and the next are both zero, which in coded data only a
+    // start code's prefix (and the stuffing before one) is; single zero bytes are common.
+    const __m128i zeros = _mm_setzero_si128();
+    for (; from + 17 <= size; from += 16) {
+        const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + from));
+        const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + from + 1));
+        for (auto pairs = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_or_si128(here, next), zeros))); pairs != 0;
+             pairs &= pairs - 1) {
+            const size_t pair = from + size_t(__builtin_ctz(pairs));
+            if (pair + 3 < size && data[pair + 2] == 1) {
+                *lastBytes = startCodePrefix | data[pair + 3];
+                return pair + 4;
+            }
+        }
+    }
+#endif
+    while (from + 3 < size) {
         const auto* zero = static_cast<const uint8_t*>(std::memchr(data + from, 0, size - 3 - from));
         if (!zero)
             break;

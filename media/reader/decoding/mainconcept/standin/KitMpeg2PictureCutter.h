@@ -11,8 +11,9 @@ namespace Media::Kit {
 // Cuts an MPEG-1/2 video stream, fed in pieces of any size, into the coded pictures libavcodec's MPEG
 // video parser cuts it into: a picture's headers and slices, up to the next start code that is not a
 // slice (a field picture with the other field of its pair). Each picture's bytes are copied once, into
-// the padded buffer the decoder's packet takes over; the search for its end goes from zero byte to zero
-// byte, where the parser copies the picture into a buffer of its own first and looks at every byte.
+// the padded buffer the decoder's packet takes over, and the search for its end looks for pairs of zero
+// bytes sixteen places at a time, where the parser copies the picture into a buffer of its own first and
+// looks at every byte.
 class Mpeg2PictureCutter
 {
 public:
