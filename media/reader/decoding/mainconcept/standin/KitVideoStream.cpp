@@ -1,5 +1,6 @@
 #include "core/async/FfmpegGlobalInitLock.h"
 #include "media/reader/decoding/mainconcept/standin/KitH264Sps.h"
+#include "media/reader/decoding/mainconcept/standin/KitMpeg2PictureCutter.h"
 #include "media/reader/decoding/mainconcept/standin/KitPictureColour.h"
 #include "media/reader/decoding/mainconcept/standin/KitPictureCopy.h"
 #include "media/reader/decoding/mainconcept/standin/KitPictureHandOver.h"
@@ -92,6 +93,9 @@ struct KitVideoStream
     std::vector<std::vector<uint8_t>> parameterSets;
     bool parameterSetsOwed = false;
     AVCodecParserContext* parser = nullptr;
+    // MPEG-2 is cut into coded pictures by our cutter rather than by libavcodec's parser, which costs
+    // the decoder's own thread a copy and a byte-by-byte look at each picture while the slice threads wait.
+    Mpeg2PictureCutter mpeg2Cutter;
     // The last bytes of an input being parsed, followed by the zero padding the parsers may read.
     std::vector<uint8_t> paddedInput;
     AVPacket* packet = nullptr;
@@ -276,8 +280,14 @@ struct KitVideoStream
                 at = std::copy(unit.begin(), unit.end(), at);
         }
         std::memcpy(packet->data + prefix, data, size_t(size));
+        sendPacket();
+    }
+
+    // Sends the packet, one coded picture, and takes the pictures the decoder has ready.
+    void sendPacket()
+    {
         if (codecId == AV_CODEC_ID_MPEG2VIDEO)
-            markGopsClosed(packet->data, size);
+            markGopsClosed(packet->data, packet->size);
         const int result = avcodec_send_packet(decoding(), packet);
         av_packet_unref(packet);
         if (result < 0 && result != AVERROR(EAGAIN)) {
@@ -285,6 +295,27 @@ struct KitVideoStream
             errorEvent = true;
         }
         receivePictures();
+    }
+
+    void sendCutPicture()
+    {
+        if (mpeg2Cutter.lostPicture()) {
+            warn("the picture was dropped", AVERROR(ENOMEM));
+            errorEvent = true;
+        }
+        if (mpeg2Cutter.takePicture(packet))
+            sendPacket();
+    }
+
+    // MPEG-2's bytes up to the end of a picture that the decoder gives at once, as copyBytes takes them.
+    uint32_t copyMpeg2Bytes(const uint8_t* data, uint32_t size)
+    {
+        size_t taken = 0;
+        while (taken < size && pictures.empty()) {
+            taken += mpeg2Cutter.take(data + taken, size - taken);
+            sendCutPicture();
+        }
+        return uint32_t(taken);
     }
 
     // A sequence parameter set is reported as soon as its bytes arrive, as a kit's own parser does:
@@ -311,6 +342,8 @@ struct KitVideoStream
         if (draining)
             finishDrain();
         noteSequenceParameterSet(data, size);
+        if (codecId == AV_CODEC_ID_MPEG2VIDEO)
+            return copyMpeg2Bytes(data, size);
         if (!parser) {
             decodeCodedPicture(data, int(std::min<uint32_t>(size, INT32_MAX - AV_INPUT_BUFFER_PADDING_SIZE)));
             return size;
@@ -362,6 +395,9 @@ struct KitVideoStream
                 av_parser_parse2(parser, context, &coded, &codedSize, nullptr, 0, AV_NOPTS_VALUE, AV_NOPTS_VALUE, 0);
                 decodeCodedPicture(coded, codedSize);
             }
+            sendCutPicture();
+            mpeg2Cutter.finish();
+            sendCutPicture();
             avcodec_send_packet(decoding(), nullptr);
             // A damaged picture ends one receive, not the drain: the pictures behind it (one a frame
             // thread) still come.
@@ -381,6 +417,7 @@ struct KitVideoStream
         draining = false;
         offered = false;
         avcodec_flush_buffers(decoding());
+        mpeg2Cutter.reset();
         if (parser) {
             QMutexLocker locker(ffmpegGlobalInitLock());
             av_parser_close(parser);
@@ -694,7 +731,8 @@ bufstream_tt* createKitVideoStream(void** callbacks, AVCodecID codecId, long thr
             delete kit;
             return nullptr;
         }
-        kit->parser = av_parser_init(codecId);
+        if (codecId != AV_CODEC_ID_MPEG2VIDEO)
+            kit->parser = av_parser_init(codecId);
     }
     return &kit->stream;
 }
