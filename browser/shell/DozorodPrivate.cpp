@@ -535,7 +535,6 @@ void Dozorod::DozorodPrivate::restoreFirstShow()
     Settings* settings = Settings::instance();
     defaultLayout = window->saveState(0);
     const QByteArray layout = settings->value(DozorodState::layoutKey(), QByteArray()).toByteArray();
-    window->restoreState(layout.isEmpty() ? defaultLayout : layout, 0);
     // Without a stored geometry the window as built is a few hundred pixels wide: it takes its screen's
     // free area instead, which is what it returns to on leaving full screen and what a desktop that
     // ignores the full-screen request (an X server without window manager) shows.
@@ -545,6 +544,14 @@ void Dozorod::DozorodPrivate::restoreFirstShow()
     } else {
         DozorodState::fitToScreen(window);
     }
+    // The layout goes into the window at its own size and with the tray as it is to show: restored into
+    // the window as built, a few hundred pixels wide, each dock shrank to its least size, and the details
+    // dock around a tray still hidden could be no taller than its title. Once, before full screen: a
+    // window that grows later gives what it gains to the player.
+    const bool trayVisible = settings->value(DozorodState::trayVisibleKey(), true).toBool();
+    if (tray && trayVisible != tray->isVisible())
+        tray->setVisible(trayVisible);
+    window->restoreState(layout.isEmpty() ? defaultLayout : layout, 0);
     if (QAction* lock = ShortCuts::instance()->action(QStringLiteral("misc/lock_dockable_windows")))
         lock->setChecked(settings->value(DozorodState::lockedKey(), true).toBool());
     const bool fullScreen = settings->value(DozorodState::fullScreenKey(), false).toBool();
@@ -552,9 +559,6 @@ void Dozorod::DozorodPrivate::restoreFirstShow()
     // A first start with nothing stored ends in full screen.
     if ((!isFullScreen && fullScreen) || (isFullScreen && !fullScreen) || (layout.isEmpty() && !fullScreen))
         toggleFullScreen(window);
-    const bool trayVisible = settings->value(DozorodState::trayVisibleKey(), true).toBool();
-    if (tray && trayVisible != tray->isVisible())
-        tray->setVisible(trayVisible);
     onLockDockableWindows();
     refreshTemplatesUI();
 }

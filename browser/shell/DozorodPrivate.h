@@ -64,8 +64,8 @@ public:
 
     // Stops what the window started, in order; always true.
     bool shutdown();
-    // The first show: the default layout captured, then the stored layout, geometry, lock, full screen
-    // and tray visibility restored.
+    // The first show: the default layout captured, then the stored geometry, tray visibility, layout, lock
+    // and full screen restored.
     void restoreFirstShow();
     // Brings the window back within its screen once the layout of a new mode has settled: a dock shown
     // at the width it had in another mode widens the window past the screen, though its mode fits.
