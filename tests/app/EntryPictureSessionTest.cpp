@@ -29,7 +29,7 @@ int meanGrey(const QImage& picture)
 }
 
 // The mean difference of the two pictures' grey, pixel by pixel, 0 to 255; 255 when their sizes differ.
-int meanGreyDifference(const QImage& one, const QImage& other)
+double meanGreyDifference(const QImage& one, const QImage& other)
 {
     if (one.size() != other.size() || one.isNull())
         return 255;
@@ -37,7 +37,7 @@ int meanGreyDifference(const QImage& one, const QImage& other)
     for (int y = 0; y < one.height(); ++y)
         for (int x = 0; x < one.width(); ++x)
             sum += std::abs(qGray(one.pixel(x, y)) - qGray(other.pixel(x, y)));
-    return int(sum / (qint64(one.width()) * one.height()));
+    return double(sum) / (qint64(one.width()) * one.height());
 }
 
 } // namespace EntryPictureSessionTesting
@@ -166,9 +166,23 @@ private slots:
         picture.save(m_session->filePath(QStringLiteral("entry-%1.png").arg(clip)));
         frame.save(m_session->filePath(QStringLiteral("frame-%1.png").arg(clip)));
         QVERIFY2(meanGrey(picture) > 40, qPrintable(QStringLiteral("grey %1, %2").arg(meanGrey(picture)).arg(url)));
-        // A proxy's picture is a little softer than the file's; another frame differs by far more.
-        const int difference = meanGreyDifference(picture, frame);
+        // A proxy's picture is a little softer than the file's. The demo's pictures differ little from one
+        // another but for the burnt-in time and a few moving shapes, so the picture is also to be nearer its
+        // frame than the frames next to it and some way before it: a wrong frame is as wrong as a black one.
+        const double difference = meanGreyDifference(picture, frame);
         QVERIFY2(difference < 12, qPrintable(QStringLiteral("differs by %1: %2").arg(difference).arg(url)));
+        for (const int other : {frameNumber - 25, frameNumber - 12, frameNumber - 1, frameNumber + 1}) {
+            const QImage otherFrame = decodedFrame(clip, other, picture.size());
+            QVERIFY(!otherFrame.isNull());
+            const double toOther = meanGreyDifference(picture, otherFrame);
+            QVERIFY2(difference < toOther,
+                     qPrintable(QStringLiteral("frame %1 differs by %2, frame %3 by %4: %5")
+                                    .arg(frameNumber)
+                                    .arg(difference)
+                                    .arg(other)
+                                    .arg(toOther)
+                                    .arg(url)));
+        }
         QVERIFY(m_program->keys({QStringLiteral("F6")}));
     }
 };
