@@ -210,11 +210,18 @@ bool JSONClient::updateLogEntry(Quarn::LogEntryData& entry)
     Util::JSONClientLastError lastError(this);
     if (refuseUnstoredRecord(lastError, "updateLogEntry", entry.logEntryID()))
         return false;
-    uploadMarkedThumbnail(entry, Quarn::LogEntryData::FieldThumbnail, LogEntryThumbnail, entry.logEntryID(),
-                          entry.thumbnailImage(), [&entry](const QString& name) { entry.setThumbnailName(name); });
+    const auto upload = [&] {
+        uploadMarkedThumbnail(entry, Quarn::LogEntryData::FieldThumbnail, LogEntryThumbnail, entry.logEntryID(),
+                              entry.thumbnailImage(), [&entry](const QString& name) { entry.setThumbnailName(name); });
+    };
+    // A moved in point's picture follows the update, as a new entry's follows its create: the service names
+    // the entry after the upload, and an upload before the update would be named over by its "_pending_"
+    // (the entry's picture lost, black in every list).
+    const bool pending = entry.isFieldSet(Quarn::LogEntryData::FieldThumbnail)
+        && entry.isFieldSet(Quarn::LogEntryData::FieldInTime) && !entry.thumbnailImage().isNull();
+    if (!pending)
+        upload();
     const QString kept = entry.thumbnailName();
-    const bool pending
-        = entry.isFieldSet(Quarn::LogEntryData::FieldThumbnail) && entry.isFieldSet(Quarn::LogEntryData::FieldInTime);
     if (pending)
         entry.setThumbnailName(pendingThumbnail);
     const QByteArray body = changedFields(entry);
@@ -223,6 +230,8 @@ bool JSONClient::updateLogEntry(Quarn::LogEntryData& entry)
     QByteArray reply;
     if (!doPut(QStringLiteral("/log_entries/%1").arg(entry.logEntryID()), &lastError, body, reply))
         return false;
+    if (pending)
+        upload();
     entry.clearSetFields();
     return true;
 }

@@ -29,7 +29,7 @@ int meanGrey(const QImage& picture)
 }
 
 // The mean difference of the two pictures' grey, pixel by pixel, 0 to 255; 255 when their sizes differ.
-int meanGreyDifference(const QImage& one, const QImage& other)
+double meanGreyDifference(const QImage& one, const QImage& other)
 {
     if (one.size() != other.size() || one.isNull())
         return 255;
@@ -37,7 +37,7 @@ int meanGreyDifference(const QImage& one, const QImage& other)
     for (int y = 0; y < one.height(); ++y)
         for (int x = 0; x < one.width(); ++x)
             sum += std::abs(qGray(one.pixel(x, y)) - qGray(other.pixel(x, y)));
-    return int(sum / (qint64(one.width()) * one.height()));
+    return double(sum) / (qint64(one.width()) * one.height());
 }
 
 } // namespace EntryPictureSessionTesting
@@ -99,6 +99,9 @@ private slots:
         QTest::newRow("stepped, then logged") << QStringLiteral("demo-clip-01") << QStringLiteral("shown");
         QTest::newRow("stepped and logged at once") << QStringLiteral("demo-clip-03") << QStringLiteral("at once");
         QTest::newRow("played, paused, logged") << QStringLiteral("demo-clip-01") << QStringLiteral("paused");
+        QTest::newRow("typed, logged at once") << QStringLiteral("demo-clip-03") << QStringLiteral("typed");
+        QTest::newRow("logged at the start, stepped, logged again")
+            << QStringLiteral("demo-clip-01") << QStringLiteral("moved");
     }
     void entryPictureIsTheFrame()
     {
@@ -127,6 +130,34 @@ private slots:
             QVERIFY(m_program->keys({QStringLiteral("space")}));
             QTest::qWait(1000);
             QVERIFY(m_program->keys({QStringLiteral("F9")}));
+        } else if (road == QLatin1String("typed")) {
+            // A time typed into the current time's field, a far seek from where the clip shows, and F9 straight
+            // after Return. The current time is the last of the strip's four times, evenly spaced about its
+            // middle.
+            const QRect place = m_program->tree().extents(strip);
+            QVERIFY(m_program->click(
+                QRect(place.center().x() + place.width() * 29 / 100 - 2, place.center().y() + 4, 4, 4)));
+            QTest::qWait(500);
+            QVERIFY(
+                m_program->keys({QStringLiteral("Home"), QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("0"),
+                                 QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("9"), QStringLiteral("0"),
+                                 QStringLiteral("5"), QStringLiteral("Return"), QStringLiteral("F9")}));
+            QVERIFY2(currentReaches(QStringLiteral("10:00:09:05"), true), qPrintable(current));
+        } else if (road == QLatin1String("moved")) {
+            // An entry made at the start and still selected: F9 further on moves its in point there, and its
+            // picture with it.
+            QVERIFY(m_program->click(
+                m_program->waitForControl(QStringLiteral("push button"), QStringLiteral("Go to start"))));
+            QVERIFY2(currentReaches(QStringLiteral("10:00:00:00"), true), qPrintable(current));
+            QVERIFY(m_program->keys({QStringLiteral("F9")}));
+            QVERIFY(AppTest::waitFor([&] { return storedEntries().size() > before.size(); }, 30000));
+            QStringList steps;
+            for (int step = 0; step < 16; ++step)
+                steps.append(QStringLiteral("shift+Right"));
+            steps.append(QStringLiteral("Right"));
+            QVERIFY(m_program->keys(steps));
+            QVERIFY2(currentReaches(QStringLiteral("10:00:07:18"), true), qPrintable(current));
+            QVERIFY(m_program->keys({QStringLiteral("F9")}));
         } else {
             QStringList steps{QStringLiteral("Home")};
             for (int step = 0; step < 16; ++step)
@@ -147,11 +178,18 @@ private slots:
                     if (!before.contains(it.key()))
                         entry = it.value();
                 const QString name = entry.value(QLatin1String("thumbnail")).toString();
-                return !name.isEmpty() && name != QLatin1String("_pending_");
+                return !name.isEmpty() && name != QLatin1String("_pending_")
+                    && (road != QLatin1String("moved")
+                        || entry.value(QLatin1String("in_time")).toString().startsWith(QLatin1String("10:00:07:18")));
             },
             30000));
+        // The moved entry's picture stored with its time or in the model's next flush, two seconds on.
+        if (road == QLatin1String("moved"))
+            QTest::qWait(3000);
         const QString in = entry.value(QLatin1String("in_time")).toString().section(QLatin1Char(':'), 0, 3);
-        if (road != QLatin1String("paused"))
+        if (road == QLatin1String("typed"))
+            QCOMPARE(in, QStringLiteral("10:00:09:05"));
+        else if (road != QLatin1String("paused"))
             QCOMPARE(in, QStringLiteral("10:00:07:18"));
         // The demo clips start at 10:00:00:00, at 25 frames a second.
         const int frameNumber
@@ -166,9 +204,23 @@ private slots:
         picture.save(m_session->filePath(QStringLiteral("entry-%1.png").arg(clip)));
         frame.save(m_session->filePath(QStringLiteral("frame-%1.png").arg(clip)));
         QVERIFY2(meanGrey(picture) > 40, qPrintable(QStringLiteral("grey %1, %2").arg(meanGrey(picture)).arg(url)));
-        // A proxy's picture is a little softer than the file's; another frame differs by far more.
-        const int difference = meanGreyDifference(picture, frame);
+        // A proxy's picture is a little softer than the file's. The demo's pictures differ little from one
+        // another but for the burnt-in time and a few moving shapes, so the picture is also to be nearer its
+        // frame than the frames next to it and some way before it: a wrong frame is as wrong as a black one.
+        const double difference = meanGreyDifference(picture, frame);
         QVERIFY2(difference < 12, qPrintable(QStringLiteral("differs by %1: %2").arg(difference).arg(url)));
+        for (const int other : {frameNumber - 25, frameNumber - 12, frameNumber - 1, frameNumber + 1}) {
+            const QImage otherFrame = decodedFrame(clip, other, picture.size());
+            QVERIFY(!otherFrame.isNull());
+            const double toOther = meanGreyDifference(picture, otherFrame);
+            QVERIFY2(difference < toOther,
+                     qPrintable(QStringLiteral("frame %1 differs by %2, frame %3 by %4: %5")
+                                    .arg(frameNumber)
+                                    .arg(difference)
+                                    .arg(other)
+                                    .arg(toOther)
+                                    .arg(url)));
+        }
         QVERIFY(m_program->keys({QStringLiteral("F6")}));
     }
 };

@@ -154,7 +154,14 @@ private slots:
         if (inTime)
             entry.setInTime(Media::Timecode(1, 0, 0, 0, Media::FrameRate(25, 1, false)));
         QVERIFY(f.client->updateLogEntry(entry));
-        QCOMPARE(f.lastBody().value(QStringLiteral("thumbnail")), sent);
+        // A moved in point's picture goes after the update, which tells the service that it follows: the
+        // service names the entry after the upload, so an upload before would be named over.
+        const QList<Testing::StandInRequest> requests = f.standIn.requests();
+        QCOMPARE(requests.size(), 2);
+        const int put = inTime ? 0 : 1;
+        QCOMPARE(requests.at(put).target, QByteArray("/log_entries/6"));
+        QCOMPARE(jsonToVariant(requests.at(put).body).toMap().value(QStringLiteral("thumbnail")), sent);
+        QCOMPARE(requests.at(1 - put).target, QByteArray("/thumbnail/log_entry/6"));
         QCOMPARE(entry.thumbnailName(), kept);
     }
 
