@@ -82,9 +82,7 @@ private slots:
         QVERIFY(startSession());
         QVERIFY(startBus());
         // A machine without a sound device, as the afternoon's.
-        QProcessEnvironment noDevice;
-        noDevice.insert(QStringLiteral("ALSOFT_DRIVERS"), QStringLiteral("none"));
-        m_session->setProgramEnvironment(noDevice);
+        m_session->setNoSoundDevice();
         // The window's routing steps, in its log: opening a clip is waited for there.
         QVERIFY(startProgramOnBus(QStringLiteral("browser.shell.window.debug=true")));
     }

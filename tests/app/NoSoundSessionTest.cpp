@@ -4,7 +4,6 @@
 #include "testing/TestRegistry.h"
 
 #include <QtCore/QLatin1Char>
-#include <QtCore/QProcessEnvironment>
 #include <QtCore/QSet>
 #include <QtTest/QTest>
 
@@ -57,10 +56,7 @@ private slots:
     {
         QVERIFY(startSession());
         QVERIFY(startBus());
-        // The audio library's drivers, none of them: it opens no device.
-        QProcessEnvironment noDevice;
-        noDevice.insert(QStringLiteral("ALSOFT_DRIVERS"), QStringLiteral("none"));
-        m_session->setProgramEnvironment(noDevice);
+        m_session->setNoSoundDevice();
         QVERIFY(startProgramOnBus(QStringLiteral("browser.shell.window.debug=true")));
         QVERIFY(m_session->logLines().join(QLatin1Char('\n')).contains(QLatin1String("failed to open device")));
     }

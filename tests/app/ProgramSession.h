@@ -58,9 +58,8 @@ public:
     bool stopProgram();
     // The command line of the next start (none by default; scripts/run names the demo cards).
     void setProgramArguments(const QStringList& arguments) { m_arguments = arguments; }
-    // What every later start adds to the program's environment, over the session's own (a machine without
-    // a sound device: "ALSOFT_DRIVERS" naming no driver).
-    void setProgramEnvironment(const QProcessEnvironment& environment) { m_programEnvironment = environment; }
+    // Every later start runs as on a machine without a sound device: the audio library is offered no driver.
+    void setNoSoundDevice() { m_programEnvironment.insert(QStringLiteral("ALSOFT_DRIVERS"), QStringLiteral("none")); }
     // The command line with which scripts/run names the cluster's demo cards as devices.
     QStringList demoCardArguments() const;
     // What the next start does once the login dialog shows, before the login is typed into it.
