@@ -55,6 +55,16 @@ std::optional<Timecode> VideoDecoder::timecode()
     return std::nullopt;
 }
 
+bool VideoDecoder::plansRunUps() const
+{
+    return false;
+}
+
+std::vector<Mem::BlockPtr> VideoDecoder::runUpStandIns(const std::vector<Mem::Section>&, int)
+{
+    return {};
+}
+
 int VideoDecoder::packetDelay() const
 {
     return -1;

@@ -3,6 +3,7 @@
 #include "core/logging/HexDump.h"
 #include "core/util/Exceptions.h"
 #include "media/reader/decoding/mainconcept/H264NalReader.h"
+#include "media/reader/decoding/mainconcept/H264RunUpPlan.h"
 #include "media/reader/decoding/mainconcept/MainConceptLogging.h"
 #include "media/time/FrameRate.h"
 
@@ -103,6 +104,16 @@ bool MainConceptH264Decoder::isDisposable(const Mem::Section& packet)
 bool MainConceptH264Decoder::isReference(const Mem::Section& packet)
 {
     return isReferencePicture(packet);
+}
+
+bool MainConceptH264Decoder::plansRunUps() const
+{
+    return true;
+}
+
+std::vector<Mem::BlockPtr> MainConceptH264Decoder::runUpStandIns(const std::vector<Mem::Section>& packets, int wanted)
+{
+    return planH264RunUp(packets, wanted);
 }
 
 int MainConceptH264Decoder::frameType(const Mem::Section& packet)

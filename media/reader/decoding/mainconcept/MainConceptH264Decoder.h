@@ -4,6 +4,8 @@
 
 #include <QtCore/QByteArray>
 
+#include <vector>
+
 namespace Media {
 
 // Long-GOP H.264: ready once the kit has parsed a sequence parameter set; types pictures for the
@@ -22,6 +24,9 @@ public:
     int frameType(const Mem::Section& packet) override;
     bool isDisposable(const Mem::Section& packet) override;
     bool isReference(const Mem::Section& packet) override;
+    // True: planH264RunUp() names the stand-ins.
+    bool plansRunUps() const override;
+    std::vector<Mem::BlockPtr> runUpStandIns(const std::vector<Mem::Section>& packets, int wanted) override;
     // The "MDPM" timecode; its rate is 100/1, which the reader replaces with the clip's.
     std::optional<Timecode> timecode() override;
 
