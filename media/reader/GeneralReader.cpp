@@ -2,6 +2,7 @@
 
 #include "media/format/FrameFormat.h"
 #include "media/reader/ReaderLogging.h"
+#include "media/reader/RunUpReadAhead.h"
 #include "media/reader/container/AudioStream.h"
 #include "media/reader/container/Container.h"
 #include "media/reader/container/DataStream.h"
@@ -64,6 +65,10 @@ public:
     enum class RunUpPacket { Feed, FeedLeading, LeaveOut };
 
     VideoStream* videoStream() const { return container->videoStream(videoStreamIndex); }
+    // The packet data comes from: the run-up read ahead while it holds packets, else the stream.
+    Mem::Section nextData();
+    void consume(int bytes);
+    std::optional<qint64> displayFrameOfCurrentPacket();
     bool feed(const Mem::Section& data, RunUpPacket kind, int& skipped);
     RunUpPacket runUpPacket(const Mem::Section& data, int& skipped);
     bool feedOrFlush(int& skipped);
@@ -92,6 +97,9 @@ public:
     int runUpStart = 0;
     // The frame the run-up's first packet shows, where the stream knows it.
     std::optional<qint64> runUpFirstShows;
+    // The run-up is read ahead for the decoder to plan before its first packet is fed.
+    bool runUpToReadAhead = false;
+    RunUpReadAhead readAhead;
     // Pictures still to come out of the decoder, first, that stand for no frame: those of leading
     // pictures the run-up fed that show before the frame it starts at.
     int uncountedPictures = 0;
@@ -125,7 +133,7 @@ bool GeneralReader::GeneralReaderPrivate::feed(const Mem::Section& data, RunUpPa
     skipped += lost - uncounted;
     if (result == VideoDecoder::DecodePacketConsumed)
         used = data.length();
-    videoStream()->consume(qBound(0, used, data.length()));
+    consume(qBound(0, used, data.length()));
     atPacketStart = used >= data.length();
     // A leading picture whose earlier references were never decoded may be one the decoder cannot
     // decode: that is no failure of the run-up.
@@ -147,7 +155,7 @@ GeneralReader::GeneralReaderPrivate::runUpPacket(const Mem::Section& data, int& 
 {
     if (!inRunUp || !atPacketStart)
         return RunUpPacket::Feed;
-    const std::optional<qint64> shows = videoStream()->displayFrameOfCurrentPacket();
+    const std::optional<qint64> shows = displayFrameOfCurrentPacket();
     if (!shows)
         return RunUpPacket::Feed;
     if (!runUpFirstShows) {
@@ -168,9 +176,26 @@ GeneralReader::GeneralReaderPrivate::runUpPacket(const Mem::Section& data, int& 
     } else {
         ++skipped;
     }
-    videoStream()->consume(data.length());
     decoder->setPicturesToDrop(framesToDiscard - skipped + uncountedPictures);
     return RunUpPacket::LeaveOut;
+}
+
+Mem::Section GeneralReader::GeneralReaderPrivate::nextData()
+{
+    return readAhead.isEmpty() ? videoStream()->getData() : readAhead.data();
+}
+
+void GeneralReader::GeneralReaderPrivate::consume(int bytes)
+{
+    if (readAhead.isEmpty())
+        videoStream()->consume(bytes);
+    else
+        readAhead.consume(bytes);
+}
+
+std::optional<qint64> GeneralReader::GeneralReaderPrivate::displayFrameOfCurrentPacket()
+{
+    return readAhead.isEmpty() ? videoStream()->displayFrameOfCurrentPacket() : readAhead.shows();
 }
 
 bool GeneralReader::GeneralReaderPrivate::feedOrFlush(int& skipped)
@@ -178,13 +203,21 @@ bool GeneralReader::GeneralReaderPrivate::feedOrFlush(int& skipped)
     if (decoder->haveFrame())
         return true;
     VideoStream* stream = videoStream();
-    for (Mem::Section data = stream->getData();; data = stream->getData()) {
+    if (runUpToReadAhead) {
+        runUpToReadAhead = false;
+        readAhead.read(*stream, *decoder, position);
+    }
+    for (Mem::Section data = nextData();; data = nextData()) {
         if (data.length() > 0) {
-            const RunUpPacket kind = runUpPacket(data, skipped);
-            if (kind == RunUpPacket::LeaveOut)
+            // A held packet is judged by its stored bytes, whatever stands in for it.
+            const RunUpPacket kind = runUpPacket(readAhead.isEmpty() ? data : readAhead.stored(), skipped);
+            if (kind == RunUpPacket::LeaveOut) {
+                consume(data.length());
                 continue;
+            }
             if (!feed(data, kind, skipped)) {
                 qCWarning(lcReader) << "Media::GeneralReader::feedOrFlushDecoder: error feeding packet to decoder";
+                readAhead.clear();
                 return false;
             }
             if (decoder->haveFrame())
@@ -301,6 +334,8 @@ FrameRawData GeneralReader::GeneralReaderPrivate::encodedPacket(int frame)
 
 bool GeneralReader::GeneralReaderPrivate::seekTo(int frame)
 {
+    readAhead.clear();
+    runUpToReadAhead = false;
     const std::optional<int> start = container->gopStartToDecode(frame);
     int target = frame;
     int discard = 0;
@@ -332,6 +367,7 @@ bool GeneralReader::GeneralReaderPrivate::seekTo(int frame)
     inRunUp = true;
     runUpStart = target;
     runUpFirstShows.reset();
+    runUpToReadAhead = discard > 0 && decoder->plansRunUps();
     uncountedPictures = 0;
     atPacketStart = true;
     duplicatesPending = duplicates;
@@ -596,6 +632,9 @@ bool GeneralReader::startDecoder()
     // from there.
     if (!container.seek(qMin(0, container.gopStartToDecode(0).value_or(0))))
         return d->videoFails(QStringLiteral("cannot seek to the first frame of the video"));
+    // What a run-up read ahead is of the stream before it moved.
+    d->readAhead.clear();
+    d->runUpToReadAhead = false;
     int state = d->decoder->initialize();
     int count = 0;
     while (state == VideoDecoder::InitNeedsData) {

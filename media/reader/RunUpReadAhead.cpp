@@ -1,0 +1,150 @@
+#include "media/reader/RunUpReadAhead.h"
+
+#include "media/reader/ReaderLogging.h"
+#include "media/reader/container/VideoStream.h"
+#include "media/reader/decoding/VideoDecoder.h"
+
+#include <cstring>
+#include <deque>
+#include <vector>
+
+namespace Media {
+
+namespace RunUpReadAheadLimits {
+
+// A run-up longer than any group of pictures we meet, or of pictures this large, is not worth
+// holding whole: it goes to the decoder as read.
+constexpr size_t packetLimit = 1024;
+constexpr qint64 byteLimit = qint64(512) << 20;
+
+} // namespace RunUpReadAheadLimits
+
+namespace {
+
+// A copy of the packet's bytes in a block of its own; null when they cannot be had.
+Mem::BlockPtr copyOfPacket(const Mem::Section& packet)
+{
+    const Mem::ReadAccess bytes = packet.read();
+    if (!bytes)
+        return {};
+    Mem::BlockPtr block = Mem::Block::create(bytes.length());
+    if (block && bytes.length() > 0)
+        std::memcpy(block->data(), bytes.constData(), size_t(bytes.length()));
+    return block;
+}
+
+} // namespace
+
+class RunUpReadAhead::RunUpReadAheadPrivate
+{
+public:
+    struct HeldPacket
+    {
+        Mem::BlockPtr stored;
+        Mem::BlockPtr standIn;
+        std::optional<qint64> shows;
+        // Bytes of the stand-in, else of the stored bytes, the decoder has used.
+        int used = 0;
+    };
+
+    const Mem::BlockPtr& sent(const HeldPacket& packet) const
+    {
+        return packet.standIn ? packet.standIn : packet.stored;
+    }
+
+    std::deque<HeldPacket> packets;
+};
+
+RunUpReadAhead::RunUpReadAhead()
+    : d(std::make_unique<RunUpReadAheadPrivate>())
+{}
+
+RunUpReadAhead::~RunUpReadAhead() = default;
+
+void RunUpReadAhead::read(VideoStream& stream, VideoDecoder& decoder, qint64 frame)
+{
+    clear();
+    qint64 bytes = 0;
+    bool reached = false;
+    while (d->packets.size() < RunUpReadAheadLimits::packetLimit && bytes < RunUpReadAheadLimits::byteLimit) {
+        const Mem::Section data = stream.getData();
+        if (data.length() <= 0)
+            break;
+        RunUpReadAheadPrivate::HeldPacket packet;
+        packet.stored = copyOfPacket(data);
+        // Left in the stream, the packet is read from there as any other.
+        if (!packet.stored)
+            break;
+        packet.shows = stream.displayFrameOfCurrentPacket();
+        stream.consume(data.length());
+        bytes += data.length();
+        d->packets.push_back(packet);
+        if (!packet.shows)
+            break;
+        if (*packet.shows == frame) {
+            reached = true;
+            break;
+        }
+    }
+    const int count = int(d->packets.size());
+    if (!reached) {
+        qCDebug(lcReader) << "Media::RunUpReadAhead::read: no plan for the run-up to frame" << frame << "after" << count
+                          << "packets";
+        return;
+    }
+    std::vector<Mem::Section> units;
+    units.reserve(d->packets.size());
+    for (const RunUpReadAheadPrivate::HeldPacket& packet : d->packets)
+        units.emplace_back(packet.stored);
+    const std::vector<Mem::BlockPtr> standIns = decoder.runUpStandIns(units, count - 1);
+    int standInCount = 0;
+    // A plan for other packets than these is none.
+    for (size_t i = 0; standIns.size() == d->packets.size() && i < standIns.size(); ++i) {
+        if (standIns[i] && standIns[i]->size() > 0) {
+            d->packets[i].standIn = standIns[i];
+            ++standInCount;
+        }
+    }
+    qCDebug(lcReader) << "Media::RunUpReadAhead::read: run-up to frame" << frame << "of" << count << "packets with"
+                      << standInCount << "stand-ins";
+}
+
+void RunUpReadAhead::clear()
+{
+    d->packets.clear();
+}
+
+bool RunUpReadAhead::isEmpty() const
+{
+    return d->packets.empty();
+}
+
+Mem::Section RunUpReadAhead::stored() const
+{
+    return d->packets.empty() ? Mem::Section() : Mem::Section(d->packets.front().stored);
+}
+
+Mem::Section RunUpReadAhead::data() const
+{
+    if (d->packets.empty())
+        return {};
+    const RunUpReadAheadPrivate::HeldPacket& packet = d->packets.front();
+    return Mem::Section(d->sent(packet)).mid(packet.used);
+}
+
+std::optional<qint64> RunUpReadAhead::shows() const
+{
+    return d->packets.empty() ? std::nullopt : d->packets.front().shows;
+}
+
+void RunUpReadAhead::consume(int bytes)
+{
+    if (d->packets.empty())
+        return;
+    RunUpReadAheadPrivate::HeldPacket& packet = d->packets.front();
+    packet.used += qMax(bytes, 0);
+    if (packet.used >= d->sent(packet)->size())
+        d->packets.pop_front();
+}
+
+} // namespace Media

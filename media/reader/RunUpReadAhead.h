@@ -1,0 +1,53 @@
+#pragma once
+
+#include "core/mem/Section.h"
+
+#include <QtCore/QtGlobal>
+
+#include <memory>
+#include <optional>
+
+namespace Media {
+
+class VideoDecoder;
+class VideoStream;
+
+// A seek's run-up read before any of it is decoded: the packets from the one decoding starts at to
+// the one that shows the frame sought, each with the frame it shows, so that the decoder can plan
+// the run-up as a whole and name cheaper stand-ins for pictures the frame does not need
+// (VideoDecoder::runUpStandIns). The reader then takes its packets from here, each picture's
+// stand-in in its place where one was named, and reads on from the stream once they are used. The
+// packets are copies: a stream frees and reuses the memory of the packets it has handed out.
+class RunUpReadAhead
+{
+public:
+    RunUpReadAhead();
+    ~RunUpReadAhead();
+    RunUpReadAhead(const RunUpReadAhead&) = delete;
+    RunUpReadAhead& operator=(const RunUpReadAhead&) = delete;
+
+    // Drops what is held and reads the stream's packets, each consumed whole, up to the one that
+    // shows `frame`; the decoder is asked for stand-ins only when each packet's frame was known and
+    // that one came within the bounds (1024 packets, 512 MiB). What was read is held either way,
+    // and goes to the decoder as stored where nothing was planned.
+    void read(VideoStream& stream, VideoDecoder& decoder, qint64 frame);
+    // Drops every packet held.
+    void clear();
+
+    bool isEmpty() const;
+    // The first held packet's bytes as stored, whole: what the run-up's decisions judge.
+    Mem::Section stored() const;
+    // What is still to go to the decoder of the first held packet: the rest of its stand-in, or of
+    // its stored bytes.
+    Mem::Section data() const;
+    // The frame the first held packet shows, where the stream knew it.
+    std::optional<qint64> shows() const;
+    // `bytes` of data() were used; the packet goes once all are.
+    void consume(int bytes);
+
+private:
+    class RunUpReadAheadPrivate;
+    std::unique_ptr<RunUpReadAheadPrivate> d;
+};
+
+} // namespace Media
