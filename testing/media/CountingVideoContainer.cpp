@@ -71,6 +71,7 @@ public:
         }
         ++m_next;
         m_current = std::make_shared<Media::ByteArrayPacket>(bytes);
+        m_currentFrame = entry.packet.frame;
         m_consumed = 0;
         m_held.emplace_back(entry.packet.frame, m_current);
         if (m_held.size() > 64)
@@ -79,6 +80,11 @@ public:
     }
 
     void consume(int bytes) override { m_consumed += qMax(bytes, 0); }
+    std::optional<qint64> displayFrameOfCurrentPacket() override
+    {
+        return m_showsFrames && m_current ? std::optional<qint64>(m_currentFrame) : std::nullopt;
+    }
+    void setShowsFrames(bool shows) { m_showsFrames = shows; }
     bool readFailed() override { return m_readFailed; }
     void* codecContext() override { return nullptr; }
     int frameCount() override { return m_frameCount; }
@@ -90,6 +96,8 @@ private:
     int m_frameCount;
     int m_next = 0;
     std::shared_ptr<Media::ByteArrayPacket> m_current;
+    int m_currentFrame = -1;
+    bool m_showsFrames = false;
     int m_consumed = 0;
     std::deque<std::pair<int, std::shared_ptr<Media::ByteArrayPacket>>> m_held;
     bool m_readFailed = false;
@@ -173,6 +181,7 @@ public:
     int position = 0;
     int seeks = 0;
     int failingSeek = -1;
+    bool showsFrames = false;
 };
 
 bool CountingVideoContainer::CountingVideoContainerPrivate::readTable()
@@ -250,6 +259,7 @@ bool CountingVideoContainer::initialize()
         return false;
     const Media::StreamOrigin origin(fileSet().primary(), 0);
     d->video->setOrigin(origin);
+    d->video->setShowsFrames(d->showsFrames);
     if (d->audio)
         d->audio->setOrigin(Media::StreamOrigin(fileSet().primary(), 1));
     return true;
@@ -365,6 +375,11 @@ int CountingVideoContainer::seekCount() const
 void CountingVideoContainer::failSeeksTo(int frame)
 {
     d->failingSeek = frame;
+}
+
+void CountingVideoContainer::setShowsFrames(bool shows)
+{
+    d->showsFrames = shows;
 }
 
 } // namespace Testing

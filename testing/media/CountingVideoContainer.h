@@ -49,6 +49,8 @@ public:
     // From now on a seek to `frame` moves the streams there and then fails, as a seek that is cut
     // short by a read error does.
     void failSeeksTo(int frame);
+    // Set before initialize(): the video stream says which frame each packet shows, as MOV's does.
+    void setShowsFrames(bool shows);
 
 private:
     class CountingVideoContainerPrivate;
