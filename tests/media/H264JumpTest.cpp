@@ -1,11 +1,10 @@
+#include "DecoderTestSupport.h"
 #include "ReaderTestSupport.h"
 #include "core/filetype/FileType.h"
 #include "media/reader/Reader.h"
-#include "media/reader/output/PictureStream.h"
+#include "media/reader/output/FrameStream.h"
 #include "media/stream/MediaFileSet.h"
-#include "testing/TemporaryFolder.h"
 #include "testing/TestRegistry.h"
-#include "testing/media/FfmpegFixtures.h"
 #include "testing/media/MediaFixtures.h"
 
 #include <QtCore/QFileInfo>
@@ -15,6 +14,8 @@ namespace {
 
 constexpr int width = 128;
 constexpr int height = 96;
+// Pictures read on after each jump's own.
+constexpr int readOnFrames = 15;
 
 // ffmpeg's yuv420p frame in the picture's layout: 4:2:0 pictures come as 4:2:2 whose chroma lines
 // each stand for the two lines they cover.
@@ -32,69 +33,108 @@ QByteArray asPicture(const QByteArray& frame, Media::PixelPacking packing)
     return lines;
 }
 
+// Jumps into and across groups of `group` frames: the middle of the second, its first frames and
+// the last of the first, the frames about the second's key picture, the last frame, and back.
+QList<int> jumpsAcrossGroups(int group)
+{
+    return {group + group / 2, 1, group - 1,    group + 2, 2 * group - 1, group, group / 2,
+            2 * group + 1,     3, 2 * group - 2};
+}
+
 } // namespace
 
-// A jump decodes from the key picture up to its frame and may leave out the pictures shown before
-// it that nothing is decoded from: the frame must still be the one ffmpeg decodes, with B pictures
-// that are references (a pyramid) and without.
+// A jump decodes from the key picture up to its frame, reading the run-up ahead so that the decoder
+// may plan it, and may leave out or stand in for the pictures the frame does not need: the frame,
+// and every frame read on from it, must still be the one ffmpeg decodes. Pictures a stand-in
+// replaced that later pictures are decoded from would show in the frames read on. Files from
+// libx264 with the benchmark's settings and with the tools of the coding that touch references
+// (B pictures as references, more reference pictures, weighted prediction, slices, CAVLC,
+// interlacing), from the x264 command line and from GStreamer's encoder and muxers.
 class H264JumpTest : public QObject
 {
     Q_OBJECT
 
 private slots:
+    void initTestCase()
+    {
+        QString error;
+        QVERIFY2(!Testing::MediaFixtures::folder(&error).isEmpty(), qPrintable(error));
+    }
+
     void jumpsGiveFfmpegsPictures_data()
     {
-        QTest::addColumn<QString>("bFrames");
+        QTest::addColumn<QString>("name");
         QTest::addColumn<QList<int>>("jumps");
         // Groups of 12, display order I B B P B B P B B P B P (or B B at the end): 12 the key
         // picture, 13 and 14 the B pictures before the P at 15, 23 the last of a group, 24 the first
         // of the next. Each jump starts far from its frame, so that it decodes afresh.
-        const QList<int> jumps{12, 30, 14, 0, 15, 29, 13, 2, 23, 5, 24, 11, 22};
-        QTest::newRow("disposable B pictures") << QStringLiteral("b-pyramid=none") << jumps;
-        QTest::newRow("B pictures as references") << QStringLiteral("b-pyramid=normal") << jumps;
+        const QList<int> twelves{12, 30, 14, 0, 15, 29, 13, 2, 23, 5, 24, 11, 22};
+        QTest::newRow("disposable B pictures") << QStringLiteral("run-up-b-none.mov") << twelves;
+        QTest::newRow("B pictures as references") << QStringLiteral("run-up-b-pyramid.mov") << twelves;
+        QTest::newRow("groups of 50, veryfast") << QStringLiteral("run-up-veryfast.mov") << jumpsAcrossGroups(50);
+        // A run-up longer than the packets the stream holds.
+        QTest::newRow("a group of 100") << QStringLiteral("run-up-group-of-100.mov")
+                                        << QList<int>{95, 1, 99, 60, 100, 104};
+        const QList<int> twentyFours = jumpsAcrossGroups(24);
+        QTest::newRow("4 references, B pyramid") << QStringLiteral("run-up-refs4-pyramid.mov") << twentyFours;
+        QTest::newRow("weighted prediction") << QStringLiteral("run-up-weightp.mov") << twentyFours;
+        QTest::newRow("4 slices") << QStringLiteral("run-up-slices.mov") << twentyFours;
+        QTest::newRow("CAVLC") << QStringLiteral("run-up-cavlc.mov") << twentyFours;
+        QTest::newRow("interlaced") << QStringLiteral("run-up-interlaced.mov") << twentyFours;
+        QTest::newRow("x264, B pyramid, 3 references") << QStringLiteral("run-up-x264.mov") << twentyFours;
+        QTest::newRow("x264, top field first") << QStringLiteral("run-up-x264-tff.mov") << twentyFours;
+        QTest::newRow("x264 FLV") << QStringLiteral("run-up-x264.flv") << twentyFours;
+        QTest::newRow("x264enc, qtmux") << QStringLiteral("run-up-x264enc.mov") << twentyFours;
+        QTest::newRow("x264enc, mp4mux") << QStringLiteral("run-up-x264enc.mp4") << twentyFours;
+        // Its packets say no frame they show: the run-up is fed as read.
+        QTest::newRow("AVI") << QStringLiteral("run-up-libx264.avi") << twentyFours;
     }
     void jumpsGiveFfmpegsPictures()
     {
-        QFETCH(QString, bFrames);
+        QFETCH(QString, name);
         QFETCH(QList<int>, jumps);
-        Testing::TemporaryFolder folder;
-        const QString path = folder.filePath(QStringLiteral("jumps.mov"));
         QString error;
-        // Noise keeps every frame unlike its neighbours, so a picture of the wrong frame shows.
-        QVERIFY2(
-            Testing::FfmpegFixtures::make(
-                path,
-                {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-                 QStringLiteral("testsrc=size=%1x%2:rate=25:duration=1.28,noise=alls=40:allf=t").arg(width).arg(height),
-                 QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"), QStringLiteral("-c:v"),
-                 QStringLiteral("libx264"), QStringLiteral("-g"), QStringLiteral("12"), QStringLiteral("-bf"),
-                 QStringLiteral("2"), QStringLiteral("-b_strategy"), QStringLiteral("0"),
-                 QStringLiteral("-x264-params"), bFrames},
-                &error),
-            qPrintable(error));
-        const QByteArray decoded = Testing::MediaFixtures::ffmpegOutput(
-            {QStringLiteral("-i"), path, QStringLiteral("-fps_mode"), QStringLiteral("passthrough"),
-             QStringLiteral("-f"), QStringLiteral("rawvideo"), QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p")},
-            &error);
-        const int frameBytes = width * height * 3 / 2;
-        QVERIFY2(decoded.size() == 32 * frameBytes, qPrintable(error));
+        const QString path = Testing::MediaFixtures::path(name);
+        const QList<QByteArray> frames
+            = DecoderTestSupport::ffmpegFrames(path, QStringLiteral("yuv420p"), width * height * 3 / 2, &error);
+        QVERIFY2(!frames.isEmpty(), qPrintable(error));
 
         MediaFileSet set;
         set.setPrimary(path);
         set.setContainerType(FileType::forFile(QFileInfo(path)));
         const std::unique_ptr<Media::Reader> reader = Media::Reader::create(set);
-        QVERIFY(reader && reader->initialize());
-        Media::PictureStream* pictures = reader->pictureStream();
-        QVERIFY(pictures);
-        QCOMPARE(pictures->frameCount(), 32);
-        for (const int frame : jumps) {
-            QVERIFY(pictures->seek(frame));
-            const Media::Picture picture = pictures->getPicture();
-            QVERIFY2(!picture.isNull(), qPrintable(QStringLiteral("frame %1").arg(frame)));
-            QVERIFY2(ReaderTestSupport::pictureLines(picture)
-                         == asPicture(decoded.mid(frame * frameBytes, frameBytes), picture.pixelPacking()),
-                     qPrintable(QStringLiteral("frame %1").arg(frame)));
+        QVERIFY2(reader && reader->initialize(), qPrintable(reader ? reader->errorString() : QString()));
+        Media::FrameStream* stream = reader->frameStream();
+        QVERIFY(stream);
+        const int count = stream->frameCount();
+        QCOMPARE(count, frames.size());
+        jumps.append(count - 1);
+        QString problem;
+        for (const int jump : jumps) {
+            if (jump >= count || !problem.isEmpty())
+                continue;
+            if (!stream->seek(jump)) {
+                problem = QStringLiteral("the jump to %1 fails").arg(jump);
+                break;
+            }
+            for (int frame = jump; frame <= qMin(jump + readOnFrames, count - 1) && problem.isEmpty(); ++frame) {
+                const Media::Picture picture = stream->getFrame().picture();
+                if (picture.isNull()) {
+                    problem = QStringLiteral("after the jump to %1, no picture of frame %2").arg(jump).arg(frame);
+                    break;
+                }
+                const QByteArray lines = ReaderTestSupport::pictureLines(picture);
+                if (lines != asPicture(frames.at(frame), picture.pixelPacking())) {
+                    int shown = -1;
+                    for (int i = 0; i < count && shown < 0; ++i) {
+                        if (lines == asPicture(frames.at(i), picture.pixelPacking()))
+                            shown = i;
+                    }
+                    problem = QStringLiteral("after the jump to %1, frame %2 shows %3").arg(jump).arg(frame).arg(shown);
+                }
+            }
         }
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
     }
 };
 

@@ -1,0 +1,33 @@
+# Long groups of H.264 pictures for the run-ups of jumps (H264JumpTest), 128x96 at 25 frames a
+# second, each from another writer or with another tool of the coding: the settings the jump
+# benchmark encodes with, a group of more packets than a stream holds, B pictures as references
+# with more reference pictures, weighted prediction, several slices, CAVLC, the x264 command line
+# (its FLV keeps the reordering; ffmpeg copies it into MOV), GStreamer's x264enc into its muxers,
+# and interlaced coding. Groups of 12 with and without a pyramid, and AVI, whose packets say no
+# frame they show, so that reading the run-up ahead gives up at its first packet. Noise keeps every
+# frame unlike its neighbours, so a picture of the wrong frame shows.
+runUpSource=(-f lavfi -i "testsrc=size=128x96:rate=25:duration=2.4,noise=alls=40:allf=t" -pix_fmt yuv420p)
+runUpLibx264=(-c:v libx264 -g 24 -keyint_min 24 -sc_threshold 0 -b_strategy 0)
+runUpX264=(--keyint 24 --min-keyint 24 --no-scenecut --b-adapt 0)
+runUpX264enc=(filesrc location=$out/run-up-source.y4m ! y4mdec ! x264enc key-int-max=24 bframes=2 b-adapt=false ! h264parse)
+runUpShort=(-f lavfi -i "testsrc=size=128x96:rate=25:duration=1.28,noise=alls=40:allf=t" -pix_fmt yuv420p -c:v libx264 -g 12 -bf 2 -b_strategy 0)
+runUpLong=(-f lavfi -i "testsrc=size=128x96:rate=25:duration=4.4,noise=alls=40:allf=t" -pix_fmt yuv420p -c:v libx264 -preset veryfast -bf 2)
+recipes+=(
+  "run-up-b-none.mov|file|${runUpShort[*]} -x264-params b-pyramid=none"
+  "run-up-b-pyramid.mov|file|${runUpShort[*]} -x264-params b-pyramid=normal"
+  "run-up-veryfast.mov|file|${runUpLong[*]} -g 50"
+  "run-up-group-of-100.mov|file|${runUpLong[*]} -g 100 -keyint_min 100 -sc_threshold 0"
+  "run-up-refs4-pyramid.mov|file|${runUpSource[*]} ${runUpLibx264[*]} -refs 4 -bf 3 -x264-params b-pyramid=normal"
+  "run-up-weightp.mov|file|${runUpSource[*]} ${runUpLibx264[*]} -bf 2 -weightp 2"
+  "run-up-slices.mov|file|${runUpSource[*]} ${runUpLibx264[*]} -bf 2 -x264-params slices=4"
+  "run-up-cavlc.mov|file|${runUpSource[*]} ${runUpLibx264[*]} -bf 2 -coder 0"
+  "run-up-interlaced.mov|file|${runUpSource[*]} ${runUpLibx264[*]} -bf 2 -flags +ildct+ilme -top 1"
+  "run-up-source.y4m|file|${runUpSource[*]}"
+  "run-up-x264.flv|x264|${runUpX264[*]} --b-pyramid normal --ref 3 --bframes 2 $out/run-up-source.y4m"
+  "run-up-x264.mov|file|-i $out/run-up-x264.flv -c copy"
+  "run-up-x264-tff.flv|x264|${runUpX264[*]} --tff --bframes 2 $out/run-up-source.y4m"
+  "run-up-x264-tff.mov|file|-i $out/run-up-x264-tff.flv -c copy"
+  "run-up-x264enc.mov|gst|${runUpX264enc[*]} ! qtmux"
+  "run-up-x264enc.mp4|gst|${runUpX264enc[*]} ! mp4mux"
+  "run-up-libx264.avi|file|${runUpSource[*]} ${runUpLibx264[*]} -bf 2"
+)
