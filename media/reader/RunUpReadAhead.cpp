@@ -15,6 +15,10 @@ namespace RunUpReadAheadLimits {
 // A run-up longer than any group of pictures we meet, or of pictures this large, is not worth
 // holding whole: it goes to the decoder as read.
 constexpr size_t packetLimit = 1024;
+// Where the pictures are read with the sound: 120 pictures last at most 5 s at 24 frames a second
+// and up, and the sound of 5 s, eight channels of 24 bits at 48 kHz, fits the sound's queue
+// (AvFormatAudioStream).
+constexpr size_t interleavedPacketLimit = 120;
 constexpr qint64 byteLimit = qint64(512) << 20;
 
 } // namespace RunUpReadAheadLimits
@@ -66,7 +70,9 @@ void RunUpReadAhead::read(VideoStream& stream, VideoDecoder& decoder, qint64 fra
     clear();
     qint64 bytes = 0;
     bool reached = false;
-    while (d->packets.size() < RunUpReadAheadLimits::packetLimit && bytes < RunUpReadAheadLimits::byteLimit) {
+    const size_t packetLimit = stream.readsApartFromOtherStreams() ? RunUpReadAheadLimits::packetLimit
+                                                                   : RunUpReadAheadLimits::interleavedPacketLimit;
+    while (d->packets.size() < packetLimit && bytes < RunUpReadAheadLimits::byteLimit) {
         const Mem::Section data = stream.getData();
         if (data.length() <= 0)
             break;

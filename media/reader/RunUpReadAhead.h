@@ -28,7 +28,8 @@ public:
 
     // Drops what is held and reads the stream's packets, each consumed whole, up to the one that
     // shows `frame`; the decoder is asked for stand-ins only when each packet's frame was known and
-    // that one came within the bounds (1024 packets, 512 MiB). What was read is held either way,
+    // that one came within the bounds (1024 packets, or 120 where the stream is read with the
+    // others; 512 MiB). What was read is held either way,
     // and goes to the decoder as stored where nothing was planned.
     void read(VideoStream& stream, VideoDecoder& decoder, qint64 frame);
     // Drops every packet held.

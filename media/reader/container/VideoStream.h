@@ -15,6 +15,10 @@ public:
     // The frame the packet getData() hands out shows, where the container knows it exactly;
     // absent elsewhere.
     virtual std::optional<qint64> displayFrameOfCurrentPacket() { return std::nullopt; }
+    // True when reading this stream's packets far ahead leaves the container's other streams alone.
+    // Where they are interleaved in one read (FFmpeg's demuxers), reading pictures ahead queues
+    // their sound, whose queue is bounded: a seek's run-up is then read ahead only a few seconds.
+    virtual bool readsApartFromOtherStreams() const { return false; }
     // Called once after a decoder accepted its initialisation data from this stream.
     virtual void decoderInitialized() {}
     // The decoder's VideoDecoder::packetDelay(), told once it is initialised: a stream that frees

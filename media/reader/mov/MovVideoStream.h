@@ -30,6 +30,7 @@ public:
     int frameCount() override;
     qint64 displayDelta(int pos) override;
     std::optional<qint64> displayFrameOfCurrentPacket() override;
+    bool readsApartFromOtherStreams() const override { return true; }
 
     Binary::Section sampleRange(qint64 index, qint64* count) override;
     qint64 indexCount() override;

@@ -24,6 +24,7 @@ public:
     qint64 displayDelta(int pos) override { return displayOffset(pos); }
     // Where the index tells the display order: the frame the packet getData() hands out shows.
     std::optional<qint64> displayFrameOfCurrentPacket() override;
+    bool readsApartFromOtherStreams() const override { return true; }
 
     const Encoding& encoding() const;
 
