@@ -158,6 +158,22 @@ inline QList<QByteArray> ffmpegFrames(const QString& path, const QString& pixelF
     return frames;
 }
 
+// ffmpeg's yuv420p frame of width x height in a picture's layout: 4:2:0 pictures come as 4:2:2
+// whose chroma lines each stand for the two lines they cover.
+inline QByteArray asYuv420Picture(const QByteArray& frame, Media::PixelPacking packing, int width, int height)
+{
+    if (packing != Media::PixelPacking::yuv422p)
+        return frame;
+    const int chroma = width / 2;
+    QByteArray lines = frame.left(width * height);
+    for (int plane = 0; plane < 2; ++plane) {
+        const int start = width * height + plane * chroma * (height / 2);
+        for (int y = 0; y < height; ++y)
+            lines += frame.mid(start + (y / 2) * chroma, chroma);
+    }
+    return lines;
+}
+
 // Compares a decoded picture with one frame of ffmpeg's planar output of `depth` bits (8 or 10,
 // little-endian) whose chroma is subsampled by 2 horizontally and, with `halfHeightChroma`,
 // vertically. 8-bit pictures are yuv422p with each chroma line standing for the lines it covers;

@@ -17,22 +17,6 @@ constexpr int height = 96;
 // Pictures read on after each jump's own.
 constexpr int readOnFrames = 15;
 
-// ffmpeg's yuv420p frame in the picture's layout: 4:2:0 pictures come as 4:2:2 whose chroma lines
-// each stand for the two lines they cover.
-QByteArray asPicture(const QByteArray& frame, Media::PixelPacking packing)
-{
-    if (packing != Media::PixelPacking::yuv422p)
-        return frame;
-    const int chroma = width / 2;
-    QByteArray lines = frame.left(width * height);
-    for (int plane = 0; plane < 2; ++plane) {
-        const int start = width * height + plane * chroma * (height / 2);
-        for (int y = 0; y < height; ++y)
-            lines += frame.mid(start + (y / 2) * chroma, chroma);
-    }
-    return lines;
-}
-
 // Jumps into and across groups of `group` frames: the middle of the second, its first frames and
 // the last of the first, the frames about the second's key picture, the last frame, and back.
 QList<int> jumpsAcrossGroups(int group)
@@ -124,10 +108,12 @@ private slots:
                     break;
                 }
                 const QByteArray lines = ReaderTestSupport::pictureLines(picture);
-                if (lines != asPicture(frames.at(frame), picture.pixelPacking())) {
+                if (lines
+                    != DecoderTestSupport::asYuv420Picture(frames.at(frame), picture.pixelPacking(), width, height)) {
                     int shown = -1;
                     for (int i = 0; i < count && shown < 0; ++i) {
-                        if (lines == asPicture(frames.at(i), picture.pixelPacking()))
+                        if (lines
+                            == DecoderTestSupport::asYuv420Picture(frames.at(i), picture.pixelPacking(), width, height))
                             shown = i;
                     }
                     problem = QStringLiteral("after the jump to %1, frame %2 shows %3").arg(jump).arg(frame).arg(shown);

@@ -31,3 +31,17 @@ recipes+=(
   "run-up-x264enc.mp4|gst|${runUpX264enc[*]} ! mp4mux"
   "run-up-libx264.avi|file|${runUpSource[*]} ${runUpLibx264[*]} -bf 2"
 )
+# Jumps deep into one long group with sound whose queue the run-up's read-ahead must not overflow
+# (H264JumpSoundTest). FLV carries PCM of 16 bits, two channels at 44.1 kHz at most: 46 s in one
+# group of 1150 frames puts more than the sound's queue holds (6 144 000 bytes, 34.8 s) before the
+# deepest frames. AVI carries eight channels of 24 bits at 48 kHz, 5.3 s of that queue, in a group
+# of 300. Each channel's pitch or level moves with time, so sound of another time shows. GStreamer's
+# flvmux gets white noise beside x264enc's pictures of snow (which it codes without B pictures).
+runUpSoundVideo=(-pix_fmt yuv420p -c:v libx264 -sc_threshold 0 -bf 2)
+runUpStereo="aevalsrc=sin(2*PI*(200+20*t)*t)|0.8*sin(2*PI*(537+9*t)*t):s=44100:d=46"
+runUpEight="aevalsrc=sin(2*PI*(200+20*t)*t)|t/14*sin(2*PI*310*t)|0.8*sin(2*PI*(537+9*t)*t)|0.5*sin(2*PI*700*t+t)|cos(t)*sin(2*PI*900*t)|sin(2*PI*123*t*t)|0.3*sin(2*PI*(1500-30*t)*t)|sin(2*PI*(60+5*t)*t):s=48000:d=12.4"
+recipes+=(
+  "run-up-sound.flv|file|-f lavfi -i testsrc=size=128x96:rate=25:duration=46,noise=alls=40:allf=t -f lavfi -i $runUpStereo ${runUpSoundVideo[*]} -g 1150 -keyint_min 1150 -c:a pcm_s16le"
+  "run-up-sound-flvmux.flv|gst|videotestsrc num-buffers=1150 pattern=snow ! video/x-raw,width=128,height=96,framerate=25/1,format=I420 ! x264enc key-int-max=1150 bframes=2 b-adapt=false bitrate=300 ! h264parse ! mux. audiotestsrc wave=white-noise volume=0.5 samplesperbuffer=1024 num-buffers=1982 ! audio/x-raw,format=S16LE,rate=44100,channels=2 ! mux. flvmux name=mux"
+  "run-up-sound-8ch.avi|file|-f lavfi -i testsrc=size=128x96:rate=25:duration=12.4,noise=alls=40:allf=t -f lavfi -i $runUpEight ${runUpSoundVideo[*]} -g 300 -keyint_min 300 -c:a pcm_s24le"
+)
