@@ -143,7 +143,6 @@ struct Sps
     int pocType = 0;
     int log2MaxPocLsb = 4;
     int maxNumRefFrames = 0;
-    bool gapsAllowed = false;
     bool frameMbsOnly = true;
     int widthInMbs = 0;
     int heightInMapUnits = 0;
@@ -158,7 +157,6 @@ struct Pps
     int numRefIdxDefault[2] = {1, 1};
     bool weightedPred = false;
     int weightedBipredIdc = 0;
-    bool deblockingControlPresent = false;
     bool redundantPicCntPresent = false;
 };
 
@@ -236,7 +234,7 @@ std::optional<int> readSps(RbspReader& bits, Sps& sps)
             bits.se();
     }
     sps.maxNumRefFrames = int(qMin<quint32>(bits.ue(), 64));
-    sps.gapsAllowed = bits.bit() != 0;
+    bits.bit(); // gaps_in_frame_num_value_allowed_flag: a gap is left alone either way
     sps.widthInMbs = int(qMin<quint32>(bits.ue(), 4096)) + 1;
     sps.heightInMapUnits = int(qMin<quint32>(bits.ue(), 4096)) + 1;
     sps.frameMbsOnly = bits.bit() != 0;
@@ -274,7 +272,7 @@ std::optional<int> readPps(RbspReader& bits, Pps& pps)
     bits.se(); // pic_init_qp_minus26
     bits.se(); // pic_init_qs_minus26
     bits.se(); // chroma_qp_index_offset
-    pps.deblockingControlPresent = bits.bit() != 0;
+    bits.bit(); // deblocking_filter_control_present_flag
     bits.bit(); // constrained_intra_pred_flag
     pps.redundantPicCntPresent = bits.bit() != 0;
     if (bits.overrun())
@@ -467,7 +465,7 @@ struct CodedPicture
     int nalRefIdc = 0;
     int frameNum = 0;
     qint64 poc = 0;
-    bool standInKind = false; // every slice P, or every slice B
+    // P or B where every slice is of that kind.
     SliceKind kind = SliceKind::Other;
     std::vector<SliceHeader> slices;
     // Byte ranges of the unit's NAL units that are not slices, kept in a stand-in.
