@@ -2,12 +2,13 @@
 
 extern "C" {
 #include <libavcodec/avcodec.h>
+#include <libavcodec/bsf.h>
 #include <libavformat/avformat.h>
 }
 
 namespace Testing::AvPackets {
 
-StreamPackets read(const QString& path, bool audio, QString* error)
+StreamPackets read(const QString& path, bool audio, QString* error, bool annexB)
 {
     StreamPackets result;
     AVFormatContext* format = nullptr;
@@ -30,14 +31,33 @@ StreamPackets read(const QString& path, bool audio, QString* error)
     result.sampleRate = parameters->sample_rate;
     result.channels = parameters->ch_layout.nb_channels;
     result.codecName = QString::fromLatin1(avcodec_get_name(parameters->codec_id));
+    AVBSFContext* filter = nullptr;
+    if (annexB
+        && (av_bsf_alloc(av_bsf_get_by_name("h264_mp4toannexb"), &filter) < 0
+            || avcodec_parameters_copy(filter->par_in, parameters) < 0 || av_bsf_init(filter) < 0)) {
+        *error = QStringLiteral("cannot make the byte stream of ") + path;
+        av_bsf_free(&filter);
+        avformat_close_input(&format);
+        return result;
+    }
     AVPacket* packet = av_packet_alloc();
+    const auto append = [&] {
+        result.packets.append({QByteArray(reinterpret_cast<const char*>(packet->data), packet->size),
+                               (packet->flags & AV_PKT_FLAG_KEY) != 0, packet->pts});
+    };
     while (packet && av_read_frame(format, packet) >= 0) {
-        if (packet->stream_index == index)
-            result.packets.append({QByteArray(reinterpret_cast<const char*>(packet->data), packet->size),
-                                   (packet->flags & AV_PKT_FLAG_KEY) != 0});
+        if (packet->stream_index == index && !filter) {
+            append();
+        } else if (packet->stream_index == index && av_bsf_send_packet(filter, packet) >= 0) {
+            while (av_bsf_receive_packet(filter, packet) >= 0) {
+                append();
+                av_packet_unref(packet);
+            }
+        }
         av_packet_unref(packet);
     }
     av_packet_free(&packet);
+    av_bsf_free(&filter);
     avformat_close_input(&format);
     return result;
 }

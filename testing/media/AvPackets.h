@@ -10,6 +10,7 @@ struct Packet
 {
     QByteArray bytes;
     bool keyFrame = false;
+    qint64 pts = 0;
 };
 
 struct StreamPackets
@@ -25,6 +26,8 @@ struct StreamPackets
 
 // The packets of the first video (or audio) stream of a file in file order, read with
 // libavformat's av_read_frame; no packets, with the reason in `error`, when the file cannot be read.
-StreamPackets read(const QString& path, bool audio, QString* error);
+// With `annexB`, H.264 packets come as the byte stream with start codes, the parameter sets before
+// each key picture (libavcodec's h264_mp4toannexb), as the reader hands them to its decoder.
+StreamPackets read(const QString& path, bool audio, QString* error, bool annexB = false);
 
 } // namespace Testing::AvPackets

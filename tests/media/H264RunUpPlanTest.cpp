@@ -4,6 +4,7 @@
 #include "core/mem/Section.h"
 #include "testing/TemporaryFolder.h"
 #include "testing/TestRegistry.h"
+#include "testing/media/AvPackets.h"
 #include "testing/media/FfmpegFixtures.h"
 
 #include <QtCore/QCryptographicHash>
@@ -14,8 +15,6 @@
 
 extern "C" {
 #include <libavcodec/avcodec.h>
-#include <libavcodec/bsf.h>
-#include <libavformat/avformat.h>
 #include <libavutil/log.h>
 }
 
@@ -24,43 +23,7 @@ extern "C" {
 
 namespace {
 
-struct AccessUnit
-{
-    QByteArray bytes;
-    qint64 pts = 0;
-    bool key = false;
-};
-
-// The file's H.264 access units in stored order, as Annex B with the parameter sets before each key
-// picture (as the reader hands them to the decoder).
-std::vector<AccessUnit> accessUnits(const QString& path)
-{
-    std::vector<AccessUnit> units;
-    AVFormatContext* format = nullptr;
-    if (avformat_open_input(&format, path.toUtf8().constData(), nullptr, nullptr) < 0)
-        return units;
-    avformat_find_stream_info(format, nullptr);
-    const int stream = av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
-    AVBSFContext* filter = nullptr;
-    av_bsf_alloc(av_bsf_get_by_name("h264_mp4toannexb"), &filter);
-    avcodec_parameters_copy(filter->par_in, format->streams[stream]->codecpar);
-    av_bsf_init(filter);
-    AVPacket* packet = av_packet_alloc();
-    while (av_read_frame(format, packet) >= 0) {
-        if (packet->stream_index == stream && av_bsf_send_packet(filter, packet) >= 0) {
-            while (av_bsf_receive_packet(filter, packet) >= 0) {
-                units.push_back({QByteArray(reinterpret_cast<const char*>(packet->data), packet->size), packet->pts,
-                                 (packet->flags & AV_PKT_FLAG_KEY) != 0});
-                av_packet_unref(packet);
-            }
-        }
-        av_packet_unref(packet);
-    }
-    av_packet_free(&packet);
-    av_bsf_free(&filter);
-    avformat_close_input(&format);
-    return units;
-}
+using AccessUnit = Testing::AvPackets::Packet;
 
 QMutex logLock;
 QStringList* decoderMessages = nullptr;
@@ -221,7 +184,8 @@ private slots:
                          &error),
                      qPrintable(error));
         }
-        const std::vector<AccessUnit> units = accessUnits(path);
+        const QList<AccessUnit> read = Testing::AvPackets::read(path, false, &error, true).packets;
+        const std::vector<AccessUnit> units(read.begin(), read.end());
         QVERIFY(units.size() >= 48);
         QStringList messages;
         const QMap<qint64, QByteArray> stored = decode(units, &messages);
@@ -229,10 +193,10 @@ private slots:
 
         int planned = 0;
         for (size_t start = 0; start < units.size(); ++start) {
-            if (!units[start].key)
+            if (!units[start].keyFrame)
                 continue;
             const size_t end = std::find_if(units.begin() + qint64(start) + 1, units.end(),
-                                            [](const AccessUnit& unit) { return unit.key; })
+                                            [](const AccessUnit& unit) { return unit.keyFrame; })
                 - units.begin();
             for (size_t wanted = start + 1; wanted < end; ++wanted) {
                 std::vector<Mem::BlockPtr> blocks;
