@@ -702,14 +702,16 @@ QByteArray standInPps(int id, int spsId, bool bottomFieldPicOrderPresent)
     return pps.nalUnit(0x68);
 }
 
-// One slice of skipped macroblocks over the whole picture, with the picture's number, order count
-// and marking, without the loop filter.
+// One P slice of skipped macroblocks over the whole picture, with the picture's number, order count
+// and marking, without the loop filter: a copy of the first reference. A B picture gets one too:
+// the kind changes no reference or order, and skipped B macroblocks are predicted from two
+// pictures and the motion of a third, which costs the run-up several copies' time.
 QByteArray standInSlice(const CodedPicture& picture, const Sps& sps, const Pps& pps, int ppsId)
 {
     const SliceHeader& header = picture.slices.front();
     RbspWriter slice;
     slice.ue(0); // first_mb_in_slice
-    slice.ue(picture.kind == SliceKind::B ? 6 : 5);
+    slice.ue(5); // slice_type: P, all slices
     slice.ue(quint32(ppsId));
     slice.bits(quint32(picture.frameNum), sps.log2MaxFrameNum);
     if (sps.pocType == 0) {
@@ -717,12 +719,8 @@ QByteArray standInSlice(const CodedPicture& picture, const Sps& sps, const Pps& 
         if (pps.bottomFieldPicOrderPresent)
             slice.se(header.deltaPocBottom);
     }
-    if (picture.kind == SliceKind::B)
-        slice.bit(1); // direct_spatial_mv_pred_flag
     slice.bit(0); // num_ref_idx_active_override_flag
     slice.bit(0); // ref_pic_list_modification_flag_l0
-    if (picture.kind == SliceKind::B)
-        slice.bit(0); // ref_pic_list_modification_flag_l1
     slice.bit(header.adaptiveMarking);
     if (header.adaptiveMarking) {
         for (const Mmco& mmco : header.mmcos) {
