@@ -97,8 +97,10 @@ public:
     int runUpStart = 0;
     // The frame the run-up's first packet shows, where the stream knows it.
     std::optional<qint64> runUpFirstShows;
-    // The run-up is read ahead for the decoder to plan before its first packet is fed.
+    // The run-up is read ahead for the decoder to plan, once its first packet is fed (a copy here
+    // until the decoder has taken all of it).
     bool runUpToReadAhead = false;
+    Mem::BlockPtr runUpFirst;
     RunUpReadAhead readAhead;
     // Pictures still to come out of the decoder, first, that stand for no frame: those of leading
     // pictures the run-up fed that show before the frame it starts at.
@@ -203,10 +205,6 @@ bool GeneralReader::GeneralReaderPrivate::feedOrFlush(int& skipped)
     if (decoder->haveFrame())
         return true;
     VideoStream* stream = videoStream();
-    if (runUpToReadAhead) {
-        runUpToReadAhead = false;
-        readAhead.read(*stream, *decoder, position);
-    }
     for (Mem::Section data = nextData();; data = nextData()) {
         if (data.length() > 0) {
             // A held packet is judged by its stored bytes, whatever stands in for it.
@@ -215,10 +213,24 @@ bool GeneralReader::GeneralReaderPrivate::feedOrFlush(int& skipped)
                 consume(data.length());
                 continue;
             }
+            // The run-up's first packet goes to the decoder before the rest is read ahead, so that
+            // its picture, always decoded, decodes while they are read.
+            if (runUpToReadAhead) {
+                runUpToReadAhead = false;
+                const std::optional<qint64> shows = stream->displayFrameOfCurrentPacket();
+                if (atPacketStart && shows && *shows != position)
+                    runUpFirst = RunUpReadAhead::copyOfPacket(data);
+            }
             if (!feed(data, kind, skipped)) {
                 qCWarning(lcReader) << "Media::GeneralReader::feedOrFlushDecoder: error feeding packet to decoder";
                 readAhead.clear();
+                runUpFirst.reset();
                 return false;
+            }
+            // Once the decoder has all of it: the stream still holds a rest of it before.
+            if (runUpFirst && atPacketStart) {
+                readAhead.read(*stream, *decoder, position, runUpFirst);
+                runUpFirst.reset();
             }
             if (decoder->haveFrame())
                 return true;
@@ -336,6 +348,7 @@ bool GeneralReader::GeneralReaderPrivate::seekTo(int frame)
 {
     readAhead.clear();
     runUpToReadAhead = false;
+    runUpFirst.reset();
     const std::optional<int> start = container->gopStartToDecode(frame);
     int target = frame;
     int discard = 0;
@@ -635,6 +648,7 @@ bool GeneralReader::startDecoder()
     // What a run-up read ahead is of the stream before it moved.
     d->readAhead.clear();
     d->runUpToReadAhead = false;
+    d->runUpFirst.reset();
     int state = d->decoder->initialize();
     int count = 0;
     while (state == VideoDecoder::InitNeedsData) {

@@ -23,10 +23,7 @@ constexpr qint64 byteLimit = qint64(512) << 20;
 
 } // namespace RunUpReadAheadLimits
 
-namespace {
-
-// A copy of the packet's bytes in a block of its own; null when they cannot be had.
-Mem::BlockPtr copyOfPacket(const Mem::Section& packet)
+Mem::BlockPtr RunUpReadAhead::copyOfPacket(const Mem::Section& packet)
 {
     const Mem::ReadAccess bytes = packet.read();
     if (!bytes)
@@ -36,8 +33,6 @@ Mem::BlockPtr copyOfPacket(const Mem::Section& packet)
         std::memcpy(block->data(), bytes.constData(), size_t(bytes.length()));
     return block;
 }
-
-} // namespace
 
 class RunUpReadAhead::RunUpReadAheadPrivate
 {
@@ -65,14 +60,15 @@ RunUpReadAhead::RunUpReadAhead()
 
 RunUpReadAhead::~RunUpReadAhead() = default;
 
-void RunUpReadAhead::read(VideoStream& stream, VideoDecoder& decoder, qint64 frame)
+void RunUpReadAhead::read(VideoStream& stream, VideoDecoder& decoder, qint64 frame, const Mem::BlockPtr& fedFirst)
 {
     clear();
-    qint64 bytes = 0;
+    const size_t fed = fedFirst ? 1 : 0;
+    qint64 bytes = fedFirst ? fedFirst->size() : 0;
     bool reached = false;
     const size_t packetLimit = stream.readsApartFromOtherStreams() ? RunUpReadAheadLimits::packetLimit
                                                                    : RunUpReadAheadLimits::interleavedPacketLimit;
-    while (d->packets.size() < packetLimit && bytes < RunUpReadAheadLimits::byteLimit) {
+    while (fed + d->packets.size() < packetLimit && bytes < RunUpReadAheadLimits::byteLimit) {
         const Mem::Section data = stream.getData();
         if (data.length() <= 0)
             break;
@@ -92,22 +88,24 @@ void RunUpReadAhead::read(VideoStream& stream, VideoDecoder& decoder, qint64 fra
             break;
         }
     }
-    const int count = int(d->packets.size());
+    const int count = int(fed + d->packets.size());
     if (!reached) {
         qCDebug(lcReader) << "Media::RunUpReadAhead::read: no plan for the run-up to frame" << frame << "after" << count
                           << "packets";
         return;
     }
     std::vector<Mem::Section> units;
-    units.reserve(d->packets.size());
+    units.reserve(size_t(count));
+    if (fedFirst)
+        units.emplace_back(fedFirst);
     for (const RunUpReadAheadPrivate::HeldPacket& packet : d->packets)
         units.emplace_back(packet.stored);
     const std::vector<Mem::BlockPtr> standIns = decoder.runUpStandIns(units, count - 1);
     int standInCount = 0;
-    // A plan for other packets than these is none.
-    for (size_t i = 0; standIns.size() == d->packets.size() && i < standIns.size(); ++i) {
+    // A plan for other packets than these is none; the one fed already takes none.
+    for (size_t i = fed; standIns.size() == units.size() && i < standIns.size(); ++i) {
         if (standIns[i] && standIns[i]->size() > 0) {
-            d->packets[i].standIn = standIns[i];
+            d->packets[i - fed].standIn = standIns[i];
             ++standInCount;
         }
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/mem/Block.h"
 #include "core/mem/Section.h"
 
 #include <QtCore/QtGlobal>
@@ -29,9 +30,10 @@ public:
     // Drops what is held and reads the stream's packets, each consumed whole, up to the one that
     // shows `frame`; the decoder is asked for stand-ins only when each packet's frame was known and
     // that one came within the bounds (1024 packets, or 120 where the stream is read with the
-    // others; 512 MiB). What was read is held either way,
-    // and goes to the decoder as stored where nothing was planned.
-    void read(VideoStream& stream, VideoDecoder& decoder, qint64 frame);
+    // others; 512 MiB). What was read is held either way, and goes to the decoder as stored where
+    // nothing was planned. `fedFirst`, when given, is the run-up's first packet, already fed to the
+    // decoder: the plan takes it in, and it is not held.
+    void read(VideoStream& stream, VideoDecoder& decoder, qint64 frame, const Mem::BlockPtr& fedFirst = {});
     // Drops every packet held.
     void clear();
 
@@ -45,6 +47,9 @@ public:
     std::optional<qint64> shows() const;
     // `bytes` of data() were used; the packet goes once all are.
     void consume(int bytes);
+
+    // A copy of the packet's bytes in a block of its own; null when they cannot be had.
+    static Mem::BlockPtr copyOfPacket(const Mem::Section& packet);
 
 private:
     class RunUpReadAheadPrivate;

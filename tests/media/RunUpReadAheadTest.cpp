@@ -22,6 +22,8 @@ struct RunUpRecord
     // sought.
     QList<QList<int>> plannedFrames;
     QList<int> wanted;
+    // Per plan asked for, the frames fed whole before it.
+    QList<QList<int>> fedBeforePlan;
     // Per packet fed whole, its frame, negative for a stand-in's.
     QList<int> fed;
 };
@@ -56,6 +58,7 @@ public:
         }
         m_record->plannedFrames.append(frames);
         m_record->wanted.append(wanted);
+        m_record->fedBeforePlan.append(m_record->fed);
         return standIns;
     }
 
@@ -219,6 +222,10 @@ private slots:
             }
             QVERIFY2(record->plannedFrames == QList<QList<int>>{runUpFrames}, qPrintable(seek));
             QVERIFY2(record->wanted == QList<int>{int(runUp.size()) - 1}, qPrintable(seek));
+            // The key picture is fed first, so that it decodes while the rest is read.
+            QVERIFY2(record->fedBeforePlan == QList<QList<int>>{{runUp.first().frame}},
+                     qPrintable(seek + QStringLiteral(": fed before the plan ")
+                                + framesText(record->fedBeforePlan.value(0))));
             QVERIFY2(record->fed.mid(0, fed.size()) == fed,
                      qPrintable(seek + QStringLiteral(": fed ") + framesText(record->fed)));
         }
