@@ -103,8 +103,11 @@ public:
     Mem::BlockPtr runUpFirst;
     RunUpReadAhead readAhead;
     // Pictures still to come out of the decoder, first, that stand for no frame: those of leading
-    // pictures the run-up fed that show before the frame it starts at.
+    // pictures the run-up fed that show before the frame it starts at, and once the frame's picture
+    // is out, those of the run-up's fillers.
     int uncountedPictures = 0;
+    // The fillers of the run-up read ahead: they come out right after the frame's picture.
+    int runUpFillers = 0;
     // The stream's next data begins a packet: the decoder left nothing of the last one.
     bool atPacketStart = true;
     int duplicatesPending = 0;
@@ -230,6 +233,7 @@ bool GeneralReader::GeneralReaderPrivate::feedOrFlush(int& skipped)
             // Once the decoder has all of it: the stream still holds a rest of it before.
             if (runUpFirst && atPacketStart) {
                 readAhead.read(*stream, *decoder, position, runUpFirst);
+                runUpFillers = readAhead.fillers();
                 runUpFirst.reset();
             }
             if (decoder->haveFrame())
@@ -273,6 +277,9 @@ bool GeneralReader::GeneralReaderPrivate::decodeFrame()
                 continue;
             }
             if (framesToDiscard < 1) {
+                if (inRunUp)
+                    uncountedPictures += runUpFillers;
+                runUpFillers = 0;
                 inRunUp = false;
                 return true;
             }
@@ -349,6 +356,7 @@ bool GeneralReader::GeneralReaderPrivate::seekTo(int frame)
     readAhead.clear();
     runUpToReadAhead = false;
     runUpFirst.reset();
+    runUpFillers = 0;
     const std::optional<int> start = container->gopStartToDecode(frame);
     int target = frame;
     int discard = 0;
@@ -649,6 +657,7 @@ bool GeneralReader::startDecoder()
     d->readAhead.clear();
     d->runUpToReadAhead = false;
     d->runUpFirst.reset();
+    d->runUpFillers = 0;
     int state = d->decoder->initialize();
     int count = 0;
     while (state == VideoDecoder::InitNeedsData) {

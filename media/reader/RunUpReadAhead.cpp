@@ -52,6 +52,8 @@ public:
     }
 
     std::deque<HeldPacket> packets;
+    // Fillers the last plan put among them.
+    int fillers = 0;
 };
 
 RunUpReadAhead::RunUpReadAhead()
@@ -65,7 +67,9 @@ void RunUpReadAhead::read(VideoStream& stream, VideoDecoder& decoder, qint64 fra
     clear();
     const size_t fed = fedFirst ? 1 : 0;
     qint64 bytes = fedFirst ? fedFirst->size() : 0;
-    bool reached = false;
+    // The packet showing the frame, once read; the packets after it are read while they show
+    // earlier frames, and the first showing a later one ends the reading.
+    std::optional<int> wanted;
     const size_t packetLimit = stream.readsApartFromOtherStreams() ? RunUpReadAheadLimits::packetLimit
                                                                    : RunUpReadAheadLimits::interleavedPacketLimit;
     while (fed + d->packets.size() < packetLimit && bytes < RunUpReadAheadLimits::byteLimit) {
@@ -81,15 +85,13 @@ void RunUpReadAhead::read(VideoStream& stream, VideoDecoder& decoder, qint64 fra
         stream.consume(data.length());
         bytes += data.length();
         d->packets.push_back(packet);
-        if (!packet.shows)
+        if (!packet.shows || (wanted && *packet.shows > frame))
             break;
-        if (*packet.shows == frame) {
-            reached = true;
-            break;
-        }
+        if (*packet.shows == frame)
+            wanted = int(fed + d->packets.size()) - 1;
     }
     const int count = int(fed + d->packets.size());
-    if (!reached) {
+    if (!wanted) {
         qCDebug(lcReader) << "Media::RunUpReadAhead::read: no plan for the run-up to frame" << frame << "after" << count
                           << "packets";
         return;
@@ -100,22 +102,39 @@ void RunUpReadAhead::read(VideoStream& stream, VideoDecoder& decoder, qint64 fra
         units.emplace_back(fedFirst);
     for (const RunUpReadAheadPrivate::HeldPacket& packet : d->packets)
         units.emplace_back(packet.stored);
-    const std::vector<Mem::BlockPtr> standIns = decoder.runUpStandIns(units, count - 1);
+    const RunUpPlan plan = decoder.planRunUp(units, *wanted);
     int standInCount = 0;
     // A plan for other packets than these is none; the one fed already takes none.
-    for (size_t i = fed; standIns.size() == units.size() && i < standIns.size(); ++i) {
-        if (standIns[i] && standIns[i]->size() > 0) {
-            d->packets[i - fed].standIn = standIns[i];
+    for (size_t i = fed; plan.standIns.size() == units.size() && i < plan.standIns.size(); ++i) {
+        if (plan.standIns[i] && plan.standIns[i]->size() > 0) {
+            d->packets[i - fed].standIn = plan.standIns[i];
             ++standInCount;
         }
     }
+    if (!plan.fillers.empty() && plan.fillersBefore > *wanted && plan.fillersBefore < count) {
+        auto at = d->packets.begin() + (plan.fillersBefore - int(fed));
+        for (const Mem::BlockPtr& filler : plan.fillers) {
+            if (!filler || filler->size() <= 0)
+                continue;
+            RunUpReadAheadPrivate::HeldPacket packet;
+            packet.stored = filler;
+            at = d->packets.insert(at, packet) + 1;
+            ++d->fillers;
+        }
+    }
     qCDebug(lcReader) << "Media::RunUpReadAhead::read: run-up to frame" << frame << "of" << count << "packets with"
-                      << standInCount << "stand-ins";
+                      << standInCount << "stand-ins and" << d->fillers << "fillers";
 }
 
 void RunUpReadAhead::clear()
 {
     d->packets.clear();
+    d->fillers = 0;
+}
+
+int RunUpReadAhead::fillers() const
+{
+    return d->fillers;
 }
 
 bool RunUpReadAhead::isEmpty() const

@@ -40,11 +40,22 @@ void noteMessage(void*, int level, const char* format, va_list arguments)
         decoderMessages->append(QString::fromUtf8(line).trimmed());
 }
 
-// Decodes `units` as given with two frame threads, as the players do on two cores: a digest of
-// each picture by its time.
-QMap<qint64, QByteArray> decode(const std::vector<AccessUnit>& units, QStringList* messages)
+struct Decoded
 {
+    // A digest of each picture by its time.
     QMap<qint64, QByteArray> pictures;
+    // The times of the pictures in the order they came out, and for each the number of units sent
+    // by then.
+    QList<qint64> order;
+    QList<int> sentBy;
+};
+
+// Decodes `units` as given with two frame threads, as the players do on two cores.
+Decoded decode(const std::vector<AccessUnit>& units, QStringList* messages)
+{
+    Decoded decoded;
+    QMap<qint64, QByteArray>& pictures = decoded.pictures;
+    int sent = 0;
     const AVCodec* codec = avcodec_find_decoder(AV_CODEC_ID_H264);
     AVCodecContext* context = avcodec_alloc_context3(codec);
     context->thread_count = 2;
@@ -67,6 +78,8 @@ QMap<qint64, QByteArray> decode(const std::vector<AccessUnit>& units, QStringLis
                     hash.addData(reinterpret_cast<const char*>(frame->data[plane] + y * frame->linesize[plane]), width);
             }
             pictures.insert(frame->pts, hash.result());
+            decoded.order.append(frame->pts);
+            decoded.sentBy.append(sent);
             av_frame_unref(frame);
         }
     };
@@ -76,6 +89,7 @@ QMap<qint64, QByteArray> decode(const std::vector<AccessUnit>& units, QStringLis
         packet->pts = unit.pts;
         avcodec_send_packet(context, packet);
         av_packet_unref(packet);
+        ++sent;
         take();
     }
     avcodec_send_packet(context, nullptr);
@@ -86,7 +100,7 @@ QMap<qint64, QByteArray> decode(const std::vector<AccessUnit>& units, QStringLis
     av_log_set_callback(av_log_default_callback);
     QMutexLocker locker(&logLock);
     decoderMessages = nullptr;
-    return pictures;
+    return decoded;
 }
 
 bool run(const QString& program, const QStringList& arguments, QString* error)
@@ -120,37 +134,43 @@ private slots:
         QTest::addColumn<QStringList>("arguments");
         // Whether the plan must find stand-ins for some of the pictures sought.
         QTest::addColumn<bool>("standsIn");
+        // Whether some run-ups must get fillers: where the stream has B pictures, so that the
+        // decoder holds pictures back, and its sequence says how many.
+        QTest::addColumn<bool>("fills");
         const QStringList x264{QStringLiteral("-c:v"),    QStringLiteral("libx264"), QStringLiteral("-pix_fmt"),
                                QStringLiteral("yuv420p"), QStringLiteral("-g"),      QStringLiteral("24")};
         QTest::newRow("the benchmark's: veryfast, two B pictures")
-            << "ffmpeg" << x264 + QStringList{"-preset", "veryfast", "-bf", "2"} << true;
+            << "ffmpeg" << x264 + QStringList{"-preset", "veryfast", "-bf", "2"} << true << true;
         QTest::newRow("four references, three B pictures, a pyramid, weighted prediction")
             << "ffmpeg"
             << x264 + QStringList{"-refs", "4", "-bf", "3", "-weightp", "2", "-x264-params", "b-pyramid=normal"}
-            << false;
+            << false << true;
         QTest::newRow("one reference, three B pictures, a pyramid, weighted prediction")
             << "ffmpeg"
-            << x264 + QStringList{"-refs", "1", "-bf", "3", "-weightp", "2", "-x264-params", "b-pyramid=normal"}
+            << x264 + QStringList{"-refs", "1", "-bf", "3", "-weightp", "2", "-x264-params", "b-pyramid=normal"} << true
             << true;
         QTest::newRow("two references, a pyramid, open groups")
             << "ffmpeg" << x264 + QStringList{"-refs", "2", "-bf", "3", "-x264-params", "b-pyramid=normal:open-gop=1"}
-            << false;
-        QTest::newRow("sixteen references") << "ffmpeg" << x264 + QStringList{"-refs", "16", "-bf", "3"} << false;
+            << false << false;
+        QTest::newRow("sixteen references")
+            << "ffmpeg" << x264 + QStringList{"-refs", "16", "-bf", "3"} << false << true;
         QTest::newRow("four slices a picture")
-            << "ffmpeg" << x264 + QStringList{"-preset", "veryfast", "-bf", "2", "-x264-params", "slices=4"} << true;
+            << "ffmpeg" << x264 + QStringList{"-preset", "veryfast", "-bf", "2", "-x264-params", "slices=4"} << true
+            << true;
         QTest::newRow("CAVLC") << "ffmpeg" << x264 + QStringList{"-preset", "veryfast", "-bf", "2", "-coder", "0"}
-                               << true;
-        QTest::newRow("no B pictures") << "ffmpeg" << x264 + QStringList{"-bf", "0"} << false;
+                               << true << true;
+        QTest::newRow("no B pictures") << "ffmpeg" << x264 + QStringList{"-bf", "0"} << false << false;
         QTest::newRow("interlaced, left alone")
-            << "ffmpeg" << x264 + QStringList{"-bf", "2", "-flags", "+ildct+ilme", "-top", "1"} << false;
+            << "ffmpeg" << x264 + QStringList{"-bf", "2", "-flags", "+ildct+ilme", "-top", "1"} << false << false;
         QTest::newRow("x264's own tool, pyramid of three")
-            << "x264" << QStringList{"--bframes", "3", "--b-pyramid", "normal", "--ref", "3", "--keyint", "24"}
-            << false;
+            << "x264" << QStringList{"--bframes", "3", "--b-pyramid", "normal", "--ref", "3", "--keyint", "24"} << false
+            << true;
         QTest::newRow("x264's own tool, one reference")
-            << "x264" << QStringList{"--bframes", "2", "--b-pyramid", "normal", "--ref", "1", "--keyint", "24"} << true;
+            << "x264" << QStringList{"--bframes", "2", "--b-pyramid", "normal", "--ref", "1", "--keyint", "24"} << true
+            << true;
         QTest::newRow("GStreamer's x264enc into qtmux")
             << "gstreamer"
-            << QStringList{"x264enc", "key-int-max=24", "bframes=2", "b-adapt=false", "b-pyramid=true", "ref=1"}
+            << QStringList{"x264enc", "key-int-max=24", "bframes=2", "b-adapt=false", "b-pyramid=true", "ref=1"} << true
             << true;
     }
     void laterPicturesAreUnchanged()
@@ -158,6 +178,7 @@ private slots:
         QFETCH(QString, writer);
         QFETCH(QStringList, arguments);
         QFETCH(bool, standsIn);
+        QFETCH(bool, fills);
         Testing::TemporaryFolder folder;
         const QString path = folder.filePath(QStringLiteral("run-up.mov"));
         QString error;
@@ -188,10 +209,13 @@ private slots:
         const std::vector<AccessUnit> units(read.begin(), read.end());
         QVERIFY(units.size() >= 48);
         QStringList messages;
-        const QMap<qint64, QByteArray> stored = decode(units, &messages);
+        const QMap<qint64, QByteArray> stored = decode(units, &messages).pictures;
         QCOMPARE(stored.size(), int(units.size()));
 
         int planned = 0;
+        int filled = 0;
+        // Fillers have no time of their own: these mark them.
+        constexpr qint64 fillerTime = -1000000;
         for (size_t start = 0; start < units.size(); ++start) {
             if (!units[start].keyFrame)
                 continue;
@@ -199,37 +223,88 @@ private slots:
                                             [](const AccessUnit& unit) { return unit.keyFrame; })
                 - units.begin();
             for (size_t wanted = start + 1; wanted < end; ++wanted) {
+                // As the reader reads a run-up ahead: on past the picture sought while the units
+                // show earlier pictures, through the first showing a later one.
+                size_t last = wanted;
+                while (last + 1 < units.size()) {
+                    ++last;
+                    if (units[last].pts > units[wanted].pts)
+                        break;
+                }
                 std::vector<Mem::BlockPtr> blocks;
                 std::vector<Mem::Section> sections;
-                for (size_t i = start; i <= wanted; ++i) {
+                for (size_t i = start; i <= last; ++i) {
                     blocks.push_back(Mem::Block::create(units[i].bytes));
                     sections.emplace_back(blocks.back());
                 }
-                const std::vector<Mem::BlockPtr> standIns = Media::planH264RunUp(sections, int(wanted - start));
-                if (standIns.empty())
+                const Media::RunUpPlan plan = Media::planH264RunUp(sections, int(wanted - start));
+                if (plan.standIns.empty() && plan.fillers.empty())
                     continue;
-                QCOMPARE(standIns.size(), sections.size());
-                ++planned;
+                if (!plan.standIns.empty()) {
+                    QCOMPARE(plan.standIns.size(), sections.size());
+                    ++planned;
+                }
                 std::vector<AccessUnit> fed(units.begin() + qint64(start), units.end());
-                for (size_t i = 0; i < standIns.size(); ++i) {
-                    if (standIns[i])
-                        fed[i].bytes = Mem::Section(standIns[i]).toByteArray();
+                for (size_t i = 0; i < plan.standIns.size(); ++i) {
+                    if (plan.standIns[i])
+                        fed[i].bytes = Mem::Section(plan.standIns[i]).toByteArray();
+                }
+                int fillersSent = 0;
+                if (!plan.fillers.empty()) {
+                    QVERIFY(plan.fillersBefore > int(wanted - start) && plan.fillersBefore < int(sections.size()));
+                    std::vector<AccessUnit> fillers;
+                    for (const Mem::BlockPtr& filler : plan.fillers) {
+                        AccessUnit unit;
+                        unit.bytes = Mem::Section(filler).toByteArray();
+                        unit.pts = fillerTime - qint64(fillers.size());
+                        fillers.push_back(unit);
+                    }
+                    fed.insert(fed.begin() + plan.fillersBefore, fillers.begin(), fillers.end());
+                    fillersSent = plan.fillersBefore + int(fillers.size());
+                    ++filled;
                 }
                 QStringList planMessages;
-                const QMap<qint64, QByteArray> pictures = decode(fed, &planMessages);
-                const QString where = QStringLiteral("picture sought at %1 of the group at %2, stand-ins for %3")
-                                          .arg(wanted - start)
-                                          .arg(start)
-                                          .arg(std::count_if(standIns.begin(), standIns.end(),
-                                                             [](const Mem::BlockPtr& block) { return bool(block); }));
+                const Decoded decoded = decode(fed, &planMessages);
+                const QMap<qint64, QByteArray>& pictures = decoded.pictures;
+                const QString where
+                    = QStringLiteral("picture sought at %1 of the group at %2, stand-ins for %3, %4 fillers")
+                          .arg(wanted - start)
+                          .arg(start)
+                          .arg(std::count_if(plan.standIns.begin(), plan.standIns.end(),
+                                             [](const Mem::BlockPtr& block) { return bool(block); }))
+                          .arg(plan.fillers.size());
                 QVERIFY2(planMessages.isEmpty(), qPrintable(where + ": " + planMessages.join(QStringLiteral("; "))));
                 for (auto picture = stored.lowerBound(units[wanted].pts); picture != stored.end(); ++picture)
                     QVERIFY2(pictures.value(picture.key()) == picture.value(),
                              qPrintable(where + QStringLiteral(": picture at %1 differs").arg(picture.key())));
+                if (plan.fillers.empty())
+                    continue;
+                // The fillers' pictures come out right after the one sought, in the order fed, and
+                // that one comes out as soon as the frame threads have it: not once the unit after
+                // the fillers is decoded.
+                const int at = int(decoded.order.indexOf(units[wanted].pts));
+                QVERIFY2(at >= 0, qPrintable(where + ": the picture sought did not come out"));
+                QList<qint64> expected;
+                for (size_t i = 0; i < plan.fillers.size(); ++i)
+                    expected.append(fillerTime - qint64(i));
+                QVERIFY2(decoded.order.mid(at + 1, expected.size()) == expected,
+                         qPrintable(where + ": the fillers did not come out right after the picture sought"));
+                QVERIFY2(std::count_if(decoded.order.begin(), decoded.order.end(),
+                                       [&](qint64 time) { return time <= fillerTime; })
+                             == expected.size(),
+                         qPrintable(where));
+                QVERIFY2(decoded.sentBy.at(at) <= fillersSent + 1,
+                         qPrintable(where
+                                    + QStringLiteral(": the picture sought came out after %1 units, the fillers "
+                                                     "ending at %2")
+                                          .arg(decoded.sentBy.at(at))
+                                          .arg(fillersSent)));
             }
         }
         if (standsIn)
             QVERIFY2(planned > 0, "no run-up was planned");
+        if (fills)
+            QVERIFY2(filled > 0, "no run-up was given fillers");
     }
 
     // Cut, emptied or foreign bytes plan nothing, and never read past what they are given.
@@ -247,7 +322,10 @@ private slots:
                 std::vector<Mem::Section> sections;
                 for (const Mem::BlockPtr& block : blocks)
                     sections.emplace_back(block);
-                QVERIFY(Media::planH264RunUp(sections, 2).empty());
+                for (const int wanted : {1, 2}) {
+                    const Media::RunUpPlan plan = Media::planH264RunUp(sections, wanted);
+                    QVERIFY(plan.standIns.empty() && plan.fillers.empty());
+                }
             }
         }
     }

@@ -45,9 +45,11 @@ public:
 
     bool plansRunUps() const override { return true; }
 
-    std::vector<Mem::BlockPtr> runUpStandIns(const std::vector<Mem::Section>& packets, int wanted) override
+    Media::RunUpPlan planRunUp(const std::vector<Mem::Section>& packets, int wanted) override
     {
-        std::vector<Mem::BlockPtr> standIns(packets.size());
+        Media::RunUpPlan plan;
+        std::vector<Mem::BlockPtr>& standIns = plan.standIns;
+        standIns.resize(packets.size());
         QList<int> frames;
         for (size_t i = 0; i < packets.size(); ++i) {
             const QByteArray bytes = packets[i].toByteArray();
@@ -59,7 +61,7 @@ public:
         m_record->plannedFrames.append(frames);
         m_record->wanted.append(wanted);
         m_record->fedBeforePlan.append(m_record->fed);
-        return standIns;
+        return plan;
     }
 
     bool isDisposable(const Mem::Section& packet) override
@@ -120,6 +122,23 @@ QList<Testing::CountingVideo::PacketEntry> runUpPackets(const Layout& layout, in
             break;
     }
     return run;
+}
+
+// The packets read ahead after the one of `target`: those showing earlier frames, and the first
+// showing a later one.
+QList<int> framesReadPast(const Layout& layout, int target)
+{
+    QList<int> frames;
+    bool past = false;
+    for (const Testing::CountingVideo::PacketEntry& packet : Testing::CountingVideo::packets(layout)) {
+        if (past) {
+            frames.append(packet.frame);
+            if (packet.frame > target)
+                break;
+        }
+        past = past || packet.frame == target;
+    }
+    return frames;
 }
 
 QString framesText(const QList<int>& frames)
@@ -220,7 +239,8 @@ private slots:
                 else if (packet.frame == target || packet.type == Testing::CountingVideo::Intra)
                     fed.append(packet.frame);
             }
-            QVERIFY2(record->plannedFrames == QList<QList<int>>{runUpFrames}, qPrintable(seek));
+            QVERIFY2(record->plannedFrames == QList<QList<int>>{runUpFrames + framesReadPast(layout, target)},
+                     qPrintable(seek));
             QVERIFY2(record->wanted == QList<int>{int(runUp.size()) - 1}, qPrintable(seek));
             // The key picture is fed first, so that it decodes while the rest is read.
             QVERIFY2(record->fedBeforePlan == QList<QList<int>>{{runUp.first().frame}},

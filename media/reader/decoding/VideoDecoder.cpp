@@ -60,7 +60,7 @@ bool VideoDecoder::plansRunUps() const
     return false;
 }
 
-std::vector<Mem::BlockPtr> VideoDecoder::runUpStandIns(const std::vector<Mem::Section>&, int)
+RunUpPlan VideoDecoder::planRunUp(const std::vector<Mem::Section>&, int)
 {
     return {};
 }

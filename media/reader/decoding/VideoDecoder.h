@@ -3,6 +3,7 @@
 #include "core/mem/Section.h"
 #include "media/encoding/Encoding.h"
 #include "media/picture/Picture.h"
+#include "media/reader/decoding/RunUpPlan.h"
 #include "media/time/Timecode.h"
 
 #include <QtCore/QtGlobal>
@@ -57,15 +58,13 @@ public:
     // references, and the decoder gives a picture for it as for any other; else it is left out. The
     // base cannot tell and says false.
     virtual bool isReference(const Mem::Section& packet);
-    // True when the decoder plans a seek's run-up before it is fed (runUpStandIns()), so that the
+    // True when the decoder plans a seek's run-up before it is fed (planRunUp()), so that the
     // reader reads the run-up ahead for it. The base says false.
     virtual bool plansRunUps() const;
-    // A seek's run-up, read before any of it is fed: `packets` from the one decoding starts at to
-    // `wanted`, the index of the one that shows the frame sought, in stored order. Per packet a null
-    // block where it goes as stored, else the bytes of a cheaper stand-in to feed in its place,
-    // which gives one picture as the packet would and leaves the pictures decoded after it as they
-    // would be; empty when nothing is planned, the base's answer.
-    virtual std::vector<Mem::BlockPtr> runUpStandIns(const std::vector<Mem::Section>& packets, int wanted);
+    // A seek's run-up, read before the rest of it is fed: `packets` in stored order from the one
+    // decoding starts at, through `wanted`, the index of the one that shows the frame sought, and
+    // on up to the first shown after that frame where the stream had it. The base plans nothing.
+    virtual RunUpPlan planRunUp(const std::vector<Mem::Section>& packets, int wanted);
     virtual int packetInfo(const Mem::Section& packet);
     // The timecode the bitstream carries, when it carries one.
     virtual std::optional<Timecode> timecode();

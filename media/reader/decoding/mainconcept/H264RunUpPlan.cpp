@@ -146,6 +146,9 @@ struct Sps
     bool frameMbsOnly = true;
     int widthInMbs = 0;
     int heightInMapUnits = 0;
+    // How many pictures at most come before any picture in decoding order and after it in output
+    // order, where the sequence says; -1 where it does not.
+    int maxNumReorderFrames = -1;
 };
 
 struct Pps
@@ -191,6 +194,58 @@ void skipScalingList(RbspReader& bits, int size)
             next = (last + bits.se() + 256) % 256;
         last = next == 0 ? last : next;
     }
+}
+
+void skipHrdParameters(RbspReader& bits)
+{
+    const quint32 count = bits.ue() + 1; // cpb_cnt_minus1
+    bits.bits(8); // bit_rate_scale, cpb_size_scale
+    for (quint32 i = 0; i < count && i < 32 && !bits.overrun(); ++i) {
+        bits.ue(); // bit_rate_value_minus1
+        bits.ue(); // cpb_size_value_minus1
+        bits.bit(); // cbr_flag
+    }
+    bits.bits(20); // the four delay and offset lengths
+}
+
+// A sequence's video usability information up to its reorder depth: -1 where it has none.
+int readReorderDepth(RbspReader& bits)
+{
+    if (bits.bit() && bits.bits(8) == 255) // aspect_ratio_info_present_flag, aspect_ratio_idc
+        bits.bits(32); // sar_width, sar_height
+    if (bits.bit()) // overscan_info_present_flag
+        bits.bit();
+    if (bits.bit()) { // video_signal_type_present_flag
+        bits.bits(4); // video_format, video_full_range_flag
+        if (bits.bit())
+            bits.bits(24); // colour description
+    }
+    if (bits.bit()) { // chroma_loc_info_present_flag
+        bits.ue();
+        bits.ue();
+    }
+    if (bits.bit()) { // timing_info_present_flag
+        bits.bits(32);
+        bits.bits(32);
+        bits.bit();
+    }
+    const bool nalHrd = bits.bit() != 0;
+    if (nalHrd)
+        skipHrdParameters(bits);
+    const bool vclHrd = bits.bit() != 0;
+    if (vclHrd)
+        skipHrdParameters(bits);
+    if (nalHrd || vclHrd)
+        bits.bit(); // low_delay_hrd_flag
+    bits.bit(); // pic_struct_present_flag
+    if (!bits.bit()) // bitstream_restriction_flag
+        return -1;
+    bits.bit(); // motion_vectors_over_pic_boundaries_flag
+    for (int i = 0; i < 4; ++i)
+        bits.ue(); // the byte, bit and motion vector bounds
+    const quint32 reorder = bits.ue();
+    bits.ue(); // max_dec_frame_buffering
+    return bits.overrun() || reorder > 16 ? -1 : int(reorder);
 }
 
 std::optional<int> readSps(RbspReader& bits, Sps& sps)
@@ -241,6 +296,13 @@ std::optional<int> readSps(RbspReader& bits, Sps& sps)
     const bool mbaff = !sps.frameMbsOnly && bits.bit() != 0;
     if (bits.overrun() || log2MaxFrameNum > 16 || log2MaxPocLsb > 16 || sps.pocType > 2)
         return std::nullopt;
+    bits.bit(); // direct_8x8_inference_flag
+    if (bits.bit()) {
+        for (int i = 0; i < 4; ++i)
+            bits.ue(); // frame_crop_*_offset
+    }
+    if (bits.bit())
+        sps.maxNumReorderFrames = readReorderDepth(bits);
     sps.log2MaxFrameNum = int(log2MaxFrameNum);
     sps.log2MaxPocLsb = int(log2MaxPocLsb);
     sps.valid = true;
@@ -671,6 +733,23 @@ public:
         return qMin(top, top + slice.deltaPocBottom);
     }
 
+    // The order count lsb that gives a non-reference frame coming next the order count `poc`,
+    // where one does.
+    std::optional<int> nonReferenceLsb(qint64 poc) const
+    {
+        if (m_sps.pocType != 0)
+            return std::nullopt;
+        const qint64 maxLsb = qint64(1) << m_sps.log2MaxPocLsb;
+        const int lsb = int(((poc % maxLsb) + maxLsb) % maxLsb);
+        CodedPicture picture;
+        SliceHeader slice;
+        slice.pocLsb = lsb;
+        OrderCounts copy(*this);
+        if (copy.next(picture, slice) != poc)
+            return std::nullopt;
+        return lsb;
+    }
+
 private:
     const Sps& m_sps;
     qint64 m_prevMsb = 0;
@@ -702,18 +781,16 @@ QByteArray standInPps(int id, int spsId, bool bottomFieldPicOrderPresent)
     return pps.nalUnit(0x68);
 }
 
-// One P slice of skipped macroblocks over the whole picture, with the picture's number, order count
-// and marking, without the loop filter: a copy of the first reference. A B picture gets one too:
-// the kind changes no reference or order, and skipped B macroblocks are predicted from two
-// pictures and the motion of a third, which costs the run-up several copies' time.
-QByteArray standInSlice(const CodedPicture& picture, const Sps& sps, const Pps& pps, int ppsId)
+// One P slice of skipped macroblocks over the whole picture, without the loop filter: a copy of
+// the first reference, with the given number, order count and, for a reference, marking.
+QByteArray skippedSlice(const Sps& sps, const Pps& pps, int ppsId, int nalRefIdc, int frameNum,
+                        const SliceHeader& header)
 {
-    const SliceHeader& header = picture.slices.front();
     RbspWriter slice;
     slice.ue(0); // first_mb_in_slice
     slice.ue(5); // slice_type: P, all slices
     slice.ue(quint32(ppsId));
-    slice.bits(quint32(picture.frameNum), sps.log2MaxFrameNum);
+    slice.bits(quint32(frameNum), sps.log2MaxFrameNum);
     if (sps.pocType == 0) {
         slice.bits(quint32(header.pocLsb), sps.log2MaxPocLsb);
         if (pps.bottomFieldPicOrderPresent)
@@ -721,18 +798,28 @@ QByteArray standInSlice(const CodedPicture& picture, const Sps& sps, const Pps& 
     }
     slice.bit(0); // num_ref_idx_active_override_flag
     slice.bit(0); // ref_pic_list_modification_flag_l0
-    slice.bit(header.adaptiveMarking);
-    if (header.adaptiveMarking) {
-        for (const Mmco& mmco : header.mmcos) {
-            slice.ue(mmco.operation);
-            slice.ue(mmco.differenceOfPicNumsMinus1);
+    if (nalRefIdc != 0) {
+        slice.bit(header.adaptiveMarking);
+        if (header.adaptiveMarking) {
+            for (const Mmco& mmco : header.mmcos) {
+                slice.ue(mmco.operation);
+                slice.ue(mmco.differenceOfPicNumsMinus1);
+            }
+            slice.ue(0);
         }
-        slice.ue(0);
     }
     slice.se(0); // slice_qp_delta
     slice.ue(1); // disable_deblocking_filter_idc
     slice.ue(quint32(sps.widthInMbs * sps.heightInMapUnits)); // mb_skip_run
-    return slice.nalUnit(uchar(picture.nalRefIdc << 5 | 1));
+    return slice.nalUnit(uchar(nalRefIdc << 5 | 1));
+}
+
+// The stand-in of a picture, with its number, order count and marking. A B picture gets a P slice
+// too: the kind changes no reference or order, and skipped B macroblocks are predicted from two
+// pictures and the motion of a third, several copies' time.
+QByteArray standInSlice(const CodedPicture& picture, const Sps& sps, const Pps& pps, int ppsId)
+{
+    return skippedSlice(sps, pps, ppsId, picture.nalRefIdc, picture.frameNum, picture.slices.front());
 }
 
 struct Parsed
@@ -813,50 +900,52 @@ bool parse(const std::vector<Mem::ReadAccess>& bytes, Parsed& parsed)
 
 } // namespace H264RunUpPlanning
 
-std::vector<Mem::BlockPtr> planH264RunUp(const std::vector<Mem::Section>& units, int wanted)
+namespace H264RunUpPlanning {
+
+// The plan of the first `count` units, or none where they cannot be planned.
+std::optional<RunUpPlan> planUnits(const std::vector<Mem::ReadAccess>& bytes, int count, int wanted)
 {
-    using namespace H264RunUpPlanning;
-    if (wanted < 1 || wanted >= int(units.size()))
-        return {};
-    std::vector<Mem::ReadAccess> bytes;
-    bytes.reserve(units.size());
-    for (const Mem::Section& unit : units) {
-        bytes.push_back(unit.read());
-        if (!bytes.back())
-            return {};
-    }
     Parsed parsed;
-    if (!parse(bytes, parsed))
-        return {};
+    if (!parse(std::vector<Mem::ReadAccess>(bytes.begin(), bytes.begin() + count), parsed))
+        return std::nullopt;
     std::vector<CodedPicture>& pictures = parsed.pictures;
     const int spsId = pictures.front().spsId;
     const Sps& sps = parsed.spss[size_t(spsId)];
     // One sequence throughout: a new one would start with an IDR picture of its own.
     for (const CodedPicture& picture : pictures) {
         if (picture.spsId != spsId || (picture.idr && &picture != &pictures.front()))
-            return {};
+            return std::nullopt;
     }
 
+    const int last = count - 1;
     OrderCounts counts(sps);
     ReferenceFrames references(sps);
     int previousReferenceFrameNum = 0;
     const int maxFrameNum = 1 << sps.log2MaxFrameNum;
-    for (size_t i = 0; i < pictures.size(); ++i) {
-        CodedPicture& picture = pictures[i];
+    // The order counts and the reference number where the fillers go, before the last unit.
+    std::optional<OrderCounts> countsBeforeLast;
+    int frameNumBeforeLast = 0;
+    for (int i = 0; i < count; ++i) {
+        CodedPicture& picture = pictures[size_t(i)];
+        if (i == last) {
+            countsBeforeLast.emplace(counts);
+            frameNumBeforeLast = (previousReferenceFrameNum + 1) % maxFrameNum;
+        }
         if (!picture.idr) {
             // A gap in the numbers makes the decoder invent frames: left alone.
             if (picture.frameNum != (previousReferenceFrameNum + 1) % maxFrameNum)
-                return {};
+                return std::nullopt;
         }
         picture.poc = counts.next(picture, picture.slices.front());
-        if (!references.collectUses(picture, picture.uses) || !references.mark(picture, int(i)))
-            return {};
+        if (!references.collectUses(picture, picture.uses) || !references.mark(picture, i))
+            return std::nullopt;
         if (picture.nalRefIdc != 0)
             previousReferenceFrameNum = picture.frameNum;
     }
 
     // What the picture sought and every later one may be decoded from: the picture itself, those
-    // shown after it, the references still held once it is decoded, and what they are decoded from.
+    // shown after it, the references still held once the last unit is decoded, and what they are
+    // decoded from.
     const qint64 wantedPoc = pictures[size_t(wanted)].poc;
     std::vector<bool> needed(pictures.size(), false);
     needed[size_t(wanted)] = true;
@@ -866,7 +955,7 @@ std::vector<Mem::BlockPtr> planH264RunUp(const std::vector<Mem::Section>& units,
     }
     for (const Reference& reference : references.frames())
         needed[size_t(reference.unit)] = true;
-    for (int i = wanted; i >= 0; --i) {
+    for (int i = last; i >= 0; --i) {
         if (!needed[size_t(i)])
             continue;
         for (const int used : pictures[size_t(i)].uses)
@@ -879,10 +968,11 @@ std::vector<Mem::BlockPtr> planH264RunUp(const std::vector<Mem::Section>& units,
             standInId = id;
     }
     if (standInId < 0)
-        return {};
-    std::vector<Mem::BlockPtr> standIns(pictures.size());
+        return RunUpPlan();
+    RunUpPlan plan;
+    plan.standIns.resize(pictures.size());
     bool any = false;
-    for (int i = 1; i < wanted; ++i) {
+    for (int i = 1; i < count; ++i) {
         const CodedPicture& picture = pictures[size_t(i)];
         if (needed[size_t(i)] || picture.nalRefIdc == 0
             || (picture.kind != SliceKind::P && picture.kind != SliceKind::B))
@@ -894,12 +984,65 @@ std::vector<Mem::BlockPtr> planH264RunUp(const std::vector<Mem::Section>& units,
             out.append("\0\0\0\1", 4).append(reinterpret_cast<const char*>(data + nal.start), nal.length);
         out += standInPps(standInId, spsId, pps.bottomFieldPicOrderPresent);
         out += standInSlice(picture, sps, pps, standInId);
-        standIns[size_t(i)] = Mem::Block::create(out);
+        plan.standIns[size_t(i)] = Mem::Block::create(out);
         any = true;
     }
     if (!any)
+        plan.standIns.clear();
+
+    // The fillers go where every unit before is the picture sought or one shown before it, and the
+    // last is the first shown after it. Each is a non-reference copy ordered just after the picture
+    // sought, so that they come out next, in the order fed, whatever follows; as many as the
+    // sequence lets the decoder hold pictures back to order them.
+    if (last <= wanted || !countsBeforeLast || sps.maxNumReorderFrames < 1 || sps.maxNumReorderFrames > 4)
+        return plan;
+    for (int i = wanted + 1; i < last; ++i) {
+        if (pictures[size_t(i)].poc >= wantedPoc)
+            return plan;
+    }
+    for (const CodedPicture& picture : pictures) {
+        if (picture.poc == wantedPoc + 1)
+            return plan;
+    }
+    if (pictures[size_t(last)].poc <= wantedPoc + 1)
+        return plan;
+    const std::optional<int> lsb = countsBeforeLast->nonReferenceLsb(wantedPoc + 1);
+    if (!lsb)
+        return plan;
+    const Pps& pps = parsed.ppss[size_t(pictures[size_t(wanted)].ppsId)];
+    SliceHeader header;
+    header.pocLsb = *lsb;
+    const QByteArray filler = standInPps(standInId, spsId, pps.bottomFieldPicOrderPresent)
+        + skippedSlice(sps, pps, standInId, 0, frameNumBeforeLast, header);
+    for (int i = 0; i < sps.maxNumReorderFrames; ++i)
+        plan.fillers.push_back(Mem::Block::create(filler));
+    plan.fillersBefore = last;
+    return plan;
+}
+
+} // namespace H264RunUpPlanning
+
+RunUpPlan planH264RunUp(const std::vector<Mem::Section>& units, int wanted)
+{
+    using namespace H264RunUpPlanning;
+    if (wanted < 1 || wanted >= int(units.size()))
         return {};
-    return standIns;
+    std::vector<Mem::ReadAccess> bytes;
+    bytes.reserve(units.size());
+    for (const Mem::Section& unit : units) {
+        bytes.push_back(unit.read());
+        if (!bytes.back())
+            return {};
+    }
+    // The units past the picture sought are planned with it where they can be, else left out.
+    std::optional<RunUpPlan> plan = planUnits(bytes, int(units.size()), wanted);
+    if (!plan && int(units.size()) > wanted + 1)
+        plan = planUnits(bytes, wanted + 1, wanted);
+    if (!plan)
+        return {};
+    if (!plan->standIns.empty())
+        plan->standIns.resize(units.size());
+    return *plan;
 }
 
 } // namespace Media

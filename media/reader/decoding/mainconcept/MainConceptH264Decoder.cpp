@@ -111,7 +111,7 @@ bool MainConceptH264Decoder::plansRunUps() const
     return true;
 }
 
-std::vector<Mem::BlockPtr> MainConceptH264Decoder::runUpStandIns(const std::vector<Mem::Section>& packets, int wanted)
+RunUpPlan MainConceptH264Decoder::planRunUp(const std::vector<Mem::Section>& packets, int wanted)
 {
     return planH264RunUp(packets, wanted);
 }

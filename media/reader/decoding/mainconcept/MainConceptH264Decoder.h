@@ -26,7 +26,7 @@ public:
     bool isReference(const Mem::Section& packet) override;
     // True: planH264RunUp() names the stand-ins.
     bool plansRunUps() const override;
-    std::vector<Mem::BlockPtr> runUpStandIns(const std::vector<Mem::Section>& packets, int wanted) override;
+    RunUpPlan planRunUp(const std::vector<Mem::Section>& packets, int wanted) override;
     // The "MDPM" timecode; its rate is 100/1, which the reader replaces with the clip's.
     std::optional<Timecode> timecode() override;
 
