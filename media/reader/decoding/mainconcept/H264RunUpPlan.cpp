@@ -733,8 +733,8 @@ public:
         return qMin(top, top + slice.deltaPocBottom);
     }
 
-    // The order count lsb that gives a non-reference frame coming next the order count `poc`,
-    // where one does.
+    // The order count lsb that gives the next frame, a non-reference one, the order count `poc`,
+    // where one can.
     std::optional<int> nonReferenceLsb(qint64 poc) const
     {
         if (m_sps.pocType != 0)
@@ -830,11 +830,12 @@ struct Parsed
     std::array<bool, maxParameterSets> ppsSeen{};
 };
 
-// Reads the parameter sets and slice headers of every unit; false for a run-up the plan leaves
-// alone.
-bool parse(const std::vector<Mem::ReadAccess>& bytes, Parsed& parsed)
+// Reads the parameter sets and slice headers of the first `count` units; false for a run-up the
+// plan leaves alone.
+bool parse(const std::vector<Mem::ReadAccess>& bytes, int count, Parsed& parsed)
 {
-    for (const Mem::ReadAccess& unit : bytes) {
+    for (int i = 0; i < count; ++i) {
+        const Mem::ReadAccess& unit = bytes[size_t(i)];
         CodedPicture picture;
         bool first = true;
         for (const NalUnit& nal : nalUnits(unit.constData(), unit.length())) {
@@ -906,7 +907,7 @@ namespace H264RunUpPlanning {
 std::optional<RunUpPlan> planUnits(const std::vector<Mem::ReadAccess>& bytes, int count, int wanted)
 {
     Parsed parsed;
-    if (!parse(std::vector<Mem::ReadAccess>(bytes.begin(), bytes.begin() + count), parsed))
+    if (!parse(bytes, count, parsed))
         return std::nullopt;
     std::vector<CodedPicture>& pictures = parsed.pictures;
     const int spsId = pictures.front().spsId;
