@@ -260,13 +260,13 @@ public slots:
         if (timelineFrame->isVisibleTo(q) && timelineSlider->isVisible())
             timelineSlider->setCurrentTimecode(time);
         timeDisplayWidget->setCurrentTimecode(time);
-        // While a sequence plays, the name above the sound is the playing entry's, not the chosen one's.
-        PreviewInterface* current = preview ? preview->currentInterface() : nullptr;
-        if (sequence && sequence->isValid() && preview->currentKind() == Preview::Kind::Sequence && current
-            && current->isPlaying()) {
-            const Quarn::SequenceEntry playing = sequence->findTimeInSequence(time, nullptr);
-            if (playing.hasValidClip() && clipDescrLabel->text() != playing.name())
-                clipDescrLabel->setText(playing.name());
+        // In a sequence the name under the picture is the entry's under the play head, however the head got
+        // there (played, stepped, a jump back into an earlier entry); where no entry is, nothing is named.
+        if (sequence && sequence->isValid() && preview && preview->currentKind() == Preview::Kind::Sequence) {
+            const Quarn::SequenceEntry under = sequence->findTimeInSequence(time, nullptr);
+            const QString name = under.hasValidClip() ? under.name() : QString();
+            if (clipDescrLabel->text() != name)
+                clipDescrLabel->setText(name);
         }
     }
     void onAudioLevelsChanged(const Media::AudioLevels& levels) { soundPanel->setLevels(levels); }

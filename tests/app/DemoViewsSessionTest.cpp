@@ -41,7 +41,8 @@ using namespace DemoViewsSessionTesting;
 // Views of the demo as a user meets them, on the real program against the local stand-in cluster: the user
 // details opened from the tool bar while the files server is slow to give the user's picture (and the
 // program quitting meanwhile), the demo's still among "Demo media", the scheduled recordings on the Schedule
-// page of ingest mode, and a sequence's sound-only entry as it plays.
+// page of ingest mode, a sequence's sound-only entry as it plays, and the entry named under the picture as the
+// play head moves.
 class DemoViewsSessionTest : public AppTest::SessionTest
 {
     Q_OBJECT
@@ -210,6 +211,50 @@ private slots:
         const QRect picture(stripPlace.left(), stripPlace.bottom() + 40, stripPlace.width(),
                             name.top() - 5 - stripPlace.bottom() - 40);
         QCOMPARE(whiteTextLines(playing, picture), 2);
+    }
+
+    // The name under the picture is the entry's under the play head: played on into a later entry, then
+    // back to the start without playing, it names the first entry again (it kept the later one's).
+    void entryNameFollowsThePlayHead()
+    {
+        QVERIFY(m_program->openDemoSequence(QStringLiteral("Demo cut")));
+        const Testing::AccessibleObject strip = m_program->waitForTimeStrip();
+        QVERIFY(!strip.isNull());
+        const Testing::AccessibleObject table
+            = m_program->waitForTable({QStringLiteral("Name"), QStringLiteral("In"), QStringLiteral("Out")});
+        QVERIFY(!table.isNull());
+        QStringList entries;
+        for (int row = 0; row < tree().rowCount(table); ++row)
+            entries.append(m_program->cellText(table, row, QStringLiteral("Name")));
+        QVERIFY2(entries.size() >= 2 && !entries.first().isEmpty(), qPrintable(entries.join(QLatin1Char(','))));
+        // The label right under the picture: the topmost below the time strip that names an entry.
+        const auto shownName = [&] {
+            const QRect stripPlace = tree().extents(strip);
+            QString shown;
+            int top = -1;
+            for (const Testing::AccessibleObject& label : tree().findAll(m_program->program(), QStringLiteral("label"))) {
+                const QRect place = tree().extents(label);
+                const QString name = tree().name(label);
+                if (!place.isEmpty() && place.top() > stripPlace.bottom() && entries.contains(name)
+                    && (top < 0 || place.top() < top)) {
+                    top = place.top();
+                    shown = name;
+                }
+            }
+            return shown;
+        };
+        QVERIFY(m_program->keys({QStringLiteral("Home")}));
+        QVERIFY2(AppTest::waitFor([&] { return shownName() == entries.first(); }, 10000), qPrintable(shownName()));
+        QVERIFY(m_program->keys({QStringLiteral("space")}));
+        const bool later = AppTest::waitFor([&] { return entries.indexOf(shownName()) > 0; }, 30000);
+        QVERIFY(m_program->keys({QStringLiteral("space")}));
+        QVERIFY2(later, qPrintable(shownName()));
+        const Testing::AccessibleObject toStart
+            = m_program->waitForControl(QStringLiteral("push button"), QStringLiteral("Go to start"));
+        QVERIFY(!toStart.isNull());
+        QVERIFY(m_program->click(toStart));
+        QVERIFY2(AppTest::waitFor([&] { return shownName() == entries.first(); }, 10000), qPrintable(shownName()));
+        m_program->screenshot(QStringLiteral("sequence-entry-name-after-home"));
     }
 };
 
