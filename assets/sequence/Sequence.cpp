@@ -540,13 +540,19 @@ QString Sequence::baseName() const
             return d->data.name();
     }
     ClipPtr clip;
+    bool chunked = false;
     {
         QReadLocker locker(&d->lock);
         if (d->entries.isEmpty())
             return QString();
         clip = d->entries.first().clip();
+        chunked = d->entries.size() > 1;
     }
     const QString name = clip ? clip->name(0) : QString();
+    // The chunk number goes only where there are chunks: a sequence of one clip is named by that clip, so
+    // that the logs of clips numbered alike ("demo-clip-01", "demo-clip-02") are told apart.
+    if (!chunked)
+        return name;
     static const QRegularExpression numbered(QStringLiteral("^(.*)-[0-9]*\\.?.*$"));
     const QRegularExpressionMatch match = numbered.match(name);
     return match.hasMatch() ? match.captured(1) : name;

@@ -121,6 +121,14 @@ QString entryNameOf(const CaptureTreeNode* node)
     return QString();
 }
 
+int clipRowsBelow(const CaptureTreeNode* node)
+{
+    int count = 0;
+    for (const auto& child : node->children)
+        count += child->kind == ClipRow ? 1 : clipRowsBelow(child.get());
+    return count;
+}
+
 QString displayName(CaptureTreeNode* node)
 {
     if (!node->name.isEmpty())
@@ -131,6 +139,10 @@ QString displayName(CaptureTreeNode* node)
         return node->entry ? node->entry->name() : entryNameOf(node->firstChild());
     if (node->cachedName.isEmpty()) {
         const QString first = entryNameOf(node);
+        // The chunk number goes only once there are chunks: a capture of one clip is named by that clip, so that
+        // captures of clips numbered alike ("demo-clip-01", "demo-clip-02") are told apart.
+        if (clipRowsBelow(node) < 2)
+            return first;
         static const QRegularExpression numbered(QStringLiteral("^(.*)-[0-9]*$"));
         const QRegularExpressionMatch match = numbered.match(first);
         node->cachedName = match.hasMatch() ? match.captured(1) : first;
@@ -455,8 +467,6 @@ void MediaMetaDataCaptureModel::onCaptureClipEntryAdded(AssetEntry* entry)
     const Quarn::CaptureData capture = entry->clip->data().capture();
     qCDebug(Browser::lcAssetModels) << "onClipEntryAdded:" << capture.captureID() << entry->clip->name()
                                     << capture.source() << entry->clip->fileExtension();
-    if (!entry->clip->hasVideo())
-        return;
     const auto begin = [this](int first, int last, const QModelIndex& parent) { beginInsertRows(parent, first, last); };
     const auto end = [this] { endInsertRows(); };
     const auto announce = [this](CaptureTreeNode* node) {

@@ -8,6 +8,7 @@
 #include <QtGui/QImage>
 #include <QtTest/QTest>
 
+#include <algorithm>
 #include <memory>
 
 namespace DemoViewsSessionTesting {
@@ -157,6 +158,40 @@ private slots:
         QVERIFY2(listed, qPrintable(names.join(QLatin1Char(','))));
         QVERIFY(
             !m_program->waitForControl(QStringLiteral("label"), QStringLiteral("13 result(s) found"), 5000).isNull());
+    }
+
+    // The Captures view of "Demo media" (shown by the case before): every capture, the one of sound alone
+    // too, each named by its own clip where each holds one (the three demo clips read "demo-clip" alike).
+    void capturesViewNamesEachCapture()
+    {
+        const Testing::AccessibleObject captures
+            = m_program->waitForControl(QStringLiteral("radio button"), QStringLiteral("Captures view"));
+        QVERIFY(!captures.isNull());
+        QVERIFY(m_program->click(tree().extents(captures)));
+        QStringList names;
+        const QStringList expected{QStringLiteral("demo-audio-04"), QStringLiteral("demo-clip-01"),
+                                   QStringLiteral("demo-clip-02"), QStringLiteral("demo-clip-03")};
+        const bool listed = AppTest::waitFor(
+            [&] {
+                names.clear();
+                for (const Testing::AccessibleObject& view :
+                     tree().findAll(m_program->program(), QStringLiteral("tree"))) {
+                    if (tree().extents(view).isEmpty())
+                        continue;
+                    for (int row = 0; row < tree().rowCount(view) && row < 100; ++row)
+                        names.append(tree().name(tree().cell(view, row, 0)));
+                }
+                return std::all_of(expected.cbegin(), expected.cend(),
+                                   [&](const QString& name) { return names.contains(name); });
+            },
+            20000);
+        m_program->screenshot(QStringLiteral("demo-media-captures"));
+        QVERIFY2(listed, qPrintable(names.join(QLatin1Char(','))));
+        QVERIFY2(!names.contains(QStringLiteral("demo-clip")), qPrintable(names.join(QLatin1Char(','))));
+        const Testing::AccessibleObject details
+            = m_program->waitForControl(QStringLiteral("radio button"), QStringLiteral("Details view"));
+        QVERIFY(!details.isNull());
+        QVERIFY(m_program->click(tree().extents(details)));
     }
 
     // In ingest mode the Schedule page lists the recordings scheduled on the channel, of every user.

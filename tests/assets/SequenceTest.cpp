@@ -180,24 +180,28 @@ private slots:
         QVERIFY(sequence->entryPeriod(-1).isNull());
     }
 
+    // A sequence of chunks is named by its first clip without the chunk number; a sequence of one clip by
+    // that clip, so that clips numbered alike are told apart.
     void baseName_data()
     {
         QTest::addColumn<QString>("clipName");
+        QTest::addColumn<int>("clips");
         QTest::addColumn<QString>("baseName");
-        QTest::newRow("numbered") << "Interview-12.mxf"
-                                  << "Interview";
-        QTest::newRow("two dashes") << "A-B-3.mov"
-                                    << "A-B";
-        QTest::newRow("no dash") << "Interview"
-                                 << "Interview";
+        QTest::newRow("numbered chunks") << "Interview-12.mxf" << 2 << "Interview";
+        QTest::newRow("two dashes") << "A-B-3.mov" << 3 << "A-B";
+        QTest::newRow("no dash") << "Interview" << 2 << "Interview";
+        QTest::newRow("one numbered clip") << "demo-clip-01" << 1 << "demo-clip-01";
     }
     void baseName()
     {
         QFETCH(QString, clipName);
+        QFETCH(int, clips);
         QFETCH(QString, baseName);
         AssetsTest::Fixture f;
-        const ClipPtr clip = Quarn::Clip::clipForRecord(AssetsTest::clipRecord(4, 250, clipName));
-        const SequencePtr sequence(new Sequence(QList<ClipPtr>{clip}, Sequence::StoredSequence));
+        QList<ClipPtr> chunks;
+        for (int i = 0; i < clips; ++i)
+            chunks.append(Quarn::Clip::clipForRecord(AssetsTest::clipRecord(4 + i, 250, clipName)));
+        const SequencePtr sequence(new Sequence(chunks, Sequence::StoredSequence));
         QCOMPARE(sequence->baseName(), baseName);
         QCOMPARE(sequence->description(), QStringLiteral("SEQUENCE ") + baseName);
     }

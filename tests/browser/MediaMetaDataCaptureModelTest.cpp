@@ -96,10 +96,12 @@ private slots:
         CaptureClip unnamedSource{QStringLiteral("Take-")};
         unnamedSource.source.clear();
         QTest::newRow("empty source") << CaptureClips{unnamedSource}
-                                      << QStringList{"Take", "  Source", "    mjpeg", "      Take-"};
+                                      << QStringList{"Take-", "  Source", "    mjpeg", "      Take-"};
         CaptureClip audioOnly{QStringLiteral("Sound")};
         audioOnly.video = false;
-        QTest::newRow("capture clip without video") << CaptureClips{audioOnly} << QStringList();
+        // A capture of sound alone is shown too; its chunk group, with no video codec, reads as its clip.
+        QTest::newRow("capture clip without video")
+            << CaptureClips{audioOnly} << QStringList{"Sound", "  Cam A", "    Sound", "      Sound"};
         CaptureClip loose{QStringLiteral("Loose")};
         loose.captureId = -1;
         CaptureClip looseAudio{QStringLiteral("Loose sound")};
@@ -107,8 +109,17 @@ private slots:
         looseAudio.video = false;
         QTest::newRow("clips without capture, each its own sequence")
             << CaptureClips{loose, interview, looseAudio}
-            << QStringList{"Loose",       "  Loose",      "Interview", "  Cam A", "    mjpeg", "      Interview-002",
+            << QStringList{"Loose",       "  Loose",      "Interview-002",
+                           "  Cam A",     "    mjpeg",    "      Interview-002",
                            "Loose sound", "  Loose sound"};
+        // Captures of one clip each, numbered alike: each named by its own clip, not all "demo-clip".
+        CaptureClip firstTake{QStringLiteral("demo-clip-01")};
+        CaptureClip secondTake{QStringLiteral("demo-clip-02")};
+        secondTake.captureId = 8;
+        QTest::newRow("captures of one clip each")
+            << CaptureClips{firstTake, secondTake}
+            << QStringList{"demo-clip-01", "  Cam A", "    mjpeg", "      demo-clip-01",
+                           "demo-clip-02", "  Cam A", "    mjpeg", "      demo-clip-02"};
         CaptureClip sameChunk{QStringLiteral("A-B-17")};
         CaptureClip sameChunk2{QStringLiteral("Clip12")};
         QTest::newRow("one chunk group, numbered name")
