@@ -543,7 +543,8 @@ VideoEssenceData Clip::videoEssenceData() const
     QMutexLocker locker(&d->lock);
     const QList<VideoEssenceData>& video = d->record.videoEssences();
     if (video.isEmpty()) {
-        qCWarning(Assets::lcClip) << "Clip::videoEssenceData() - called on audio only Clip";
+        // Views ask every clip for its picture's essence; a clip of sound alone answers the empty one.
+        qCDebug(Assets::lcClip) << "Clip::videoEssenceData() - called on audio only Clip";
         return VideoEssenceData();
     }
     return video.first();
@@ -797,7 +798,7 @@ FileType Clip::fileType() const
         if (!type.isNull())
             return type;
         if (video.isEmpty())
-            qCWarning(Assets::lcClip) << "Clip::videoEssenceData() - called on audio only Clip";
+            qCDebug(Assets::lcClip) << "Clip::videoEssenceData() - called on audio only Clip";
         else
             codec = video.first().videoCodec().toLower();
     }

@@ -335,6 +335,9 @@ QVariant MediaMetaDataCaptureModel::data(const QModelIndex& index, int role) con
             return formatFileSize(quint64(qMax<qint64>(0, sizeOf(node))), 0, 2);
         case 2: {
             const Media::FrameSize frame = frameSizeOf(node);
+            // A capture of sound alone has no picture to measure, as the details view says.
+            if (frame.width() < 1 || frame.height() < 1)
+                return QStringLiteral("-");
             return QStringLiteral("%1 x %2").arg(frame.width()).arg(frame.height());
         }
         case 3:

@@ -206,6 +206,8 @@ QVariant Model::ModelPrivate::value(int row, int role)
     case 14:
         return entry.videoCodec();
     case RowFrameResolution:
+        if (entry.frameWidth() < 1 || entry.frameHeight() < 1)
+            return QVariant();
         return trModel(QT_TRANSLATE_NOOP("AssetMetaData::Model::ModelPrivate", "%1 x %2"))
             .arg(entry.frameWidth())
             .arg(entry.frameHeight());

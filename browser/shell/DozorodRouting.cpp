@@ -395,7 +395,7 @@ void Dozorod::DozorodPrivate::onVaulkJobChanged(Vaulk::VaulkJobPtr job)
     qCDebug(Browser::lcMainWindow) << "onVaulkJobChanged:" << bool(job);
     if (!switchToPreviewMode())
         return;
-    qCWarning(Browser::lcMainWindow) << "RESTORE SET SEQUENCE";
+    qCDebug(Browser::lcMainWindow) << "RESTORE SET SEQUENCE";
     setVaulkJob(job);
 }
 

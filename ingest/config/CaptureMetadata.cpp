@@ -146,7 +146,8 @@ bool Configuration::advanceCounters()
 
 bool Configuration::audioChannelCountAllowed()
 {
-    qCWarning(lcConfig) << "TODO restore max audio channel checks if needed";
+    // No allowance is configured: every count is allowed, asked before each recording and job.
+    qCDebug(lcConfig) << "TODO restore max audio channel checks if needed";
     return true;
 }
 

@@ -309,7 +309,8 @@ void Control::setConfiguration(Ingest::CaptureConfiguration* configuration)
     }
     d->teardown();
     if (!configuration) {
-        qCWarning(lcControl) << "Control::setConfiguration: clearing due to null config";
+        // Leaving a channel or the mode clears the control: ordinary, not a fault.
+        qCDebug(lcControl) << "Control::setConfiguration: clearing due to null config";
         d->configuration = nullptr;
         return;
     }

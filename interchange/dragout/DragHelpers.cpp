@@ -101,7 +101,7 @@ InterchangeFile angleFile(const Quarn::ClipPtr& clip, int preferredNle)
     if (clip->hasVideo())
         file.fileID = clip->videoEssenceData().fileIDOrFileRecord();
     else
-        qCWarning(Interchange::lcInterchange) << "Clip::videoEssenceData() - called on audio only Clip";
+        qCDebug(Interchange::lcInterchange) << "Clip::videoEssenceData() - called on audio only Clip";
     if (preferredNle != 4 && preferredNle != 8)
         return file;
     qCDebug(Interchange::lcInterchange) << "inserting file paths";

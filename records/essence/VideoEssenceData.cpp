@@ -181,7 +181,8 @@ Media::Encoding VideoEssenceData::encoding() const
     Media::Encoding encoding = Media::Encoding::fromId(p.encodingID);
     if (encoding.isNull()) {
         if (p.size.isNull())
-            qCWarning(Records::lcEssence) << "VideoEssenceData::encoding: needs a size and we don't have one";
+            // A sound-only clip's or a still's empty essence asked for its encoding: no fault.
+            qCDebug(Records::lcEssence) << "VideoEssenceData::encoding: needs a size and we don't have one";
         return Media::Encoding();
     }
     // Catalogue entries may leave size, aspect ratio and field order open; the essence knows them.

@@ -169,6 +169,7 @@ private slots:
         QVERIFY(!captures.isNull());
         QVERIFY(m_program->click(tree().extents(captures)));
         QStringList names;
+        QString audioResolution;
         const QStringList expected{QStringLiteral("demo-audio-04"), QStringLiteral("demo-clip-01"),
                                    QStringLiteral("demo-clip-02"), QStringLiteral("demo-clip-03")};
         const bool listed = AppTest::waitFor(
@@ -178,8 +179,11 @@ private slots:
                      tree().findAll(m_program->program(), QStringLiteral("tree"))) {
                     if (tree().extents(view).isEmpty())
                         continue;
-                    for (int row = 0; row < tree().rowCount(view) && row < 100; ++row)
+                    for (int row = 0; row < tree().rowCount(view) && row < 100; ++row) {
                         names.append(tree().name(tree().cell(view, row, 0)));
+                        if (names.constLast() == QLatin1String("demo-audio-04"))
+                            audioResolution = tree().name(tree().cell(view, row, 2));
+                    }
                 }
                 return std::all_of(expected.cbegin(), expected.cend(),
                                    [&](const QString& name) { return names.contains(name); });
@@ -188,6 +192,8 @@ private slots:
         m_program->screenshot(QStringLiteral("demo-media-captures"));
         QVERIFY2(listed, qPrintable(names.join(QLatin1Char(','))));
         QVERIFY2(!names.contains(QStringLiteral("demo-clip")), qPrintable(names.join(QLatin1Char(','))));
+        // Sound alone has no picture size to give.
+        QCOMPARE(audioResolution, QStringLiteral("-"));
         const Testing::AccessibleObject details
             = m_program->waitForControl(QStringLiteral("radio button"), QStringLiteral("Details view"));
         QVERIFY(!details.isNull());
@@ -290,6 +296,19 @@ private slots:
         QVERIFY(m_program->click(toStart));
         QVERIFY2(AppTest::waitFor([&] { return shownName() == entries.first(); }, 10000), qPrintable(shownName()));
         m_program->screenshot(QStringLiteral("sequence-entry-name-after-home"));
+    }
+    // What the cases before did is ordinary use: the demo's clips browsed in both views, the sound-only
+    // clip among them, ingest mode, a sequence played. None of it is a fault to warn about; only the user's
+    // picture, which the first cases had the files server hold, is rightly warned about.
+    void ordinaryViewsLogNoWarning()
+    {
+        QStringList warnings = AppTest::ProgramSession::warningLines(m_session->logLines());
+        warnings.erase(std::remove_if(warnings.begin(), warnings.end(),
+                                      [](const QString& line) {
+                                          return line.contains(QLatin1String("UserPictureFetch: no picture demo-user"));
+                                      }),
+                       warnings.end());
+        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
     }
 };
 

@@ -233,6 +233,50 @@ private slots:
     }
 
     // Two clips of one rate made one capture: the capture menu's merge.
+    // The bulk update carried out: a comment set on two clips and the sound-only one. The run ends "Done",
+    // each clip holds the comment, and nothing of it is warned about (no clip asked for that does not exist,
+    // no sound-only clip asked for its picture).
+    void metadataUpdateSets()
+    {
+        const int before = m_session->logLines().size();
+        const QRect audio = m_program->showDemoMediaRow(QStringLiteral("demo-audio-04"));
+        QVERIFY(chooseBothDemoClips());
+        QVERIFY(m_session->xdotool({QStringLiteral("keydown"), QStringLiteral("ctrl")}) == 0);
+        const bool three = m_program->click(audio);
+        QVERIFY(m_session->xdotool({QStringLiteral("keyup"), QStringLiteral("ctrl")}) == 0);
+        QVERIFY(three);
+        QVERIFY(m_program->click(audio, 1, 3));
+        QVERIFY(m_program->chooseMenu({QStringLiteral("Metadata Update...")}));
+        const QString title = QStringLiteral("Metadata Update");
+        const Testing::AccessibleObject shown = m_program->waitForWindow(QStringLiteral("dialog"), title);
+        QVERIFY(!shown.isNull());
+        const QList<Testing::AccessibleObject> comment
+            = tree().findAll(shown, QStringLiteral("check box"), QStringLiteral("Update Comment"));
+        QVERIFY(!comment.isEmpty());
+        QVERIFY(m_program->click(comment.constFirst()));
+        const QPoint row = tree().extents(comment.constFirst()).center();
+        QRect field;
+        for (const Testing::AccessibleObject& pane : tree().findAll(shown, QStringLiteral("layered pane"))) {
+            const QRect place = tree().extents(pane);
+            if (place.top() <= row.y() && place.bottom() >= row.y())
+                field = place;
+        }
+        QVERIFY(m_program->click(field));
+        QVERIFY(m_program->type(QStringLiteral("graded")));
+        const QList<Testing::AccessibleObject> set
+            = tree().findAll(shown, QStringLiteral("push button"), QStringLiteral("Set"));
+        QVERIFY(!set.isEmpty());
+        QVERIFY(m_program->click(set.constFirst()));
+        const Testing::AccessibleObject question = m_program->waitForWindow(QString(), QStringLiteral("Metadata Set"));
+        QVERIFY(!question.isNull());
+        QVERIFY(press(question, QStringLiteral("Set")));
+        QVERIFY(!m_program->waitForControl(QStringLiteral("label"), QStringLiteral("Done"), 30000).isNull());
+        m_program->screenshot(QStringLiteral("metadata-update-done"));
+        QVERIFY(close(shown, QStringLiteral("Done"), QStringLiteral("dialog"), title));
+        const QStringList warnings = AppTest::ProgramSession::warningLines(m_session->logLines().mid(before));
+        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
+    }
+
     void mergeClips()
     {
         QVERIFY(chooseBothDemoClips());

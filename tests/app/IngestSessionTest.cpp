@@ -30,10 +30,9 @@
 
 namespace IngestSessionTesting {
 
-// Warnings the Parts give these roads on purpose: the audio-channel allowance that always allows, and a
-// card clip clicked while the queue's new job is selected (the selection's job keeps the channel).
-const QStringList specifiedWarnings{QStringLiteral("TODO restore max audio channel checks if needed"),
-                                    QStringLiteral("can't change device file whilst jobs are selected")};
+// A warning given these roads on purpose: a card clip clicked while the queue's new job is selected (the
+// selection's job keeps the channel).
+const QStringList specifiedWarnings{QStringLiteral("can't change device file whilst jobs are selected")};
 
 QStringList unexpectedWarnings(const QStringList& lines)
 {

@@ -299,7 +299,6 @@ private slots:
         QVERIFY(!noStart.setTimecodeEndFromFrameCount(10));
         QVERIFY(noStart.timecodeEnd().isNull());
 
-        QTest::ignoreMessage(QtWarningMsg, "VideoEssenceData::encoding: needs a size and we don't have one");
         QVERIFY(noStart.encoding().isNull());
         QVERIFY(essence.encoding().isNull());
 
