@@ -275,7 +275,17 @@ public slots:
         if (QAction* action = ShortCuts::instance()->action(QStringLiteral("playback/toggle_aspect_ratio")))
             action->trigger();
     }
-    void onTimelineSettingsChanged() { timelineSlider->setMarksVisible(logEntriesShown()); }
+    // The setting goes to the slider's second flag: the timeline sets the first one itself for each clip,
+    // sequence and entry it shows, which overrode an unticked setting. Marks are not added while it is
+    // off, so ticking it again lists them anew.
+    void onTimelineSettingsChanged()
+    {
+        const bool shown = logEntriesShown();
+        const bool wasShown = timelineSlider->marksEnabled();
+        timelineSlider->setMarksEnabled(shown);
+        if (shown && !wasShown)
+            timeline->reloadMarks();
+    }
     void onAspectRatioChanged()
     {
         const QVariant value = Settings::instance()->value(Playback::SettingsKeys::displayAspectRatio());
@@ -647,7 +657,7 @@ MediaPlayout::MediaPlayout(QWidget* parent)
 
     settings->connectToChange(showLogEntriesKey, d, SLOT(onTimelineSettingsChanged()));
     settings->connectToChange(showMarkersKey, d, SLOT(onTimelineSettingsChanged()));
-    d->timelineSlider->setMarksVisible(d->logEntriesShown());
+    d->timelineSlider->setMarksEnabled(d->logEntriesShown());
 
     d->soundPanel->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     d->soundPanel->setFixedSize(d->soundPanel->sizeHint());
@@ -762,7 +772,8 @@ void MediaPlayout::setPlaybackClip(Quarn::ClipPtr clip)
     d->preview->setLevels(d->soundPanel->levels());
     d->playoutWidget->setAcceptDrops(true);
     d->timeDisplayWidget->setMode(timePlaybackMode);
-    d->timelineSlider->setMarksVisible(d->logEntriesShown());
+    d->timelineSlider->setMarksVisible(true);
+    d->timelineSlider->setMarksEnabled(d->logEntriesShown());
     d->hideChannels();
     d->showClipControls();
     d->announce();

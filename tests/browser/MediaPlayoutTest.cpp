@@ -2,6 +2,8 @@
 
 #include "assets/sequence/SequenceEntry.h"
 #include "browser/shell/SoundPanel.h"
+#include "browser/shell/TimelineSettings.h"
+#include "core/settings/IniSettingsStore.h"
 #include "core/settings/Settings.h"
 #include "ingest/config/FileConfiguration.h"
 #include "ingest/widgets/Channels.h"
@@ -22,6 +24,7 @@
 #include "testing/media/MediaFixtures.h"
 #include "widgets/buttons/ImageButton.h"
 #include "widgets/time/TimeDisplayWidget.h"
+#include "widgets/timeline/Mark.h"
 #include "widgets/timeline/Timeline.h"
 #include "widgets/timeline/TimelineSlider.h"
 #include "widgets/transport/JogSlider.h"
@@ -35,6 +38,7 @@
 #include <QtCore/QPoint>
 #include <QtCore/QPointF>
 #include <QtCore/QSize>
+#include <QtCore/QTemporaryDir>
 #include <QtCore/QUrl>
 #include <QtGui/QDropEvent>
 #include <QtTest/QSignalSpy>
@@ -310,6 +314,51 @@ private slots:
         f.label()->setText(QStringLiteral("kept"));
         emit QuarnSignals::instance()->signalMarkerInProximity(-1);
         QCOMPARE(f.label()->text(), QStringLiteral("kept"));
+    }
+
+    // "Show log entries on timeline" unticked hides the log entries and markers of a clip and of a
+    // sequence alike, though showing a sequence makes the timeline show its marks; ticked again, they show.
+    void logEntriesSetting_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("clip") << "clip";
+        QTest::newRow("sequence") << "sequence";
+    }
+
+    void logEntriesSetting()
+    {
+        QFETCH(QString, kind);
+        QTemporaryDir folder;
+        Settings* settings = Settings::instance();
+        settings->installStore(Settings::Level::Database,
+                               std::make_unique<Core::IniSettingsStore>(folder.filePath(QStringLiteral("db.ini"))));
+        settings->setValue(showLogEntriesKey, false, Settings::Level::Database);
+        MediaPlayoutTests::PlayoutFixture f;
+        show(f, kind);
+        // The main window then gives the timeline the clip or sequence, which shows the timeline's marks.
+        if (kind == "clip")
+            f.panel->timeline()->setClip(Testing::LocalClips::localVideoClip(
+                71, QStringLiteral("clip 71"), m_media, QSize(64, 48), 1000, MediaPlayoutTests::playoutRate));
+        else
+            f.panel->timeline()->setSequence(sequenceOf({QStringLiteral("take one"), QStringLiteral("take two")}),
+                                             Quarn::SequenceEntry());
+        TimelineSlider* slider = f.slider();
+        const auto shown = [slider](int id) {
+            for (QGraphicsItem* item : slider->childItems()) {
+                const Mark* mark = dynamic_cast<const Mark*>(item);
+                if (mark && mark->kind() == Mark::Marker && mark->id() == id)
+                    return mark->isVisible();
+            }
+            return false;
+        };
+        slider->addMark(5, MediaPlayoutTests::playoutTc(2), MediaPlayoutTests::playoutTc(10), QImage(),
+                        QStringLiteral("logged"), Qt::red);
+        QVERIFY(!shown(5));
+        settings->setValue(showLogEntriesKey, true, Settings::Level::Database);
+        slider->addMark(6, MediaPlayoutTests::playoutTc(12), MediaPlayoutTests::playoutTc(20), QImage(),
+                        QStringLiteral("logged after"), Qt::red);
+        QVERIFY(shown(6));
+        settings->installStore(Settings::Level::Database, nullptr);
     }
 
     void markerProximity_data()

@@ -934,6 +934,11 @@ void Timeline::setLogList(Logging::LogList* list)
     p->onTemplateChanged();
 }
 
+void Timeline::reloadMarks()
+{
+    d->onTemplateChanged();
+}
+
 void Timeline::setMarkerList(Markers::MarkerList* list)
 {
     TimelinePrivate* p = d.get();

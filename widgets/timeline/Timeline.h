@@ -50,6 +50,8 @@ public:
 
     void setLogList(Logging::LogList* list);
     void setMarkerList(Markers::MarkerList* list);
+    // Lists the log entries and markers on the slider again, as a change of template does.
+    void reloadMarks();
 
 signals:
     void inChanged(Media::Timecode timecode);
