@@ -290,6 +290,51 @@ private slots:
         QVERIFY(qAbs(double(audioStream.sampleCount().value_or(0)) - seconds * audioStream.frequency()) <= 1152);
     }
 
+    // mpgtx's cut keeps its first video packet's header but for its length, so that the packet takes
+    // in the packets after it, sound and all: libavformat tells its coding only from many packets,
+    // as ffprobe's own probe does. It opens with ffprobe's codings, size, scan and packets.
+    void streamCutByMpgtxOpensAsFfprobeReadsIt()
+    {
+        const QString file = path(QStringLiteral("mpgtx-cut.mpg"));
+        const QJsonObject video = probe(file, QStringLiteral("v:0"), {QStringLiteral("-show_streams")})
+                                      .value(QStringLiteral("streams"))
+                                      .toArray()
+                                      .at(0)
+                                      .toObject();
+        QCOMPARE(video.value(QStringLiteral("codec_name")).toString(), QStringLiteral("mpeg2video"));
+        Media::MainConceptMpeg2Container container(mpegFileSet(file));
+        QVERIFY2(container.initialize(), qPrintable(container.errorString()));
+        QCOMPARE(container.videoStreamCount(), 1);
+        QCOMPARE(container.audioStreamCount(), 1);
+        QCOMPARE(container.encoding().internalName(), QStringLiteral("misc mpeg2"));
+        QCOMPARE(container.audioEncoding().internalName(), QStringLiteral("mp2"));
+        QCOMPARE(container.encoding().frameSize(),
+                 Media::FrameSize(video.value(QStringLiteral("width")).toInt(),
+                                  video.value(QStringLiteral("height")).toInt()));
+        QCOMPARE(video.value(QStringLiteral("field_order")).toString(), QStringLiteral("progressive"));
+        QCOMPARE(container.encoding().dominance(), std::optional<Media::Dominance>(Media::Dominance::Progressive));
+        QCOMPARE(container.frameCount(), probePackets(file, QStringLiteral("v:0")).size());
+        // ffmpeg's stream copy (whose first packet is not marked a key frame), but its last packet:
+        // mpgtx ends the cut with one that holds no picture, only what its header took in, and has
+        // the time of the picture before it.
+        const QJsonArray probed = probePackets(file, QStringLiteral("v:0"));
+        QString error;
+        const QByteArray copied = Testing::MediaFixtures::ffmpegOutput(
+            {QStringLiteral("-i"), file, QStringLiteral("-map"), QStringLiteral("0:v:0"), QStringLiteral("-c"),
+             QStringLiteral("copy"), QStringLiteral("-copyinkf"), QStringLiteral("-f"), QStringLiteral("data")},
+            &error);
+        QVERIFY2(!copied.isEmpty(), qPrintable(error));
+        QList<QByteArray> expected;
+        for (int i = 0, at = 0; i < probed.size(); ++i) {
+            const int size = probed[i].toObject().value(QStringLiteral("size")).toString().toInt();
+            expected.append(copied.mid(at, size));
+            at += size;
+        }
+        QVERIFY(!expected.takeLast().contains(QByteArray::fromRawData("\x00\x00\x01\x00", 4)));
+        QCOMPARE(readPackets(*container.videoStream(0)), expected);
+        QVERIFY(!container.videoStream(0)->readFailed());
+    }
+
     void bareVideoStreamsAsFfprobeDescribesThem_data()
     {
         addFileColumn();

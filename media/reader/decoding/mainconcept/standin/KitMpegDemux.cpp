@@ -36,11 +36,13 @@ constexpr int seekBackOffTries = 4;
 // cannot fill memory.
 constexpr size_t maxPacketsBeforeSyncPoint = 4096;
 constexpr int avioBufferBytes = 64 * 1024;
-// libavformat keeps probing an SMPTE 302M stream ("BSSD") for other audio carried in it, holding
-// back every packet of the file and probing the whole of that stream's data again at each of its
-// packets until 2500 have come: reading a file with much 302M audio grew with the square of its
-// size. A few packets show what such a stream carries.
-constexpr int maxProbePackets = 10;
+// libavformat keeps probing an SMPTE 302M stream ("BSSD") of a transport stream for other audio
+// carried in it, holding back every packet of the file and probing the whole of that stream's data
+// again at each of its packets until 2500 have come: reading a file with much 302M audio grew with
+// the square of its size. A few packets show what such a stream carries. A program stream names no
+// codings, and its video is probed as far as libavformat's own limits: a cut stream's first picture
+// may take more than a few packets (mpgtx's 2 KB packets of a large intra picture).
+constexpr int maxTsProbePackets = 10;
 constexpr int64_t noPictureTicks = INT64_MIN;
 
 // libavformat reading through a pair of read and seek functions, as both the demultiplexer and the
@@ -104,7 +106,8 @@ struct KitAvInput
             return false;
         context->pb = io;
         context->flags |= AVFMT_FLAG_CUSTOM_IO;
-        context->max_probe_packets = maxProbePackets;
+        const int defaultProbePackets = context->max_probe_packets;
+        context->max_probe_packets = maxTsProbePackets;
         // Only the MPEG system layers and elementary streams: this component reads nothing else.
         context->format_whitelist = av_strdup("mpegts,mpeg,mpegvideo,h264");
         if (!context->format_whitelist) {
@@ -115,6 +118,10 @@ struct KitAvInput
         QMutexLocker locker(ffmpegGlobalInitLock());
         if (avformat_open_input(&context, nullptr, nullptr, nullptr) < 0)
             return false; // avformat_open_input frees the context on failure
+        // A transport stream's streams are made while its header is read, with the few probe
+        // packets; the other formats make theirs later, as their packets come.
+        if (std::strcmp(context->iformat->name, "mpegts") != 0)
+            context->max_probe_packets = defaultProbePackets;
         return !probeStreams || avformat_find_stream_info(context, nullptr) >= 0;
     }
 
@@ -988,18 +995,21 @@ int32_t mfImportOpen(mfimport_tt* object)
             // MPEG-1 knows only progressive pictures.
             object->progressive = 1;
         } else if (codec->codec_id == AV_CODEC_ID_MPEG2VIDEO) {
-            // The first picture's own word on its scan.
+            // The first picture's own word on its scan: the first packet of a cut stream may hold none.
+            constexpr int maxVideoPacketsBeforePicture = 16;
             AVPacket* packet = av_packet_alloc();
-            while (packet && av_read_frame(input.context, packet) >= 0) {
-                const bool found = packet->stream_index == video;
-                if (found) {
+            bool found = false;
+            for (int looked = 0; !found && looked < maxVideoPacketsBeforePicture && packet
+                 && av_read_frame(input.context, packet) >= 0;) {
+                if (packet->stream_index == video) {
+                    ++looked;
                     const Mpeg2::PictureInfo picture = Mpeg2::frameType(Mem::Section(
                         Mem::Block::create(QByteArray(reinterpret_cast<const char*>(packet->data), packet->size))));
-                    object->progressive = picture.progressive ? 1 : 0;
+                    found = picture.valid;
+                    if (found)
+                        object->progressive = picture.progressive ? 1 : 0;
                 }
                 av_packet_unref(packet);
-                if (found)
-                    break;
             }
             av_packet_free(&packet);
         }
