@@ -9,6 +9,8 @@
 #include "media/reader/io/UrlOpener.h"
 #include "media/reader/mpeg2/MainConceptMpeg2AudioStream.h"
 #include "media/reader/mpeg2/MainConceptMpeg2VideoStream.h"
+#include "media/reader/output/UncompressedAudioStream.h"
+#include "media/reader/scan/ScanFile.h"
 #include "testing/TestRegistry.h"
 #include "testing/media/AvPackets.h"
 #include "testing/media/MediaFixtures.h"
@@ -333,6 +335,126 @@ private slots:
         QVERIFY(!expected.takeLast().contains(QByteArray::fromRawData("\x00\x00\x01\x00", 4)));
         QCOMPARE(readPackets(*container.videoStream(0)), expected);
         QVERIFY(!container.videoStream(0)->readFailed());
+    }
+
+    void dvdLpcmReadsAsFfmpegDecodesIt_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("16-bit stereo by mplex") << "mplex-lpcm16.mpg";
+        QTest::newRow("20-bit stereo by mplex") << "mplex-lpcm20.mpg";
+        QTest::newRow("24-bit stereo by mplex") << "mplex-lpcm24.mpg";
+        QTest::newRow("16-bit stereo and 24-bit mono by mplex") << "mplex-lpcm-two.mpg";
+        QTest::newRow("20-bit stereo by dvdauthor") << "dvdauthor-lpcm20.mpg";
+        QTest::newRow("16-bit stereo and 24-bit mono by dvdauthor") << "dvdauthor-lpcm-two.mpg";
+    }
+    // DVD LPCM, as ffprobe lists it (coding, bits, channels) and ffmpeg's pcm_dvd decodes it: every
+    // track of the file, sample for sample from its first, which plays with the first picture; the
+    // raw form of a file of one track as ffmpeg's 16 or 32-bit samples.
+    void dvdLpcmReadsAsFfmpegDecodesIt()
+    {
+        QFETCH(QString, name);
+        const QString file = path(name);
+        const QJsonArray probed = probe(file, QStringLiteral("a"), {QStringLiteral("-show_streams")})
+                                      .value(QStringLiteral("streams"))
+                                      .toArray();
+        QVERIFY(!probed.isEmpty());
+        const QString videoStart = probe(file, QStringLiteral("v:0"), {QStringLiteral("-show_streams")})
+                                       .value(QStringLiteral("streams"))
+                                       .toArray()
+                                       .at(0)
+                                       .toObject()
+                                       .value(QStringLiteral("start_time"))
+                                       .toString();
+        const Media::FileMetadata scanned = Media::ScanFile(true, 0, false).metadata(mpegFileSet(file), 0);
+        QCOMPARE(scanned.audioStreams().size(), probed.size());
+        QList<QByteArray> tracks;
+        QList<int> channels;
+        QString rawFormat;
+        for (int t = 0; t < probed.size(); ++t) {
+            const QJsonObject track = probed.at(t).toObject();
+            QCOMPARE(track.value(QStringLiteral("codec_name")).toString(), QStringLiteral("pcm_dvd"));
+            QCOMPARE(track.value(QStringLiteral("start_time")).toString(), videoStart);
+            const int bits = track.value(QStringLiteral("bits_per_raw_sample")).toString().toInt();
+            const Media::AudioStreamInfo& info = scanned.audioStreams().at(t);
+            QCOMPARE(info.audioEncoding().internalName(), QStringLiteral("dvdlpcm"));
+            QCOMPARE(info.audioEncoding().bits(), bits);
+            QCOMPARE(info.channelCount(), track.value(QStringLiteral("channels")).toInt());
+            QCOMPARE(info.frequency(), track.value(QStringLiteral("sample_rate")).toString().toInt());
+            channels.append(info.channelCount());
+            rawFormat = bits > 16 ? QStringLiteral("s32le") : QStringLiteral("s16le");
+            QString error;
+            tracks.append(Testing::MediaFixtures::ffmpegOutput({QStringLiteral("-i"), file, QStringLiteral("-map"),
+                                                                QStringLiteral("0:a:%1").arg(t), QStringLiteral("-f"),
+                                                                QStringLiteral("s16le")},
+                                                               &error));
+            QVERIFY2(!tracks.last().isEmpty(), qPrintable(error));
+            QCOMPARE(info.sampleCount().value_or(-1), qint64(tracks.last().size() / (2 * channels.last())));
+        }
+        // The reader's sound is every track's channels side by side.
+        const qint64 frames = tracks.first().size() / (2 * channels.first());
+        QByteArray expected;
+        for (qint64 frame = 0; frame < frames; ++frame) {
+            for (int t = 0; t < tracks.size(); ++t)
+                expected += tracks.at(t).mid(int(frame * 2 * channels.at(t)), 2 * channels.at(t));
+        }
+        const std::unique_ptr<Media::Reader> reader = Media::Reader::create(mpegFileSet(file));
+        reader->options().rawDecodedAudio = true;
+        QVERIFY2(reader->initialize(), qPrintable(reader->errorString()));
+        QVERIFY(reader->results().missingTracks.isEmpty());
+        Media::UncompressedAudioStream* audio = reader->outAudioStream();
+        QVERIFY(audio);
+        QCOMPARE(audio->sampleCount().value_or(-1), frames);
+        QByteArray decoded;
+        QByteArray raw;
+        for (qint64 at = 0; at < frames;) {
+            const int count = int(qMin<qint64>(1920, frames - at));
+            Media::InterleavedAudio chunk;
+            Media::InterleavedAudio rawChunk;
+            QVERIFY(audio->getAudio(count, chunk, rawChunk));
+            QCOMPARE(chunk.sampleCount(), count);
+            decoded += chunk.section().toByteArray();
+            raw += rawChunk.section().toByteArray();
+            at += count;
+        }
+        QCOMPARE(decoded.size(), expected.size());
+        QVERIFY2(decoded == expected, "the decoded samples are not ffmpeg's");
+        if (tracks.size() == 1) {
+            QString error;
+            const QByteArray expectedRaw
+                = Testing::MediaFixtures::ffmpegOutput({QStringLiteral("-i"), file, QStringLiteral("-map"),
+                                                        QStringLiteral("0:a:0"), QStringLiteral("-f"), rawFormat},
+                                                       &error);
+            QVERIFY2(!expectedRaw.isEmpty(), qPrintable(error));
+            QCOMPARE(raw.size(), expectedRaw.size());
+            QVERIFY2(raw == expectedRaw, "the raw samples are not ffmpeg's");
+        }
+    }
+
+    void mpegAudioIsCountedByItsFrames_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("44.1 kHz MP2 in ffmpeg's VCD") << "ffmpeg-vcd.mpg";
+        QTest::newRow("44.1 kHz MP2 in mplex's VCD") << "mplex-vcd.mpg";
+        QTest::newRow("44.1 kHz MP2 in mplex's SVCD") << "mplex-svcd.mpg";
+        QTest::newRow("48 kHz MP2 in ffmpeg's program stream") << "mpeg2-mp2-closed.mpg";
+    }
+    // A program stream's times fall between the samples at 44.1 kHz and leave the last frame out:
+    // the sound's length is every sample ffmpeg decodes.
+    void mpegAudioIsCountedByItsFrames()
+    {
+        QFETCH(QString, name);
+        const QString file = path(name);
+        QString error;
+        const QByteArray decoded = Testing::MediaFixtures::ffmpegOutput(
+            {QStringLiteral("-i"), file, QStringLiteral("-map"), QStringLiteral("0:a:0"), QStringLiteral("-f"),
+             QStringLiteral("s16le")},
+            &error);
+        QVERIFY2(!decoded.isEmpty(), qPrintable(error));
+        Media::MainConceptMpeg2Container container(mpegFileSet(file));
+        QVERIFY(container.initialize());
+        QCOMPARE(container.audioStreamCount(), 1);
+        Media::AudioStream& audio = *container.audioStream(0);
+        QCOMPARE(audio.sampleCount().value_or(-1), qint64(decoded.size() / (2 * audio.channelCount())));
     }
 
     void bareVideoStreamsAsFfprobeDescribesThem_data()

@@ -286,7 +286,7 @@ struct mp2demux_tt
     AVPacket* spare = nullptr;
     std::vector<int64_t> lastTicks;
     std::vector<KitPictureClock> clocks;
-    // Video durations in ticks counted from the packets, where the timestamps cannot tell them.
+    // Durations in ticks counted from the packets, where the timestamps cannot tell them.
     std::vector<int64_t> countedDurations;
     // Where each group of pictures of each video stream starts, where the file's timestamps cannot
     // be sought by: libavformat gives the first pictures after a seek no time.
@@ -305,12 +305,14 @@ struct mp2demux_tt
     ~mp2demux_tt() { av_packet_free(&spare); }
 
     // Program streams carry a time only where a PES packet starts, and a bare video stream none, so
-    // the end of a stream cannot be read from the last times in the file: count the pictures
-    // instead, once, and start again.
-    bool countVideoDurations()
+    // the end of a stream cannot be read from the last times in the file: count the pictures and
+    // the sound's samples instead, once, and start again. A duration from the times lacks the last
+    // packet's length and, at 44.1 kHz, falls between two samples.
+    bool countDurations()
     {
         AVFormatContext* context = input.context;
         std::vector<int64_t> counts(context->nb_streams, 0);
+        std::vector<int64_t> samples(context->nb_streams, 0);
         syncPoints.assign(context->nb_streams, {});
         for (;;) {
             bool failed = false;
@@ -321,6 +323,7 @@ struct mp2demux_tt
             if (index >= counts.size())
                 continue;
             ++counts[index];
+            samples[index] += samplesInPacket(context->streams[index]->codecpar, packet.packet->size);
             if (isGopStart(packet.packet) && packet.packet->pos >= 0 && clocks[index].mpegVideo)
                 syncPoints[index].push_back(
                     SyncPoint{packet.packet->pos, packet.ticks, kitTemporalReference(packet.packet)});
@@ -333,8 +336,30 @@ struct mp2demux_tt
             const AVRational rate = stream->r_frame_rate;
             if (stream->codecpar->codec_type == AVMEDIA_TYPE_VIDEO && rate.num > 0 && rate.den > 0)
                 countedDurations[i] = av_rescale_q(counts[i], av_inv_q(rate), kitTicks);
+            else if (stream->codecpar->codec_type == AVMEDIA_TYPE_AUDIO && samples[i] > 0)
+                countedDurations[i] = av_rescale(samples[i], kitTicks.den, stream->codecpar->sample_rate);
         }
         return avformat_seek_file(context, -1, INT64_MIN, 0, 0, AVSEEK_FLAG_BYTE) >= 0;
+    }
+
+    // The sample frames a packet of sound holds where its coding tells them by its size alone: one
+    // frame of MPEG audio or AC-3 (libavformat's parser hands them out one by one), or DVD LPCM's
+    // samples behind their 3-byte header; 0 for other codings.
+    static int64_t samplesInPacket(const AVCodecParameters* codec, int size)
+    {
+        switch (codec->codec_id) {
+        case AV_CODEC_ID_MP1:
+        case AV_CODEC_ID_MP2:
+        case AV_CODEC_ID_MP3:
+        case AV_CODEC_ID_AC3:
+            return codec->sample_rate > 0 ? std::max(codec->frame_size, 0) : 0;
+        case AV_CODEC_ID_PCM_DVD: {
+            const int64_t bitsPerFrame = int64_t(codec->ch_layout.nb_channels) * codec->bits_per_raw_sample;
+            return size > 3 && bitsPerFrame > 0 && codec->sample_rate > 0 ? (int64_t(size) - 3) * 8 / bitsPerFrame : 0;
+        }
+        default:
+            return 0;
+        }
     }
 
     // Hands reading over to the own transport stream reader when libavformat read the file as one
@@ -754,7 +779,7 @@ int32_t mp2DemuxOpen(mp2demux_tt* demux, long, const char* url)
     demux->lastTicks.assign(context->nb_streams, 0);
     const bool timedByPackets
         = std::strcmp(context->iformat->name, "mpeg") == 0 || std::strcmp(context->iformat->name, "mpegvideo") == 0;
-    if (timedByPackets && !demux->countVideoDurations()) {
+    if (timedByPackets && !demux->countDurations()) {
         demux->warn("mp2DemuxOpen: cannot go back to the start");
         return 1;
     }
@@ -817,7 +842,8 @@ int32_t mp2DemuxStreamFormat(mp2demux_tt* demux, mp2demux_stream_format_tt* form
         audio.layer = kitMpegAudioLayer(codec->codec_id);
         audio.channels = uint16_t(std::clamp(codec->ch_layout.nb_channels, 0, 0xffff));
         audio.frequency = uint32_t(std::max(codec->sample_rate, 0));
-        if (codec->codec_id == AV_CODEC_ID_S302M || codec->codec_id == AV_CODEC_ID_PCM_BLURAY)
+        if (codec->codec_id == AV_CODEC_ID_S302M || codec->codec_id == AV_CODEC_ID_PCM_BLURAY
+            || codec->codec_id == AV_CODEC_ID_PCM_DVD)
             audio.bits_per_sample = uint32_t(std::max(codec->bits_per_raw_sample, 0));
         else
             audio.bits_per_sample = 16;
