@@ -62,6 +62,8 @@ bool Index::build(const Partitions* walked)
         findElementsByKey();
     if (m_mode != PatternMode::OpAtom && m_frameCount >= 2)
         detectClipWrapping();
+    if (m_keyedLayout && !m_placedByStart)
+        findTrailingSound();
     return true;
 }
 
@@ -105,6 +107,64 @@ void Index::findElementsByKey()
     auto layout = std::make_unique<KeyedEditUnitLayout>(keys);
     m_keyedLayout = layout.get();
     m_layout = std::move(layout);
+}
+
+void Index::findTrailingSound()
+{
+    // GStreamer's mxfmux indexes the edit units of the pictures only and writes those of the sound
+    // that runs on after the last picture behind them: the next key again starts the next edit unit.
+    const QList<Key>& keys = m_keyedLayout->keys();
+    QVector<qint64> unit(keys.size(), -1);
+    QVector<QVector<qint64>> found;
+    bool inLast = true;
+    const qint64 room = MaximumEditUnits - m_frameCount;
+    for (Klv klv
+         = IndexWalk::skipFill(m_file, m_file->klvAt(streamToFilePosition(entry(m_frameCount - 1).streamOffset)));
+         !klv.isNull(); klv = IndexWalk::skipFill(m_file, m_file->nextKlv())) {
+        const int c = int(keys.indexOf(klv.key()));
+        // A partition, an index or an element of no component ends the essence.
+        if (c < 0)
+            break;
+        if (unit.at(c) >= 0) {
+            if (!inLast)
+                found.append(unit);
+            inLast = false;
+            unit.fill(-1);
+            if (found.size() >= room)
+                break;
+        }
+        // Pictures past the index are not this writer's sound: the index's count stands.
+        if (!inLast && !Key::isSoundElement(klv.key()))
+            return;
+        unit[c] = klv.keyOffset();
+    }
+    if (!inLast && found.size() < room)
+        found.append(unit);
+    if (found.isEmpty())
+        return;
+    m_trailingCounts.fill(m_frameCount, keys.size());
+    for (int e = 0; e < found.size(); ++e) {
+        for (int c = 0; c < keys.size(); ++c) {
+            if (found.at(e).at(c) >= 0)
+                m_trailingCounts[c] = m_frameCount + e + 1;
+        }
+    }
+    qCDebug(Media::lcMxf) << "Mxf::Index::findTrailingSound:" << found.size() << "edit units of sound after the"
+                          << m_frameCount << "indexed in" << m_file->sourceName();
+    m_trailing = std::move(found);
+}
+
+int Index::componentFrameCount(int component) const
+{
+    return component >= 0 && component < m_trailingCounts.size() ? m_trailingCounts.at(component) : m_frameCount;
+}
+
+qint64 Index::trailingElement(int component, int editUnit) const
+{
+    const qint64 e = qint64(editUnit) - m_frameCount;
+    if (e < 0 || e >= m_trailing.size() || component < 0 || component >= m_trailing.at(int(e)).size())
+        return -1;
+    return m_trailing.at(int(e)).at(component);
 }
 
 qint64 Index::keyedElementOffset(int component, int editUnit, qint64 editUnitOffset) const
@@ -391,7 +451,14 @@ QByteArray Index::packet(int component, int editUnit)
 
 std::optional<FileRange> Index::packetRange(int component, int editUnit)
 {
-    if (editUnit < 0 || editUnit >= m_frameCount)
+    if (editUnit >= m_frameCount) {
+        const qint64 at = trailingElement(component, editUnit);
+        const Klv klv = at >= 0 ? m_file->klvAt(at) : Klv();
+        if (klv.isNull())
+            return std::nullopt;
+        return FileRange(klv.valueStart(), klv.valueLength());
+    }
+    if (editUnit < 0)
         return std::nullopt;
     const QPair<qint64, qint64> at = location(component, editUnit);
     if (at.first < 0)
