@@ -430,6 +430,66 @@ private slots:
         }
     }
 
+    void otherPrivateStreamSoundReadsOrIsNamed_data()
+    {
+        QTest::addColumn<QString>("name");
+        // The coding read, or none and the missing track the user is shown.
+        QTest::addColumn<QString>("coding");
+        QTest::addColumn<QString>("missing");
+        QTest::newRow("AC-3 by mplex") << "mplex-ac3.mpg"
+                                       << "ac3" << QString();
+        QTest::newRow("DTS by mplex") << "mplex-dts.mpg" << QString()
+                                      << "sound track 1 of .*/mplex-dts\\.mpg \\(stream \\d+, DTS\\) cannot be read: "
+                                         "no decoder takes its coding";
+    }
+    // Sound of a DVD's private stream other than LPCM: read as ffmpeg decodes it, or named where the
+    // user sees the clip, the pictures played all the same.
+    void otherPrivateStreamSoundReadsOrIsNamed()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, coding);
+        QFETCH(QString, missing);
+        const QString file = path(name);
+        const std::unique_ptr<Media::Reader> reader = Media::Reader::create(mpegFileSet(file));
+        QLoggingCategory::setFilterRules(QStringLiteral("media.*.warning=false"));
+        const bool opened = reader->initialize();
+        QLoggingCategory::setFilterRules(QString());
+        QVERIFY2(opened, qPrintable(reader->errorString()));
+        QVERIFY(reader->results().videoTrack.has_value());
+        QVERIFY(reader->pictureStream());
+        const QStringList found = reader->results().missingTracks;
+        if (coding.isEmpty()) {
+            QCOMPARE(found.size(), 1);
+            QVERIFY2(QRegularExpression(QLatin1Char('^') + missing + QLatin1Char('$')).match(found.first()).hasMatch(),
+                     qPrintable(found.first()));
+            QVERIFY(!reader->outAudioStream() || reader->outAudioStream()->sampleCount().value_or(0) == 0);
+            return;
+        }
+        QVERIFY2(found.isEmpty(), qPrintable(found.join(QLatin1Char('\n'))));
+        Media::MainConceptMpeg2Container container(mpegFileSet(file));
+        QVERIFY(container.initialize());
+        QCOMPARE(container.audioEncoding().internalName(), coding);
+        QString error;
+        const QByteArray expected = Testing::MediaFixtures::ffmpegOutput(
+            {QStringLiteral("-i"), file, QStringLiteral("-map"), QStringLiteral("0:a:0"), QStringLiteral("-f"),
+             QStringLiteral("s16le")},
+            &error);
+        QVERIFY2(!expected.isEmpty(), qPrintable(error));
+        Media::UncompressedAudioStream* audio = reader->outAudioStream();
+        QVERIFY(audio);
+        const int channels = audio->decodedSpec().channels();
+        const qint64 frames = expected.size() / (2 * channels);
+        QCOMPARE(audio->sampleCount().value_or(-1), frames);
+        QByteArray decoded;
+        for (qint64 at = 0; at < frames; at += 1536) {
+            const int count = int(qMin<qint64>(1536, frames - at));
+            const Media::InterleavedAudio chunk = audio->getAudio(count);
+            QCOMPARE(chunk.sampleCount(), count);
+            decoded += chunk.section().toByteArray();
+        }
+        QVERIFY2(decoded == expected, "the decoded samples are not ffmpeg's");
+    }
+
     void mpegAudioIsCountedByItsFrames_data()
     {
         QTest::addColumn<QString>("name");

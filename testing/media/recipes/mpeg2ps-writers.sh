@@ -38,3 +38,11 @@ recipes+=(
   "mplex-vcd.mpg|mplex|-f 1 $out/mplex-mpeg1.m1v $out/mplex-tone44k.mp2"
   "mplex-svcd.mpg|mplex|-f 4 $out/mplex-mpeg2.m2v $out/mplex-tone44k.mp2"
 )
+# Other sound of DVD private streams, by mplex from ffmpeg's elementary streams: AC-3, which is read,
+# and DTS, which no decoder here takes and the reader names as a track it cannot read.
+recipes+=(
+  "mplex-tone.ac3|file|-f lavfi -i sine=frequency=440:sample_rate=48000:duration=3 -ac 2 -c:a ac3 -f ac3"
+  "mplex-tone.dts|file|-f lavfi -i sine=frequency=440:sample_rate=48000:duration=3 -ac 2 -c:a dca -strict -2 -f dts"
+  "mplex-ac3.mpg|mplex|-f 8 $out/mplex-mpeg2.m2v $out/mplex-tone.ac3"
+  "mplex-dts.mpg|mplex|-f 8 $out/mplex-mpeg2.m2v $out/mplex-tone.dts"
+)

@@ -323,7 +323,7 @@ struct mp2demux_tt
             if (index >= counts.size())
                 continue;
             ++counts[index];
-            samples[index] += samplesInPacket(context->streams[index]->codecpar, packet.packet->size);
+            samples[index] += samplesInPacket(context->streams[index], packet.packet);
             if (isGopStart(packet.packet) && packet.packet->pos >= 0 && clocks[index].mpegVideo)
                 syncPoints[index].push_back(
                     SyncPoint{packet.packet->pos, packet.ticks, kitTemporalReference(packet.packet)});
@@ -343,19 +343,28 @@ struct mp2demux_tt
     }
 
     // The sample frames a packet of sound holds where its coding tells them by its size alone: one
-    // frame of MPEG audio or AC-3 (libavformat's parser hands them out one by one), or DVD LPCM's
-    // samples behind their 3-byte header; 0 for other codings.
-    static int64_t samplesInPacket(const AVCodecParameters* codec, int size)
+    // frame of MPEG audio or AC-3 (libavformat's parser hands them out one by one; its frame size,
+    // or else the length the parser gave the packet), or DVD LPCM's samples behind their 3-byte
+    // header; 0 for other codings.
+    static int64_t samplesInPacket(const AVStream* stream, const AVPacket* packet)
     {
+        const AVCodecParameters* codec = stream->codecpar;
+        if (codec->sample_rate <= 0)
+            return 0;
         switch (codec->codec_id) {
         case AV_CODEC_ID_MP1:
         case AV_CODEC_ID_MP2:
         case AV_CODEC_ID_MP3:
         case AV_CODEC_ID_AC3:
-            return codec->sample_rate > 0 ? std::max(codec->frame_size, 0) : 0;
+        case AV_CODEC_ID_EAC3:
+            if (codec->frame_size > 0)
+                return codec->frame_size;
+            return packet->duration > 0 && stream->time_base.num > 0 && stream->time_base.den > 0
+                ? av_rescale_q(packet->duration, stream->time_base, AVRational{1, codec->sample_rate})
+                : 0;
         case AV_CODEC_ID_PCM_DVD: {
             const int64_t bitsPerFrame = int64_t(codec->ch_layout.nb_channels) * codec->bits_per_raw_sample;
-            return size > 3 && bitsPerFrame > 0 && codec->sample_rate > 0 ? (int64_t(size) - 3) * 8 / bitsPerFrame : 0;
+            return packet->size > 3 && bitsPerFrame > 0 ? (int64_t(packet->size) - 3) * 8 / bitsPerFrame : 0;
         }
         default:
             return 0;
