@@ -442,6 +442,36 @@ private slots:
         QVERIFY2(decoded == expected, "the decoded samples are not ffmpeg's");
     }
 
+    // The same file with its last element of sound claiming more bytes than the file holds: every
+    // element before it is read, and it is left out.
+    void soundPastThePicturesWithAnElementTooLong()
+    {
+        const QString name = QStringLiteral("mxfmux-sound-past-pictures.mxf");
+        QString error;
+        const QByteArray whole = Testing::MediaFixtures::ffmpegOutput(
+            {QStringLiteral("-i"), Testing::MediaFixtures::path(name), QStringLiteral("-map"), QStringLiteral("0:a:0"),
+             QStringLiteral("-f"), QStringLiteral("s16le")},
+            &error);
+        QVERIFY2(!whole.isEmpty(), qPrintable(error));
+        // Each edit unit's element of 1920 stereo 16-bit sample frames, 25 of them.
+        constexpr int element = 1920 * 4;
+        QCOMPARE(whole.size(), 25 * element);
+        QByteArray bytes = fixtureBytes(name);
+        const int last = int(bytes.lastIndexOf(QByteArray::fromHex("060e2b34010201010d01030116")));
+        // The length is in two bytes behind its 0x82.
+        QVERIFY(last > 0 && quint8(bytes.at(last + 16)) == 0x82);
+        bytes[last + 17] = char(0xff);
+        bytes[last + 18] = char(0xff);
+        const QString path = m_folder.filePath(QStringLiteral("sound-past-pictures-too-long.mxf"));
+        QVERIFY(writeFile(path, bytes));
+        std::unique_ptr<Media::Container> container = Media::createMxfContainer(mxfFileSet(path));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("KLV length past end of file")));
+        QVERIFY(container->initialize());
+        QCOMPARE(container->audioStreamCount(), 1);
+        QVERIFY(container->seek(0));
+        QCOMPARE(readPackets(*container->audioStream(0)).join(), whole.left(24 * element));
+    }
+
     // A sound track that cannot be read is named in the log and kept among the missing tracks the
     // reader gives the player, never left out without a word: one whose samples have a size no
     // decoder takes, one whose elements the essence does not hold, a file none of whose tracks can be.

@@ -113,24 +113,32 @@ void Index::findTrailingSound()
 {
     // GStreamer's mxfmux indexes the edit units of the pictures only and writes those of the sound
     // that runs on after the last picture behind them: the next key again starts the next edit unit.
+    int segment = 0;
+    int position = 0;
+    bool doubled = false;
+    if (!findEntry(m_frameCount - 1, &segment, &position, &doubled))
+        return;
     const QList<Key>& keys = m_keyedLayout->keys();
-    QVector<qint64> unit(keys.size(), -1);
-    QVector<QVector<qint64>> found;
+    const int width = int(keys.size());
+    // Far more than any sound that follows its pictures: a hostile run of small elements stops here.
+    const qint64 room = qMin<qint64>(MaximumEditUnits - m_frameCount, (qint64(1) << 22) / width);
+    QVector<qint64> unit(width, -1);
+    QVector<qint64> found;
     bool inLast = true;
-    const qint64 room = MaximumEditUnits - m_frameCount;
     for (Klv klv
          = IndexWalk::skipFill(m_file, m_file->klvAt(streamToFilePosition(entry(m_frameCount - 1).streamOffset)));
          !klv.isNull(); klv = IndexWalk::skipFill(m_file, m_file->nextKlv())) {
         const int c = int(keys.indexOf(klv.key()));
-        // A partition, an index or an element of no component ends the essence.
-        if (c < 0)
+        // A partition, an index or an element of no component ends the essence, as does one the file
+        // was cut in.
+        if (c < 0 || klv.valueStart() + klv.valueLength() > m_file->size())
             break;
         if (unit.at(c) >= 0) {
             if (!inLast)
-                found.append(unit);
+                found += unit;
             inLast = false;
             unit.fill(-1);
-            if (found.size() >= room)
+            if (found.size() / width >= room)
                 break;
         }
         // Pictures past the index are not this writer's sound: the index's count stands.
@@ -138,18 +146,19 @@ void Index::findTrailingSound()
             return;
         unit[c] = klv.keyOffset();
     }
-    if (!inLast && found.size() < room)
-        found.append(unit);
+    if (!inLast && found.size() / width < room)
+        found += unit;
     if (found.isEmpty())
         return;
-    m_trailingCounts.fill(m_frameCount, keys.size());
-    for (int e = 0; e < found.size(); ++e) {
-        for (int c = 0; c < keys.size(); ++c) {
-            if (found.at(e).at(c) >= 0)
+    const int units = int(found.size() / width);
+    m_trailingCounts.fill(m_frameCount, width);
+    for (int e = 0; e < units; ++e) {
+        for (int c = 0; c < width; ++c) {
+            if (found.at(e * width + c) >= 0)
                 m_trailingCounts[c] = m_frameCount + e + 1;
         }
     }
-    qCDebug(Media::lcMxf) << "Mxf::Index::findTrailingSound:" << found.size() << "edit units of sound after the"
+    qCDebug(Media::lcMxf) << "Mxf::Index::findTrailingSound:" << units << "edit units of sound after the"
                           << m_frameCount << "indexed in" << m_file->sourceName();
     m_trailing = std::move(found);
 }
@@ -161,10 +170,11 @@ int Index::componentFrameCount(int component) const
 
 qint64 Index::trailingElement(int component, int editUnit) const
 {
+    const qint64 width = m_trailingCounts.size();
     const qint64 e = qint64(editUnit) - m_frameCount;
-    if (e < 0 || e >= m_trailing.size() || component < 0 || component >= m_trailing.at(int(e)).size())
+    if (component < 0 || component >= width || e < 0 || (e + 1) * width > m_trailing.size())
         return -1;
-    return m_trailing.at(int(e)).at(component);
+    return m_trailing.at(int(e * width + component));
 }
 
 qint64 Index::keyedElementOffset(int component, int editUnit, qint64 editUnitOffset) const

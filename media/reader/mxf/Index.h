@@ -104,8 +104,9 @@ private:
     mutable qint64 m_walkedEditUnit = -1;
     mutable QVector<qint64> m_walkedOffsets;
     // The file positions of each component's element in each edit unit of sound alone after the
-    // last one indexed (-1 where it holds none), and each component's count of edit units.
-    QVector<QVector<qint64>> m_trailing;
+    // last one indexed (-1 where it holds none), a row of the components per edit unit, and each
+    // component's count of edit units.
+    QVector<qint64> m_trailing;
     QVector<int> m_trailingCounts;
     // Set when one KLV outside OP-Atom holds the edit units (clip wrapping): its key and length.
     std::optional<Key> m_clipKey;
