@@ -60,6 +60,7 @@ constexpr Row rows[] = {
     {1400, "ac3", AudioEncoding::Ac3, 16, "AC3"},
     {1401, "eac3", AudioEncoding::Ac3, 16, "EAC3"},
     {1500, "alac", AudioEncoding::Alac, 16, "ALAC"},
+    {1600, "dvdlpcm", AudioEncoding::DvdLpcm, 16, "DVD LPCM"},
 };
 // clang-format on
 
@@ -160,6 +161,11 @@ AudioEncoding AudioEncoding::alac(int bits)
     return AudioEncoding(1500, Alac, bits, QStringLiteral("alac"));
 }
 
+AudioEncoding AudioEncoding::dvdLpcm(int bits)
+{
+    return AudioEncoding(1600, DvdLpcm, bits, QStringLiteral("dvdlpcm"));
+}
+
 AudioEncoding AudioEncoding::fromAudioPacking(const AudioPacking& packing)
 {
     AudioEncoding found;
@@ -247,6 +253,8 @@ QString AudioEncoding::packingDisplayName() const
                               : QStringLiteral("AC3 unknown");
     case Alac:
         return QStringLiteral("ALAC");
+    case DvdLpcm:
+        return QStringLiteral("DVD LPCM");
     default:
         return QStringLiteral("Unknown");
     }
@@ -280,6 +288,8 @@ QString AudioEncoding::shortName() const
                               : QStringLiteral("AC3?");
     case Alac:
         return QStringLiteral("ALAC");
+    case DvdLpcm:
+        return QStringLiteral("LPCM");
     default:
         return QStringLiteral("Unknown");
     }

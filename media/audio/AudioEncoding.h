@@ -32,6 +32,7 @@ public:
         NdiFloat = 9,
         Ac3 = 10,
         Alac = 11,
+        DvdLpcm = 12,
     };
 
     // The null (empty) audio encoding: code 0, family unknown, no bits, no name.
@@ -71,6 +72,9 @@ public:
     // Apple Lossless of any sample size. One catalogue entry, "alac", stands for every size: the
     // stream's bits travel beside it, and the name reads back as the 16-bit one.
     static AudioEncoding alac(int bits);
+    // DVD LPCM of 16, 20 or 24 bits (MPEG program streams), whose samples come in blocks behind a
+    // header of each packet. One catalogue entry, "dvdlpcm", stands for every size, as for ALAC.
+    static AudioEncoding dvdLpcm(int bits);
 
     // The PCM entry whose sample layout is exactly the packing; the null encoding, with a
     // warning, when none or several are.

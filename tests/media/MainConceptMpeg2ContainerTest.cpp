@@ -9,6 +9,8 @@
 #include "media/reader/io/UrlOpener.h"
 #include "media/reader/mpeg2/MainConceptMpeg2AudioStream.h"
 #include "media/reader/mpeg2/MainConceptMpeg2VideoStream.h"
+#include "media/reader/output/UncompressedAudioStream.h"
+#include "media/reader/scan/ScanFile.h"
 #include "testing/TestRegistry.h"
 #include "testing/media/AvPackets.h"
 #include "testing/media/MediaFixtures.h"
@@ -288,6 +290,231 @@ private slots:
         // Within one 1152-sample MPEG audio frame of the length ffprobe gives.
         const double seconds = audio.value(QStringLiteral("duration")).toString().toDouble();
         QVERIFY(qAbs(double(audioStream.sampleCount().value_or(0)) - seconds * audioStream.frequency()) <= 1152);
+    }
+
+    // mpgtx's cut keeps its first video packet's header but for its length, so that the packet takes
+    // in the packets after it, sound and all: libavformat tells its coding only from many packets,
+    // as ffprobe's own probe does. It opens with ffprobe's codings, size, scan and packets.
+    void streamCutByMpgtxOpensAsFfprobeReadsIt()
+    {
+        const QString file = path(QStringLiteral("mpgtx-cut.mpg"));
+        const QJsonObject video = probe(file, QStringLiteral("v:0"), {QStringLiteral("-show_streams")})
+                                      .value(QStringLiteral("streams"))
+                                      .toArray()
+                                      .at(0)
+                                      .toObject();
+        QCOMPARE(video.value(QStringLiteral("codec_name")).toString(), QStringLiteral("mpeg2video"));
+        Media::MainConceptMpeg2Container container(mpegFileSet(file));
+        QVERIFY2(container.initialize(), qPrintable(container.errorString()));
+        QCOMPARE(container.videoStreamCount(), 1);
+        QCOMPARE(container.audioStreamCount(), 1);
+        QCOMPARE(container.encoding().internalName(), QStringLiteral("misc mpeg2"));
+        QCOMPARE(container.audioEncoding().internalName(), QStringLiteral("mp2"));
+        QCOMPARE(container.encoding().frameSize(),
+                 Media::FrameSize(video.value(QStringLiteral("width")).toInt(),
+                                  video.value(QStringLiteral("height")).toInt()));
+        QCOMPARE(video.value(QStringLiteral("field_order")).toString(), QStringLiteral("progressive"));
+        QCOMPARE(container.encoding().dominance(), std::optional<Media::Dominance>(Media::Dominance::Progressive));
+        QCOMPARE(container.frameCount(), probePackets(file, QStringLiteral("v:0")).size());
+        // ffmpeg's stream copy (whose first packet is not marked a key frame), but its last packet:
+        // mpgtx ends the cut with one that holds no picture, only what its header took in, and has
+        // the time of the picture before it.
+        const QJsonArray probed = probePackets(file, QStringLiteral("v:0"));
+        QString error;
+        const QByteArray copied = Testing::MediaFixtures::ffmpegOutput(
+            {QStringLiteral("-i"), file, QStringLiteral("-map"), QStringLiteral("0:v:0"), QStringLiteral("-c"),
+             QStringLiteral("copy"), QStringLiteral("-copyinkf"), QStringLiteral("-f"), QStringLiteral("data")},
+            &error);
+        QVERIFY2(!copied.isEmpty(), qPrintable(error));
+        QList<QByteArray> expected;
+        for (int i = 0, at = 0; i < probed.size(); ++i) {
+            const int size = probed[i].toObject().value(QStringLiteral("size")).toString().toInt();
+            expected.append(copied.mid(at, size));
+            at += size;
+        }
+        QVERIFY(!expected.takeLast().contains(QByteArray::fromRawData("\x00\x00\x01\x00", 4)));
+        QCOMPARE(readPackets(*container.videoStream(0)), expected);
+        QVERIFY(!container.videoStream(0)->readFailed());
+    }
+
+    void dvdLpcmReadsAsFfmpegDecodesIt_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("16-bit stereo by mplex") << "mplex-lpcm16.mpg";
+        QTest::newRow("20-bit stereo by mplex") << "mplex-lpcm20.mpg";
+        QTest::newRow("24-bit stereo by mplex") << "mplex-lpcm24.mpg";
+        QTest::newRow("16-bit stereo and 24-bit mono by mplex") << "mplex-lpcm-two.mpg";
+        QTest::newRow("20-bit stereo by dvdauthor") << "dvdauthor-lpcm20.mpg";
+        QTest::newRow("16-bit stereo and 24-bit mono by dvdauthor") << "dvdauthor-lpcm-two.mpg";
+    }
+    // DVD LPCM, as ffprobe lists it (coding, bits, channels) and ffmpeg's pcm_dvd decodes it: every
+    // track of the file, sample for sample from its first, which plays with the first picture; the
+    // raw form of a file of one track as ffmpeg's 16 or 32-bit samples.
+    void dvdLpcmReadsAsFfmpegDecodesIt()
+    {
+        QFETCH(QString, name);
+        const QString file = path(name);
+        const QJsonArray probed = probe(file, QStringLiteral("a"), {QStringLiteral("-show_streams")})
+                                      .value(QStringLiteral("streams"))
+                                      .toArray();
+        QVERIFY(!probed.isEmpty());
+        const QString videoStart = probe(file, QStringLiteral("v:0"), {QStringLiteral("-show_streams")})
+                                       .value(QStringLiteral("streams"))
+                                       .toArray()
+                                       .at(0)
+                                       .toObject()
+                                       .value(QStringLiteral("start_time"))
+                                       .toString();
+        const Media::FileMetadata scanned = Media::ScanFile(true, 0, false).metadata(mpegFileSet(file), 0);
+        QCOMPARE(scanned.audioStreams().size(), probed.size());
+        QList<QByteArray> tracks;
+        QList<int> channels;
+        QString rawFormat;
+        for (int t = 0; t < probed.size(); ++t) {
+            const QJsonObject track = probed.at(t).toObject();
+            QCOMPARE(track.value(QStringLiteral("codec_name")).toString(), QStringLiteral("pcm_dvd"));
+            QCOMPARE(track.value(QStringLiteral("start_time")).toString(), videoStart);
+            const int bits = track.value(QStringLiteral("bits_per_raw_sample")).toString().toInt();
+            const Media::AudioStreamInfo& info = scanned.audioStreams().at(t);
+            QCOMPARE(info.audioEncoding().internalName(), QStringLiteral("dvdlpcm"));
+            QCOMPARE(info.audioEncoding().bits(), bits);
+            QCOMPARE(info.channelCount(), track.value(QStringLiteral("channels")).toInt());
+            QCOMPARE(info.frequency(), track.value(QStringLiteral("sample_rate")).toString().toInt());
+            channels.append(info.channelCount());
+            rawFormat = bits > 16 ? QStringLiteral("s32le") : QStringLiteral("s16le");
+            QString error;
+            tracks.append(Testing::MediaFixtures::ffmpegOutput({QStringLiteral("-i"), file, QStringLiteral("-map"),
+                                                                QStringLiteral("0:a:%1").arg(t), QStringLiteral("-f"),
+                                                                QStringLiteral("s16le")},
+                                                               &error));
+            QVERIFY2(!tracks.last().isEmpty(), qPrintable(error));
+            QCOMPARE(info.sampleCount().value_or(-1), qint64(tracks.last().size() / (2 * channels.last())));
+        }
+        // The reader's sound is every track's channels side by side.
+        const qint64 frames = tracks.first().size() / (2 * channels.first());
+        QByteArray expected;
+        for (qint64 frame = 0; frame < frames; ++frame) {
+            for (int t = 0; t < tracks.size(); ++t)
+                expected += tracks.at(t).mid(int(frame * 2 * channels.at(t)), 2 * channels.at(t));
+        }
+        const std::unique_ptr<Media::Reader> reader = Media::Reader::create(mpegFileSet(file));
+        reader->options().rawDecodedAudio = true;
+        QVERIFY2(reader->initialize(), qPrintable(reader->errorString()));
+        QVERIFY(reader->results().missingTracks.isEmpty());
+        Media::UncompressedAudioStream* audio = reader->outAudioStream();
+        QVERIFY(audio);
+        QCOMPARE(audio->sampleCount().value_or(-1), frames);
+        QByteArray decoded;
+        QByteArray raw;
+        for (qint64 at = 0; at < frames;) {
+            const int count = int(qMin<qint64>(1920, frames - at));
+            Media::InterleavedAudio chunk;
+            Media::InterleavedAudio rawChunk;
+            QVERIFY(audio->getAudio(count, chunk, rawChunk));
+            QCOMPARE(chunk.sampleCount(), count);
+            decoded += chunk.section().toByteArray();
+            raw += rawChunk.section().toByteArray();
+            at += count;
+        }
+        QCOMPARE(decoded.size(), expected.size());
+        QVERIFY2(decoded == expected, "the decoded samples are not ffmpeg's");
+        if (tracks.size() == 1) {
+            QString error;
+            const QByteArray expectedRaw
+                = Testing::MediaFixtures::ffmpegOutput({QStringLiteral("-i"), file, QStringLiteral("-map"),
+                                                        QStringLiteral("0:a:0"), QStringLiteral("-f"), rawFormat},
+                                                       &error);
+            QVERIFY2(!expectedRaw.isEmpty(), qPrintable(error));
+            QCOMPARE(raw.size(), expectedRaw.size());
+            QVERIFY2(raw == expectedRaw, "the raw samples are not ffmpeg's");
+        }
+    }
+
+    void otherPrivateStreamSoundReadsOrIsNamed_data()
+    {
+        QTest::addColumn<QString>("name");
+        // The coding read, or none and the missing track the user is shown.
+        QTest::addColumn<QString>("coding");
+        QTest::addColumn<QString>("missing");
+        QTest::newRow("AC-3 by mplex") << "mplex-ac3.mpg"
+                                       << "ac3" << QString();
+        QTest::newRow("DTS by mplex") << "mplex-dts.mpg" << QString()
+                                      << "sound track 1 of .*/mplex-dts\\.mpg \\(stream \\d+, DTS\\) cannot be read: "
+                                         "no decoder takes its coding";
+    }
+    // Sound of a DVD's private stream other than LPCM: read as ffmpeg decodes it, or named where the
+    // user sees the clip, the pictures played all the same.
+    void otherPrivateStreamSoundReadsOrIsNamed()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, coding);
+        QFETCH(QString, missing);
+        const QString file = path(name);
+        const std::unique_ptr<Media::Reader> reader = Media::Reader::create(mpegFileSet(file));
+        QLoggingCategory::setFilterRules(QStringLiteral("media.*.warning=false"));
+        const bool opened = reader->initialize();
+        QLoggingCategory::setFilterRules(QString());
+        QVERIFY2(opened, qPrintable(reader->errorString()));
+        QVERIFY(reader->results().videoTrack.has_value());
+        QVERIFY(reader->pictureStream());
+        const QStringList found = reader->results().missingTracks;
+        if (coding.isEmpty()) {
+            QCOMPARE(found.size(), 1);
+            QVERIFY2(QRegularExpression(QLatin1Char('^') + missing + QLatin1Char('$')).match(found.first()).hasMatch(),
+                     qPrintable(found.first()));
+            QVERIFY(!reader->outAudioStream() || reader->outAudioStream()->sampleCount().value_or(0) == 0);
+            return;
+        }
+        QVERIFY2(found.isEmpty(), qPrintable(found.join(QLatin1Char('\n'))));
+        Media::MainConceptMpeg2Container container(mpegFileSet(file));
+        QVERIFY(container.initialize());
+        QCOMPARE(container.audioEncoding().internalName(), coding);
+        QString error;
+        const QByteArray expected = Testing::MediaFixtures::ffmpegOutput(
+            {QStringLiteral("-i"), file, QStringLiteral("-map"), QStringLiteral("0:a:0"), QStringLiteral("-f"),
+             QStringLiteral("s16le")},
+            &error);
+        QVERIFY2(!expected.isEmpty(), qPrintable(error));
+        Media::UncompressedAudioStream* audio = reader->outAudioStream();
+        QVERIFY(audio);
+        const int channels = audio->decodedSpec().channels();
+        const qint64 frames = expected.size() / (2 * channels);
+        QCOMPARE(audio->sampleCount().value_or(-1), frames);
+        QByteArray decoded;
+        for (qint64 at = 0; at < frames; at += 1536) {
+            const int count = int(qMin<qint64>(1536, frames - at));
+            const Media::InterleavedAudio chunk = audio->getAudio(count);
+            QCOMPARE(chunk.sampleCount(), count);
+            decoded += chunk.section().toByteArray();
+        }
+        QVERIFY2(decoded == expected, "the decoded samples are not ffmpeg's");
+    }
+
+    void mpegAudioIsCountedByItsFrames_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("44.1 kHz MP2 in ffmpeg's VCD") << "ffmpeg-vcd.mpg";
+        QTest::newRow("44.1 kHz MP2 in mplex's VCD") << "mplex-vcd.mpg";
+        QTest::newRow("44.1 kHz MP2 in mplex's SVCD") << "mplex-svcd.mpg";
+        QTest::newRow("48 kHz MP2 in ffmpeg's program stream") << "mpeg2-mp2-closed.mpg";
+    }
+    // A program stream's times fall between the samples at 44.1 kHz and leave the last frame out:
+    // the sound's length is every sample ffmpeg decodes.
+    void mpegAudioIsCountedByItsFrames()
+    {
+        QFETCH(QString, name);
+        const QString file = path(name);
+        QString error;
+        const QByteArray decoded = Testing::MediaFixtures::ffmpegOutput(
+            {QStringLiteral("-i"), file, QStringLiteral("-map"), QStringLiteral("0:a:0"), QStringLiteral("-f"),
+             QStringLiteral("s16le")},
+            &error);
+        QVERIFY2(!decoded.isEmpty(), qPrintable(error));
+        Media::MainConceptMpeg2Container container(mpegFileSet(file));
+        QVERIFY(container.initialize());
+        QCOMPARE(container.audioStreamCount(), 1);
+        Media::AudioStream& audio = *container.audioStream(0);
+        QCOMPARE(audio.sampleCount().value_or(-1), qint64(decoded.size() / (2 * audio.channelCount())));
     }
 
     void bareVideoStreamsAsFfprobeDescribesThem_data()

@@ -13,6 +13,7 @@
 #include "media/reader/mxf/Index.h"
 #include "media/reader/mxf/MxfSonyCustomVideoStream.h"
 #include "media/reader/mxf/OpSonyCustomContainer.h"
+#include "media/reader/output/UncompressedAudioStream.h"
 #include "testing/TestRegistry.h"
 #include "testing/media/MediaFixtures.h"
 
@@ -379,6 +380,8 @@ private slots:
         QTest::newRow("mpeg-2 422p@hl, 24-bit") << "mxfmux-sound-mpeg2-422p.mxf" << QStringList{"s24le 2"};
         QTest::newRow("mpeg2enc, a 16- and a 24-bit track")
             << "mxfmux-sound-mpeg2enc.mxf" << QStringList{stereo16, "s24le 1"};
+        QTest::newRow("a second of sound past 0.4 s of pictures")
+            << "mxfmux-sound-past-pictures.mxf" << QStringList{stereo16};
     }
     void mxfmuxSoundTracksMatchFfmpeg()
     {
@@ -409,6 +412,64 @@ private slots:
             QVERIFY(container->seek(0));
             QCOMPARE(readPackets(*container->audioStream(track)).join(), expected);
         }
+    }
+
+    // mxfmux's index counts the pictures' edit units only and the second of sound behind 0.4 s of
+    // pictures runs on in edit units of sound alone: what the player hears is all of ffmpeg's.
+    void soundPastThePicturesPlaysToItsEnd()
+    {
+        const QString path = Testing::MediaFixtures::path(QStringLiteral("mxfmux-sound-past-pictures.mxf"));
+        QString error;
+        const QByteArray expected = Testing::MediaFixtures::ffmpegOutput(
+            {QStringLiteral("-i"), path, QStringLiteral("-map"), QStringLiteral("0:a:0"), QStringLiteral("-f"),
+             QStringLiteral("s16le")},
+            &error);
+        QVERIFY2(!expected.isEmpty(), qPrintable(error));
+        const std::unique_ptr<Media::Reader> reader = Media::Reader::create(mxfFileSet(path));
+        QVERIFY2(reader->initialize(), qPrintable(reader->errorString()));
+        Media::UncompressedAudioStream* audio = reader->outAudioStream();
+        QVERIFY(audio);
+        const int channels = audio->decodedSpec().channels();
+        QCOMPARE(channels, 2);
+        const qint64 frames = expected.size() / (2 * channels);
+        QByteArray decoded;
+        for (qint64 at = 0; at < frames; at += 1920) {
+            const int count = int(qMin<qint64>(1920, frames - at));
+            const Media::InterleavedAudio chunk = audio->getAudio(count);
+            QCOMPARE(chunk.sampleCount(), count);
+            decoded += chunk.section().toByteArray();
+        }
+        QVERIFY2(decoded == expected, "the decoded samples are not ffmpeg's");
+    }
+
+    // The same file with its last element of sound claiming more bytes than the file holds: every
+    // element before it is read, and it is left out.
+    void soundPastThePicturesWithAnElementTooLong()
+    {
+        const QString name = QStringLiteral("mxfmux-sound-past-pictures.mxf");
+        QString error;
+        const QByteArray whole = Testing::MediaFixtures::ffmpegOutput(
+            {QStringLiteral("-i"), Testing::MediaFixtures::path(name), QStringLiteral("-map"), QStringLiteral("0:a:0"),
+             QStringLiteral("-f"), QStringLiteral("s16le")},
+            &error);
+        QVERIFY2(!whole.isEmpty(), qPrintable(error));
+        // Each edit unit's element of 1920 stereo 16-bit sample frames, 25 of them.
+        constexpr int element = 1920 * 4;
+        QCOMPARE(whole.size(), 25 * element);
+        QByteArray bytes = fixtureBytes(name);
+        const int last = int(bytes.lastIndexOf(QByteArray::fromHex("060e2b34010201010d01030116")));
+        // The length is in two bytes behind its 0x82.
+        QVERIFY(last > 0 && quint8(bytes.at(last + 16)) == 0x82);
+        bytes[last + 17] = char(0xff);
+        bytes[last + 18] = char(0xff);
+        const QString path = m_folder.filePath(QStringLiteral("sound-past-pictures-too-long.mxf"));
+        QVERIFY(writeFile(path, bytes));
+        std::unique_ptr<Media::Container> container = Media::createMxfContainer(mxfFileSet(path));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("KLV length past end of file")));
+        QVERIFY(container->initialize());
+        QCOMPARE(container->audioStreamCount(), 1);
+        QVERIFY(container->seek(0));
+        QCOMPARE(readPackets(*container->audioStream(0)).join(), whole.left(24 * element));
     }
 
     // A sound track that cannot be read is named in the log and kept among the missing tracks the

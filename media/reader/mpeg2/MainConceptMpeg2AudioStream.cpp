@@ -23,10 +23,22 @@ bool MainConceptMpeg2AudioStream::setUp(const mp2demux_stream_format_tt& format)
     m_channels = audio.channels;
     m_frequency = int(qMin<quint32>(audio.frequency, std::numeric_limits<int>::max()));
     // Hours of 27 MHz ticks times a frequency stay far inside 64 bits; a hostile duration is capped
-    // so that the product cannot overflow.
-    const qint64 duration = qBound<qint64>(0, format.duration, std::numeric_limits<qint64>::max() / 1000000);
-    m_sampleCount = qint64(m_frequency) * duration / 27000000;
+    // so that the product cannot overflow. Rounded: a duration of whole samples at 44.1 kHz is no
+    // whole number of ticks.
+    constexpr qint64 halfSecondTicks = 13500000;
+    const qint64 duration = qBound<qint64>(
+        0, format.duration, (std::numeric_limits<qint64>::max() - halfSecondTicks) / qMax(m_frequency, 1));
+    m_sampleCount = (qint64(m_frequency) * duration + halfSecondTicks) / 27000000;
     const quint32 bits = audio.bits_per_sample;
+    if (format.stream_type == MP2DEMUX_DVD_LPCM) {
+        if (bits != 16 && bits != 20 && bits != 24) {
+            qCWarning(lcReader) << "MainConceptMpeg2AudioStream: unhandled bit depth" << bits
+                                << "for DVD_LPCM audio stream";
+            return false;
+        }
+        m_encoding = AudioEncoding::dvdLpcm(int(bits));
+        return true;
+    }
     if (format.stream_type == MP2DEMUX_AES3_302M) {
         if (bits != 16 && bits != 20 && bits != 24) {
             qCWarning(lcReader) << "MainConceptMpeg2AudioStream: unhandled bit depth" << bits

@@ -7,7 +7,7 @@ struct mp2demux_stream_format_tt;
 
 namespace Media {
 
-// One audio stream of an MPEG-2 program: MPEG audio, AC-3, E-AC-3, HDMV LPCM or SMPTE 302M.
+// One audio stream of an MPEG-2 program: MPEG audio, AC-3, E-AC-3, AAC, DVD or HDMV LPCM or SMPTE 302M.
 class MainConceptMpeg2AudioStream : public MainConceptMpeg2Stream, public AudioStream
 {
 public:

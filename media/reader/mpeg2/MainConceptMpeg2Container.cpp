@@ -277,6 +277,7 @@ bool MainConceptMpeg2Container::addStreams()
         qCWarning(lcReader) << "MainConceptMpeg2Container: failed to add stream";
         return false;
     };
+    int sound = 0;
     for (int k = 0; k < int(programInfo.stream_count); ++k) {
         mp2demux_stream_format_tt format{};
         if (mp2DemuxStreamFormat(m_demuxer, &format, m_program, k) != 0) {
@@ -321,15 +322,43 @@ bool MainConceptMpeg2Container::addStreams()
             stream->setOrigin(StreamOrigin(url, k));
             m_videoStreams.push_back(std::move(stream));
         } else if (isAudioType(type)) {
+            ++sound;
+            const QString coding
+                = type == MP2DEMUX_MIN_AUDIO || mpegStreamTypeName(int(type)) == QLatin1String("Unknown")
+                ? QStringLiteral("a coding of no known type")
+                : mpegStreamTypeName(int(type));
+            // A sound track left out is named where the user sees the clip, not only in the log.
             if (type != MP2DEMUX_MPEG1A && type != MP2DEMUX_MPEG2A && type != MP2DEMUX_HDMV_LPCM && type != MP2DEMUX_AC3
-                && type != MP2DEMUX_AC3_DDPLUS && type != MP2DEMUX_AES3_302M && type != MP2DEMUX_AAC_ADTS) {
+                && type != MP2DEMUX_AC3_DDPLUS && type != MP2DEMUX_AES3_302M && type != MP2DEMUX_AAC_ADTS
+                && type != MP2DEMUX_DVD_LPCM) {
                 qCWarning(lcReader) << "MediaMainConceptMpeg2VideoStream: ignoring audio stream" << k << "type"
                                     << mpegStreamTypeName(int(type));
+                noteMissingTrack(QStringLiteral("sound track %1 of %2 (stream %3, %4) cannot be read: no decoder "
+                                                "takes its coding")
+                                     .arg(sound)
+                                     .arg(name)
+                                     .arg(k)
+                                     .arg(coding));
                 continue;
             }
             auto stream = std::make_unique<MainConceptMpeg2AudioStream>(this, k);
-            if (!stream->setUp(format) || !add(*stream))
+            if (!stream->setUp(format)) {
+                noteMissingTrack(QStringLiteral("sound track %1 of %2 (stream %3, %4) cannot be read: no decoder "
+                                                "takes its layer or sample size")
+                                     .arg(sound)
+                                     .arg(name)
+                                     .arg(k)
+                                     .arg(coding));
                 continue;
+            }
+            if (!add(*stream)) {
+                noteMissingTrack(QStringLiteral("sound track %1 of %2 (stream %3) cannot be read: the MPEG "
+                                                "demultiplexer does not take it")
+                                     .arg(sound)
+                                     .arg(name)
+                                     .arg(k));
+                continue;
+            }
             stream->setOrigin(StreamOrigin(url, k));
             m_audioStreams.push_back(std::move(stream));
         } else {

@@ -62,6 +62,8 @@ bool Index::build(const Partitions* walked)
         findElementsByKey();
     if (m_mode != PatternMode::OpAtom && m_frameCount >= 2)
         detectClipWrapping();
+    if (m_keyedLayout && !m_placedByStart)
+        findTrailingSound();
     return true;
 }
 
@@ -105,6 +107,74 @@ void Index::findElementsByKey()
     auto layout = std::make_unique<KeyedEditUnitLayout>(keys);
     m_keyedLayout = layout.get();
     m_layout = std::move(layout);
+}
+
+void Index::findTrailingSound()
+{
+    // GStreamer's mxfmux indexes the edit units of the pictures only and writes those of the sound
+    // that runs on after the last picture behind them: the next key again starts the next edit unit.
+    int segment = 0;
+    int position = 0;
+    bool doubled = false;
+    if (!findEntry(m_frameCount - 1, &segment, &position, &doubled))
+        return;
+    const QList<Key>& keys = m_keyedLayout->keys();
+    const int width = int(keys.size());
+    // Far more than any sound that follows its pictures: a hostile run of small elements stops here.
+    const qint64 room = qMin<qint64>(MaximumEditUnits - m_frameCount, (qint64(1) << 22) / width);
+    QVector<qint64> unit(width, -1);
+    QVector<qint64> found;
+    bool inLast = true;
+    for (Klv klv
+         = IndexWalk::skipFill(m_file, m_file->klvAt(streamToFilePosition(entry(m_frameCount - 1).streamOffset)));
+         !klv.isNull(); klv = IndexWalk::skipFill(m_file, m_file->nextKlv())) {
+        const int c = int(keys.indexOf(klv.key()));
+        // A partition, an index or an element of no component ends the essence, as does one the file
+        // was cut in.
+        if (c < 0 || klv.valueStart() + klv.valueLength() > m_file->size())
+            break;
+        if (unit.at(c) >= 0) {
+            if (!inLast)
+                found += unit;
+            inLast = false;
+            unit.fill(-1);
+            if (found.size() / width >= room)
+                break;
+        }
+        // Pictures past the index are not this writer's sound: the index's count stands.
+        if (!inLast && !Key::isSoundElement(klv.key()))
+            return;
+        unit[c] = klv.keyOffset();
+    }
+    if (!inLast && found.size() / width < room)
+        found += unit;
+    if (found.isEmpty())
+        return;
+    const int units = int(found.size() / width);
+    m_trailingCounts.fill(m_frameCount, width);
+    for (int e = 0; e < units; ++e) {
+        for (int c = 0; c < width; ++c) {
+            if (found.at(e * width + c) >= 0)
+                m_trailingCounts[c] = m_frameCount + e + 1;
+        }
+    }
+    qCDebug(Media::lcMxf) << "Mxf::Index::findTrailingSound:" << units << "edit units of sound after the"
+                          << m_frameCount << "indexed in" << m_file->sourceName();
+    m_trailing = std::move(found);
+}
+
+int Index::componentFrameCount(int component) const
+{
+    return component >= 0 && component < m_trailingCounts.size() ? m_trailingCounts.at(component) : m_frameCount;
+}
+
+qint64 Index::trailingElement(int component, int editUnit) const
+{
+    const qint64 width = m_trailingCounts.size();
+    const qint64 e = qint64(editUnit) - m_frameCount;
+    if (component < 0 || component >= width || e < 0 || (e + 1) * width > m_trailing.size())
+        return -1;
+    return m_trailing.at(int(e * width + component));
 }
 
 qint64 Index::keyedElementOffset(int component, int editUnit, qint64 editUnitOffset) const
@@ -391,7 +461,14 @@ QByteArray Index::packet(int component, int editUnit)
 
 std::optional<FileRange> Index::packetRange(int component, int editUnit)
 {
-    if (editUnit < 0 || editUnit >= m_frameCount)
+    if (editUnit >= m_frameCount) {
+        const qint64 at = trailingElement(component, editUnit);
+        const Klv klv = at >= 0 ? m_file->klvAt(at) : Klv();
+        if (klv.isNull())
+            return std::nullopt;
+        return FileRange(klv.valueStart(), klv.valueLength());
+    }
+    if (editUnit < 0)
         return std::nullopt;
     const QPair<qint64, qint64> at = location(component, editUnit);
     if (at.first < 0)

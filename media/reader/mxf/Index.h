@@ -30,6 +30,9 @@ public:
     bool build(const Partitions* walked = nullptr);
 
     int frameCount() const { return m_frameCount; }
+    // The edit units that hold an element of the component: frameCount() and, for sound, those
+    // after the last one indexed where the sound runs past the pictures.
+    int componentFrameCount(int component) const;
     int componentCount() const;
     std::optional<int> fixedPacketSize() const;
     // (stream offset, size); the size is -1 when the index does not give it.
@@ -74,6 +77,10 @@ private:
     bool segmentsLeaveGaps() const;
     void detectClipWrapping();
     void findElementsByKey();
+    // Walks the edit units after the last one indexed while they hold sound alone (a keyed layout).
+    void findTrailingSound();
+    // Where the element of the component lies in the file in such an edit unit; -1 where it does not.
+    qint64 trailingElement(int component, int editUnit) const;
     // The stream offset of a keyed layout's element in the edit unit at `editUnitOffset`; -1 when the
     // edit unit holds no element of its key.
     qint64 keyedElementOffset(int component, int editUnit, qint64 editUnitOffset) const;
@@ -96,6 +103,11 @@ private:
     const KeyedEditUnitLayout* m_keyedLayout = nullptr;
     mutable qint64 m_walkedEditUnit = -1;
     mutable QVector<qint64> m_walkedOffsets;
+    // The file positions of each component's element in each edit unit of sound alone after the
+    // last one indexed (-1 where it holds none), a row of the components per edit unit, and each
+    // component's count of edit units.
+    QVector<qint64> m_trailing;
+    QVector<int> m_trailingCounts;
     // Set when one KLV outside OP-Atom holds the edit units (clip wrapping): its key and length.
     std::optional<Key> m_clipKey;
     qint64 m_clipLength = 0;

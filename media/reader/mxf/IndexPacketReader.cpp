@@ -18,6 +18,11 @@ int IndexPacketReader::frameCount()
     return m_index->frameCount();
 }
 
+int IndexPacketReader::componentFrameCount(int component)
+{
+    return m_index->componentFrameCount(component);
+}
+
 std::optional<int> IndexPacketReader::fixedPacketSize()
 {
     return m_index->componentCount() == 1 ? m_index->fixedPacketSize() : std::nullopt;

@@ -14,6 +14,7 @@ public:
 
     int componentCount() override;
     int frameCount() override;
+    int componentFrameCount(int component) override;
     std::optional<int> fixedPacketSize() override;
     Key componentKey(int component) override;
     QByteArray packet(int component, int frame) override;

@@ -45,7 +45,7 @@ Mem::Section IndexedMxfStream::data()
 {
     while (!m_buffer.hasUnconsumed()) {
         // Never past the frame count, whatever the reader would give.
-        if (!m_reader || m_nextEditUnit >= m_reader->frameCount())
+        if (!m_reader || m_nextEditUnit >= m_reader->componentFrameCount(m_component))
             return Mem::Section();
         std::unique_ptr<PooledPacket> packet = m_pool->take();
         if (!packet)
@@ -92,7 +92,7 @@ void IndexedMxfStream::consume(int bytes)
 bool IndexedMxfStream::seek(int frame)
 {
     const qint64 editUnit = qint64(frame) + m_startOffset;
-    if (!m_reader || editUnit < 0 || editUnit >= m_reader->frameCount())
+    if (!m_reader || editUnit < 0 || editUnit >= m_reader->componentFrameCount(m_component))
         return false;
     restartAt(int(editUnit));
     return true;
@@ -134,7 +134,8 @@ int IndexedMxfStream::frameCount() const
 {
     if (!m_reader)
         return 0;
-    return int(qBound<qint64>(0, qint64(m_reader->frameCount()) - m_startOffset, std::numeric_limits<int>::max()));
+    return int(qBound<qint64>(0, qint64(m_reader->componentFrameCount(m_component)) - m_startOffset,
+                              std::numeric_limits<int>::max()));
 }
 
 int IndexedMxfStream::position() const

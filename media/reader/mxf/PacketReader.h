@@ -21,6 +21,9 @@ public:
 
     virtual int componentCount() = 0;
     virtual int frameCount() = 0;
+    // The edit units that hold an element of the component, which may run past frameCount() where
+    // a sound runs past the pictures.
+    virtual int componentFrameCount(int) { return frameCount(); }
     // The size of every packet when it is constant.
     virtual std::optional<int> fixedPacketSize() = 0;
     // The essence element key of a component, or the null key.

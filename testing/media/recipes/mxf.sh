@@ -89,6 +89,8 @@ recipes+=(
   "mxfmux-sound-h264.mxf|gst|videotestsrc num-buffers=10 ! video/x-raw,framerate=50/1,format=I420,width=1280,height=720 ! x264enc key-int-max=5 bframes=2 ! h264parse ! m. $mxfmuxTone=5 ! audio/x-raw,rate=48000,format=S16LE,channels=2 ! m. mxfmux name=m"
   "mxfmux-sound-mpeg2-422p.mxf|gst|filesrc location=$out/mxfmux-source-422p-hl.m2v ! mpegvideoparse ! m. $mxfmuxTone=5 ! audio/x-raw,rate=48000,format=S24LE,channels=2 ! m. mxfmux name=m"
   "mxfmux-sound-mpeg2enc.mxf|gst|videotestsrc num-buffers=10 ! video/x-raw,framerate=25/1,format=I420,width=720,height=576 ! mpeg2enc format=3 ! mpegvideoparse ! m. $mxfmuxTone=10 ! audio/x-raw,rate=48000,format=S16LE,channels=2 ! m. $mxfmuxTone=10 ! audio/x-raw,rate=48000,format=S24LE,channels=1 ! m. mxfmux name=m"
+  # A second of sound behind 0.4 s of pictures: the edit units after the last picture hold sound alone.
+  "mxfmux-sound-past-pictures.mxf|gst|videotestsrc num-buffers=10 ! video/x-raw,framerate=25/1,format=I420,width=720,height=576 ! mpeg2enc format=3 ! mpegvideoparse ! m. $mxfmuxTone=25 ! audio/x-raw,rate=48000,format=S16LE,channels=2 ! m. mxfmux name=m"
 )
 # DNxHR from mxfmux gives a component depth of 0 (not given): the essence's own header tells it.
 recipes+=(

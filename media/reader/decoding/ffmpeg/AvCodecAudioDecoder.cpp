@@ -26,6 +26,8 @@ AVCodecID avCodecForAudioEncoding(const AudioEncoding& encoding)
 {
     if (encoding.family() == AudioEncoding::Alac)
         return AV_CODEC_ID_ALAC;
+    if (encoding.family() == AudioEncoding::DvdLpcm)
+        return AV_CODEC_ID_PCM_DVD;
     return AV_CODEC_ID_NONE;
 }
 
@@ -244,7 +246,12 @@ int AvCodecAudioDecoder::initialize()
                              << result;
         return InitFailed;
     }
-    d->rawFormat = AvCodecAudio::rawSampleFormat(d->context->sample_fmt);
+    // A decoder that learns its sample format from each packet's header (DVD LPCM) names none yet:
+    // the stream's bits tell it.
+    const AVSampleFormat format = d->context->sample_fmt != AV_SAMPLE_FMT_NONE ? d->context->sample_fmt
+        : d->encoding.bits() > 16                                              ? AV_SAMPLE_FMT_S32
+                                                                               : AV_SAMPLE_FMT_S16;
+    d->rawFormat = AvCodecAudio::rawSampleFormat(format);
     d->toDecoded = std::make_unique<AvCodecAudio::AudioFrameConverter>(AV_SAMPLE_FMT_S16);
     d->toRaw = std::make_unique<AvCodecAudio::AudioFrameConverter>(d->rawFormat);
     setInitialised(true);

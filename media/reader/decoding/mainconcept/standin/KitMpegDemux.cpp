@@ -36,11 +36,13 @@ constexpr int seekBackOffTries = 4;
 // cannot fill memory.
 constexpr size_t maxPacketsBeforeSyncPoint = 4096;
 constexpr int avioBufferBytes = 64 * 1024;
-// libavformat keeps probing an SMPTE 302M stream ("BSSD") for other audio carried in it, holding
-// back every packet of the file and probing the whole of that stream's data again at each of its
-// packets until 2500 have come: reading a file with much 302M audio grew with the square of its
-// size. A few packets show what such a stream carries.
-constexpr int maxProbePackets = 10;
+// libavformat keeps probing an SMPTE 302M stream ("BSSD") of a transport stream for other audio
+// carried in it, holding back every packet of the file and probing the whole of that stream's data
+// again at each of its packets until 2500 have come: reading a file with much 302M audio grew with
+// the square of its size. A few packets show what such a stream carries. A program stream names no
+// codings, and its video is probed as far as libavformat's own limits: a cut stream's first picture
+// may take more than a few packets (mpgtx's 2 KB packets of a large intra picture).
+constexpr int maxTsProbePackets = 10;
 constexpr int64_t noPictureTicks = INT64_MIN;
 
 // libavformat reading through a pair of read and seek functions, as both the demultiplexer and the
@@ -104,7 +106,8 @@ struct KitAvInput
             return false;
         context->pb = io;
         context->flags |= AVFMT_FLAG_CUSTOM_IO;
-        context->max_probe_packets = maxProbePackets;
+        const int defaultProbePackets = context->max_probe_packets;
+        context->max_probe_packets = maxTsProbePackets;
         // Only the MPEG system layers and elementary streams: this component reads nothing else.
         context->format_whitelist = av_strdup("mpegts,mpeg,mpegvideo,h264");
         if (!context->format_whitelist) {
@@ -115,6 +118,10 @@ struct KitAvInput
         QMutexLocker locker(ffmpegGlobalInitLock());
         if (avformat_open_input(&context, nullptr, nullptr, nullptr) < 0)
             return false; // avformat_open_input frees the context on failure
+        // A transport stream's streams are made while its header is read, with the few probe
+        // packets; the other formats make theirs later, as their packets come.
+        if (std::strcmp(context->iformat->name, "mpegts") != 0)
+            context->max_probe_packets = defaultProbePackets;
         return !probeStreams || avformat_find_stream_info(context, nullptr) >= 0;
     }
 
@@ -279,7 +286,7 @@ struct mp2demux_tt
     AVPacket* spare = nullptr;
     std::vector<int64_t> lastTicks;
     std::vector<KitPictureClock> clocks;
-    // Video durations in ticks counted from the packets, where the timestamps cannot tell them.
+    // Durations in ticks counted from the packets, where the timestamps cannot tell them.
     std::vector<int64_t> countedDurations;
     // Where each group of pictures of each video stream starts, where the file's timestamps cannot
     // be sought by: libavformat gives the first pictures after a seek no time.
@@ -298,12 +305,14 @@ struct mp2demux_tt
     ~mp2demux_tt() { av_packet_free(&spare); }
 
     // Program streams carry a time only where a PES packet starts, and a bare video stream none, so
-    // the end of a stream cannot be read from the last times in the file: count the pictures
-    // instead, once, and start again.
-    bool countVideoDurations()
+    // the end of a stream cannot be read from the last times in the file: count the pictures and
+    // the sound's samples instead, once, and start again. A duration from the times lacks the last
+    // packet's length and, at 44.1 kHz, falls between two samples.
+    bool countDurations()
     {
         AVFormatContext* context = input.context;
         std::vector<int64_t> counts(context->nb_streams, 0);
+        std::vector<int64_t> samples(context->nb_streams, 0);
         syncPoints.assign(context->nb_streams, {});
         for (;;) {
             bool failed = false;
@@ -314,6 +323,7 @@ struct mp2demux_tt
             if (index >= counts.size())
                 continue;
             ++counts[index];
+            samples[index] += samplesInPacket(context->streams[index], packet.packet);
             if (isGopStart(packet.packet) && packet.packet->pos >= 0 && clocks[index].mpegVideo)
                 syncPoints[index].push_back(
                     SyncPoint{packet.packet->pos, packet.ticks, kitTemporalReference(packet.packet)});
@@ -326,8 +336,39 @@ struct mp2demux_tt
             const AVRational rate = stream->r_frame_rate;
             if (stream->codecpar->codec_type == AVMEDIA_TYPE_VIDEO && rate.num > 0 && rate.den > 0)
                 countedDurations[i] = av_rescale_q(counts[i], av_inv_q(rate), kitTicks);
+            else if (stream->codecpar->codec_type == AVMEDIA_TYPE_AUDIO && samples[i] > 0)
+                countedDurations[i] = av_rescale(samples[i], kitTicks.den, stream->codecpar->sample_rate);
         }
         return avformat_seek_file(context, -1, INT64_MIN, 0, 0, AVSEEK_FLAG_BYTE) >= 0;
+    }
+
+    // The sample frames a packet of sound holds where its coding tells them by its size alone: one
+    // frame of MPEG audio or AC-3 (libavformat's parser hands them out one by one; its frame size,
+    // or else the length the parser gave the packet), or DVD LPCM's samples behind their 3-byte
+    // header; 0 for other codings.
+    static int64_t samplesInPacket(const AVStream* stream, const AVPacket* packet)
+    {
+        const AVCodecParameters* codec = stream->codecpar;
+        if (codec->sample_rate <= 0)
+            return 0;
+        switch (codec->codec_id) {
+        case AV_CODEC_ID_MP1:
+        case AV_CODEC_ID_MP2:
+        case AV_CODEC_ID_MP3:
+        case AV_CODEC_ID_AC3:
+        case AV_CODEC_ID_EAC3:
+            if (codec->frame_size > 0)
+                return codec->frame_size;
+            return packet->duration > 0 && stream->time_base.num > 0 && stream->time_base.den > 0
+                ? av_rescale_q(packet->duration, stream->time_base, AVRational{1, codec->sample_rate})
+                : 0;
+        case AV_CODEC_ID_PCM_DVD: {
+            const int64_t bitsPerFrame = int64_t(codec->ch_layout.nb_channels) * codec->bits_per_raw_sample;
+            return packet->size > 3 && bitsPerFrame > 0 ? (int64_t(packet->size) - 3) * 8 / bitsPerFrame : 0;
+        }
+        default:
+            return 0;
+        }
     }
 
     // Hands reading over to the own transport stream reader when libavformat read the file as one
@@ -747,7 +788,7 @@ int32_t mp2DemuxOpen(mp2demux_tt* demux, long, const char* url)
     demux->lastTicks.assign(context->nb_streams, 0);
     const bool timedByPackets
         = std::strcmp(context->iformat->name, "mpeg") == 0 || std::strcmp(context->iformat->name, "mpegvideo") == 0;
-    if (timedByPackets && !demux->countVideoDurations()) {
+    if (timedByPackets && !demux->countDurations()) {
         demux->warn("mp2DemuxOpen: cannot go back to the start");
         return 1;
     }
@@ -810,7 +851,8 @@ int32_t mp2DemuxStreamFormat(mp2demux_tt* demux, mp2demux_stream_format_tt* form
         audio.layer = kitMpegAudioLayer(codec->codec_id);
         audio.channels = uint16_t(std::clamp(codec->ch_layout.nb_channels, 0, 0xffff));
         audio.frequency = uint32_t(std::max(codec->sample_rate, 0));
-        if (codec->codec_id == AV_CODEC_ID_S302M || codec->codec_id == AV_CODEC_ID_PCM_BLURAY)
+        if (codec->codec_id == AV_CODEC_ID_S302M || codec->codec_id == AV_CODEC_ID_PCM_BLURAY
+            || codec->codec_id == AV_CODEC_ID_PCM_DVD)
             audio.bits_per_sample = uint32_t(std::max(codec->bits_per_raw_sample, 0));
         else
             audio.bits_per_sample = 16;
@@ -988,18 +1030,21 @@ int32_t mfImportOpen(mfimport_tt* object)
             // MPEG-1 knows only progressive pictures.
             object->progressive = 1;
         } else if (codec->codec_id == AV_CODEC_ID_MPEG2VIDEO) {
-            // The first picture's own word on its scan.
+            // The first picture's own word on its scan: the first packet of a cut stream may hold none.
+            constexpr int maxVideoPacketsBeforePicture = 16;
             AVPacket* packet = av_packet_alloc();
-            while (packet && av_read_frame(input.context, packet) >= 0) {
-                const bool found = packet->stream_index == video;
-                if (found) {
+            bool found = false;
+            for (int looked = 0; !found && looked < maxVideoPacketsBeforePicture && packet
+                 && av_read_frame(input.context, packet) >= 0;) {
+                if (packet->stream_index == video) {
+                    ++looked;
                     const Mpeg2::PictureInfo picture = Mpeg2::frameType(Mem::Section(
                         Mem::Block::create(QByteArray(reinterpret_cast<const char*>(packet->data), packet->size))));
-                    object->progressive = picture.progressive ? 1 : 0;
+                    found = picture.valid;
+                    if (found)
+                        object->progressive = picture.progressive ? 1 : 0;
                 }
                 av_packet_unref(packet);
-                if (found)
-                    break;
             }
             av_packet_free(&packet);
         }
