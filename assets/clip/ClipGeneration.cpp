@@ -1,6 +1,7 @@
 #include "assets/AssetsLogging.h"
 #include "assets/clip/ClipPrivate.h"
 #include "assets/generator/AssetDataGenerator.h"
+#include "core/filetype/FileType.h"
 #include "core/image/Thumbnails.h"
 #include "database/clip/ClipRows.h"
 #include "database/connection/Connection.h"
@@ -8,6 +9,8 @@
 #include "media/reader/scan/IMetadataProvider.h"
 #include "media/reader/scan/ScanFile.h"
 #include "services/digest/FileDigest.h"
+
+#include <QtCore/QFileInfo>
 
 #include <exception>
 
@@ -215,9 +218,14 @@ bool Clip::applyFileMetadata(const FileData& base)
     AssetDataGenerator* generator = AssetDataGenerator::instance();
     FileData primaryRecord = base;
     MediaFileSet files = fileSet();
-    if (files.containerType().isNull())
-        files.setContainerType(base.type());
     const QString primaryPath = files.primary().toLocalFile();
+    // The quick record's type is its suffix's; one that names several formats (".mpg", ".ts") is no
+    // reader's, so the file's first bytes decide it, as they do for the full record. The reader
+    // chooses among MXF's patterns itself.
+    if (files.containerType().isNull())
+        files.setContainerType(base.type().isAmbiguous() && base.type() != FileType::mxf()
+                                   ? FileType::forFile(QFileInfo(primaryPath))
+                                   : base.type());
 
     Media::FileMetadata metadata;
     bool fullRan = false;

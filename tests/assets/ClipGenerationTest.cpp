@@ -1,7 +1,9 @@
 #include "AssetsFixture.h"
 #include "assets/clip/Clip.h"
+#include "assets/entry/AssetEntry.h"
 #include "assets/generator/AssetDataGenerator.h"
 #include "assets/register/AssetRegister.h"
+#include "core/filetype/FileType.h"
 #include "database/query/Queries.h"
 #include "media/reader/scan/ScanFile.h"
 #include "services/digest/FileDigest.h"
@@ -234,6 +236,51 @@ private slots:
         QCOMPARE(record.fileSize(), QFileInfo(path).size());
         QCOMPARE(record.hash(), Quarn::digest(path, Quarn::Hash::Version4).toVersionedString());
         QCOMPARE(clip->timecodePeriod().frameCountInclusive(), frames);
+    }
+
+    void scannedShapeIsTheFiles_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("shape");
+        QTest::newRow("16:9 MPEG-2 DVD by mpeg2enc and mplex") << "mplex-dvd-wide.mpg"
+                                                               << "16:9";
+        QTest::newRow("16:9 MPEG-2 ts by ffmpeg") << "mpeg2-wide.ts"
+                                                  << "16:9";
+        QTest::newRow("4:3 MPEG-1 VCD by mpeg2enc and mplex") << "mplex-vcd-narrow.mpg"
+                                                              << "4:3";
+    }
+
+    // The real scan stores the shape the file states in the clip's video essence, where the clip's
+    // details take it from, not the shape of its pixels.
+    void scannedShapeIsTheFiles()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, shape);
+        AssetsTest::Fixture f;
+        if (!f.useDatabase())
+            return;
+        QString error;
+        QVERIFY2(!Testing::MediaFixtures::folder(&error).isEmpty(), qPrintable(error));
+        Media::ScanFile scanner(false, 0, false);
+        Quarn::AssetDataGenerator* generator = Quarn::AssetDataGenerator::instance();
+        generator->setMetadataProvider(&scanner);
+        generator->requestStop();
+        generator->wait(5000);
+        Testing::TemporaryFolder folder;
+        const QString path = folder.filePath(name);
+        QVERIFY(QFile::copy(Testing::MediaFixtures::path(name), path));
+
+        // A file of a folder, which has only its suffix to tell its type by, and ".mpg" and ".ts" name
+        // more than one.
+        const ClipPtr clip = Clip::createClip(QFileInfo(path));
+        const Media::AspectRatio expected = Media::AspectRatio::fromString(shape);
+        for (const Asset::GenerateResult pass : {Asset::GenerateAgain, Asset::GenerateDone}) {
+            QCOMPARE(clip->generate(), pass);
+            QVERIFY(clip->isValid());
+            QCOMPARE(clip->rawData().videoEssences().first().aspectRatio(), expected);
+            QCOMPARE(AssetEntry(clip).aspectRatio(), expected);
+        }
+        QCOMPARE(clip->rawData().videoEssences().first().fileData().type(), FileType::forFile(QFileInfo(path)));
     }
 
     void quickScanWithoutMediaRunsTheFullScan()

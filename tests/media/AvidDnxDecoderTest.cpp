@@ -55,6 +55,13 @@ private slots:
         QTest::newRow("DNxHD 185X 1080p 10-bit")
             << "dnxhd-185x-1080p25.mov" << Media::Encoding::dnx185xmbit1080p25() << "dnx 185Xmbit 1080p25"
             << "yuv422p10le" << 10;
+        // GStreamer's encoder: the decoder hands out 8 bits, as it is made to.
+        QTest::newRow("DNxHD 185X 1080p 10-bit, GStreamer's avenc_dnxhd and mxfmux")
+            << "mxfmux-dnxhd-185x.mxf" << Media::Encoding::dnx185xmbit1080p25() << "dnx 185Xmbit 1080p25"
+            << "yuv422p10le" << 10;
+        QTest::newRow("DNxHR HQX 720p 10-bit, GStreamer's avenc_dnxhd and mxfmux")
+            << "mxfmux-dnxhr-hqx.mxf" << Media::Encoding::dnxhrHqx10bit() << "dnxhr hqx 10bit"
+            << "yuv422p10le" << 10;
         // Neither side a whole number of macroblocks, an odd number of pixel pairs a line.
         QTest::newRow("DNxHR HQ 262x138") << "dnxhr-hq-262x138.mov" << Media::Encoding::dnxhrHq() << "dnxhr hq"
                                           << "yuv422p" << 8;

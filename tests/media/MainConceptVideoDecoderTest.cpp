@@ -87,6 +87,9 @@ class MainConceptVideoDecoderTest : public QObject
         QTest::newRow("MPEG-2 4:2:0") << "mpeg2-420.m2v" << KitCodec::Mpeg2 << "yuv420p" << 8 << true << -1;
         QTest::newRow("MPEG-2 4:2:2") << "mpeg2-422.m2v" << KitCodec::Mpeg2 << "yuv422p" << 8 << false << -1;
         QTest::newRow("JPEG 2000") << "j2k.mov" << KitCodec::J2K << "yuv422p" << 8 << false << -1;
+        // The decoder hands out 8 bits, as it is made to: ffmpeg's 10-bit samples cut to 8.
+        QTest::newRow("JPEG 2000 4:2:2 10-bit by openjpegenc and mxfmux")
+            << "mxfmux-jpeg2000-10bit.mxf" << KitCodec::J2K << "yuv422p10le" << 8 << false << -1;
     }
 
 private slots:
@@ -113,11 +116,20 @@ private slots:
         const int w = stream.width;
         const int h = stream.height;
         const int chromaHeight = halfHeightChroma ? (h + 1) / 2 : h;
-        const int frameBytes = (w * h + 2 * ((w + 1) / 2) * chromaHeight) * (depth > 8 ? 2 : 1);
+        const bool cutTo8 = depth == 8 && pixelFormat.endsWith(QLatin1String("10le"));
+        const int frameBytes = (w * h + 2 * ((w + 1) / 2) * chromaHeight) * (depth > 8 || cutTo8 ? 2 : 1);
         QString error;
-        const QList<QByteArray> expected
+        QList<QByteArray> expected
             = ffmpegFrames(Testing::MediaFixtures::path(fixture), pixelFormat, frameBytes, &error);
         QVERIFY2(!expected.isEmpty(), qPrintable(error));
+        if (cutTo8) {
+            for (QByteArray& frame : expected) {
+                QByteArray cut(frame.size() / 2, Qt::Uninitialized);
+                for (int i = 0; i < cut.size(); ++i)
+                    cut[i] = char((uchar(frame.at(2 * i)) | uchar(frame.at(2 * i + 1)) << 8) >> 2);
+                frame = cut;
+            }
+        }
 
         auto decoder = makeKitDecoder(codec, stream);
         const VideoRun run = decodeVideo(*decoder, stream.packets);

@@ -77,6 +77,31 @@ private slots:
         QVERIFY(input->frame().picture().aspectRatio().isValid());
     }
 
+    void pictureShapeOfTheFile_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("shape");
+        QTest::newRow("16:9 MPEG-2 DVD by mpeg2enc and mplex") << "mplex-dvd-wide.mpg"
+                                                               << "16:9";
+        QTest::newRow("16:9 MPEG-2 ts by ffmpeg") << "mpeg2-wide.ts"
+                                                  << "16:9";
+        QTest::newRow("16:9 VCD by mpeg2enc and mplex") << "mplex-vcd-wide.mpg"
+                                                        << "16:9";
+    }
+
+    // The player shows each picture in the shape the file states, whatever the shape of its pixels.
+    void pictureShapeOfTheFile()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, shape);
+        auto input = openedInput(name);
+        QVERIFY(input);
+        QVERIFY(input->seek(input->frameCount() - 1));
+        const Media::Picture picture = input->frame().picture();
+        QVERIFY(!picture.isNull());
+        QCOMPARE(picture.aspectRatio(), Media::AspectRatio::fromString(shape));
+    }
+
     void reducedDecodingOfWidePictures_data()
     {
         QTest::addColumn<QString>("fixture");

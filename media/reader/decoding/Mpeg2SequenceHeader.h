@@ -1,5 +1,7 @@
 #pragma once
 
+#include "media/format/AspectRatio.h"
+
 #include <QtCore/QByteArray>
 
 #include <optional>
@@ -28,5 +30,12 @@ struct SequenceExtension
     int chromaFormat = 0;
 };
 std::optional<SequenceExtension> sequenceExtensionOf(const QByteArray& header);
+
+// The display aspect ratio of the whole picture that a header from sequenceHeaderOf() states, as
+// ffmpeg reads it: MPEG-2's aspect_ratio_information, which names the shape of the display size of a
+// sequence display extension where that makes the picture 4:3 or 16:9, else of the picture; MPEG-1's
+// pel aspect ratio times the picture size, its 16:9 and CCIR 601 codes as the shapes they name. Null
+// for a reserved code or a header cut short.
+Media::AspectRatio displayAspectRatioOf(const QByteArray& header);
 
 } // namespace Mpeg2

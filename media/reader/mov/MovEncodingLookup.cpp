@@ -4,6 +4,7 @@
 #include "media/format/FourCC.h"
 #include "media/format/PixelPacking.h"
 #include "media/reader/ReaderLogging.h"
+#include "media/reader/decoding/DvFrameHeader.h"
 #include "media/reader/decoding/Mpeg2PictureInfo.h"
 #include "media/reader/mov/MovVideoStream.h"
 #include "media/reader/mov/VideoTrack.h"
@@ -39,6 +40,21 @@ Encoding xdcamForMpeg2(MovVideoStream& stream, const Mov::VideoTrack& track)
     return {};
 }
 
+// Writers label DV by its rate and version alone (GStreamer's qtmux gives "dvcp" to every 25-frame
+// DV, DVCPRO HD and DVCPRO50 among them, and "dvc " to the rest): where the first frame's own header
+// names a DV encoding of another frame size or sampling than the code's row, the frame's wins, as
+// decoders read it. Where the two differ only in the scan of DVCPRO HD 1080, the code's stays.
+Encoding dvEncodingOfFirstFrame(MovVideoStream& stream, const Encoding& fromCode)
+{
+    const Encoding fromFrame = Dv::encodingOfFrame(stream.getData());
+    if (fromFrame.isNull()
+        || (fromFrame.frameSize() == fromCode.frameSize() && fromFrame.pixelPacking() == fromCode.pixelPacking()))
+        return fromCode;
+    qCDebug(lcReader) << "Media::MovEncoding: the first frame of" << fromCode.internalName() << "is"
+                      << fromFrame.internalName();
+    return fromFrame;
+}
+
 } // namespace
 
 Encoding MovEncodingLookup::lookup(MovVideoStream& stream)
@@ -66,6 +82,8 @@ Encoding MovEncodingLookup::lookup(MovVideoStream& stream)
     Encoding encoding = MovEncoding::fromFourCC(FourCC(QString::fromLatin1(format)), track->depth(),
                                                 qint32(qMin<qint64>(sampleSize, std::numeric_limits<qint32>::max())),
                                                 stream.frameRate(), track->resolutionId());
+    if (encoding.type() == Encoding::Dv && encoding.isComplete())
+        encoding = dvEncodingOfFirstFrame(stream, encoding);
     // A PNG sample names its own colour type; the sample description's depth says which it is.
     if (encoding.type() == Encoding::Png) {
         if (track->depth() == 24) {

@@ -11,8 +11,9 @@ class MovVideoStream;
 class MovEncodingLookup
 {
 public:
-    // The null encoding, with a warning, when none fits. MPEG-2 in "mp4v" reads the stream's current
-    // packet (the first sample at initialisation).
+    // The null encoding, with a warning, when none fits. MPEG-2 in "mp4v" and DV read the stream's
+    // current packet (the first sample at initialisation): DV whose first frame's header names
+    // another frame size or sampling than the code's row gets the header's encoding.
     static Encoding lookup(MovVideoStream& stream);
 };
 

@@ -421,6 +421,12 @@ void MainConceptMpeg2Container::readStartTimecode()
                             << minutes << seconds << pictures << "in" << fileSet().primary();
 }
 
+std::optional<AspectRatio> MainConceptMpeg2Container::displayAspectRatio()
+{
+    // The start time code's reading has let the first video packet in, with its sequence header.
+    return m_videoStreams.empty() ? AspectRatio() : m_videoStreams.front()->displayAspectRatio();
+}
+
 int MainConceptMpeg2Container::videoStreamCount()
 {
     return int(m_videoStreams.size());

@@ -53,7 +53,9 @@ public:
     QDateTime modificationDate() override { return {}; }
     // The time code of the first group of pictures' header; null without one.
     Timecode startTimecode() override { return m_startTimecode; }
-    std::optional<AspectRatio> displayAspectRatio() override { return AspectRatio(); }
+    // As the first video stream's first sequence header states it; null for H.264 and where it
+    // states none.
+    std::optional<AspectRatio> displayAspectRatio() override;
 
     std::optional<int> gopStartToDecode(int frame) override;
     int gopStartAtOrAfter(int frame) override;

@@ -74,6 +74,8 @@ public:
     // gave it, and whether the first packet after a seek still has to be looked at.
     QByteArray sequenceHeader;
     bool firstPacketAfterSeek = false;
+    // What the first sequence header the stream met states of the picture's shape.
+    std::optional<AspectRatio> displayAspectRatio;
 };
 
 MainConceptMpeg2VideoStream::MainConceptMpeg2VideoStream(MainConceptMpeg2Container* container, int streamIndex)
@@ -89,6 +91,11 @@ int MainConceptMpeg2VideoStream::frameCount()
 Encoding MainConceptMpeg2VideoStream::encoding() const
 {
     return d->encoding;
+}
+
+AspectRatio MainConceptMpeg2VideoStream::displayAspectRatio() const
+{
+    return d->displayAspectRatio.value_or(AspectRatio());
 }
 
 Rational MainConceptMpeg2VideoStream::frameRate() const
@@ -259,6 +266,8 @@ AbstractPacket* MainConceptMpeg2VideoStream::takeInPacket(AbstractPacket* packet
                                   int(qMin<qint64>(bytes.length(), std::numeric_limits<int>::max())));
     if (!header.isEmpty()) {
         d->sequenceHeader = header;
+        if (!d->displayAspectRatio)
+            d->displayAspectRatio = Mpeg2::displayAspectRatioOf(header);
         return packet;
     }
     if (!afterSeek || d->sequenceHeader.isEmpty())

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "media/encoding/Encoding.h"
+#include "media/format/AspectRatio.h"
 #include "media/reader/container/VideoStream.h"
 #include "media/reader/mpeg2/MainConceptMpeg2Stream.h"
 #include "media/values/Rational.h"
@@ -58,6 +59,9 @@ public:
     std::optional<int> gopStartToDecode(int frame);
     int gopStartAtOrAfter(int frame);
     Encoding encoding() const;
+    // The shape of the picture the stream's first sequence header states (MPEG-1 and MPEG-2); null
+    // before a packet brought one, for H.264 and where the header states none.
+    AspectRatio displayAspectRatio() const;
     Rational frameRate() const;
     void setDominance(int dominance);
 

@@ -27,8 +27,8 @@ recipes+=(
 )
 # dvdauthor's VOBs of mplex's: its navigation packets rewritten, the stream starting later.
 recipes+=(
-  "dvdauthor-lpcm20.mpg|dvdauthor|$out/mplex-lpcm20.mpg"
-  "dvdauthor-lpcm-two.mpg|dvdauthor|$out/mplex-lpcm-two.mpg"
+  "dvdauthor-lpcm20.mpg|dvdauthor|PAL $out/mplex-lpcm20.mpg"
+  "dvdauthor-lpcm-two.mpg|dvdauthor|PAL $out/mplex-lpcm-two.mpg"
 )
 # 44.1 kHz MP2 in Video CD and Super Video CD program streams: ffmpeg's VCD and mplex's VCD (MPEG-1
 # pictures of mpeg2enc) and SVCD forms.
