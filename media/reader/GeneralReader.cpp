@@ -78,6 +78,8 @@ public:
     InterleavedAudio frameAudio(int frame);
     FrameRawData encodedPacket(int frame);
     bool seekTo(int frame);
+    bool seekFrom(int frame, const std::optional<int>& start);
+    std::optional<int> earlierStart();
     bool videoFails(const QString& reason)
     {
         videoFailure = reason;
@@ -111,6 +113,9 @@ public:
     // The stream's next data begins a packet: the decoder left nothing of the last one.
     bool atPacketStart = true;
     int duplicatesPending = 0;
+    // How many times this seek's run-up went back to an earlier start for a whole picture.
+    int earlierStarts = 0;
+    bool warnedNotWhole = false;
     int rawEssencePictureSize = 0;
     // Sample counts of hours of audio pass 2^31: 64 bits throughout.
     qint64 audioSamplesSinceResync = 0;
@@ -277,6 +282,20 @@ bool GeneralReader::GeneralReaderPrivate::decodeFrame()
                 continue;
             }
             if (framesToDiscard < 1) {
+                if (inRunUp && !decoder->nextPictureIsWhole()) {
+                    if (const std::optional<int> earlier = earlierStart()) {
+                        if (!seekFrom(position, earlier))
+                            return false;
+                        break;
+                    }
+                    // Said once: a file that begins before its first recovery has such frames at
+                    // every jump into its start, and shows them as ffmpeg does.
+                    if (!warnedNotWhole)
+                        qCWarning(lcReader) << "Media::GeneralReader::decodeFrame: the picture of frame" << position
+                                            << "of" << container->fileSet().primary()
+                                            << "is not whole yet, and no earlier start decodes it whole";
+                    warnedNotWhole = true;
+                }
                 if (inRunUp)
                     uncountedPictures += runUpFillers;
                 runUpFillers = 0;
@@ -351,13 +370,36 @@ FrameRawData GeneralReader::GeneralReaderPrivate::encodedPacket(int frame)
                         decoder->packetInfo(packet), packet);
 }
 
+// A seek's frame whose picture came out not yet whole (decoded from a recovery point shown before
+// its recovery: x264's intra refresh, which the muxers mark as key frames) is decoded again from the
+// key frame before the run-up's, whose recovery is behind it. A stream whose recovery spans more
+// than a few key frames gets the picture it has.
+std::optional<int> GeneralReader::GeneralReaderPrivate::earlierStart()
+{
+    constexpr int maxEarlierStarts = 3;
+    if (earlierStarts >= maxEarlierStarts || runUpStart < 1)
+        return std::nullopt;
+    const std::optional<int> earlier = container->gopStartToDecode(runUpStart - 1);
+    if (!earlier || *earlier >= runUpStart)
+        return std::nullopt;
+    ++earlierStarts;
+    qCDebug(lcReader) << "Media::GeneralReader: frame" << position << "not whole from frame" << runUpStart
+                      << ", decoding it from frame" << *earlier;
+    return earlier;
+}
+
 bool GeneralReader::GeneralReaderPrivate::seekTo(int frame)
+{
+    earlierStarts = 0;
+    return seekFrom(frame, container->gopStartToDecode(frame));
+}
+
+bool GeneralReader::GeneralReaderPrivate::seekFrom(int frame, const std::optional<int>& start)
 {
     readAhead.clear();
     runUpToReadAhead = false;
     runUpFirst.reset();
     runUpFillers = 0;
-    const std::optional<int> start = container->gopStartToDecode(frame);
     int target = frame;
     int discard = 0;
     int duplicates = 0;

@@ -12,7 +12,6 @@
 #include <QtGui/QImage>
 #include <QtTest/QTest>
 
-#include <cstdlib>
 #include <memory>
 
 namespace EntryPictureSessionTesting {
@@ -26,18 +25,6 @@ int meanGrey(const QImage& picture)
             sum += qGray(picture.pixel(x, y));
     const qint64 count = qint64(picture.width()) * picture.height();
     return count > 0 ? int(sum / count) : 0;
-}
-
-// The mean difference of the two pictures' grey, pixel by pixel, 0 to 255; 255 when their sizes differ.
-double meanGreyDifference(const QImage& one, const QImage& other)
-{
-    if (one.size() != other.size() || one.isNull())
-        return 255;
-    qint64 sum = 0;
-    for (int y = 0; y < one.height(); ++y)
-        for (int x = 0; x < one.width(); ++x)
-            sum += std::abs(qGray(one.pixel(x, y)) - qGray(other.pixel(x, y)));
-    return double(sum) / (qint64(one.width()) * one.height());
 }
 
 } // namespace EntryPictureSessionTesting
@@ -205,12 +192,12 @@ private slots:
         // A proxy's picture is a little softer than the file's. The demo's pictures differ little from one
         // another but for the burnt-in time and a few moving shapes, so the picture is also to be nearer its
         // frame than the frames next to it and some way before it: a wrong frame is as wrong as a black one.
-        const double difference = meanGreyDifference(picture, frame);
+        const double difference = AppTest::meanGreyDifference(picture, frame);
         QVERIFY2(difference < 12, qPrintable(QStringLiteral("differs by %1: %2").arg(difference).arg(url)));
         for (const int other : {frameNumber - 25, frameNumber - 12, frameNumber - 1, frameNumber + 1}) {
             const QImage otherFrame = decodedFrame(clip, other, picture.size());
             QVERIFY(!otherFrame.isNull());
-            const double toOther = meanGreyDifference(picture, otherFrame);
+            const double toOther = AppTest::meanGreyDifference(picture, otherFrame);
             QVERIFY2(difference < toOther,
                      qPrintable(QStringLiteral("frame %1 differs by %2, frame %3 by %4: %5")
                                     .arg(frameNumber)

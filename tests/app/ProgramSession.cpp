@@ -14,6 +14,8 @@
 #include <QtCore/QStandardPaths>
 #include <QtTest/QTest>
 
+#include <cstdlib>
+
 namespace AppTest {
 
 namespace {
@@ -60,6 +62,17 @@ int pixelsIn(const QImage& screen, const QRect& place, const std::function<bool(
         for (int x = inside.left(); x <= inside.right(); ++x)
             count += accepted(screen.pixelColor(x, y)) ? 1 : 0;
     return count;
+}
+
+double meanGreyDifference(const QImage& one, const QImage& other)
+{
+    if (one.size() != other.size() || one.isNull())
+        return 255;
+    qint64 sum = 0;
+    for (int y = 0; y < one.height(); ++y)
+        for (int x = 0; x < one.width(); ++x)
+            sum += std::abs(qGray(one.pixel(x, y)) - qGray(other.pixel(x, y)));
+    return double(sum) / (qint64(one.width()) * one.height());
 }
 
 int runTool(const QString& program, const QStringList& arguments, const QProcessEnvironment& environment,

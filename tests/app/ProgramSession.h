@@ -28,6 +28,9 @@ bool waitFor(const std::function<bool()>& condition, int timeoutMs);
 // The pixels of the place on the screen whose colour the test accepts: what a state shows in.
 int pixelsIn(const QImage& screen, const QRect& place, const std::function<bool(const QColor&)>& accepted);
 
+// The mean difference of the two pictures' grey, pixel by pixel, 0 to 255; 255 when their sizes differ.
+double meanGreyDifference(const QImage& one, const QImage& other);
+
 // Runs a helper program to its end; its exit code, or -1 when it could not run or was killed.
 int runTool(const QString& program, const QStringList& arguments, const QProcessEnvironment& environment,
             QString* output = nullptr, int timeoutMs = 120000);

@@ -8,6 +8,7 @@
 #include "testing/media/MediaFixtures.h"
 
 #include <QtCore/QFileInfo>
+#include <QtCore/QStringList>
 #include <QtTest/QTest>
 
 namespace {
@@ -121,6 +122,52 @@ private slots:
             }
         }
         QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    }
+
+    // x264's intra refresh: one IDR picture, then recovery points that the muxers mark as key
+    // frames, each whole only once its refresh has swept the picture. Every frame, jumped to afresh
+    // (7 and 150 have no common divisor), is the picture ffmpeg decodes reading from the start: one
+    // shown before the last mark's recovery is decoded from the mark before.
+    void everyFrameAfterIntraRefreshIsFfmpegs_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("x264 FLV") << QStringLiteral("x264-intra-refresh.flv");
+        QTest::newRow("mp4mux") << QStringLiteral("x264-intra-refresh-mp4mux.mp4");
+        QTest::newRow("mpegtsmux") << QStringLiteral("x264-intra-refresh-mpegtsmux.ts");
+        QTest::newRow("ffmpeg MOV") << QStringLiteral("x264-intra-refresh-ffmpeg.mov");
+        QTest::newRow("ffmpeg FLV") << QStringLiteral("x264-intra-refresh-ffmpeg.flv");
+    }
+    void everyFrameAfterIntraRefreshIsFfmpegs()
+    {
+        QFETCH(QString, name);
+        QString error;
+        const QString path = Testing::MediaFixtures::path(name);
+        const QList<QByteArray> frames
+            = DecoderTestSupport::ffmpegFrames(path, QStringLiteral("yuv420p"), width * height * 3 / 2, &error);
+        QVERIFY2(!frames.isEmpty(), qPrintable(error));
+        MediaFileSet set;
+        set.setPrimary(path);
+        set.setContainerType(FileType::forFile(QFileInfo(path)));
+        const std::unique_ptr<Media::Reader> reader = Media::Reader::create(set);
+        QVERIFY2(reader && reader->initialize(), qPrintable(reader ? reader->errorString() : QString()));
+        Media::FrameStream* stream = reader->frameStream();
+        QVERIFY(stream);
+        const int count = stream->frameCount();
+        QCOMPARE(count, frames.size());
+        QStringList wrong;
+        for (int i = 0; i < count; ++i) {
+            const int frame = i * 7 % count;
+            const Media::Picture picture = stream->seek(frame) ? stream->getFrame().picture() : Media::Picture();
+            if (picture.isNull()
+                || ReaderTestSupport::pictureLines(picture)
+                    != DecoderTestSupport::asYuv420Picture(frames.at(frame), picture.pixelPacking(), width, height))
+                wrong.append(QString::number(frame));
+        }
+        QVERIFY2(wrong.isEmpty(),
+                 qPrintable(QStringLiteral("%1 of %2 frames not ffmpeg's: %3")
+                                .arg(wrong.size())
+                                .arg(count)
+                                .arg(wrong.join(QLatin1String(", ")))));
     }
 };
 

@@ -187,6 +187,11 @@ private:
         QTest::newRow("libx264 in MOV by ffmpeg") << "libx264-open-gop.mov" << 0 << "libx264-open-gop.mov.yuv";
         QTest::newRow("libx264 in MXF by ffmpeg") << "libx264-open-gop.mxf" << 0 << "libx264-open-gop.mxf.yuv";
         QTest::newRow("x265 CRA pictures in MP4 by ffmpeg") << "x265-open-gop.mp4" << 1 << QString();
+        QTest::newRow("x265 CLI's CRA pictures in MP4 by ffmpeg") << "x265-cli-open-gop.mp4" << 1 << QString();
+        QTest::newRow("MPEG-2 by mpeg2enc, bare") << "mpeg2enc-open-gop.m2v" << 0 << QString();
+        QTest::newRow("MPEG-2 by mpeg2enc in PS by mplex") << "mpeg2enc-open-gop.mpg" << 0 << QString();
+        QTest::newRow("MPEG-2 by mpeg2enc in TS by mpegtsmux") << "mpeg2enc-open-gop.ts" << 0 << QString();
+        QTest::newRow("MPEG-2 by ffmpeg in TS") << "mpeg2-mp2-open.ts" << 0 << QString();
     }
 
     // The row's file opened, and ffmpeg's frames of it, checked against the second reader's; false,

@@ -55,6 +55,11 @@ std::optional<Timecode> VideoDecoder::timecode()
     return std::nullopt;
 }
 
+bool VideoDecoder::nextPictureIsWhole() const
+{
+    return true;
+}
+
 bool VideoDecoder::plansRunUps() const
 {
     return false;

@@ -58,6 +58,10 @@ public:
     // references, and the decoder gives a picture for it as for any other; else it is left out. The
     // base cannot tell and says false.
     virtual bool isReference(const Mem::Section& packet);
+    // False when the picture frame() gives next is one the bitstream says is not yet whole: decoded
+    // from a recovery point before its recovery (H.264 intra refresh), or without a reference that
+    // was never decoded. The base cannot tell and says true.
+    virtual bool nextPictureIsWhole() const;
     // True when the decoder plans a seek's run-up before it is fed (planRunUp()), so that the
     // reader reads the run-up ahead for it. The base says false.
     virtual bool plansRunUps() const;

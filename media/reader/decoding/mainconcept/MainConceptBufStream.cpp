@@ -3,6 +3,7 @@
 #include "media/reader/decoding/mainconcept/MainConceptError.h"
 #include "media/reader/decoding/mainconcept/MainConceptLogging.h"
 #include "media/reader/decoding/mainconcept/standin/KitPictureColour.h"
+#include "media/reader/decoding/mainconcept/standin/KitPictureWhole.h"
 
 #include <QtCore/QtGlobal>
 
@@ -106,6 +107,13 @@ MainConceptBufStream::PictureColour MainConceptBufStream::pictureColour()
         stated.fullRange = colour.fullRange == 1;
     }
     return stated;
+}
+
+bool MainConceptBufStream::pictureIsWhole()
+{
+    MAINCONCEPT_ASSERT(m_stream);
+    int32_t whole = 1;
+    return m_stream->auxinfo(m_stream, 0, Kit::KIT_GET_PICTURE_WHOLE, &whole, sizeof(whole)) != 0 || whole != 0;
 }
 
 unsigned int MainConceptBufStream::auxInfo(unsigned int offset, unsigned int code, void* pointer, unsigned int size)

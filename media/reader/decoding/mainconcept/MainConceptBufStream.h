@@ -44,6 +44,8 @@ public:
         bool fullRange = false;
     };
     PictureColour pictureColour();
+    // Whether the kit says the picture the last getPicture() gave is whole; true where it cannot tell.
+    bool pictureIsWhole();
     // Any other request of the kit's auxinfo entry.
     unsigned int auxInfo(unsigned int offset, unsigned int code, void* pointer, unsigned int size);
 

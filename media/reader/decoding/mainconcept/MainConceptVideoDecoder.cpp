@@ -138,7 +138,7 @@ bool MainConceptVideoDecoder::haveFrame()
 
 Picture MainConceptVideoDecoder::frame()
 {
-    if (!m_queue.isEmpty() && !m_queue.constFirst()) {
+    if (!m_queue.isEmpty() && !m_queue.constFirst().picture) {
         m_queue.removeFirst();
         m_current.reset();
         return Picture();
@@ -147,7 +147,7 @@ Picture MainConceptVideoDecoder::frame()
         qCWarning(lcDecoder) << "No valid frame available, returning empty picture";
         return Picture();
     }
-    m_current = m_queue.takeFirst();
+    m_current = m_queue.takeFirst().picture;
     // The kit writes the samples as the bitstream has them: full-range ones stay full range.
     Picture picture = m_current->picture();
     if (statedYcbcrRange() == YcbcrRange::Full && holdsYcbcr(picture.pixelPacking()))
@@ -182,12 +182,17 @@ void MainConceptVideoDecoder::setPicturesToDrop(int count)
     m_picturesToDrop = qMax(count - m_queue.size(), 0);
 }
 
+bool MainConceptVideoDecoder::nextPictureIsWhole() const
+{
+    return m_queue.isEmpty() || m_queue.constFirst().whole;
+}
+
 bool MainConceptVideoDecoder::dropUnwantedPicture()
 {
     if (m_picturesToDrop <= 0 || bufStream().skipPicture() != 0)
         return false;
     --m_picturesToDrop;
-    m_queue.append(QSharedPointer<OwnedPicture>());
+    m_queue.append(QueuedPicture());
     return true;
 }
 
@@ -233,7 +238,7 @@ void MainConceptVideoDecoder::queuePicture(MainConceptFrame& frame)
     picture->setYcbcrMatrix(statedYcbcrMatrix(colour.matrix));
     if (colour.fullRange)
         picture->setYcbcrRange(YcbcrRange::Full);
-    m_queue.append(picture);
+    m_queue.append({picture, bufStream().pictureIsWhole()});
 }
 
 } // namespace Media

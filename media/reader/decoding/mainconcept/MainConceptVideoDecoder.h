@@ -36,6 +36,7 @@ public:
     void notifySeeked() override;
     // Pictures to be dropped are taken from the kit without being written out.
     void setPicturesToDrop(int count) override;
+    bool nextPictureIsWhole() const override;
 
     // The kit stream; fails the binding's assertion before initialize() made one.
     MainConceptBufStream& bufStream();
@@ -67,8 +68,14 @@ private:
     std::unique_ptr<MainConceptFrame> m_frame;
     // The kit hands 8-bit 4:2:2 pictures over in its own blocks instead of copying them.
     bool m_handOver = false;
-    // In delivery order; a null entry stands for a picture dropped unwritten.
-    QVector<QSharedPointer<OwnedPicture>> m_queue;
+    struct QueuedPicture
+    {
+        // Null for a picture dropped unwritten.
+        QSharedPointer<OwnedPicture> picture;
+        bool whole = true;
+    };
+    // In delivery order.
+    QVector<QueuedPicture> m_queue;
     QSharedPointer<OwnedPicture> m_current;
     // Pictures still to come out of the kit that will only be thrown away.
     int m_picturesToDrop = 0;

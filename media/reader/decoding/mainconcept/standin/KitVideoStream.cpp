@@ -4,6 +4,7 @@
 #include "media/reader/decoding/mainconcept/standin/KitPictureColour.h"
 #include "media/reader/decoding/mainconcept/standin/KitPictureCopy.h"
 #include "media/reader/decoding/mainconcept/standin/KitPictureHandOver.h"
+#include "media/reader/decoding/mainconcept/standin/KitPictureWhole.h"
 #include "media/reader/decoding/mainconcept/standin/mcdecoders.h"
 #include "media/reader/decoding/mainconcept/standin/mchevcdec.h"
 
@@ -122,6 +123,8 @@ struct KitVideoStream
     HandedOverPicture handedOver;
     // The colour description of the picture the last GET_PIC gave (KIT_GET_PICTURE_COLOUR).
     KitPictureColour lastColour;
+    // Whether the picture the last GET_PIC gave is whole (KIT_GET_PICTURE_WHOLE).
+    bool lastWhole = true;
 
     ~KitVideoStream()
     {
@@ -450,6 +453,7 @@ struct KitVideoStream
         offered = false;
         handedOver = HandedOverPicture();
         lastColour = kitPictureColourOf(picture);
+        lastWhole = !(picture->flags & AV_FRAME_FLAG_CORRUPT);
         const bool copied = handOverPicture(picture, frame) || copyPictureToFrame(picture, frame, &scaler);
         av_frame_free(&picture);
         return copied ? 0 : 1;
@@ -471,6 +475,14 @@ struct KitVideoStream
             return 1;
         *static_cast<HandedOverPicture*>(pointer) = std::move(handedOver);
         handedOver = HandedOverPicture();
+        return 0;
+    }
+
+    uint32_t pictureWhole(void* pointer, uint32_t size) const
+    {
+        if (!pointer || size != sizeof(int32_t))
+            return 1;
+        *static_cast<int32_t*>(pointer) = lastWhole ? 1 : 0;
         return 0;
     }
 
@@ -664,6 +676,8 @@ struct KitVideoStream
             return takeHandedOverPicture(pointer, size);
         case KIT_GET_PICTURE_COLOUR:
             return pictureColour(pointer, size);
+        case KIT_GET_PICTURE_WHOLE:
+            return pictureWhole(pointer, size);
         case SKIP_PIC:
             return skipPicture();
         case DISCARD_PICTURES:
