@@ -182,8 +182,11 @@ QDateTime capturedOf(const CaptureTreeNode* node)
 QDateTime modifiedOf(const CaptureTreeNode* node)
 {
     return latestOf<QDateTime>(node, [](const CaptureTreeNode* at) {
-        const QList<Quarn::VideoEssenceData> video = at->entry->clip->data().videoEssences();
-        return video.isEmpty() ? QDateTime() : video.first().fileLocation().fileData().modified();
+        // A clip of sound alone has its date on its sound file.
+        const Quarn::ClipData& data = at->entry->clip->data();
+        if (!data.videoEssences().isEmpty())
+            return data.videoEssences().first().fileData().modified();
+        return data.audioEssences().isEmpty() ? QDateTime() : data.audioEssences().first().fileData().modified();
     });
 }
 
