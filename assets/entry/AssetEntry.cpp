@@ -3,10 +3,12 @@
 #include "assets/AssetsLogging.h"
 #include "assets/entry/EntryPictures.h"
 #include "assets/entry/ShowInFolder.h"
+#include "assets/entry/UnopenedFiles.h"
 #include "assets/mount/MountUtils.h"
 #include "core/filetype/FileType.h"
 #include "services/metadata/QuarnAPI.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QDebug>
 #include <QtCore/QHashFunctions>
 #include <QtCore/QSet>
@@ -201,9 +203,31 @@ bool AssetEntry::showInExplorer() const
 bool AssetEntry::openFile() const
 {
     const QString path = mediaFilePath();
-    if (path.isEmpty())
+    QString name;
+    if (hasValidClip())
+        name = clip->displayName();
+    else if (const Quarn::AssetPtr counted = asset())
+        name = counted->displayName();
+    if (path.isEmpty()) {
+        qCInfo(Assets::lcStore) << "AssetEntry::openFile: no reachable file for" << name;
+        Assets::UnopenedFiles::report(
+            QCoreApplication::translate("AssetEntry",
+                                        "%1 cannot be opened: its media is not reachable from this "
+                                        "computer (neither local nor on a mounted media space). "
+                                        "Mount its media space, or restore the media first.")
+                .arg(name));
         return false;
-    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    }
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path))) {
+        qCInfo(Assets::lcStore) << "AssetEntry::openFile: no program to open" << path;
+        Assets::UnopenedFiles::report(
+            QCoreApplication::translate("AssetEntry",
+                                        "%1 (%2) cannot be opened: no program is registered on this "
+                                        "computer to open its files. Register a player for them with "
+                                        "the desktop, or open the file from a file manager.")
+                .arg(name, path));
+        return false;
+    }
     return true;
 }
 

@@ -102,7 +102,8 @@ public:
     // mounted file, the image's or the file's mounted file. False when no path was found.
     bool showInExplorer() const;
     // Opens the clip's local or mounted file, else the image's or file's mounted file, with the
-    // desktop's default application. False when no path was found.
+    // desktop's default application. False when no path was found or the desktop has no program to open
+    // it; the user is then told why (Assets::UnopenedFiles).
     bool openFile() const;
 
     // valueChanged of the clip, image and file, each that is set; a null receiver connects nothing.

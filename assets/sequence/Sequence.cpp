@@ -19,6 +19,7 @@
 #include <QtCore/QRegularExpression>
 #include <QtCore/QWriteLocker>
 
+#include <algorithm>
 #include <limits>
 
 namespace Quarn {
@@ -739,16 +740,22 @@ bool Sequence::canAddClip(const ClipPtr& clip, bool ignoreContainer, QString* me
     }
     if (!isValid() || entryCount() == 0)
         return true;
-    SequenceEntry first = entryAt(0);
-    const Media::FrameRate rate = clipRate(clip);
-    const Media::FrameRate firstRate = clipRate(first.clip());
-    if (!(rate == firstRate) && !first.isExtended()) {
+    // Sound has no frames or picture container of its own: it plays at the rate of the pictures, which
+    // the first entry with pictures sets, also when a sound entry comes before it, and it goes into any
+    // container of theirs.
+    const QList<SequenceEntry> all = entries();
+    const auto pictures = [](const SequenceEntry& entry) { return entry.clip() && entry.clip()->hasVideo(); };
+    const auto found = std::find_if(all.cbegin(), all.cend(), pictures);
+    if (!clip->hasVideo() || found == all.cend())
+        return true;
+    SequenceEntry first = *found;
+    if (!(clipRate(clip) == clipRate(first.clip())) && !first.isExtended()) {
         if (message)
             *message = tr("Clip framerate does not match rest of sequence");
         return false;
     }
     const FileType type = clip->fileType();
-    if (first.clip() && first.clip()->fileType() == type)
+    if (first.clip()->fileType() == type)
         return true;
     if (!(type == FileType::mov()) && !isMxfType(type))
         return true;
@@ -757,7 +764,9 @@ bool Sequence::canAddClip(const ClipPtr& clip, bool ignoreContainer, QString* me
     const bool universal = onUniversalSpace(clip);
     bool quickTime = type == FileType::mov() || universal;
     bool mxf = isMxfType(type) || universal;
-    for (SequenceEntry entry : entries()) {
+    for (SequenceEntry entry : all) {
+        if (entry.clip() && !entry.clip()->hasVideo())
+            continue;
         const bool wasQuickTime = quickTime;
         const bool wasMxf = mxf;
         const ClipPtr entryClip = entry.clip();

@@ -178,6 +178,9 @@ bool SequenceEntry::isExtended()
 {
     if (d->extendedKnown)
         return d->extended;
+    // An entry the server has not stored yet has no row of its own there: none to ask after.
+    if (d->record.entryID() <= 0)
+        return false;
     const QList<QVariant> values = executeMultiColumnSelectQuery(
         QStringLiteral("SELECT type FROM quarn_bins.playlist_extended_entries WHERE sequence_entry_id = ?"),
         QStringLiteral("quarn_bins"), 1, {d->record.entryID()});

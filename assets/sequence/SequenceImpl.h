@@ -39,7 +39,8 @@ public:
     bool readOnly = false;
     QString ownerName;
     int ownership = 0;
-    // The server refused the sequence's own record for good: its edits are no longer sent.
+    // The server refused the sequence's own record for good: nothing of it is sent until the reload that
+    // follows has brought the server's record back.
     bool recordRefused = false;
     Media::Timecode trimIn;
     Media::Timecode trimOut;

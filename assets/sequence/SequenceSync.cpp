@@ -110,6 +110,8 @@ bool SequenceImpl::sync()
     bool created = false;
     bool changed = false;
     bool failed = false;
+    bool refused = false;
+    Services::RefusedSave refusal;
     int currentOwnership = 0;
     int id = -1;
     {
@@ -159,8 +161,10 @@ bool SequenceImpl::sync()
                     qCWarning(Assets::lcSequence) << "Sequence sync: the server refused sequence" << id << "with status"
                                                   << status << "- its changes are not stored";
                     recordRefused = true;
-                    Services::RefusedSaves::report(SequenceSync::refusedSequenceEdit(
-                        data.name(), Assets::editedFieldNames(sent), sent.assetData().setCustomKeys()));
+                    refused = true;
+                    // Told once the reload below has brought back the name the user knows it by.
+                    refusal = SequenceSync::refusedSequenceEdit(data.name(), Assets::editedFieldNames(sent),
+                                                                sent.assetData().setCustomKeys());
                 } else {
                     // The edits stay marked for the next step.
                     for (int field : sent.setFields())
@@ -268,6 +272,24 @@ bool SequenceImpl::sync()
         qCWarning(Assets::lcSequence) << "Sequence update failed - going for resync. id:" << id << "Name:" << name;
         resyncNeeded = true;
         return false;
+    }
+    if (refused) {
+        // What the user sees is what the server holds again, and later edits of it are sent.
+        resyncNeeded = true;
+        QString oldName;
+        QString newName;
+        bool loaded = false;
+        {
+            QWriteLocker locker(&lock);
+            loaded = syncSequenceFromDatabase(&oldName, &newName);
+        }
+        if (loaded) {
+            refusal.item = newName;
+            if (oldName != newName)
+                emit owner->nameChanged(newName);
+            emit owner->entriesChanged();
+        }
+        Services::RefusedSaves::report(refusal);
     }
     if (created)
         emit owner->validChanged(true);

@@ -171,7 +171,9 @@ QList<Marker*> SequenceMarkers::MarkersImpl::loadFromDatabase()
     qCDebug(Browser::lcMarkers) << "MarkersImpl[" << this << "]::syncFromDatabase";
     if (!isValidSequence()) {
         qCDebug(Browser::lcMarkers) << "sequence: invalid";
-        qCWarning(Browser::lcMarkers) << "Quarn::Markers::sync - failed to grab log ID";
+        // A panel showing a clip has no sequence: nothing is wrong then.
+        if (sequence)
+            qCWarning(Browser::lcMarkers) << "Quarn::Markers::sync - failed to grab log ID";
         return {};
     }
     qCDebug(Browser::lcMarkers) << "sequence:" << sequence->baseName();

@@ -8,6 +8,7 @@
 #include <QtGui/QPainter>
 #include <QtGui/QTextLayout>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QStyle>
 
 #include <cmath>
@@ -97,7 +98,15 @@ QWidget* ProjectModelItemDelegate::createEditor(QWidget* parent, const QStyleOpt
 {
     if (index.column() == TreeItem::LockColumn)
         return nullptr;
-    return QStyledItemDelegate::createEditor(parent, option, index);
+    QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+    // The server keeps names of at most 255 characters and refuses a longer one whole.
+    if (auto* field = qobject_cast<QLineEdit*>(editor); field && index.column() == TreeItem::NameColumn) {
+        field->setMaxLength(TreeItem::nameLengthLimit);
+        field->setAccessibleName(tr("Name"));
+        field->setToolTip(tr("The name, at most %1 characters; Return keeps it, Escape leaves the old one")
+                              .arg(TreeItem::nameLengthLimit));
+    }
+    return editor;
 }
 
 bool ProjectModelItemDelegate::editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,

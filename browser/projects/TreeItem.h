@@ -23,6 +23,8 @@ public:
     // The five columns every item answers.
     enum Column { NameColumn = 0, RatingColumn = 1, SpareColumn = 2, LockColumn = 3, LockOwnerColumn = 4 };
     static constexpr int columnCount = 5;
+    // The longest name the server keeps for a project, folder or sequence.
+    static constexpr int nameLengthLimit = 255;
     // The largest picture a row shows: a clip's thumbnail is shrunk to it, so that rows stay one line
     // high (the size hint of column 0 is the icon's size within it).
     static QSize iconSize() { return QSize(48, 27); }

@@ -2,6 +2,7 @@
 
 #include "assets/automation/SimpleAutomationService.h"
 #include "assets/custom/CustomUI.h"
+#include "assets/entry/UnopenedFiles.h"
 #include "assets/generator/AssetDataGenerator.h"
 #include "assets/register/AssetRegister.h"
 #include "assets/user/CurrentUser.h"
@@ -170,6 +171,11 @@ Dozorod::DozorodPrivate::DozorodPrivate(Dozorod* owner)
     new RefusedSaveNotice(window);
     // So are the interchange documents a drag could not be given.
     new RefusedDocumentNotice(window);
+    // And the files "Open..." could not hand to the desktop.
+    auto* unopened = new NoticeBox(window, tr("Not opened"),
+                                   tr("Nothing was opened for what is named above; the program goes on as before."));
+    connect(Assets::UnopenedFiles::instance(), &Assets::UnopenedFiles::unopened, unopened,
+            [unopened](const QString& text) { unopened->add(text); });
     // A machine without a sound device plays silently: said once, at the first sound it cannot play.
     auto* noSound = new NoticeBox(window, tr("No sound output"),
                                   tr("Connect or turn on a sound device, then start the program again to hear "

@@ -31,7 +31,9 @@ void chooseFourCC(const Quarn::ClipPtr& clip, FCPClipData& data)
     if (!clip->hasVideo())
         return;
     const Quarn::VideoEssenceData& video = clip->videoEssenceData();
-    const FourCC found = Media::MovEncoding::find(video.encoding(), video.frameRate());
+    // A record that names no encoding leaves nothing to look up: its own code is the one to go by.
+    const FourCC found
+        = video.encoding().isNull() ? FourCC() : Media::MovEncoding::find(video.encoding(), video.frameRate());
     if (found != FourCC()) {
         data.fourcc = found;
         return;

@@ -395,6 +395,48 @@ QVariantMap projectStoreSequenceRecord(const StandInProjectStore::State& state, 
     return row;
 }
 
+// The longest name the server's tables keep (their name columns are VARCHAR(255)).
+constexpr int projectStoreNameLimit = 255;
+
+// A change of a sequence's own record (PUT without a lock request): the fields the client marked. Its
+// entries are records of their own table and its ids are the server's; only the holder of its lock
+// changes it.
+StandInReply updateProjectStoreSequence(StandInProjectStore::State& state, const StandInRequest& request)
+{
+    bool ok = false;
+    const QVariantMap body = projectStoreBody(request, &ok);
+    if (!ok)
+        return projectStoreError(400, "malformed body");
+    const int id = projectStorePathId(request);
+    auto& sequences = state.tables[QStringLiteral("sequences")].rows;
+    if (!sequences.contains(id))
+        return projectStoreError(404, "not found");
+    QVariantMap& row = sequences[id];
+    const QString holder = row.value(QStringLiteral("owner_name")).toString();
+    // A journal's replay carries the user's name without the credentials.
+    QString user = projectStoreUser(request);
+    if (user.isEmpty())
+        user = QString::fromUtf8(request.header("X-Quarn-User"));
+    if (holder.isEmpty() || holder != user)
+        return projectStoreError(409, "the sequence is not locked by you");
+    if (body.contains(QStringLiteral("name"))) {
+        const QString name = body.value(QStringLiteral("name")).toString();
+        if (name.trimmed().isEmpty())
+            return projectStoreError(400, "a sequence needs a name");
+        if (name.size() > projectStoreNameLimit)
+            return projectStoreError(400, "the name is longer than 255 characters");
+    }
+    for (auto value = body.cbegin(); value != body.cend(); ++value) {
+        static const QStringList serverKeys{QStringLiteral("sequence_id"),  QStringLiteral("sequence_uuid"),
+                                            QStringLiteral("entries"),      QStringLiteral("owner"),
+                                            QStringLiteral("owner_id"),     QStringLiteral("owner_name"),
+                                            QStringLiteral("created_date"), QStringLiteral("asset")};
+        if (!serverKeys.contains(value.key()))
+            row.insert(value.key(), value.value());
+    }
+    return projectStoreJson(projectStoreSequenceRecord(state, id));
+}
+
 StandInReply createProjectStoreSequence(StandInProjectStore::State& state, const StandInRequest& request)
 {
     StandInProjectStore::State::Table& sequences = state.tables[QStringLiteral("sequences")];
@@ -601,6 +643,8 @@ void installProjectTreeRoutes(StandInService& routes, const ProjectStoreWeak& we
         .handle(locked([](State& state, const StandInRequest& request) {
             QByteArray rest;
             const int id = projectStorePathId(request, &rest);
+            if (rest.isEmpty() && request.query().isEmpty())
+                return updateProjectStoreSequence(state, request);
             if (rest.isEmpty())
                 return lockProjectStoreSequence(state, request);
             if (rest != "aaf")

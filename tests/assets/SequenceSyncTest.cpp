@@ -240,8 +240,9 @@ private slots:
         QVERIFY(sequence->entryAt(1).isStored());
     }
 
-    // The sequence's own record follows the entries' rule: a permanent refusal is warned about once and
-    // never sent again; a passing failure keeps the marks for the next step.
+    // A permanent refusal of the sequence's own record is warned about and told once, and the sequence
+    // reloads the server's record at once, so that it shows what the server holds and a later edit is
+    // sent (and told again when refused again); a passing failure keeps the marks for the next step.
     void refusedSequenceUpdate_data()
     {
         QTest::addColumn<int>("status");
@@ -268,11 +269,11 @@ private slots:
         sequence->setName(QStringLiteral("renamed"), true);
         sequence->setEntryComment(sequence->entryAt(1), QStringLiteral("edited"));
         QSignalSpy told(Services::RefusedSaves::instance(), &Services::RefusedSaves::refused);
+        QSignalSpy renamed(sequence.data(), &Sequence::nameChanged);
+        const QRegularExpression refusedLine(
+            QStringLiteral("^Sequence sync: the server refused sequence 50 with status %1 ").arg(status));
         if (permanent)
-            QTest::ignoreMessage(QtWarningMsg,
-                                 QRegularExpression(QStringLiteral("^Sequence sync: the server refused sequence 50 "
-                                                                   "with status %1 ")
-                                                        .arg(status)));
+            QTest::ignoreMessage(QtWarningMsg, refusedLine);
         // The client itself repeats a request the server may take later: steps are told apart by the count.
         QList<int> sent;
         for (int step = 0; step < 3; ++step) {
@@ -286,22 +287,31 @@ private slots:
         else
             QVERIFY2(sent.at(0) > 0 && sent.at(1) > sent.at(0) && sent.at(2) > sent.at(1),
                      qPrintable(QString::number(sent.at(2))));
-        QCOMPARE(sequence->isRecordStored(), !permanent);
+        QVERIFY(sequence->isRecordStored());
         QTRY_COMPARE(told.size(), permanent ? 1 : 0);
         if (permanent)
             QCOMPARE(told.first().first().value<Services::RefusedSave>().fields, QStringList{QStringLiteral("Name")});
         // The entries went their way.
         QCOMPARE(f.count("PUT", QStringLiteral("/sequence_entries/12")), 1);
         QVERIFY(sequence->entryAt(1).isStored());
-        if (!permanent)
+        if (!permanent) {
+            QCOMPARE(sequence->baseName(), QStringLiteral("renamed"));
             return;
-        // A later edit of the refused record is not sent either.
+        }
+        // The server's name again, announced to the views.
+        QCOMPARE(sequence->baseName(), QStringLiteral("cut"));
+        QVERIFY(!renamed.isEmpty());
+        QCOMPARE(renamed.last().first().toString(), QStringLiteral("cut"));
+        // A later edit is sent, and its refusal told too.
+        QTest::ignoreMessage(QtWarningMsg, refusedLine);
         sequence->setName(QStringLiteral("renamed again"), true);
         {
             QMutexLocker locker(sequence->updateLock());
             sequence->sync();
         }
-        QCOMPARE(f.count("PUT", QStringLiteral("/sequences/50")), 1);
+        QCOMPARE(f.count("PUT", QStringLiteral("/sequences/50")), 2);
+        QTRY_COMPARE(told.size(), 2);
+        QCOMPARE(sequence->baseName(), QStringLiteral("cut"));
     }
 
     void failedReloadKeepsTheSequence()

@@ -3,6 +3,7 @@
 #include "AssetsFixture.h"
 #include "assets/clip/Clip.h"
 #include "assets/user/CurrentUser.h"
+#include "records/essence/AudioEssenceData.h"
 #include "records/sequence/SequenceEntryData.h"
 #include "testing/TestRegistry.h"
 
@@ -253,6 +254,23 @@ private slots:
         otherRate.videoEssences().first().setFrameRate(Media::FrameRate(30000, 1001, false));
         QVERIFY(!stored->canAddClip(Quarn::Clip::clipForRecord(otherRate), false, &message));
         QCOMPARE(message, QStringLiteral("Clip framerate does not match rest of sequence"));
+
+        // Sound has no rate of its own: a sequence that opens with sound takes pictures of any one rate,
+        // which the first of them then sets; sound joins pictures of any rate.
+        Quarn::ClipData soundRecord = AssetsTest::clipRecord(7);
+        soundRecord.setVideoEssences({});
+        soundRecord.setAudioEssences({Quarn::AudioEssenceData()});
+        const ClipPtr sound = Quarn::Clip::clipForRecord(soundRecord);
+        QVERIFY(!sound->hasVideo());
+        const SequencePtr opensWithSound(new Sequence(QList<ClipPtr>(), Sequence::StoredSequence));
+        opensWithSound->addEntry(sound, sound->startTimecode(), sound->endTimecode(), -1);
+        QVERIFY2(opensWithSound->canAddClip(Quarn::Clip::clipForRecord(otherRate), false, &message),
+                 qPrintable(message));
+        opensWithSound->addEntry(clip, clip->startTimecode(), clip->endTimecode(), -1);
+        message.clear();
+        QVERIFY(!opensWithSound->canAddClip(Quarn::Clip::clipForRecord(otherRate), false, &message));
+        QCOMPARE(message, QStringLiteral("Clip framerate does not match rest of sequence"));
+        QVERIFY(stored->canAddClip(sound, false, &message));
     }
 
     void statusFlags()

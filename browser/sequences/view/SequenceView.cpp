@@ -141,4 +141,18 @@ void SequenceView::dragMoveEvent(QDragMoveEvent* event)
     }
 }
 
+bool SequenceView::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event)
+{
+    if (DropIndicatorTableView::edit(index, trigger, event))
+        return true;
+    const bool asked = trigger == DoubleClicked || trigger == EditKeyPressed || trigger == AnyKeyPressed;
+    const int column = index.column();
+    const bool editable = column == SequenceModel::NameColumn || column == SequenceModel::InColumn
+        || column == SequenceModel::OutColumn || column == SequenceModel::CommentColumn;
+    SequenceModel* model = d->sequenceModel();
+    if (asked && editable && index.isValid() && model && model->isReadOnly())
+        model->explainReadOnly();
+    return false;
+}
+
 #include "SequenceView.moc"

@@ -14,6 +14,8 @@ class SequenceView : public DropIndicatorTableView
 public:
     explicit SequenceView(QWidget* parent = nullptr);
     ~SequenceView() override;
+    // The public slot that opens the editor of a cell, which the override below would hide.
+    using DropIndicatorTableView::edit;
 
 signals:
     // The entry chosen with "Open Parent Clip".
@@ -23,6 +25,9 @@ protected:
     // A drag the read-only sequence cannot take says why through the model's error for as long as it
     // rests over the table (the message area shows each error for a while).
     void dragMoveEvent(QDragMoveEvent* event) override;
+    // An edit asked of a cell of a read-only sequence (a double click, a key typed) says why it cannot
+    // be made, as a refused drag does.
+    bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
 
 private:
     class SequenceViewPrivate;
