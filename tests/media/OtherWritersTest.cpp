@@ -1,0 +1,106 @@
+#include "DecoderTestSupport.h"
+#include "ReaderTestSupport.h"
+#include "core/filetype/FileType.h"
+#include "media/reader/Reader.h"
+#include "media/reader/output/FrameStream.h"
+#include "media/stream/MediaFileSet.h"
+#include "media/values/SamplesPerFrame.h"
+#include "testing/TestRegistry.h"
+#include "testing/media/MediaFixtures.h"
+
+#include <QtCore/QFileInfo>
+#include <QtTest/QTest>
+
+// Files of writers other than ffmpeg (mjpegtools, libquicktime), each judged on every track
+// against ffmpeg's decode of the same file: the frame count, the first frame, and the picture and
+// sound of frames jumped to afresh in an order no reading in order would give.
+class OtherWritersTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QString error;
+        QVERIFY2(!Testing::MediaFixtures::folder(&error).isEmpty(), qPrintable(error));
+    }
+
+    void everyTrackAfterJumps_data()
+    {
+        QTest::addColumn<QString>("name");
+        // ffmpeg's name of the layout the reader hands the pictures out in.
+        QTest::addColumn<QString>("pixelFormat");
+        // The index of yuv2lav's AVI flags no picture as a key frame.
+        QTest::newRow("Motion JPEG by yuv2lav, PCM by lavaddwav")
+            << QStringLiteral("yuv2lav-lavaddwav.avi") << QStringLiteral("yuvj422p");
+    }
+    void everyTrackAfterJumps()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, pixelFormat);
+        const QString path = Testing::MediaFixtures::path(name);
+        MediaFileSet set;
+        set.setPrimary(path);
+        set.setContainerType(FileType::forFile(QFileInfo(path)));
+        const std::unique_ptr<Media::Reader> reader = Media::Reader::create(set);
+        QVERIFY2(reader && reader->initialize(), qPrintable(reader ? reader->errorString() : QString()));
+        Media::FrameStream* stream = reader->frameStream();
+        QVERIFY(stream);
+
+        QVERIFY(stream->seek(0));
+        const Media::Frame first = stream->getFrame();
+        QVERIFY(!first.picture().isNull());
+        const int frameBytes = ReaderTestSupport::pictureLines(first.picture()).size();
+        QString error;
+        const QList<QByteArray> pictures = DecoderTestSupport::ffmpegFrames(path, pixelFormat, frameBytes, &error);
+        QVERIFY2(!pictures.isEmpty(), qPrintable(error));
+        const int count = stream->frameCount();
+        QCOMPARE(count, pictures.size());
+
+        const Media::AudioSpec spec = stream->decodedAudioSpec();
+        QVERIFY(!spec.isNull());
+        QCOMPARE(spec.storageByteCount(1), qint64(2 * spec.channels()));
+        const int sampleBytes = int(spec.storageByteCount(1));
+        const QByteArray sound = Testing::MediaFixtures::ffmpegOutput({QStringLiteral("-i"), path,
+                                                                       QStringLiteral("-map"), QStringLiteral("0:a:0"),
+                                                                       QStringLiteral("-f"), QStringLiteral("s16le")},
+                                                                      &error);
+        QVERIFY2(!sound.isEmpty(), qPrintable(error));
+        const Media::SamplesPerFrame samples(stream->frameRate(), spec.frequency());
+        QCOMPARE(samples.firstSampleOfFrame(count) * sampleBytes, qint64(sound.size()));
+        const auto soundOf = [&](int frame) {
+            return sound.mid(int(samples.firstSampleOfFrame(frame) * sampleBytes),
+                             samples.samplesInFrame(frame) * sampleBytes);
+        };
+
+        QStringList wrong;
+        const auto check = [&](int frame, const Media::Frame& got) {
+            if (ReaderTestSupport::pictureLines(got.picture()) != pictures.at(frame))
+                wrong << QStringLiteral("frame %1: another picture").arg(frame);
+            const QByteArray heard = got.audio().section().toByteArray();
+            if (heard != soundOf(frame)) {
+                const int at = heard.isEmpty() ? -1 : sound.indexOf(heard.left(sampleBytes * 64));
+                wrong << QStringLiteral("frame %1: %2 sample frames of sound from sample %3, not %4")
+                             .arg(frame)
+                             .arg(got.audio().sampleCount())
+                             .arg(at >= 0 ? QString::number(at / sampleBytes) : QStringLiteral("none of ffmpeg's"))
+                             .arg(samples.firstSampleOfFrame(frame));
+            }
+        };
+        check(0, first);
+        for (const int jump : {count - 1, count / 2, 1, 37, 12, count - 2, 0, 25, 24}) {
+            if (!stream->seek(jump)) {
+                wrong << QStringLiteral("the jump to %1 fails").arg(jump);
+                continue;
+            }
+            check(jump, stream->getFrame());
+            // Reading on in order from the jump.
+            if (jump + 1 < count)
+                check(jump + 1, stream->getFrame());
+        }
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QStringLiteral("; "))));
+    }
+};
+
+RIZIVE_TEST(OtherWritersTest)
+#include "OtherWritersTest.moc"
