@@ -28,11 +28,16 @@ private slots:
     void everyTrackAfterJumps_data()
     {
         QTest::addColumn<QString>("name");
-        // ffmpeg's name of the layout the reader hands the pictures out in.
+        // ffmpeg's name of the layout of its decode; a planar 4:2:2 one is packed as the reader
+        // packs it when the reader hands out packed pictures.
         QTest::addColumn<QString>("pixelFormat");
         // The index of yuv2lav's AVI flags no picture as a key frame.
         QTest::newRow("Motion JPEG by yuv2lav, PCM by lavaddwav")
             << QStringLiteral("yuv2lav-lavaddwav.avi") << QStringLiteral("yuvj422p");
+        // libquicktime's lqt_transcode: 4:2:2 with signed chroma (ffmpeg turns it back), and Motion
+        // JPEG A, a JPEG per field.
+        QTest::newRow("yuv2 by libquicktime, twos") << QStringLiteral("lqt-yuv2.mov") << QStringLiteral("yuyv422");
+        QTest::newRow("mjpa by libquicktime, twos") << QStringLiteral("lqt-mjpa.mov") << QStringLiteral("yuvj422p");
     }
     void everyTrackAfterJumps()
     {
@@ -52,8 +57,14 @@ private slots:
         QVERIFY(!first.picture().isNull());
         const int frameBytes = ReaderTestSupport::pictureLines(first.picture()).size();
         QString error;
-        const QList<QByteArray> pictures = DecoderTestSupport::ffmpegFrames(path, pixelFormat, frameBytes, &error);
+        QList<QByteArray> pictures = DecoderTestSupport::ffmpegFrames(path, pixelFormat, frameBytes, &error);
         QVERIFY2(!pictures.isEmpty(), qPrintable(error));
+        if (first.picture().pixelPacking() == Media::PixelPacking::yuv422
+            && pixelFormat.endsWith(QLatin1String("422p"))) {
+            const Media::FrameSize size = first.picture().frameSize();
+            for (QByteArray& picture : pictures)
+                picture = DecoderTestSupport::packedFromPlanar(picture, size.width(), size.height(), 1, 0, 8);
+        }
         const int count = stream->frameCount();
         QCOMPARE(count, pictures.size());
 
@@ -88,7 +99,7 @@ private slots:
             }
         };
         check(0, first);
-        for (const int jump : {count - 1, count / 2, 1, 37, 12, count - 2, 0, 25, 24}) {
+        for (const int jump : {count - 1, count / 2, 1, count * 3 / 4, count / 4, count - 2, 0, count / 2 + 1}) {
             if (!stream->seek(jump)) {
                 wrong << QStringLiteral("the jump to %1 fails").arg(jump);
                 continue;

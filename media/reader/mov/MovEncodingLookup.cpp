@@ -66,6 +66,12 @@ Encoding MovEncodingLookup::lookup(MovVideoStream& stream)
     Encoding encoding = MovEncoding::fromFourCC(FourCC(QString::fromLatin1(format)), track->depth(),
                                                 qint32(qMin<qint64>(sampleSize, std::numeric_limits<qint32>::max())),
                                                 stream.frameRate(), track->resolutionId());
+    // libquicktime's "yuv2" is "yuy2" with signed chroma: the code goes with the encoding, so that
+    // the decoder turns the chroma back.
+    if (format == "yuv2" && encoding.type() == Encoding::QuickTimeUncompressed)
+        encoding = Encoding(encoding.id(), encoding.type(), encoding.internalName(), encoding.name(),
+                            encoding.geometry(), encoding.pixelPacking(), encoding.dominance(), FourCC("yuv2"),
+                            encoding.bitRate(), encoding.aspectRatio());
     // A PNG sample names its own colour type; the sample description's depth says which it is.
     if (encoding.type() == Encoding::Png) {
         if (track->depth() == 24) {
