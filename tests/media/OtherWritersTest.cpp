@@ -9,6 +9,8 @@
 #include "testing/media/MediaFixtures.h"
 
 #include <QtCore/QFileInfo>
+#include <QtCore/QJsonObject>
+#include <QtCore/QRegularExpression>
 #include <QtTest/QTest>
 
 // Files of writers other than ffmpeg (mjpegtools, libquicktime), each judged on every track
@@ -110,6 +112,28 @@ private slots:
                 check(jump + 1, stream->getFrame());
         }
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QStringLiteral("; "))));
+    }
+
+    // The Sun/NeXT sound format, which sox writes for ".snd", is none of the file types: ffmpeg reads
+    // it, the reader refuses it as of no known type (as the README says) and opens no file.
+    void sunSoundIsRefused()
+    {
+        const QString path = Testing::MediaFixtures::path(QStringLiteral("sox-sun.snd"));
+        QCOMPARE(ReaderTestSupport::probe(path, QStringLiteral("a:0"), {QStringLiteral("-show_format")})
+                     .value(QStringLiteral("format"))
+                     .toObject()
+                     .value(QStringLiteral("format_name"))
+                     .toString(),
+                 QStringLiteral("au"));
+        MediaFileSet set;
+        set.setPrimary(path);
+        set.setContainerType(FileType::forFile(QFileInfo(path)));
+        QCOMPARE(set.containerType().name(), QStringLiteral("snd"));
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression(QStringLiteral("^Media::Reader::create: ambiguous file type snd ")));
+        const std::unique_ptr<Media::Reader> reader = Media::Reader::create(set);
+        QTest::ignoreMessage(QtWarningMsg, "Media::NullReader: container type snd not handled");
+        QVERIFY(!reader->initialize());
     }
 };
 

@@ -213,6 +213,9 @@ private slots:
             << "flv1-gop50-sound-3s-ahead.flv" << QString();
         QTest::newRow("AAC in MP4 by mp4mux, 5 s interleave") << "mp4mux-5s-interleave.mp4" << QString();
         QTest::newRow("PCM in MOV, 5 s ahead of the pictures") << "sound-5s-ahead.mov" << QString();
+        // ".snd" names several formats: the content decides.
+        QTest::newRow("AIFF by sox named .snd") << "sox-aiff.snd" << QString();
+        QTest::newRow("WAV by sox named .snd") << "sox-wav.snd" << QString();
     }
     void audioLikeFfmpeg()
     {
