@@ -1,6 +1,7 @@
 #include "DecoderTestSupport.h"
 #include "ReaderTestSupport.h"
 #include "core/filetype/FileType.h"
+#include "media/format/Dominance.h"
 #include "media/reader/Reader.h"
 #include "media/reader/output/FrameStream.h"
 #include "media/stream/MediaFileSet.h"
@@ -9,6 +10,8 @@
 #include "testing/media/MediaFixtures.h"
 
 #include <QtCore/QFileInfo>
+#include <QtCore/QHash>
+#include <QtCore/QJsonArray>
 #include <QtCore/QJsonObject>
 #include <QtCore/QRegularExpression>
 #include <QtTest/QTest>
@@ -69,6 +72,20 @@ private slots:
         }
         const int count = stream->frameCount();
         QCOMPARE(count, pictures.size());
+        // The field order, where ffprobe knows one: Motion JPEG A's fields are a top field first.
+        const QString fieldOrder
+            = ReaderTestSupport::probe(path, QStringLiteral("v:0"), {QStringLiteral("-show_streams")})
+                  .value(QStringLiteral("streams"))
+                  .toArray()
+                  .at(0)
+                  .toObject()
+                  .value(QStringLiteral("field_order"))
+                  .toString();
+        const QHash<QString, int> dominances{{QStringLiteral("progressive"), int(Media::Dominance::Progressive)},
+                                             {QStringLiteral("tt"), int(Media::Dominance::TopFieldFirst)},
+                                             {QStringLiteral("bb"), int(Media::Dominance::BottomFieldFirst)}};
+        if (dominances.contains(fieldOrder))
+            QCOMPARE(stream->dominance(), dominances.value(fieldOrder));
 
         const Media::AudioSpec spec = stream->decodedAudioSpec();
         QVERIFY(!spec.isNull());
