@@ -43,6 +43,10 @@ private slots:
         // JPEG A, a JPEG per field.
         QTest::newRow("yuv2 by libquicktime, twos") << QStringLiteral("lqt-yuv2.mov") << QStringLiteral("yuyv422");
         QTest::newRow("mjpa by libquicktime, twos") << QStringLiteral("lqt-mjpa.mov") << QStringLiteral("yuvj422p");
+        QTest::newRow("yuv2 in AVI by libquicktime, sowt")
+            << QStringLiteral("lqt-yuv2.avi") << QStringLiteral("yuyv422");
+        QTest::newRow("mjpa in AVI by libquicktime, sowt")
+            << QStringLiteral("lqt-mjpa.avi") << QStringLiteral("yuvj422p");
     }
     void everyTrackAfterJumps()
     {

@@ -118,6 +118,7 @@ private slots:
         // One pixel-format table for the FFmpeg container and decoder: each layout is read as its
         // own, and a PNG stream the decoder reads is not refused by the container.
         QTest::newRow("uncompressed UYVY in AVI") << "uyvy.avi";
+        QTest::newRow("uncompressed YUYV in AVI") << "yuyv.avi";
         QTest::newRow("uncompressed BGRA in AVI") << "bgra.avi";
         QTest::newRow("PNG in AVI") << "png.avi";
         QTest::newRow("ProRes 4444 with alpha in MOV") << "prores4444-alpha.mov";

@@ -8,6 +8,7 @@
 #include "core/async/FfmpegGlobalInitLock.h"
 #include "core/filetype/FileType.h"
 #include "core/text/QuotedPrefix.h"
+#include "media/format/FourCC.h"
 #include "media/reader/ReaderLogging.h"
 #include "media/reader/decoding/ffmpeg/AvPixelFormats.h"
 #include "media/reader/ffmpeg/AvFormatAudioStream.h"
@@ -384,6 +385,13 @@ Encoding AvFormatContainer::chooseEncoding()
         qCWarning(lcReader) << "AvFormatContainer: no safe encoding known for" << int(codec->codec_id);
         return Encoding();
     }
+    // libquicktime's "yuv2" is YUYV with signed chroma, in AVI as in QuickTime: the code goes with
+    // the encoding, so that the decoder turns the chroma back.
+    if (codec->codec_id == AV_CODEC_ID_RAWVIDEO && codec->codec_tag == MKTAG('y', 'u', 'v', '2')
+        && packing == PixelPacking::yuv422)
+        encoding = Encoding(encoding.id(), encoding.type(), encoding.internalName(), encoding.name(),
+                            encoding.geometry(), encoding.pixelPacking(), encoding.dominance(), FourCC("yuv2"),
+                            encoding.bitRate(), encoding.aspectRatio());
     encoding.setColourRange(m_colourRange);
     // libavformat's AVColorSpace values are the MatrixCoefficients codes.
     encoding.setColourMatrix(ycbcrMatrixFromCode(codec->color_space));

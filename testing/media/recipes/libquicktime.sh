@@ -9,3 +9,9 @@ recipes+=(
 recipes+=(
   "mjpeg-64x48.mov|file|-f lavfi -i testsrc=size=64x48:rate=25:duration=0.2 -c:v mjpeg -q:v 3 -pix_fmt yuvj422p"
 )
+# libquicktime's AVI writer, the same codes with little-endian PCM (its big-endian PCM in AVI has
+# no format tag, and ffmpeg does not read it).
+recipes+=(
+  "lqt-yuv2.avi|lqt|-avi -vc yuv2 -ac sowt $out/lqt-source.mov"
+  "lqt-mjpa.avi|lqt|-avi -vc mjpa -ac sowt $out/lqt-source.mov"
+)
