@@ -9,11 +9,14 @@
 #include "testing/TestRegistry.h"
 #include "testing/media/MediaFixtures.h"
 
+#include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QHash>
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonObject>
 #include <QtCore/QRegularExpression>
+#include <QtCore/QTemporaryDir>
+#include <QtCore/QtEndian>
 #include <QtTest/QTest>
 
 // Files of writers other than ffmpeg (mjpegtools, libquicktime), each judged on every track
@@ -22,6 +25,49 @@
 class OtherWritersTest : public QObject
 {
     Q_OBJECT
+
+    QTemporaryDir m_folder;
+
+    // Copies a QuickTime file whose movie atom comes last, with an empty sync-sample table added to
+    // its first track's sample table (the atoms around it grown to hold it).
+    static bool withEmptySyncTable(const QString& from, const QString& to)
+    {
+        QFile in(from);
+        if (!in.open(QIODevice::ReadOnly))
+            return false;
+        QByteArray bytes = in.readAll();
+        QList<int> path;
+        int at = 0;
+        int end = bytes.size();
+        for (const char* type : {"moov", "trak", "mdia", "minf", "stbl"}) {
+            int found = -1;
+            while (at + 8 <= end) {
+                qint64 size = qFromBigEndian<quint32>(bytes.constData() + at);
+                // 1: a 64-bit size follows the type.
+                if (size == 1 && at + 16 <= end)
+                    size = qint64(qFromBigEndian<quint64>(bytes.constData() + at + 8));
+                if (size < 8 || at + size > end)
+                    return false;
+                if (bytes.mid(at + 4, 4) == type) {
+                    found = at;
+                    break;
+                }
+                at += int(size);
+            }
+            if (found < 0)
+                return false;
+            path.append(found);
+            end = found + int(qFromBigEndian<quint32>(bytes.constData() + found));
+            at = found + 8;
+        }
+        const QByteArray empty = QByteArray::fromHex("00000010") + "stss" + QByteArray(8, '\0');
+        bytes.insert(end, empty);
+        for (const int atom : path)
+            qToBigEndian<quint32>(qFromBigEndian<quint32>(bytes.constData() + atom) + quint32(empty.size()),
+                                  bytes.data() + atom);
+        QFile out(to);
+        return out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size();
+    }
 
 private slots:
     void initTestCase()
@@ -43,6 +89,9 @@ private slots:
         // JPEG A, a JPEG per field.
         QTest::newRow("yuv2 by libquicktime, twos") << QStringLiteral("lqt-yuv2.mov") << QStringLiteral("yuyv422");
         QTest::newRow("mjpa by libquicktime, twos") << QStringLiteral("lqt-mjpa.mov") << QStringLiteral("yuvj422p");
+        // The same file with an empty sync-sample table, as some writers of intra codings leave it.
+        QTest::newRow("mjpa with a sync-sample table listing nothing")
+            << QStringLiteral("lqt-mjpa.mov|empty stss") << QStringLiteral("yuvj422p");
         QTest::newRow("yuv2 in AVI by libquicktime, sowt")
             << QStringLiteral("lqt-yuv2.avi") << QStringLiteral("yuyv422");
         QTest::newRow("mjpa in AVI by libquicktime, sowt")
@@ -52,7 +101,11 @@ private slots:
     {
         QFETCH(QString, name);
         QFETCH(QString, pixelFormat);
-        const QString path = Testing::MediaFixtures::path(name);
+        QString path = Testing::MediaFixtures::path(name.section(QLatin1Char('|'), 0, 0));
+        if (name.endsWith(QLatin1String("|empty stss"))) {
+            path = m_folder.filePath(QStringLiteral("empty-stss.mov"));
+            QVERIFY(withEmptySyncTable(Testing::MediaFixtures::path(name.section(QLatin1Char('|'), 0, 0)), path));
+        }
         MediaFileSet set;
         set.setPrimary(path);
         set.setContainerType(FileType::forFile(QFileInfo(path)));
