@@ -66,7 +66,8 @@ const Registry& registry()
             {"mov", {}, Kind::QuickTime},
             {"mp4", {}, Kind::Mp4},
             {"mp2ts", {}, Kind::MpegTransport},
-            {"mp2ps", {}, Kind::MpegProgram},
+            // A DVD's video objects are program streams.
+            {"mp2ps", {"vob"}, Kind::MpegProgram},
             {"mp2raw", {}, Kind::MpegRaw},
             {"m2t", {}, Kind::MpegAmbiguous},
             {"m2ts", {}, Kind::MpegAmbiguous},

@@ -123,6 +123,7 @@ constexpr Row rows[] = {
     {"AVup", 867, Any, Any, 25, 2003},              // avid packed 10-bit 1080p
     {"2vuy", 600},                                  // quicktime uncompressed
     {"yuy2", 602},                                  // quicktime uncompressed yuv
+    {"yuv2", 602},                                  // quicktime uncompressed yuv, chroma signed
     {"raw ", 1601, 24},                             // quicktime uncompressed 24
     {"raw ", 1602, 32},                             // quicktime uncompressed 32
     {"rle ", 1701, 1},                              // quicktime animation black and white
@@ -241,6 +242,7 @@ constexpr Row rows[] = {
     {"jpeg", 1910},                                 // jpeg_video
     {"png ", 2420},                                 // png, one picture per sample
     {"JPEG", 1910},                                 // jpeg_video
+    {"mjpa", 1900},                                 // mjpg, Motion JPEG A: a JPEG per field
     {"AVdh", 2604, Any, Any, Any, 1271},            // dnxhr hqx 10bit
     {"AVdh", 2606, Any, Any, Any, 1271},            // dnxhr hqx 12bit
     {"AVdh", 2603, Any, Any, Any, 1272},            // dnxhr hq

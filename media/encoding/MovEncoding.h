@@ -31,7 +31,7 @@ public:
         qint32 resolutionId = -1;
     };
 
-    static constexpr int entryCount = 228;
+    static constexpr int entryCount = 230;
     // The rows in table order, built on first use and never changed.
     static const QVector<Entry>& entries();
 

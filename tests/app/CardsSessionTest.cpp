@@ -12,7 +12,7 @@
 #include <memory>
 
 // Camera cards in the Devices tab of the real program, as scripts/run starts it with its demo cards
-// and one more card plugged in: a P2 card whose clips the card cannot fully tell of.
+// and two more plugged in: a P2 card whose clips the card cannot fully tell of, and a DVD's folder.
 class CardsSessionTest : public AppTest::SessionTest
 {
     Q_OBJECT
@@ -46,8 +46,10 @@ private slots:
         QVERIFY2(!CardTrees::folder(&error).isEmpty(), qPrintable(error));
         QVERIFY(startSession());
         // The card plugged in beside the demo's.
-        m_session->setProgramArguments(m_session->demoCardArguments() << QStringLiteral("--fakedevices")
-                                                                      << CardTrees::path(QStringLiteral("p2-notices")));
+        m_session->setProgramArguments(m_session->demoCardArguments()
+                                       << QStringLiteral("--fakedevices")
+                                       << CardTrees::path(QStringLiteral("p2-notices"))
+                                       << QStringLiteral("--fakedevices") << CardTrees::path(QStringLiteral("dvd")));
         QVERIFY(startBus() && startProgramOnBus());
     }
 
@@ -83,6 +85,19 @@ private slots:
         QCOMPARE(warnings.filter(QStringLiteral("0002NT02.MXF 0002NT03.MXF")).size(), 1);
         QCOMPARE(warnings.filter(QStringLiteral("0003NT.XML")).size(), 1);
         QCOMPARE(warnings.filter(QStringLiteral("0004NT.XML")).size(), 1);
+    }
+
+    // A DVD's title set, as dvdauthor writes it: its video object is listed as a clip, with its
+    // picture; the navigation files are not.
+    void dvdVideoObjectListed()
+    {
+        QVERIFY(m_program->choosePage(QStringLiteral("Devices")));
+        const QString disc = CardTrees::path(QStringLiteral("dvd"));
+        QVERIFY(m_program->click(m_program->waitForRow(QStringLiteral("[unknown format] - ") + disc), 2));
+        const QRect clip = m_program->waitForRow(QStringLiteral("VTS_01_1"));
+        m_program->screenshot(QStringLiteral("dvd-title-set"));
+        QVERIFY(!clip.isEmpty());
+        QVERIFY(!waitForLabel(QRegularExpression(QStringLiteral("^1 result\\(s\\) found$"))).isNull());
     }
 };
 

@@ -42,6 +42,8 @@ private slots:
                              << "wav" << false;
         QTest::newRow("dif") << "dif"
                              << "dv" << false;
+        QTest::newRow("DVD video object") << "VOB"
+                                          << "mp2ps" << false;
         QTest::newRow("camera raw") << "NEF"
                                     << "raw" << false;
         QTest::newRow("raw frame folder") << "quarn-raw-dir"
@@ -86,6 +88,7 @@ private slots:
         QTest::newRow("aiff") << "aiff" << QStringList{"aiff", "aifc", "afc", "aif"};
         QTest::newRow("wav") << "wav" << QStringList{"wav", "bwf"};
         QTest::newRow("dv") << "dv" << QStringList{"dv", "dif"};
+        QTest::newRow("mp2ps") << "mp2ps" << QStringList{"mp2ps", "vob"};
         QTest::newRow("jpeg") << "jpeg" << QStringList{"jpeg", "jpg"};
         QTest::newRow("mxfopatom") << "mxfopatom" << QStringList{"mxfopatom"};
         QTest::newRow("null") << "" << QStringList{""};
@@ -253,6 +256,7 @@ private slots:
         QTest::addColumn<bool>("media");
         QTest::newRow("quicktime") << "clip.MOV" << true;
         QTest::newRow("generic mpeg") << "clip.mpg" << true;
+        QTest::newRow("DVD video object") << "VTS_01_1.VOB" << true;
         QTest::newRow("mxf video part") << "clipV01.5F3C2B1A.mxf" << true;
         QTest::newRow("mxf audio part") << "clipA01.5F3C2B1A.mxf" << false;
         QTest::newRow("mxf audio part, upper-case suffix") << "CLIPA01.5F3C2B1A.MXF" << false;

@@ -80,6 +80,10 @@ private slots:
         QTest::newRow("loose files") << "plain"
                                      << "UnknownStructure"
                                      << "[unknown format]" << 1 << 1;
+        // The navigation files (two IFO, two BUP) are plain files.
+        QTest::newRow("a DVD's title set") << "dvd"
+                                           << "UnknownStructure"
+                                           << "[unknown format]" << 1 << 4;
         QTest::newRow("generic DCF, row 3") << "dcf-generic"
                                             << "GenericDCFStructure"
                                             << "Camera" << 2 << 2;

@@ -144,6 +144,8 @@ private slots:
         QTest::addColumn<bool>("parsed");
         const QString avi = QStringLiteral("avi");
         QTest::newRow("MJPEG, PCM") << "avi-mjpeg-pcm.avi" << avi << false;
+        // Its index flags no picture as a key frame.
+        QTest::newRow("MJPEG by yuv2lav, PCM by lavaddwav") << "yuv2lav-lavaddwav.avi" << avi << false;
         QTest::newRow("DV, PCM") << "avi-dv-pcm.avi" << avi << false;
         QTest::newRow("raw video, 24-bit PCM") << "avi-raw-pcm.avi" << avi << false;
         QTest::newRow("MPEG-4, MP3") << "avi-mpeg4-mp3.avi" << avi << false;

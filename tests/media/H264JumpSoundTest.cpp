@@ -70,12 +70,10 @@ private slots:
         // Its packets say no frame they show: the run-up is fed as read, its sound taken on the way.
         QTest::newRow("8 channels of 24 bits in AVI, a group of 300")
             << QStringLiteral("run-up-sound-8ch.avi") << QList<int>{290, 150, 299, 2} << QString();
-        // The sound after a seek to the key frame 300 starts with the chunk the demuxer lands on
-        // (1024 sample frames from sample 575 488), as if it started at the frame's first sample
-        // (576 000): 512 sample frames early.
+        // A seek to the key frame 300 lands on the chunk of 1024 sample frames from sample 575 488,
+        // 512 before the frame's first sample (576 000).
         QTest::newRow("8 channels of 24 bits in AVI, into the second group")
-            << QStringLiteral("run-up-sound-8ch.avi") << QList<int>{305}
-            << QStringLiteral("AVI's sound after a seek past the first frame starts where its chunk does");
+            << QStringLiteral("run-up-sound-8ch.avi") << QList<int>{305} << QString();
     }
     void jumpsKeepTheSound()
     {

@@ -86,6 +86,41 @@ private slots:
         }
     }
 
+    // Motion JPEG A holds a JPEG per field, half the frame high; whole frames of the same size may
+    // come before or after it on one thread. Every picture is ffmpeg's.
+    void fieldsAndWholeFramesOfOneSize_data()
+    {
+        QTest::addColumn<QStringList>("fixtures");
+        QTest::newRow("fields after whole frames") << QStringList{"mjpeg-64x48.mov", "lqt-mjpa.mov"};
+        QTest::newRow("whole frames after fields") << QStringList{"lqt-mjpa.mov", "mjpeg-64x48.mov"};
+    }
+    void fieldsAndWholeFramesOfOneSize()
+    {
+        QFETCH(QStringList, fixtures);
+        Media::Encoding encoding = Media::Encoding::mjpg();
+        encoding.setGeometry(Media::Geometry(Media::FrameSize(64, 48)), true);
+        Media::MainConceptMJPEGDecoder decoder(encoding);
+        QCOMPARE(decoder.initialize(), int(Media::VideoDecoder::InitReady));
+        for (const QString& fixture : fixtures) {
+            const StreamPackets stream = fixturePackets(fixture);
+            QCOMPARE(stream.height, 48);
+            QString error;
+            const QList<QByteArray> frames
+                = ffmpegFrames(Testing::MediaFixtures::path(fixture), QStringLiteral("yuvj422p"), 64 * 48 * 2, &error);
+            QCOMPARE(frames.size(), stream.packets.size());
+            VideoRun run;
+            feedVideo(decoder, stream.packets, 0, run);
+            QCOMPARE(run.errors, 0);
+            QCOMPARE(run.pictures.size(), frames.size());
+            for (int i = 0; i < frames.size(); ++i) {
+                const int difference = maxPackedDifference(run.pictures[i]->picture(),
+                                                           packedFromPlanar(frames[i], 64, 48, 1, 0, 8), 64, 48);
+                QVERIFY2(difference == 0,
+                         qPrintable(QStringLiteral("%1 frame %2: %3").arg(fixture).arg(i).arg(difference)));
+            }
+        }
+    }
+
     // The container's encoding against the data's.
     void encodingChoice_data()
     {

@@ -57,8 +57,12 @@ private slots:
                                         << "unexpected byte count";
         QTest::newRow("2vuy of the wrong size")
             << sizedEncoding(eightBit, 720, 486) << 699841 << -1 << "unexpected size";
-        QTest::newRow("a packing it does not take")
-            << sizedEncoding(Media::Encoding::fromId(602), 64, 4) << 64 * 4 * 2 << -1 << "unexpected pixel packing";
+        Media::Encoding planar444 = sizedEncoding(eightBit, 64, 4);
+        planar444.setPixelPacking(Media::PixelPacking::yuv444p, true);
+        QTest::newRow("a packing it does not take") << planar444 << 64 * 4 * 3 << -1 << "unexpected pixel packing";
+        // YUYV, as FFmpeg's container hands out a YUY2 AVI.
+        QTest::newRow("yuy2: copied") << sizedEncoding(Media::Encoding::fromId(602), 64, 4) << 64 * 4 * 2
+                                      << int(Media::PixelPacking::yuv422) << QString();
     }
     void packetSizes()
     {

@@ -118,6 +118,7 @@ private slots:
         // One pixel-format table for the FFmpeg container and decoder: each layout is read as its
         // own, and a PNG stream the decoder reads is not refused by the container.
         QTest::newRow("uncompressed UYVY in AVI") << "uyvy.avi";
+        QTest::newRow("uncompressed YUYV in AVI") << "yuyv.avi";
         QTest::newRow("uncompressed BGRA in AVI") << "bgra.avi";
         QTest::newRow("PNG in AVI") << "png.avi";
         QTest::newRow("ProRes 4444 with alpha in MOV") << "prores4444-alpha.mov";
@@ -213,6 +214,9 @@ private slots:
             << "flv1-gop50-sound-3s-ahead.flv" << QString();
         QTest::newRow("AAC in MP4 by mp4mux, 5 s interleave") << "mp4mux-5s-interleave.mp4" << QString();
         QTest::newRow("PCM in MOV, 5 s ahead of the pictures") << "sound-5s-ahead.mov" << QString();
+        // ".snd" names several formats: the content decides.
+        QTest::newRow("AIFF by sox named .snd") << "sox-aiff.snd" << QString();
+        QTest::newRow("WAV by sox named .snd") << "sox-wav.snd" << QString();
     }
     void audioLikeFfmpeg()
     {

@@ -2,6 +2,7 @@
 
 #include "media/reader/ReaderLogging.h"
 #include "media/reader/ffmpeg/AvFormatContainer.h"
+#include "media/reader/ffmpeg/AvFormatPacket.h"
 #include "media/reader/ffmpeg/AvFormatVideoStream.h"
 #include "media/values/SamplesPerFrame.h"
 
@@ -10,6 +11,7 @@ extern "C" {
 #include <libavutil/mathematics.h>
 }
 
+#include <cstring>
 #include <utility>
 
 namespace Media {
@@ -96,6 +98,20 @@ std::optional<qint64> AvFormatAudioStream::sampleCount()
 
 qint64 AvFormatAudioStream::takeSamplesBeforeSeekPoint()
 {
+    const std::optional<qint64> seekPoint = std::exchange(m_chunkBeforeSeekPoint, std::nullopt);
+    if (seekPoint && nextData().length() > 0) {
+        const auto* packet = dynamic_cast<const AvFormatPacket*>(buffer().packet(buffer().current()));
+        const AVStream* sound = avStream();
+        const int rate = sound->codecpar->sample_rate;
+        if (packet && rate > 0 && packet->avPacket()->pts != AV_NOPTS_VALUE) {
+            const qint64 firstSample = sound->start_time == AV_NOPTS_VALUE ? 0 : sound->start_time;
+            const qint64 packetStart
+                = av_rescale_q(packet->avPacket()->pts - firstSample, sound->time_base, AVRational{1, rate})
+                + startAfterFirstPicture();
+            if (packetStart < *seekPoint)
+                m_samplesBeforeSeekPoint += *seekPoint - packetStart;
+        }
+    }
     return std::exchange(m_samplesBeforeSeekPoint, 0);
 }
 
@@ -111,6 +127,11 @@ void AvFormatAudioStream::seeked(int frame)
     // A seek to a frame before the sound starts reads the sound's first packet next.
     const qint64 seekPoint = SamplesPerFrame(container()->frameRate(), frequency()).firstSampleOfFrame(frame);
     m_silenceBeforeSeekPoint = qMax<qint64>(0, start - seekPoint);
+    // AVI lands each stream on the chunk that holds the time sought, whose sound starts before the
+    // frame's first sample.
+    m_chunkBeforeSeekPoint.reset();
+    if (frame > 0 && std::strcmp(container()->formatContext()->iformat->name, "avi") == 0)
+        m_chunkBeforeSeekPoint = seekPoint;
 }
 
 qint64 AvFormatAudioStream::startAfterFirstPicture() const

@@ -3,6 +3,8 @@
 #include "media/reader/container/AudioStream.h"
 #include "media/reader/ffmpeg/AvFormatStream.h"
 
+#include <optional>
+
 namespace Media {
 
 class AvFormatAudioStream : public AvFormatStream, public AudioStream
@@ -25,7 +27,8 @@ public:
     qint64 takeSilenceBeforeSeekPoint() override;
 
     // Called by the container's seek: at the first frame, the sound that comes before the first
-    // picture is handed out to be dropped; at a frame before the sound starts, the silence up to it.
+    // picture is handed out to be dropped; at a frame before the sound starts, the silence up to it;
+    // at a later frame of AVI, the sound of the chunk landed on before the frame's first sample.
     void seeked(int frame);
 
 private:
@@ -36,6 +39,9 @@ private:
     qint64 startAfterFirstPicture() const;
 
     qint64 m_samplesBeforeSeekPoint = 0;
+    // After a seek to a later frame of an AVI file, that frame's first sample: the sound of the
+    // first chunk read up to it is dropped.
+    std::optional<qint64> m_chunkBeforeSeekPoint;
     qint64 m_silenceBeforeSeekPoint = 0;
 };
 

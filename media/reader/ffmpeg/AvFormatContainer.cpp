@@ -8,6 +8,7 @@
 #include "core/async/FfmpegGlobalInitLock.h"
 #include "core/filetype/FileType.h"
 #include "core/text/QuotedPrefix.h"
+#include "media/format/FourCC.h"
 #include "media/reader/ReaderLogging.h"
 #include "media/reader/decoding/ffmpeg/AvPixelFormats.h"
 #include "media/reader/ffmpeg/AvFormatAudioStream.h"
@@ -245,9 +246,7 @@ bool AvFormatContainer::initialize()
             QStringLiteral("%1 cannot be read as a file of type %2: its streams cannot be found (%3)")
                 .arg(avFormatFileName(url), type, avFormatErrorText(found).toLower()));
     }
-    if (!skipParsersWhereTheyChangeNothing())
-        return fail(
-            QStringLiteral("%1 cannot be read: FFmpeg cannot go back to its first packet").arg(avFormatFileName(url)));
+    skipParsersWhereTheyChangeNothing();
     buildStreams();
     // av_read_frame copies each DV frame out of the demuxer's own buffer, the largest part of
     // reading; set up before anything reads a packet.
@@ -278,31 +277,31 @@ bool AvFormatContainer::initialize()
 // libavformat's parser reads every picture's headers, about an eighth of the reading of an AVI
 // file. The flag holds for the whole file, so every stream must come out of the parser unchanged.
 // The stream analysis read the first packets through parsers it started; a seek back to the first
-// packet drops them with their parsers, and the file is read again without. False when that seek
-// fails.
-bool AvFormatContainer::skipParsersWhereTheyChangeNothing()
+// packet drops them with their parsers, and the file is read again without. The seek goes to the
+// first index entry whether the index calls it a key frame or not: mjpegtools' yuv2lav flags no
+// picture of its index. Where the seek fails nothing was dropped, and the parsers stay.
+void AvFormatContainer::skipParsersWhereTheyChangeNothing()
 {
     if (std::strcmp(m_context->iformat->name, "avi") != 0)
-        return true;
+        return;
     AVStream* video = nullptr;
     for (unsigned i = 0; i < m_context->nb_streams; ++i) {
         AVStream* stream = m_context->streams[i];
         if (!aviPacketsSameWithoutParser(stream))
-            return true;
+            return;
         if (!video && stream->codecpar->codec_type == AVMEDIA_TYPE_VIDEO)
             video = stream;
     }
     const AVIndexEntry* first = video ? avformat_index_get_entry(video, 0) : nullptr;
     if (!first)
-        return true;
+        return;
     m_context->flags |= AVFMT_FLAG_NOPARSE;
-    const int sought = av_seek_frame(m_context, video->index, first->timestamp, AVSEEK_FLAG_BACKWARD);
+    const int sought = av_seek_frame(m_context, video->index, first->timestamp, AVSEEK_FLAG_BACKWARD | AVSEEK_FLAG_ANY);
     if (sought < 0) {
-        qCWarning(lcReader) << "AvFormatContainer: cannot go back to the first packet:" << avFormatErrorText(sought)
-                            << fileSet().primary();
-        return false;
+        qCDebug(lcReader) << "AvFormatContainer: reading on through the parsers, the seek back to the first packet"
+                          << "failed:" << avFormatErrorText(sought) << fileSet().primary();
+        m_context->flags &= ~AVFMT_FLAG_NOPARSE;
     }
-    return true;
 }
 
 bool AvFormatContainer::packetsParsed() const
@@ -386,6 +385,13 @@ Encoding AvFormatContainer::chooseEncoding()
         qCWarning(lcReader) << "AvFormatContainer: no safe encoding known for" << int(codec->codec_id);
         return Encoding();
     }
+    // libquicktime's "yuv2" is YUYV with signed chroma, in AVI as in QuickTime: the code goes with
+    // the encoding, so that the decoder turns the chroma back.
+    if (codec->codec_id == AV_CODEC_ID_RAWVIDEO && codec->codec_tag == MKTAG('y', 'u', 'v', '2')
+        && packing == PixelPacking::yuv422)
+        encoding = Encoding(encoding.id(), encoding.type(), encoding.internalName(), encoding.name(),
+                            encoding.geometry(), encoding.pixelPacking(), encoding.dominance(), FourCC("yuv2"),
+                            encoding.bitRate(), encoding.aspectRatio());
     encoding.setColourRange(m_colourRange);
     // libavformat's AVColorSpace values are the MatrixCoefficients codes.
     encoding.setColourMatrix(ycbcrMatrixFromCode(codec->color_space));

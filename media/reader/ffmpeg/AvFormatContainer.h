@@ -85,7 +85,7 @@ public:
 
 private:
     void buildStreams();
-    bool skipParsersWhereTheyChangeNothing();
+    void skipParsersWhereTheyChangeNothing();
     // fail(reason), but for a local file that is missing, unreadable or empty: the reader's look
     // at the file system names that better.
     bool refuseUnreadable(const QString& reason);

@@ -1,6 +1,7 @@
 #include "media/reader/mov/MovEncodingLookup.h"
 
 #include "media/encoding/MovEncoding.h"
+#include "media/format/Dominance.h"
 #include "media/format/FourCC.h"
 #include "media/format/PixelPacking.h"
 #include "media/reader/ReaderLogging.h"
@@ -84,6 +85,19 @@ Encoding MovEncodingLookup::lookup(MovVideoStream& stream)
                                                 stream.frameRate(), track->resolutionId());
     if (encoding.type() == Encoding::Dv && encoding.isComplete())
         encoding = dvEncodingOfFirstFrame(stream, encoding);
+    // libquicktime's "yuv2" is "yuy2" with signed chroma: the code goes with the encoding, so that
+    // the decoder turns the chroma back.
+    if (format == "yuv2" && encoding.type() == Encoding::QuickTimeUncompressed)
+        encoding = Encoding(encoding.id(), encoding.type(), encoding.internalName(), encoding.name(),
+                            encoding.geometry(), encoding.pixelPacking(), encoding.dominance(), FourCC("yuv2"),
+                            encoding.bitRate(), encoding.aspectRatio());
+    // Motion JPEG A may hold a JPEG per field: the sample description's field atom says whether it
+    // does and which field comes first, where the catalogue's Motion JPEG is a whole frame.
+    if (format == "mjpa" && track->dominance()) {
+        encoding.setDominance(Dominance(*track->dominance()), true);
+        if (track->physicalDominance())
+            encoding.setPhysicalDominance(*track->physicalDominance(), true);
+    }
     // A PNG sample names its own colour type; the sample description's depth says which it is.
     if (encoding.type() == Encoding::Png) {
         if (track->depth() == 24) {

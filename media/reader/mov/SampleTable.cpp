@@ -106,6 +106,10 @@ std::unique_ptr<SampleTable> SampleTable::read(Binary::Reader stbl)
         } else if (type == "stss") {
             table->m_syncSamples = SyncSampleTable::read(payload);
             ok = bool(table->m_syncSamples);
+            // A table that lists no sample says nothing, as if there were none (every sample a sync
+            // sample), as ffmpeg reads it: a writer of intra codings may leave it empty.
+            if (ok && table->m_syncSamples->isEmpty())
+                table->m_syncSamples.reset();
         } else if (type == "stps") {
             table->m_partialSyncSamples = SyncSampleTable::read(payload);
             ok = bool(table->m_partialSyncSamples);

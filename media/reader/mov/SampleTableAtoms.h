@@ -162,6 +162,7 @@ public:
     // Every number from 1 to `last`, without a list entry each.
     void addAllUpTo(qint64 last) { m_allUpTo = qMax(m_allUpTo, last); }
     bool contains(qint64 number) const;
+    bool isEmpty() const { return m_allUpTo == 0 && m_numbers.empty(); }
 
 private:
     qint64 m_allUpTo = 0;

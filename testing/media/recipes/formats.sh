@@ -3,6 +3,7 @@
 recipes+=(
   "i420.avi|file|-f lavfi -i testsrc2=size=64x48:rate=25 -frames:v 3 -c:v rawvideo -pix_fmt yuv420p"
   "uyvy.avi|file|-f lavfi -i testsrc2=size=64x48:rate=25 -frames:v 3 -c:v rawvideo -pix_fmt uyvy422"
+  "yuyv.avi|file|-f lavfi -i testsrc2=size=64x48:rate=25 -frames:v 3 -c:v rawvideo -pix_fmt yuyv422"
   "bgra.avi|file|-f lavfi -i testsrc2=size=64x48:rate=25 -frames:v 3 -c:v rawvideo -pix_fmt bgra"
   "png.avi|file|-f lavfi -i testsrc2=size=64x48:rate=25 -frames:v 3 -c:v png -pix_fmt rgb24"
   "prores4444-alpha.mov|file|-f lavfi -i testsrc2=size=64x48:rate=25 -frames:v 3 -c:v prores_ks -profile:v 4444 -pix_fmt yuva444p10le"

@@ -21,6 +21,7 @@ int directCopyBytesPerLine(PixelPacking packing, int width)
 {
     switch (packing) {
     case PixelPacking::uyvy422:
+    case PixelPacking::yuv422:
         return 2 * width;
     case PixelPacking::rgb:
         return 3 * width;
@@ -56,6 +57,46 @@ public:
 private:
     PixelPacking m_packing;
     int m_expectedSize;
+};
+
+// YUYV whose chroma is stored signed, 0 for grey (libquicktime's "yuv2"): copied, each chroma
+// sample turned back to the unsigned form.
+class SignedChromaCopyStrategy : public QuicktimeUncompressedDecoderStrategy
+{
+public:
+    explicit SignedChromaCopyStrategy(const Encoding& encoding)
+        : m_width(encoding.frameSize().width())
+        , m_height(encoding.frameSize().height())
+    {}
+
+    static bool handles(const Encoding& encoding)
+    {
+        return encoding.fourCC() == FourCC("yuv2") && encoding.pixelPacking() == PixelPacking::yuv422;
+    }
+
+    PixelPacking outputPacking() const override { return PixelPacking::yuv422; }
+    int expectedSize() const override { return int(qint64(m_width) * 2 * m_height); }
+    void decode(Picture& picture, const Mem::Section& packet) override
+    {
+        const int lineBytes = 2 * m_width;
+        const Mem::ReadAccess source = packet.read();
+        Plane plane = picture.plane(0);
+        for (int y = 0; y < m_height && source; ++y) {
+            Mem::WriteAccess line = plane.line(y).write();
+            if (!line || line.length() < lineBytes)
+                return;
+            const uchar* from = source.constData() + qint64(y) * lineBytes;
+            uchar* to = line.data();
+            for (int x = 0; x < lineBytes; x += 2) {
+                to[x] = from[x];
+                to[x + 1] = uchar(from[x + 1] ^ 0x80);
+            }
+        }
+    }
+
+private:
+    int m_width;
+    int m_height;
 };
 
 // Planar 8-bit 4:2:0 (I420) or 4:2:2: the luma plane, then Cb, then Cr, lines without padding.
@@ -161,6 +202,8 @@ bool QuicktimeUncompressedDecoder::chooseStrategy(int packetBytes)
             m_strategy = std::make_unique<DirectCopyStrategy>(input);
         else
             m_strategy = std::make_unique<UYVY10BitCropStrategy>(input, extra);
+    } else if (SignedChromaCopyStrategy::handles(input)) {
+        m_strategy = std::make_unique<SignedChromaCopyStrategy>(input);
     } else if (directCopyBytesPerLine(packing, size.width()) > 0) {
         m_strategy = std::make_unique<DirectCopyStrategy>(input);
     } else if (PlanarCopyStrategy::handles(packing)) {

@@ -16,7 +16,7 @@ extern "C" {
 
 namespace Media::Kit {
 
-KitFrameDecoder* KitFrameDecoder::create(AVCodecID codecId)
+KitFrameDecoder* KitFrameDecoder::create(AVCodecID codecId, int width, int height)
 {
     auto* decoder = new (std::nothrow) KitFrameDecoder;
     if (!decoder)
@@ -26,8 +26,12 @@ KitFrameDecoder* KitFrameDecoder::create(AVCodecID codecId)
     decoder->m_context = codec ? avcodec_alloc_context3(codec) : nullptr;
     decoder->m_packet = av_packet_alloc();
     decoder->m_picture = av_frame_alloc();
-    if (decoder->m_context)
+    if (decoder->m_context) {
         decoder->m_context->err_recognition |= AV_EF_EXPLODE;
+        decoder->m_context->width = decoder->m_context->coded_width = width;
+        decoder->m_context->height = decoder->m_context->coded_height = height;
+        decoder->m_frameHeight = height;
+    }
     if (!decoder->m_context || !decoder->m_packet || !decoder->m_picture
         || avcodec_open2(decoder->m_context, codec, nullptr) < 0) {
         locker.unlock();
@@ -61,6 +65,10 @@ int KitFrameDecoder::decode(const uint8_t* data, uint32_t size, uint8_t* output,
         result = avcodec_receive_frame(m_context, m_picture);
     if (result < 0)
         return result;
+    if (m_frameHeight == height && m_picture->height * 2 == height) {
+        av_frame_unref(m_picture);
+        return FieldAlone;
+    }
     frame_tt frame{};
     frame.width = uint32_t(width);
     frame.height = uint32_t(height);
