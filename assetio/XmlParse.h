@@ -20,9 +20,9 @@ struct XmlParseError
 
 // Whether the readers accept the document: every character one XML allows (no NUL, no bytes that are
 // not of its encoding), written or referenced, names that are XML names, no attribute given twice in a
-// tag, no entity declarations, elements nested no deeper than 1024 levels and no more
-// than a million or one for every 20 bytes of the document, which every export of the program stays
-// within. The fault and its place in error.
+// tag or run into the one before, no entity declarations nor references to entities but XML's own,
+// elements nested no deeper than 1024 levels and no more than a million or one for every 20 bytes of
+// the document, which every export of the program stays within. The fault and its place in error.
 bool xmlReadable(const QByteArray& bytes, XmlParseError* error = nullptr);
 
 // Parses bytes that xmlReadable accepts into document without namespace processing, references past

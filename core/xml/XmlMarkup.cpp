@@ -193,6 +193,7 @@ private:
     // internal subset.
     Step documentType()
     {
+        m_documentType = true;
         int depth = 0;
         for (int at = m_at + 2; at < m_text.size(); ++at) {
             const QChar c = m_text.at(at);
@@ -285,6 +286,11 @@ private:
                 else
                     ++m_at;
             }
+            if (step == Step::Go && m_at < size && !isXmlSpace(m_text.at(m_at)) && m_text.at(m_at) != QLatin1Char('>')
+                && m_text.at(m_at) != QLatin1Char('/'))
+                return refuse(m_at,
+                              QStringLiteral("the attribute after \"%1\" is not set apart by a blank")
+                                  .arg(attribute.left(64).toString()));
         }
         return step;
     }
@@ -301,15 +307,37 @@ private:
         return -1;
     }
 
-    // At an "&": a named reference is the parser's to read; a character reference must be digits
-    // closed by ";" and name a character XML allows.
+    // At an "&": a reference to an entity XML itself defines is the parser's to read, one to any other
+    // is refused where no document type could declare it (Qt's parsers drop it from the text); a
+    // character reference must be digits closed by ";" and name a character XML allows.
     Step reference()
     {
         const int size = int(m_text.size());
         const int at = m_at;
         if (at + 1 >= size || m_text.at(at + 1) != QLatin1Char('#')) {
             ++m_at;
-            return Step::Go;
+            // Up to the ";" that closes the name: a run no "&" is in, so no character is looked at twice.
+            int close = at + 1;
+            while (close < size && !isXmlSpace(m_text.at(close))) {
+                const QChar c = m_text.at(close);
+                if (c == QLatin1Char(';') || c == QLatin1Char('&') || c == QLatin1Char('<') || c == QLatin1Char('>')
+                    || c == QLatin1Char('"') || c == QLatin1Char('\''))
+                    break;
+                ++close;
+            }
+            if (m_documentType || close >= size || m_text.at(close) != QLatin1Char(';'))
+                return Step::Go;
+            const QStringView entity = m_text.mid(at + 1, close - at - 1);
+            if (!isXmlName(entity))
+                return Step::Go;
+            for (const QLatin1String defined : {QLatin1String("amp"), QLatin1String("lt"), QLatin1String("gt"),
+                                                QLatin1String("quot"), QLatin1String("apos")}) {
+                if (entity == defined)
+                    return Step::Go;
+            }
+            return refuse(at,
+                          QStringLiteral("the reference \"&%1;\" names an entity no document type declares")
+                              .arg(entity.left(64).toString()));
         }
         int digit = at + 2;
         const bool hex = digit < size && m_text.at(digit) == QLatin1Char('x');
@@ -352,6 +380,7 @@ private:
     QString* const m_resolved;
     int m_at = 0;
     bool m_resolving = false;
+    bool m_documentType = false;
     int m_copied = 0;
     QVarLengthArray<QStringView, 32> m_names;
     QSet<QStringView> m_nameSet;

@@ -313,6 +313,17 @@ private slots:
             row(qPrintable(QStringLiteral("an attribute named %1").arg(QLatin1String(name))), QByteArray(name) + "='u'",
                 "n");
         row("an element named b~c", "a='1'", "<b~c>x</b~c>");
+        row("line breaks by reference in an attribute", "a='x&#9;y&#10;z&#13;w'", "a&#13;b");
+        row("an attribute twice, once by a reference", "a='1' a='&#x1F600;'", "n");
+        row("attributes that differ by case", "a='1' A='2'", "n");
+        row("a > in an attribute beside a reference past U+FFFF", "a='x>&#x1F600;'", "n");
+        row("an attribute not set apart by a blank", "a='1'b='2'", "n");
+        row("an attribute not set apart by a blank after a reference", "a='&#x1F600;'b='2'", "n");
+        row("a reference to an entity no document type declares", "a='1'", "a&nbsp;b");
+        row("a reference to an undeclared entity in an attribute", "a='&eacute;'", "n");
+        row("the five entities XML defines", "a='&quot;&apos;'", "&amp;&lt;&gt;");
+        row("a lone ampersand", "a='1'", "a & b");
+        row("a negative reference", "a='1'", "&#-65;");
         row("names past ASCII",
             "\xC3\xA4"
             "b='u'",
@@ -364,8 +375,8 @@ private slots:
         }
         const QList<Quarn::LogEntryData> entries = AssetIO::logEntriesFromXMLData(document);
         QCOMPARE(entries.size(), 1);
-        // The name is the element's first text, which a comment or character data ends.
-        if (!text.contains("<!"))
+        // The name is the element's first text, which markup (a comment, character data, an element) ends.
+        if (!text.contains('<'))
             QCOMPARE(entries.constFirst().name(), elements.last().text);
     }
 };

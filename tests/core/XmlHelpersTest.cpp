@@ -172,6 +172,9 @@ private slots:
         QTest::newRow("a reference to a surrogate") << QByteArray("<a b='&#xD800;'/>");
         QTest::newRow("a repeated attribute") << QByteArray("<a b=\"1\" b=\"2\"/>");
         QTest::newRow("an attribute named b~c") << QByteArray("<a b~c=\"1\"/>");
+        QTest::newRow("attributes run together") << QByteArray("<a b='1'c='2'/>");
+        QTest::newRow("the entities XML defines") << QByteArray("<a b='&quot;&apos;'>&amp;&lt;&gt;</a>");
+        QTest::newRow("a reference to an entity nothing declares") << QByteArray("<a>x&nbsp;y</a>");
     }
     void readsAsLxml()
     {
