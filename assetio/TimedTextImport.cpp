@@ -8,6 +8,7 @@
 #include <QtCore/QVector>
 
 #include <algorithm>
+#include <limits>
 
 namespace AssetIO {
 
@@ -62,10 +63,80 @@ int clockFieldsEnd(QStringView line, int at)
     return end;
 }
 
+// A number as a C reader's "%d" takes it: white space, a sign and at least one digit, from `at`,
+// which moves past it. Values beyond an int's range stop there rather than overflow.
+bool readSubRipNumber(QStringView line, int& at, qint64& value)
+{
+    while (
+        at < line.size()
+        && (line.at(at) == QLatin1Char(' ') || (line.at(at) >= QLatin1Char('\t') && line.at(at) <= QLatin1Char('\r'))))
+        ++at;
+    const bool negative = at < line.size() && line.at(at) == QLatin1Char('-');
+    if (at < line.size() && (line.at(at) == QLatin1Char('-') || line.at(at) == QLatin1Char('+')))
+        ++at;
+    const int digitsFrom = at;
+    value = 0;
+    for (; isDigitAt(line, at); ++at)
+        value = std::min<qint64>(value * 10 + (line.at(at).unicode() - u'0'), std::numeric_limits<int>::max());
+    if (negative)
+        value = -value;
+    return at > digitsFrom;
+}
+
+// One time of a SubRip timing line, "h:m:s,ms" (or "." before the milliseconds), in milliseconds.
+bool readSubRipTime(QStringView line, int& at, qint64& milliseconds)
+{
+    qint64 fields[4];
+    for (int i = 0; i < 4; ++i) {
+        if (!readSubRipNumber(line, at, fields[i]))
+            return false;
+        if (i == 3)
+            break;
+        const QChar separator = at < line.size() ? line.at(at) : QChar();
+        if (i < 2 ? separator != QLatin1Char(':') : separator != QLatin1Char(',') && separator != QLatin1Char('.'))
+            return false;
+        ++at;
+    }
+    milliseconds = (fields[0] * 3600 + fields[1] * 60 + fields[2]) * 1000 + fields[3];
+    return true;
+}
+
+// The times of a SubRip timing line read as ffmpeg's SubRip reader reads them: each field a number of
+// any size (00:00:61,000 is a minute and a second, the milliseconds 0005 are 5, 100:00:01,000 is a
+// hundred hours), the arrow between any white space. Null times for any other line.
+bool subRipTimes(QStringView line, Media::Timecode* start, Media::Timecode* end)
+{
+    int at = 0;
+    qint64 startMs = 0;
+    qint64 endMs = 0;
+    if (!readSubRipTime(line, at, startMs))
+        return false;
+    while (at < line.size() && line.at(at).isSpace())
+        ++at;
+    if (line.mid(at, 3) != QLatin1String("-->"))
+        return false;
+    at += 3;
+    if (!readSubRipTime(line, at, endMs))
+        return false;
+    // A timecode is a time of day: times past a day wrap, as a timecode's hours do.
+    const Media::FrameRate milliseconds(1000, 1, false);
+    *start = Media::Timecode::fromFrameCount(startMs, milliseconds);
+    *end = Media::Timecode::fromFrameCount(endMs, milliseconds);
+    return true;
+}
+
 // A timed line begins with a clock; whatever follows it belongs to the line.
 bool startsTimedLine(QStringView line)
 {
     return clockAt(line, 0);
+}
+
+// In a transcript, a SubRip timing line is timed too.
+bool startsTranscriptLine(QStringView line)
+{
+    Media::Timecode start;
+    Media::Timecode end;
+    return startsTimedLine(line) || subRipTimes(line, &start, &end);
 }
 
 // The text of a subtitle or transcript file: UTF-16 by its byte-order mark, else UTF-8 (without
@@ -214,9 +285,9 @@ QList<TimedTextRecord> parseTranscript(const QByteArray& data)
     };
     for (int i = 0; i < lines.size(); ++i) {
         const QStringView line = lines.at(i);
-        if (i + 1 < lines.size() && startsTimedLine(lines.at(i + 1)) && isCounterLine(line))
+        if (i + 1 < lines.size() && startsTranscriptLine(lines.at(i + 1)) && isCounterLine(line))
             continue;
-        if (startsTimedLine(line)) {
+        if (startsTranscriptLine(line)) {
             closeRecord();
             records.append(parseTranscriptLine(line));
             records.last().label = std::move(records.last().label).trimmed();
@@ -233,6 +304,8 @@ QList<TimedTextRecord> parseTranscript(const QByteArray& data)
 TimedTextRecord parseTranscriptLine(QStringView line)
 {
     TimedTextRecord record;
+    if (subRipTimes(line, &record.start, &record.end))
+        return record;
     if (!clockAt(line, 0))
         return record;
     // Two times: the first takes its separators and digits unless they reach the last clock of the

@@ -1,10 +1,10 @@
 #include "assetio/XmlParse.h"
 
 #include "assetio/AssetIOLogging.h"
+#include "core/xml/XmlMarkup.h"
 #include "core/xml/XmlReaders.h"
 
 #include <QtCore/QDebug>
-#include <QtCore/QRegularExpression>
 #include <QtCore/QTextCodec>
 #include <QtCore/QXmlStreamReader>
 
@@ -31,32 +31,11 @@ bool refuseXml(XmlParseError& error, const QString& message, qint64 line, qint64
     return false;
 }
 
-// The codec the document is written in: its byte-order mark, else "<?" in two bytes per character
-// (UTF-16 without a mark), else the encoding its declaration names, else UTF-8. Null for an encoding
-// unknown here, which is the parser's to refuse.
-QTextCodec* xmlCodec(const QByteArray& bytes)
-{
-    if (QTextCodec* marked = QTextCodec::codecForUtfText(bytes, nullptr))
-        return marked;
-    if (bytes.startsWith(QByteArray("<\0?\0", 4)))
-        return QTextCodec::codecForName("UTF-16LE");
-    if (bytes.startsWith(QByteArray("\0<\0?", 4)))
-        return QTextCodec::codecForName("UTF-16BE");
-    if (bytes.startsWith("<?xml")) {
-        static const QRegularExpression declared(
-            QStringLiteral("^<\\?xml[^>]*\\sencoding\\s*=\\s*[\"']([A-Za-z0-9._-]+)"));
-        const QRegularExpressionMatch match = declared.match(QString::fromLatin1(bytes.left(256)));
-        if (match.hasMatch())
-            return QTextCodec::codecForName(match.captured(1).toLatin1());
-    }
-    return QTextCodec::codecForName("UTF-8");
-}
-
 // Every character is one XML allows: the parsers would read a NUL, a control character or bytes
 // that are not of the document's encoding as some other character (U+FFFD) without a word.
 bool xmlCharactersFit(const QByteArray& bytes, QString& text, XmlParseError& error, QTextCodec*& codec)
 {
-    codec = xmlCodec(bytes);
+    codec = xmlTextCodec(bytes);
     if (!codec)
         return true;
     // Undecodable bytes come back as NUL characters, which XML never holds, so one pass finds both.
@@ -117,16 +96,16 @@ int referenceDigit(QChar c, uint base)
 // streamable tells whether the XmlTree reads the document as the DOM parser does. Where the two
 // parsers differ the document goes to the DOM parser: a carriage return, which the DOM parser keeps
 // and the stream reader turns into a line feed; a tab, line feed or carriage return in a quoted value,
-// which the stream reader turns into a blank; a reference to a character past U+FFFF, which the DOM
-// parser cuts short, and the references the stream reader lets through and the DOM parser refuses; a
+// which the stream reader turns into a blank; the references the stream reader lets through and the
+// DOM parser refuses; a
 // character past ASCII in a tag outside quotes, where the two take other characters for names and blanks.
 bool xmlPlainlyWithinBounds(const QString& text, qint64 mostElements, bool& streamable)
 {
     const QChar* const characters = text.constData();
     const int size = text.size();
     // Whether characters[at], an "&", begins anything but one of the five named references or a
-    // reference to a character up to U+FFFF of at most eight digits, closed at once by ";": the
-    // stream reader lets through some references that the DOM parser refuses.
+    // reference to a character of at most eight digits, closed at once by ";": the stream reader lets
+    // through some references that the DOM parser refuses.
     const auto awkwardReference = [&text, characters, size](int at) {
         for (const QLatin1String named : {QLatin1String("&amp;"), QLatin1String("&lt;"), QLatin1String("&gt;"),
                                           QLatin1String("&quot;"), QLatin1String("&apos;")}) {
@@ -148,7 +127,7 @@ bool xmlPlainlyWithinBounds(const QString& text, qint64 mostElements, bool& stre
                 break;
             value = value * base + uint(number);
         }
-        return digits == 0 || digits > 8 || digit >= size || characters[digit] != QLatin1Char(';') || value > 0xFFFF;
+        return digits == 0 || digits > 8 || digit >= size || characters[digit] != QLatin1Char(';') || value > 0x10FFFF;
     };
     int at = 0;
     if (text.startsWith(QLatin1String("<?xml"))) {
@@ -210,13 +189,17 @@ bool xmlPlainlyWithinBounds(const QString& text, qint64 mostElements, bool& stre
     return true;
 }
 
-// plain, when given, tells whether the document is one for the XmlTree.
-bool xmlFits(const QByteArray& bytes, XmlParseError& error, bool* plain = nullptr)
+// plain, when given, tells whether the document is one for the XmlTree; resolved, when given, gets the
+// text for the DOM parser where it differs from the bytes (see xmlMarkupFits).
+bool xmlFits(const QByteArray& bytes, XmlParseError& error, bool* plain = nullptr, QString* resolved = nullptr)
 {
     QString text;
     QTextCodec* codec = nullptr;
     if (!xmlCharactersFit(bytes, text, error, codec))
         return false;
+    XmlMarkupFault fault;
+    if (!xmlMarkupFits(QStringView(text).mid(text.startsWith(QChar(0xFEFF)) ? 1 : 0), &fault, resolved))
+        return refuseXml(error, fault.message, fault.line, fault.column);
     const qint64 mostElements = qMax(leastXmlElements, bytes.size() / bytesPerXmlElement);
     bool streamable = codec && codec->mibEnum() == 106;
     if (xmlPlainlyWithinBounds(text, mostElements, streamable)) {
@@ -270,10 +253,12 @@ bool xmlReadable(const QByteArray& bytes, XmlParseError* error)
 namespace {
 
 // The DOM road of readXmlDocument and readXml, once the bounds are judged.
-bool readFittingXmlDocument(QDomDocument& document, const QByteArray& bytes, bool fits, XmlParseError found,
-                            XmlParseError* error)
+bool readFittingXmlDocument(QDomDocument& document, const QByteArray& bytes, const QString& resolved, bool fits,
+                            XmlParseError found, XmlParseError* error)
 {
-    if (fits && document.setContent(bytes, false, &found.message, &found.line, &found.column)) {
+    if (fits
+        && (resolved.isNull() ? document.setContent(bytes, false, &found.message, &found.line, &found.column)
+                              : document.setContent(resolved, false, &found.message, &found.line, &found.column))) {
         if (error)
             *error = XmlParseError();
         return true;
@@ -292,21 +277,23 @@ bool readFittingXmlDocument(QDomDocument& document, const QByteArray& bytes, boo
 bool readXmlDocument(QDomDocument& document, const QByteArray& bytes, XmlParseError* error)
 {
     XmlParseError found;
-    const bool fits = xmlFits(bytes, found);
-    return readFittingXmlDocument(document, bytes, fits, found, error);
+    QString resolved;
+    const bool fits = xmlFits(bytes, found, nullptr, &resolved);
+    return readFittingXmlDocument(document, bytes, resolved, fits, found, error);
 }
 
 bool readXml(const QByteArray& bytes, XmlTree& tree, QDomDocument& document, XmlParseError* error)
 {
     XmlParseError found;
     bool plain = false;
-    const bool fits = xmlFits(bytes, found, &plain);
+    QString resolved;
+    const bool fits = xmlFits(bytes, found, &plain, &resolved);
     if (fits && plain && tree.read(bytes)) {
         if (error)
             *error = XmlParseError();
         return true;
     }
-    return readFittingXmlDocument(document, bytes, fits, found, error);
+    return readFittingXmlDocument(document, bytes, resolved, fits, found, error);
 }
 
 } // namespace AssetIO

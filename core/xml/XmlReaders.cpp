@@ -1,8 +1,10 @@
 #include "core/xml/XmlReaders.h"
 
 #include "core/logging/CoreLogging.h"
+#include "core/xml/XmlMarkup.h"
 
 #include <QtCore/QDebug>
+#include <QtCore/QTextCodec>
 
 QDomElement childElementNamed(const QDomElement& element, const QString& tag)
 {
@@ -70,7 +72,22 @@ bool readXMLFile(QDomDocument& document, const QByteArray& bytes)
         qCWarning(Core::lcXml).noquote() << "readXMLFile: entity declarations are not accepted";
         return false;
     }
-    if (document.setContent(bytes, false, &message, &line, &column))
+    // The DOM parser reads a reference past U+FFFF as another character: such references are written
+    // as the characters themselves first, in the decoded text.
+    QString resolved;
+    XmlMarkupFault fault;
+    if (QTextCodec* codec = xmlTextCodec(bytes)) {
+        QString text = codec->toUnicode(bytes);
+        if (text.startsWith(QChar(0xFEFF)))
+            text.remove(0, 1);
+        if (!xmlMarkupFits(text, &fault, &resolved)) {
+            qCWarning(Core::lcXml).noquote()
+                << "readXMLFile:" << fault.message << QStringLiteral("(%1,%2)").arg(fault.line).arg(fault.column);
+            return false;
+        }
+    }
+    if (resolved.isNull() ? document.setContent(bytes, false, &message, &line, &column)
+                          : document.setContent(resolved, false, &message, &line, &column))
         return true;
     qCWarning(Core::lcXml).noquote() << "readXMLFile:" << message << QStringLiteral("(%1,%2)").arg(line).arg(column);
     return false;

@@ -20,6 +20,7 @@ bool xmlDeclaresEntities(const QXmlStreamReader& reader);
 // Whether the document's type declares entities (also when the document type cannot be read).
 bool xmlDeclaresEntities(const QByteArray& bytes);
 
-// Parses bytes into document (without namespace processing); on failure, or for a document that
-// declares entities, warns with the reason, line and column and returns false.
+// Parses bytes into document (without namespace processing), references past U+FFFF read as the
+// characters they name; on failure, for a document that declares entities, or for one that breaks the
+// rules xmlMarkupFits checks, warns with the reason, line and column and returns false.
 bool readXMLFile(QDomDocument& document, const QByteArray& bytes);

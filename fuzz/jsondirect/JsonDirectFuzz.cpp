@@ -1,8 +1,9 @@
 // JSON text read straight into variants against the document model reading the same text. The direct
 // reader, strict or lenient, takes only what the model takes and gives the same values of the same
-// types, with one exception: a key repeated in an object keeps its last value, whatever the count,
-// where the model keeps the last of up to 16 members and an arbitrary one beyond; so the model reads
-// the text with the earlier members of every repeated key taken out. The lenient reader takes all the
+// types, with two exceptions: a key repeated in an object keeps its last value, whatever the count,
+// where the model keeps the last of up to 16 members and an arbitrary one beyond, and a byte-order mark
+// at the start of a string is kept, where the model drops it; so the model reads the text with the
+// earlier members of every repeated key taken out and such marks written as escapes. The lenient reader takes all the
 // model takes but raw NULs (the model compares keys only up to one) and escapes of non-ASCII bytes
 // (which it reads as garbage), and what the direct reader read is written back as the model writes it.
 #include "FuzzSupport.h"
@@ -101,6 +102,26 @@ QByteArray withoutRepeatedKeys(const QByteArray& text)
     return kept + text.mid(from);
 }
 
+// The text with a byte-order mark at the start of a string written as its escape: the model drops one
+// there where no escape follows, but it is a character of the string, as the direct reader keeps it.
+QByteArray withStringMarksEscaped(const QByteArray& text)
+{
+    QByteArray escaped;
+    for (int i = 0; i < text.size(); ++i) {
+        if (text.at(i) != '"') {
+            escaped += text.at(i);
+            continue;
+        }
+        const int end = std::min(stringTokenEnd(text, i), int(text.size()));
+        QByteArray token = text.mid(i, end - i);
+        if (token.mid(1, 3) == "\xef\xbb\xbf")
+            token.replace(1, 3, "\\ufeff");
+        escaped += token;
+        i = end - 1;
+    }
+    return escaped;
+}
+
 // Whether the text holds a NUL or a backslash before a non-ASCII byte.
 bool leftToTheModel(const QByteArray& text)
 {
@@ -137,7 +158,8 @@ FUZZ_TARGET(jsondirect)(const uint8_t* data, size_t size)
     }
     if (!modelRead)
         differs("taken though the model refuses it", text);
-    const QByteArray expected = streamed(QJsonDocument::fromJson(withoutRepeatedKeys(text)).toVariant());
+    const QByteArray expected
+        = streamed(QJsonDocument::fromJson(withoutRepeatedKeys(withStringMarksEscaped(text))).toVariant());
     if (streamed(lenient) != expected)
         differs("read leniently otherwise than the model", text);
     if (strictRead && streamed(strict) != expected)

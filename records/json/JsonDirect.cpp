@@ -55,8 +55,8 @@ KeyCache& keyCache()
     return cache;
 }
 
-// QString::fromUtf8 drops a byte-order mark at the start of what it is given, as the model does at the
-// start of a string without escapes; in a string with escapes the model keeps every one.
+// QString::fromUtf8 drops a byte-order mark at the start of what it is given (as the model does at the
+// start of a string without escapes), where in a string it is a character like any other.
 void appendUtf8KeepingMarks(QString& text, const char* run, int length)
 {
     while (length >= 3 && std::memcmp(run, "\xef\xbb\xbf", 3) == 0) {
@@ -290,7 +290,12 @@ private:
             const auto c = static_cast<unsigned char>(*m_p);
             if (c == '"') {
                 const int length = int(m_p - start);
-                text = ascii ? QString::fromLatin1(start, length) : QString::fromUtf8(start, length);
+                if (ascii) {
+                    text = QString::fromLatin1(start, length);
+                } else {
+                    text.clear();
+                    appendUtf8KeepingMarks(text, start, length);
+                }
                 ++m_p;
                 return true;
             }

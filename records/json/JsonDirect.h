@@ -5,9 +5,10 @@
 
 // JSON text read straight into a QVariant tree and written straight from one, without the document
 // model in between (which builds a second tree of its own and converts every value twice). Both give
-// exactly what the document model gives for what they take, with one exception: a key repeated in an
+// exactly what the document model gives for what they take, with two exceptions: a key repeated in an
 // object keeps its last value, however often it repeats and however many members the object has
-// (the model keeps the last of up to 16 members and an arbitrary one beyond). Anything they do not
+// (the model keeps the last of up to 16 members and an arbitrary one beyond), and a byte-order mark at
+// the start of a string or key is a character of it (the model drops it where no escape follows). Anything they do not
 // take is left to the document model by the caller (JsonText), so that its errors and warnings stay.
 namespace Records::JsonDirect {
 

@@ -10,6 +10,39 @@
 
 namespace Records::JsonText {
 
+namespace {
+
+// The text with a byte-order mark at the start of a string written as its escape: the model drops
+// one there unless the string holds an escape, which it then reads character by character.
+QByteArray withStringMarksEscaped(const QByteArray& text)
+{
+    static const QByteArray mark("\xef\xbb\xbf");
+    if (!text.contains(mark))
+        return text;
+    QByteArray escaped;
+    escaped.reserve(text.size() + 16);
+    for (int i = 0; i < text.size(); ++i) {
+        escaped += text.at(i);
+        if (text.at(i) != '"')
+            continue;
+        // An opening quote: the string runs to the next quote that no backslash escapes.
+        if (text.mid(i + 1, 3) == mark) {
+            escaped += "\\ufeff";
+            i += 3;
+        }
+        for (++i; i < text.size() && text.at(i) != '"'; ++i) {
+            escaped += text.at(i);
+            if (text.at(i) == '\\' && i + 1 < text.size())
+                escaped += text.at(++i);
+        }
+        if (i < text.size())
+            escaped += '"';
+    }
+    return escaped;
+}
+
+} // namespace
+
 bool isContainer(const QVariant& value)
 {
     switch (value.userType()) {
@@ -43,17 +76,22 @@ QVariant jsonToVariant(const QByteArray& json)
     const QByteArray text = markBytes > 0 ? json.mid(markBytes) : json;
     const bool container = text.startsWith('[') || text.startsWith('{');
     QJsonParseError error{};
+    const QByteArray escaped = Records::JsonText::withStringMarksEscaped(text);
     if (container) {
-        const QJsonDocument document = QJsonDocument::fromJson(text, &error);
+        const QJsonDocument document = QJsonDocument::fromJson(escaped, &error);
         if (error.error == QJsonParseError::NoError)
             return document.toVariant();
+        if (escaped != text)
+            QJsonDocument::fromJson(text, &error);
     } else {
         // A bare value is no document: wrapping it in an array lets the document parser read it.
-        const QJsonDocument document = QJsonDocument::fromJson('[' + text + ']', &error);
+        const QJsonDocument document = QJsonDocument::fromJson('[' + escaped + ']', &error);
         if (error.error == QJsonParseError::NoError) {
             const QJsonArray array = document.array();
             return array.isEmpty() ? QVariant() : array.first().toVariant();
         }
+        if (escaped != text)
+            QJsonDocument::fromJson('[' + text + ']', &error);
     }
     // The offset counts in the text given, not in the array wrapped around a bare value.
     const int offset = markBytes + (container ? error.offset : qMax(0, error.offset - 1));

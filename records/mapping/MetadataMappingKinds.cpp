@@ -2,12 +2,12 @@
 
 #include "core/xml/XmlReaders.h"
 #include "records/RecordsLogging.h"
+#include "records/json/JsonText.h"
 #include "records/mapping/QueryText.h"
 
 #include <QtCore/QBuffer>
 #include <QtCore/QCoreApplication>
 #include <QtCore/QFileInfo>
-#include <QtCore/QJsonDocument>
 #include <QtCore/QRegularExpression>
 
 namespace Quarn {
@@ -122,10 +122,10 @@ QString JSONMetadataMapping::import(const QStringList& customFieldNames)
     const QByteArray data = importData();
     if (!data.contains("metadata_mapping_id"))
         return tr("Unable to load metadata from data - missing metadata mapping id");
-    const QJsonDocument document = QJsonDocument::fromJson(data);
-    if (document.isNull())
+    const QVariant document = jsonToVariant(data);
+    if (document.userType() != QMetaType::QVariantMap && document.userType() != QMetaType::QVariantList)
         return tr("Unable to load metadata from data - invalid JSON format");
-    const QVariantMap map = document.toVariant().toMap();
+    const QVariantMap map = document.toMap();
     if (!map.contains(keyOfField(FieldBaseFormat)))
         return tr("Unable to read base format from import data");
     const QString name = map.value(keyOfField(FieldName)).toString();

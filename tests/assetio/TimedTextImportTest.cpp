@@ -7,6 +7,7 @@
 
 #include <QtCore/QFile>
 #include <QtCore/QIODevice>
+#include <QtCore/QProcess>
 #include <QtTest/QTest>
 
 using OutsideTools::at100;
@@ -92,6 +93,45 @@ private slots:
         QCOMPARE(entries.at(1).comment(), QStringLiteral("Grüße – ünïcode"));
         QCOMPARE(entries.at(2).inTime(), atMs(1, 0, 0, 0));
         QCOMPARE(entries.at(2).outTime(), atMs(1, 0, 0, 990));
+    }
+
+    // SubRip times that other writers leave out of range read as ffmpeg's SubRip reader reads them:
+    // seconds past a minute, milliseconds of four digits, hours of three (a time of day wraps them).
+    void subRipTimesAsFfmpegReadsThem()
+    {
+        Testing::TemporaryFolder folder;
+        QFile srt(folder.filePath(QStringLiteral("odd.srt")));
+        QVERIFY(srt.open(QIODevice::WriteOnly));
+        srt.write("1\n00:00:01,000 --> 00:00:02,0005\nfour digits\n\n"
+                  "2\n00:00:61,000 --> 00:01:03,000\nsixty-one seconds\n\n"
+                  "3\n00:02:00.5 --> 00:02:01,50\na point and short fields\n\n"
+                  "4\n100:00:01,000 --> 100:00:02,000\na hundred hours\n");
+        srt.close();
+        QProcess ffprobe;
+        ffprobe.start(QStringLiteral("ffprobe"),
+                      {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_entries"),
+                       QStringLiteral("packet=pts,duration"), QStringLiteral("-of"), QStringLiteral("csv=p=0"),
+                       srt.fileName()});
+        QVERIFY(ffprobe.waitForFinished());
+        QCOMPARE(ffprobe.exitCode(), 0);
+        const QStringList packets
+            = QString::fromUtf8(ffprobe.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QVERIFY(srt.open(QIODevice::ReadOnly));
+        const QList<Quarn::LogEntryData> entries = AssetIO::logEntriesFromTranscript(srt.readAll());
+        QCOMPARE(entries.size(), packets.size());
+        QCOMPARE(entries.size(), 4);
+        const Media::FrameRate milliseconds(1000, 1, false);
+        for (int i = 0; i < entries.size(); ++i) {
+            const QStringList fields = packets.at(i).split(QLatin1Char(','));
+            QCOMPARE(fields.size(), 2);
+            const qint64 pts = fields.at(0).toLongLong();
+            QCOMPARE(entries.at(i).inTime(), Media::Timecode::fromFrameCount(pts, milliseconds));
+            QCOMPARE(entries.at(i).outTime(),
+                     Media::Timecode::fromFrameCount(pts + fields.at(1).toLongLong(), milliseconds));
+        }
+        QCOMPARE(entries.at(1).inTime(), atMs(0, 1, 1, 0));
+        QCOMPARE(entries.at(0).outTime(), atMs(0, 0, 2, 5));
+        QCOMPARE(entries.at(3).comment(), QStringLiteral("a hundred hours"));
     }
 
     void utf16WithoutMarkIsNotRecognised()

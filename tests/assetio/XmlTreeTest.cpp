@@ -6,6 +6,7 @@
 #include "assetio/LogEntryImport.h"
 #include "assetio/XmlParse.h"
 #include "records/clip/ClipData.h"
+#include "testing/LxmlOutline.h"
 #include "testing/TestRegistry.h"
 
 #include <QtCore/QDebug>
@@ -201,8 +202,23 @@ private slots:
         row("a separator past ASCII inside a reference", withFields("<name>&#160\xE2\x80\xA8;</name>"), false);
         row("a named reference with a blank", withFields("<name>&amp ;</name>"), false);
         row("a reference without digits", withFields("<name>&#x;</name>"), false);
-        row("a reference past U+FFFF", withFields("<name>&#x1F600;</name>"), false);
-        row("a decimal reference past U+FFFF", withFields("<name>&#128512;</name>"), false);
+        row("a reference past U+FFFF", withFields("<name>&#x1F600;</name>"), true);
+        row("a decimal reference past U+FFFF", withFields("<name>&#128512;</name>"), true);
+        row("a reference past U+FFFF in an attribute",
+            withFields("<custom><customfield id='&#x10041;'>v</customfield></custom>"), true);
+        row("a reference past U+FFFF beside a comment", withFields("<name>&#x1F600;<!-- &#0; --></name>"), false);
+        row("a reference to NUL", withFields("<name>a&#0;b</name>"), false);
+        row("a reference past U+10FFFF", withFields("<name>&#x110000;</name>"), false);
+        row("a reference to a surrogate", withFields("<name>&#xD800;</name>"), false);
+        row("a reference to a surrogate in an attribute",
+            withFields("<custom><customfield id='&#56320;'>v</customfield></custom>"), false);
+        for (const char* name : {"b~c", "b$c", "b@c", "b\\c", "b^c", "b`c", "b{c", "b}c",
+                                 "b\x7F"
+                                 "c"}) {
+            row(qPrintable(QStringLiteral("an attribute named %1").arg(QLatin1String(name))),
+                withFields("<custom><customfield id='a' " + QByteArray(name) + "='u'>v</customfield></custom>"), false);
+        }
+        row("an element named b~c", withFields("<name>n</name><b~c>x</b~c>"), false);
         row("a reference of ten digits", withFields("<name>&#0000000065;</name>"), false);
         row("Latin-1", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>" + withFields("<name>\xE9</name>"), false);
         const QString wide = QString::fromLatin1(withFields("<name>n</name>"));
@@ -247,6 +263,121 @@ private slots:
         QCOMPARE(describedClips(AssetIO::clipsFromXML(document)), clips);
         // A row that reads to nothing would prove nothing of the records.
         QVERIFY(!domRead || !entries.isEmpty() || !clips.isEmpty() || !parsed.documentElement().hasChildNodes());
+    }
+
+    // Outside text is read as lxml reads it, by either road: references past U+FFFF are the characters
+    // they name, and what lxml refuses (references to characters XML does not allow, an attribute given
+    // twice, names that are not XML names) both roads refuse, saying where. The comment sends the
+    // document to the DOM road.
+    void readsAsLxml_data()
+    {
+        QTest::addColumn<QByteArray>("attributes");
+        QTest::addColumn<QByteArray>("text");
+        const auto row = [](const char* name, const QByteArray& attributes, const QByteArray& text) {
+            for (const bool dom : {false, true}) {
+                QTest::newRow(qPrintable(QLatin1String(name) + QLatin1String(dom ? ", DOM road" : ", stream road")))
+                    << attributes << (dom ? "<!-- dom -->" + text : text);
+            }
+        };
+        row("an emoji", "a='&#x1F600;'", "x&#x1F600;y");
+        row("a reference past U+FFFF to a letter", "a='&#x10041;'", "&#x10041;");
+        row("decimal references past U+FFFF", "a='&#128512;&#1114111;'", "&#65537;&#1114111;");
+        row("a reference of ten digits", "a='&#x0000000041;'", "&#0000000065;");
+        row("references in character data", "a='1'", "<![CDATA[&#0;&#x1F600;]]>&#x1F600;");
+        row("a reference to NUL", "a='1'", "a&#0;b");
+        row("a reference to NUL in an attribute", "a='&#0;'", "n");
+        row("a reference past U+10FFFF", "a='1'", "&#x110000;");
+        row("a reference far past U+10FFFF", "a='1'", "&#99999999999999999999;");
+        row("a reference to a high surrogate", "a='1'", "&#xD800;");
+        row("a reference to a low surrogate in an attribute", "a='&#xDFFF;'", "n");
+        row("a reference to U+FFFE", "a='1'", "&#xFFFE;");
+        row("a reference to a control character", "a='1'", "&#x1B;");
+        row("a reference with a capital X", "a='1'", "&#X41;");
+        row("a reference without digits", "a='1'", "&#;");
+        row("a repeated attribute", "a='1' a='2'", "n");
+        row(
+            "a repeated attribute among many",
+            QByteArray("a='0' ") +
+                [] {
+                    QByteArray many;
+                    for (int i = 1; i < 60; ++i)
+                        many += "b" + QByteArray::number(i) + "='" + QByteArray::number(i) + "' ";
+                    return many;
+                }()
+                + "a='9'",
+            "n");
+        for (const char* name : {"b~c", "b$c", "b@c", "b\\c", "b^c", "b`c", "b{c", "b}c",
+                                 "b\x7F"
+                                 "c",
+                                 "1b", "-b"})
+            row(qPrintable(QStringLiteral("an attribute named %1").arg(QLatin1String(name))), QByteArray(name) + "='u'",
+                "n");
+        row("an element named b~c", "a='1'", "<b~c>x</b~c>");
+        row("line breaks by reference in an attribute", "a='x&#9;y&#10;z&#13;w'", "a&#13;b");
+        row("an attribute twice, once by a reference", "a='1' a='&#x1F600;'", "n");
+        row("attributes that differ by case", "a='1' A='2'", "n");
+        row("a > in an attribute beside a reference past U+FFFF", "a='x>&#x1F600;'", "n");
+        row("an attribute not set apart by a blank", "a='1'b='2'", "n");
+        row("an attribute not set apart by a blank after a reference", "a='&#x1F600;'b='2'", "n");
+        row("a reference to an entity no document type declares", "a='1'", "a&nbsp;b");
+        row("a reference to an undeclared entity in an attribute", "a='&eacute;'", "n");
+        row("the five entities XML defines", "a='&quot;&apos;'", "&amp;&lt;&gt;");
+        row("a lone ampersand", "a='1'", "a & b");
+        row("a negative reference", "a='1'", "&#-65;");
+        row("names past ASCII",
+            "\xC3\xA4"
+            "b='u'",
+            "<\xC3\xA9>x</\xC3\xA9>");
+    }
+    void readsAsLxml()
+    {
+        QFETCH(QByteArray, attributes);
+        QFETCH(QByteArray, text);
+        const QByteArray document = "<?xml version=\"1.0\"?>\n<quarn version=\"2\"><markers><marker " + attributes
+            + "><in>01:00:00:00</in><name>" + text + "</name></marker></markers></quarn>\n";
+        const Testing::LxmlOutline outside = Testing::lxmlOutline(document);
+        QVERIFY2(outside.read || outside.refusal.contains(QLatin1String(", line ")), qPrintable(outside.refusal));
+        AssetIO::XmlTree tree;
+        QDomDocument dom;
+        AssetIO::XmlParseError error;
+        const bool read = AssetIO::readXml(document, tree, dom, &error);
+        QVERIFY2(read == outside.read, qPrintable(outside.read ? error.message : outside.refusal));
+        if (!read) {
+            QVERIFY(error.line == 2 && error.column > 1);
+            QVERIFY(AssetIO::logEntriesFromXMLData(document).isEmpty());
+            return;
+        }
+        if (text.startsWith("<!--"))
+            QVERIFY(tree.isEmpty());
+        const QVector<Testing::LxmlOutline::Element>& elements = outside.elements;
+        if (!tree.isEmpty())
+            QCOMPARE(tree.elementCount(), elements.size());
+        QDomElement element = dom.documentElement();
+        for (int i = 0; i < elements.size(); ++i) {
+            if (tree.isEmpty()) {
+                QCOMPARE(element.tagName(), elements[i].name);
+                QCOMPARE(element.text(), elements[i].text);
+                QCOMPARE(element.attributes().size(), elements[i].attributes.size());
+                for (auto it = elements[i].attributes.cbegin(); it != elements[i].attributes.cend(); ++it)
+                    QCOMPARE(element.attribute(it.key()), it.value());
+                // The next element in document order.
+                QDomElement next = element.firstChildElement();
+                for (QDomElement up = element; next.isNull() && !up.isNull(); up = up.parentNode().toElement())
+                    next = up.nextSiblingElement();
+                element = next;
+                QCOMPARE(element.isNull(), i + 1 == elements.size());
+            } else {
+                QCOMPARE(tree.nameOf(i), tree.nameNumber(QStringView(elements[i].name)));
+                QCOMPARE(tree.text(i), elements[i].text);
+                for (auto it = elements[i].attributes.cbegin(); it != elements[i].attributes.cend(); ++it)
+                    QCOMPARE(tree.attribute(i, tree.nameNumber(QStringView(it.key()))), it.value());
+            }
+        }
+        const QList<Quarn::LogEntryData> entries = AssetIO::logEntriesFromXMLData(document);
+        QCOMPARE(entries.size(), 1);
+        // The name is the element's first text, which markup (a comment, character data, an element) ends.
+        if (!text.contains('<'))
+            QCOMPARE(entries.constFirst().name(), elements.last().text);
     }
 };
 

@@ -1,6 +1,7 @@
 #include "core/text/HtmlTable.h"
 #include "core/xml/XmlBuilders.h"
 #include "core/xml/XmlReaders.h"
+#include "testing/LxmlOutline.h"
 #include "testing/TestRegistry.h"
 
 #include <QtCore/QDate>
@@ -151,6 +152,50 @@ private slots:
         QDomDocument plain;
         QVERIFY(readXMLFile(plain, "<!DOCTYPE a><a>&amp;</a>"));
         QCOMPARE(plain.documentElement().text(), QStringLiteral("&"));
+    }
+
+    // Server documents are read as lxml reads them: references past U+FFFF are the characters they
+    // name (also in a document Qt's parser reads in another encoding), and what lxml refuses is refused
+    // with the reason and its place.
+    void readsAsLxml_data()
+    {
+        QTest::addColumn<QByteArray>("document");
+        QTest::newRow("an emoji") << QByteArray("<a b='&#x1F600;'>x&#x1F600;<c>&#128512;</c></a>");
+        QTest::newRow("a reference past U+FFFF to a letter") << QByteArray("<a>&#x10041;</a>");
+        QTest::newRow("Latin-1 and a reference past U+FFFF")
+            << QByteArray("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<a b='\xE9&#x1F600;'>\xE9&#x1F600;</a>");
+        QTest::newRow("a byte-order mark and a reference past U+FFFF") << QByteArray("\xEF\xBB\xBF<a>&#x1F600;</a>");
+        QTest::newRow("references in a comment and in character data")
+            << QByteArray("<!DOCTYPE a [<!-- &#0; ']' -->]><a><!-- &#0; --><![CDATA[&#0;]]>&#x1F600;</a>");
+        QTest::newRow("a reference to NUL") << QByteArray("<a>\n&#0;</a>");
+        QTest::newRow("a reference past U+10FFFF") << QByteArray("<a>&#x110000;</a>");
+        QTest::newRow("a reference to a surrogate") << QByteArray("<a b='&#xD800;'/>");
+        QTest::newRow("a repeated attribute") << QByteArray("<a b=\"1\" b=\"2\"/>");
+        QTest::newRow("an attribute named b~c") << QByteArray("<a b~c=\"1\"/>");
+        QTest::newRow("attributes run together") << QByteArray("<a b='1'c='2'/>");
+        QTest::newRow("the entities XML defines") << QByteArray("<a b='&quot;&apos;'>&amp;&lt;&gt;</a>");
+        QTest::newRow("a reference to an entity nothing declares") << QByteArray("<a>x&nbsp;y</a>");
+    }
+    void readsAsLxml()
+    {
+        QFETCH(QByteArray, document);
+        const Testing::LxmlOutline outside = Testing::lxmlOutline(document);
+        QVERIFY2(outside.read || outside.refusal.contains(QLatin1String(", line ")), qPrintable(outside.refusal));
+        if (!outside.read)
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^readXMLFile: .+ \\(\\d+,\\d+\\)$"));
+        QDomDocument read;
+        QCOMPARE(readXMLFile(read, document), outside.read);
+        if (!outside.read)
+            return;
+        QDomElement element = read.documentElement();
+        for (const Testing::LxmlOutline::Element& expected : outside.elements) {
+            QCOMPARE(element.tagName(), expected.name);
+            QCOMPARE(element.text(), expected.text);
+            QCOMPARE(element.attributes().size(), expected.attributes.size());
+            for (auto it = expected.attributes.cbegin(); it != expected.attributes.cend(); ++it)
+                QCOMPARE(element.attribute(it.key()), it.value());
+            element = element.firstChildElement().isNull() ? element.nextSiblingElement() : element.firstChildElement();
+        }
     }
 
     void namespacesAreNotProcessed()

@@ -1,9 +1,11 @@
 #include "ingest/upload/FileUploader.h"
 
+#include "FileSourceFixtures.h"
 #include "IngestTestSupport.h"
 #include "assets/user/CurrentUser.h"
 #include "core/httpserver/RequestHandler.h"
 #include "core/httpserver/TextResponse.h"
+#include "ingest/files/FileSource.h"
 #include "ingest/jobs/JobService.h"
 #include "ingest/upload/FileStore.h"
 #include "ingest/upload/FileUploaderImpl.h"
@@ -23,7 +25,9 @@
 
 #include <atomic>
 #include <memory>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace FileUploaderTesting {
 
@@ -526,6 +530,43 @@ private slots:
         QCOMPARE(fetched.exitCode, 0);
         QCOMPARE(fetched.status, 200);
         QVERIFY(fetched.body == m_bytes);
+    }
+
+    // With its port taken and no socket to be had for another (the process at its limit of open files),
+    // the uploader listens nowhere and says so, and a local clip's file ingest is refused at once instead
+    // of handing the server addresses nothing answers.
+    void noPortAtAllRefusesTheIngest()
+    {
+        QTcpServer other;
+        QVERIFY(other.listen(QHostAddress::LocalHost));
+        const QString path = m_folder.filePath(QStringLiteral("refused.mov"));
+        QVERIFY(writeFile(path, "refused"));
+        FileSourceFixtures::ClipSpec spec;
+        spec.videoPath = path;
+        const Quarn::ClipPtr clip = FileSourceFixtures::makeClip(spec);
+
+        rlimit files{};
+        QCOMPARE(getrlimit(RLIMIT_NOFILE, &files), 0);
+        // New descriptors take the lowest free number: a limit at it leaves none to be had.
+        const int lowestFree = ::dup(0);
+        QVERIFY(lowestFree >= 0);
+        ::close(lowestFree);
+        rlimit lowered = files;
+        lowered.rlim_cur = rlim_t(lowestFree);
+        QCOMPARE(setrlimit(RLIMIT_NOFILE, &lowered), 0);
+        QTest::ignoreMessage(
+            QtWarningMsg,
+            qPrintable(QStringLiteral("FileUploader failed to listen on port %1").arg(other.serverPort())));
+        auto uploader = std::make_unique<Ingest::FileUploader>(other.serverPort());
+        QCOMPARE(setrlimit(RLIMIT_NOFILE, &files), 0);
+        QCOMPARE(uploader->port(), quint16(0));
+        QCOMPARE(Ingest::FileUploader::instance(), uploader.get());
+
+        QTest::ignoreMessage(QtWarningMsg, "no file uploader listening: local clip file ingest not possible");
+        const Ingest::ChannelRecord record = Ingest::DeviceFileSource(clip).sourceRecord();
+        QVERIFY(!record.hasRole());
+        QVERIFY(record.sourceClips().isEmpty());
+        QVERIFY(!uploader->store().hasPath(path));
     }
 
     // The uploader goes while one of its requests is being answered, as when the program closes during

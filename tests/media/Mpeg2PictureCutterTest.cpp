@@ -13,6 +13,7 @@ extern "C" {
 }
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace Mpeg2PictureCutterTests {
@@ -174,6 +175,79 @@ private slots:
                                     .arg(i)
                                     .arg(pictures[i].size())
                                     .arg(expected[i].size())));
+    }
+
+    // libavcodec's parser starts from zero bytes before the stream, and libavformat starts a new one
+    // after a drain or a seek: a stream that begins with the end of a start code's prefix begins with
+    // that start code, on a new cutter and after the cutter's drain or reset alike.
+    void cutsAStartCodeAtTheStartAsLibavcodecsParser_data()
+    {
+        QTest::addColumn<QByteArray>("beginning");
+        QTest::addColumn<QString>("before");
+        const std::vector<std::pair<const char*, QByteArray>> beginnings = {
+            {"01 slice", QByteArray("\x01\x01", 2)},
+            {"00 01 slice", QByteArray("\x00\x01\x01", 3)},
+            {"01 last slice", QByteArray("\x01\xaf", 2)},
+            {"01 first field's extension", QByteArray("\x01\xb5\x8f\xff\x81\x80", 6)},
+            {"00 01 sequence end, 01 slice after it", QByteArray("\x00\x01\xb7\x01\x01", 5)},
+        };
+        for (const auto& [name, beginning] : beginnings)
+            for (const char* before : {"nothing", "drain", "seek"})
+                QTest::newRow(qPrintable(QStringLiteral("%1, after %2").arg(name, before)))
+                    << beginning << QString::fromLatin1(before);
+    }
+    void cutsAStartCodeAtTheStartAsLibavcodecsParser()
+    {
+        QFETCH(QByteArray, beginning);
+        QFETCH(QString, before);
+        QRandomGenerator random(61);
+        QByteArray stream = beginning + Mpeg2PictureCutterTests::sliceBytes(random, 30);
+        for (uint8_t structure : {1, 2, 3, 1, 2})
+            stream += Mpeg2PictureCutterTests::picture(random, structure);
+        const QList<QByteArray> expected = Mpeg2PictureCutterTests::parserPictures(stream);
+
+        for (int pieceBytes : {1, 2, 3, 1 << 30}) {
+            Media::Kit::Mpeg2PictureCutter cutter;
+            AVPacket* packet = av_packet_alloc();
+            const auto takePictures = [&](QList<QByteArray>* pictures) {
+                while (cutter.takePicture(packet)) {
+                    pictures->append(QByteArray(reinterpret_cast<const char*>(packet->data), packet->size));
+                    av_packet_unref(packet);
+                }
+            };
+            const auto feed = [&](const QByteArray& bytes, QList<QByteArray>* pictures) {
+                for (int at = 0; at < bytes.size(); at += pieceBytes) {
+                    const int size = std::min(pieceBytes, bytes.size() - at);
+                    const std::vector<uint8_t> piece(bytes.constData() + at, bytes.constData() + at + size);
+                    for (size_t taken = 0; taken < piece.size(); takePictures(pictures))
+                        taken += cutter.take(piece.data() + taken, piece.size() - taken);
+                }
+            };
+            // What went before ends in the slices of a picture, its last bytes zeros.
+            QList<QByteArray> earlier;
+            const QByteArray handMade = Mpeg2PictureCutterTests::handMadeStream();
+            if (before == QLatin1String("drain")) {
+                feed(handMade + QByteArray(2, '\0'), &earlier);
+                cutter.finish();
+                takePictures(&earlier);
+                QCOMPARE(earlier, Mpeg2PictureCutterTests::parserPictures(handMade + QByteArray(2, '\0')));
+            } else if (before == QLatin1String("seek")) {
+                feed(handMade.left(handMade.lastIndexOf(Mpeg2PictureCutterTests::startCode(0x02)) + 5)
+                         + QByteArray(2, '\0'),
+                     &earlier);
+                cutter.reset();
+            }
+            QList<QByteArray> pictures;
+            feed(stream, &pictures);
+            cutter.finish();
+            takePictures(&pictures);
+            av_packet_free(&packet);
+            QVERIFY2(pictures == expected,
+                     qPrintable(QStringLiteral("%1 pictures from pieces of %2 bytes, the parser's %3")
+                                    .arg(pictures.size())
+                                    .arg(pieceBytes)
+                                    .arg(expected.size())));
+        }
     }
 
     // Bytes with no start code at all are one picture at the end, as the parser gives them; a reset

@@ -3,6 +3,7 @@
 #include "records/asset/AssetData.h"
 #include "records/clip/ClipData.h"
 #include "records/json/JsonText.h"
+#include "testing/SystemPython.h"
 #include "testing/TestRegistry.h"
 
 #include <QtCore/QDate>
@@ -12,6 +13,7 @@
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonParseError>
 #include <QtCore/QLatin1Char>
+#include <QtCore/QProcess>
 #include <QtCore/QRandomGenerator>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QTime>
@@ -307,16 +309,14 @@ private slots:
                "[\"\xc3\xa9\\n\xc3\xa9\"]"};
         for (const char* text : texts)
             QTest::newRow(text) << QByteArray(text);
-        // A mark in a string is a character, but the model drops one at the start of a string without
-        // escapes.
+        // A mark in a string is a character (the model drops one at the start of a string without
+        // escapes, which byteOrderMarkInAStringIsKept reads against Python).
         QTest::newRow("mark after an escape") << QByteArray("[\"\\n\xef\xbb\xbf\"]");
         QTest::newRow("mark after a lone surrogate") << QByteArray("[\"\\ud83d\xef\xbb\xbf\\ude00\"]");
         QTest::newRow("marks after an escape") << QByteArray("[\"\\t\xef\xbb\xbf\xef\xbb\xbf"
                                                              "x\"]");
         QTest::newRow("mark before an escape") << QByteArray("[\"\xef\xbb\xbf\\n\"]");
         QTest::newRow("mark in a key after an escape") << QByteArray("{\"\\n\xef\xbb\xbf\":1}");
-        QTest::newRow("mark at the start of a plain string") << QByteArray("[\"\xef\xbb\xbf\",\"\xef\xbb\xbf"
-                                                                           "x\",\"x\xef\xbb\xbf\"]");
         QTest::newRow("NUL after the value") << QByteArray("[1]\0", 4);
         QTest::newRow("NUL in a string") << QByteArray("[\"a\0b\"]", 7);
         QTest::newRow("NUL in a key") << QByteArray("{\"a\0b\":1,\"a\0c\":2}", 17);
@@ -392,6 +392,53 @@ private slots:
             QCOMPARE(Records::JsonDirect::read(text, direct, syntax),
                      Records::JsonDirect::read(same, sameDirect, syntax));
             QVERIFY2(sameTree(direct, sameDirect, where), qPrintable(where));
+        }
+    }
+
+    // A byte-order mark inside a string or a key is a character of it, as Python's json reads it, on
+    // every road: strict, lenient (a raw tab) and the model's (a raw NUL). Only one at the very start of
+    // the text is white space.
+    void byteOrderMarkInAStringIsKept_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::newRow("at the start of a value") << QByteArray("{\"a\":\"\xef\xbb\xbfx\"}");
+        QTest::newRow("keys that differ by it") << QByteArray("{\"\xef\xbb\xbf"
+                                                              "a\":\"1\",\"a\":\"2\"}");
+        QTest::newRow("alone, twice and at the end")
+            << QByteArray("[\"\xef\xbb\xbf\",\"\xef\xbb\xbf\xef\xbb\xbfx\",\"x\xef\xbb\xbf\"]");
+        QTest::newRow("before other characters past ASCII")
+            << QByteArray("{\"\xef\xbb\xbf\xc3\xa9\":\"\xef\xbb\xbf\xe2\x82\xac\"}");
+        QTest::newRow("after the text's own mark") << QByteArray("\xef\xbb\xbf{\"\xef\xbb\xbf"
+                                                                 "a\":\"\xef\xbb\xbf\"}");
+        QTest::newRow("in lenient text") << QByteArray("[\"\xef\xbb\xbf\tx\"]");
+        QTest::newRow("in text only the model reads") << QByteArray("[\"\xef\xbb\xbf"
+                                                                    "a\0b\"]",
+                                                                    10);
+        QTest::newRow("a bare string") << QByteArray("\"\xef\xbb\xbfx\"");
+    }
+    void byteOrderMarkInAStringIsKept()
+    {
+        QFETCH(QByteArray, text);
+        QProcess python;
+        python.start(Testing::systemPython(),
+                     {QStringLiteral("-c"),
+                      QStringLiteral("import json, sys\n"
+                                     "text = sys.stdin.buffer.read().decode('utf-8-sig')\n"
+                                     "print(json.dumps([json.loads(text, strict=False)]))\n")});
+        QVERIFY(python.waitForStarted());
+        python.write(text);
+        python.closeWriteChannel();
+        QVERIFY(python.waitForFinished());
+        QVERIFY2(python.exitCode() == 0, python.readAllStandardError().constData());
+        // Python writes every character past ASCII as an escape, which the model keeps.
+        const QVariant expected = QJsonDocument::fromJson(python.readAllStandardOutput()).toVariant().toList().value(0);
+        QVERIFY(expected.isValid());
+        QString where;
+        QVERIFY2(sameTree(jsonToVariant(text), expected, where), qPrintable(where));
+        for (const auto syntax : {Records::JsonDirect::Syntax::Strict, Records::JsonDirect::Syntax::Lenient}) {
+            QVariant direct;
+            if (Records::JsonDirect::read(text, direct, syntax))
+                QVERIFY2(sameTree(direct, expected, where), qPrintable(where));
         }
     }
 

@@ -19,10 +19,12 @@ namespace {
 // one channel whose id counts the packets and whose user is as many characters as its second argument
 // says; as many packets as its first argument says, or without end for 0. It answers every call of
 // method 2 (the build text), the first after as many milliseconds as its third says, each reply going
-// out before the next 50 signal packets.
+// out before the next 50 signal packets; with -1 for the third, the replies wait until every packet has
+// gone, so that the whole flood comes while the first call waits.
 const char floodServer[] = R"(
 import itertools, queue, socket, struct, sys, threading, time
 count, user_chars, first_reply_ms = (int(a) for a in sys.argv[1:4])
+hold_replies = first_reply_ms < 0
 srv = socket.socket()
 srv.bind(('127.0.0.1', 0))
 srv.listen(1)
@@ -47,7 +49,7 @@ def answer():
         while True:
             packet, length = struct.unpack('>iI', exact(8))
             exact(length)
-            if first:
+            if first and not hold_replies:
                 time.sleep(first_reply_ms / 1000.0)
                 first = False
             replies.put(struct.pack('>iI', packet, len(reply)) + reply)
@@ -59,9 +61,10 @@ def frame(number):
     payload = struct.pack('>iIi?I', 1, 1, number, True, len(user)) + user
     return struct.pack('>iI', 0, len(payload)) + payload
 numbers = iter(range(count)) if count else itertools.count()
+flooding = True
 try:
     while True:
-        while not replies.empty():
+        while not (hold_replies and flooding) and not replies.empty():
             pending = replies.get()
             if pending is None:
                 sys.exit(0)
@@ -70,6 +73,7 @@ try:
         if batch:
             conn.sendall(batch)
         else:
+            flooding = False
             pending = replies.get()
             if pending is None:
                 sys.exit(0)
@@ -97,18 +101,21 @@ private slots:
     // Between calls the event loop hands the signals on as they come; while a call waits they are held
     // for it, and past what a call holds its reply waits behind them until the call times out, the
     // server held back meanwhile and nothing lost. A server that never stops is slowed, not let fill
-    // the client's memory.
+    // the client's memory. A million of the smallest, all sent before the reply of the call that waits,
+    // are held at about what they took on the wire, not at an allocation each.
     void floodIsHandedOnWhole_data()
     {
         QTest::addColumn<int>("count");
         QTest::addColumn<int>("userChars");
         QTest::addColumn<int>("firstReplyMs");
         QTest::addColumn<bool>("firstAnswered");
-        QTest::newRow("between calls") << 100000 << 500 << 0 << true;
-        QTest::newRow("while a call waits") << 100000 << 100 << 3000 << true;
-        QTest::newRow("small ones while a call waits") << 100000 << 0 << 3000 << true;
-        QTest::newRow("without end") << 0 << 500 << 0 << true;
-        QTest::newRow("without end while a call waits") << 0 << 500 << 3000 << false;
+        QTest::addColumn<int>("mostHeldMiB");
+        QTest::newRow("between calls") << 100000 << 500 << 0 << true << 100;
+        QTest::newRow("while a call waits") << 100000 << 100 << 3000 << true << 100;
+        // 25 bytes each on the wire: 24 MiB, and a socket read's 4 MiB.
+        QTest::newRow("many small ones while a call waits") << 1000000 << 0 << -1 << true << 28;
+        QTest::newRow("without end") << 0 << 500 << 0 << true << 100;
+        QTest::newRow("without end while a call waits") << 0 << 500 << 3000 << false << 100;
     }
     void floodIsHandedOnWhole()
     {
@@ -116,6 +123,7 @@ private slots:
         QFETCH(int, userChars);
         QFETCH(int, firstReplyMs);
         QFETCH(bool, firstAnswered);
+        QFETCH(int, mostHeldMiB);
         QProcess server;
         server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         server.start(Testing::systemPython(),
@@ -126,7 +134,8 @@ private slots:
         QVERIFY(port != 0);
 
         iadmin::AdminServer client;
-        client.setTimeout(5000);
+        // The whole flood comes before the first reply when the server holds its replies.
+        client.setTimeout(firstReplyMs < 0 ? 120000 : 5000);
         qint64 handedOn = 0;
         qint64 gaps = 0;
         qint32 next = 0;
@@ -192,7 +201,8 @@ private slots:
             QCOMPARE(handedOn, qint64(count));
         else
             QVERIFY(handedOn > 0);
-        QVERIFY2(most < 100 * 1024 * 1024, qPrintable(QStringLiteral("%1 MiB held").arg(most / (1024 * 1024))));
+        QVERIFY2(most < qint64(mostHeldMiB) * 1024 * 1024,
+                 qPrintable(QStringLiteral("%1 MiB held").arg(most / (1024 * 1024))));
     }
 };
 

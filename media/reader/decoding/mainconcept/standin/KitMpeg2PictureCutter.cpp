@@ -17,10 +17,12 @@ namespace Mpeg2PictureCutting {
 
 // What the search for a picture's end carries from one piece to the next: the last bytes seen and how
 // far into the picture it is (0: in the headers of a frame picture or before the first field; 2: in the
-// first field of a pair; 1 and 3: after an extension start code of those; 4: in the slices).
+// first field of a pair; 1 and 3: after an extension start code of those; 4: in the slices). As the
+// parser's, a new scan has zero bytes before the stream: one that begins 00 01 or 01 begins with a start
+// code.
 struct Mpeg2PictureScan
 {
-    uint32_t lastBytes = 0xFFFFFFFF;
+    uint32_t lastBytes = 0;
     int phase = 0;
 };
 
@@ -123,8 +125,9 @@ bool findMpeg2PictureEnd(Mpeg2PictureScan& scan, const uint8_t* data, size_t siz
             at = std::min(at + 1, size);
         }
         if (code == sequenceEndStartCode) {
-            // The end of the sequence belongs to the picture before it.
-            scan = Mpeg2PictureScan();
+            // The end of the sequence belongs to the picture before it; no start code ends in the bytes
+            // after it that began before them.
+            scan = {0xFFFFFFFF, 0};
             *found = {ptrdiff_t(at), at};
             return true;
         }
@@ -207,9 +210,11 @@ public:
         // the next one.
         uint8_t carried[4] = {};
         const size_t carriedSize = found.end < 0 ? std::min(size_t(-found.end), pendingSize) : 0;
-        if (carriedSize > 0) {
-            pendingSize -= carriedSize;
-            std::memcpy(carried, pending->data + pendingSize, carriedSize);
+        if (found.end < 0) {
+            if (carriedSize > 0) {
+                pendingSize -= carriedSize;
+                std::memcpy(carried, pending->data + pendingSize, carriedSize);
+            }
         } else {
             append(data, size_t(found.end));
         }
