@@ -179,10 +179,17 @@ public:
 public slots:
     void onCurrentTimecodeEdited(const Media::Timecode& timecode)
     {
-        if (timecode == lastEdited)
-            return;
-        lastEdited = timecode;
-        emit widget->currentTimecodeEdited(timecode);
+        if (timecode != lastEdited) {
+            lastEdited = timecode;
+            emit widget->currentTimecodeEdited(timecode);
+        }
+        // Return, rather than Tab away: the keys go back to the player, whose shortcuts the editor would
+        // otherwise keep taking as typing.
+        if (editor && editor->hasFocus()) {
+            emit widget->entryEnded();
+            if (editor->hasFocus())
+                editor->clearFocus();
+        }
     }
 };
 
@@ -309,6 +316,7 @@ void TimeDisplayWidget::mousePressEvent(QMouseEvent* event)
     d->editor->show();
     d->editor->resize(d->currentRect.size() + QSize(27, 1));
     d->editor->setFocus(Qt::MouseFocusReason);
+    d->editor->selectAll();
 }
 
 void TimeDisplayWidget::keyReleaseEvent(QKeyEvent* event)
