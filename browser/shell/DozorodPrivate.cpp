@@ -12,7 +12,6 @@
 #include "browser/markers/view/MarkersPanel.h"
 #include "browser/shell/MediaDozorod.h"
 #include "browser/shell/MediaPlayout.h"
-#include "browser/shell/NoticeBox.h"
 #include "browser/shell/RefusedDocumentNotice.h"
 #include "browser/shell/RefusedSaveNotice.h"
 #include "browser/shell/SidePanel.h"
@@ -25,7 +24,6 @@
 #include "logentries/undo/QuarnSignals.h"
 #include "media/format/AspectRatio.h"
 #include "playback/PreviewInterface.h"
-#include "playback/audio/SoundOutputNotice.h"
 #include "playback/shortcuts/ShortCuts.h"
 #include "rpc/ingestserver/IngestServers.h"
 #include "rpc/session/AdminSession.h"
@@ -170,15 +168,6 @@ Dozorod::DozorodPrivate::DozorodPrivate(Dozorod* owner)
     new RefusedSaveNotice(window);
     // So are the interchange documents a drag could not be given.
     new RefusedDocumentNotice(window);
-    // A machine without a sound device plays silently: said once, at the first sound it cannot play.
-    auto* noSound = new NoticeBox(window, tr("No sound output"),
-                                  tr("Connect or turn on a sound device, then start the program again to hear "
-                                     "the sound."));
-    connect(SoundOutputNotice::instance(), &SoundOutputNotice::missing, noSound, [noSound] {
-        noSound->add(tr("No sound device could be opened on this computer: clips play without sound, their "
-                        "pictures and positions on the computer's clock."));
-    });
-
     registerActions();
     wireActions();
     repaintSplash();
