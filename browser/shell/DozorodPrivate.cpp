@@ -416,9 +416,17 @@ void Dozorod::DozorodPrivate::updateToolbarWithShortcuts(QuarnToolbar* bar)
     if (!bar)
         return;
     ShortCuts* registry = ShortCuts::instance();
-    for (const ShortCut& entry : registry->toolbarShortCuts(bar->index()))
+    const QList<ShortCut> stored = registry->toolbarShortCuts(bar->index());
+    for (const ShortCut& entry : stored)
         if (QAction* action = registry->action(entry.id))
             bar->addShortCutAction(action);
+    // Until the user arranges the bar, it holds the ways to the side panels, the logging panel among
+    // them, which nothing else on the screen shows.
+    if (stored.isEmpty() && bar->index() == 0) {
+        for (const char* id : panelCommands)
+            if (QAction* action = registry->action(QLatin1String(id)))
+                bar->addShortCutAction(action);
+    }
 }
 
 void Dozorod::DozorodPrivate::onToggleFullScreen()
@@ -495,6 +503,9 @@ void Dozorod::DozorodPrivate::onResetLayout()
     if (mediaDozorod)
         mediaDozorod->resetTabOrder();
     window->restoreState(defaultLayout, 0);
+    // The layout as built keeps the logging panel hidden until it is asked for: reset, both side panels
+    // show, so that a panel lost from sight comes back.
+    showSidePanels();
     onLockDockableWindows();
 }
 

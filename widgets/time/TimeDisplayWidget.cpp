@@ -308,6 +308,9 @@ void TimeDisplayWidget::mousePressEvent(QMouseEvent* event)
         d->editor = new TimecodeEdit(this);
         d->editor->setObjectName(QStringLiteral("currentTimecodeEditor"));
         d->editor->setFrame(false);
+        d->editor->setAccessibleName(tr("Go to time"));
+        d->editor->setToolTip(
+            tr("The time to go to, as hh:mm:ss:ff or eight digits; Return goes there, Escape leaves it"));
         connect(d->editor, &TimecodeEdit::timecodeEdited, d.get(), &TimeDisplayWidgetPrivate::onCurrentTimecodeEdited);
         d->editor->installEventFilter(d.get());
     }
