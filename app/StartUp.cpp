@@ -35,6 +35,7 @@
 #include "services/messages/SystemMessageHandler.h"
 #include "services/metadata/QuarnAPI.h"
 #include "widgets/general/ControlTexts.h"
+#include "widgets/general/ViewTabKeys.h"
 #include "widgets/splash/SplashScreen.h"
 #include "widgets/style/CorvanelStyle.h"
 
@@ -316,6 +317,7 @@ void StartUp::installLookAndUser()
     if (!CorvanelStyle::installOnApplication(sheet))
         qCWarning(lcAppStartUp) << "StartUp: cannot read the style sheet" << sheet;
     Widgets::installBuiltInControlTexts();
+    Widgets::installViewTabKeys();
 
     const std::unique_ptr<Services::PasswordKeyring> keyring = Services::PasswordKeyring::system();
     const QPair<QString, QString> remembered = Services::RememberedLogin(*keyring).load();

@@ -170,6 +170,9 @@ MediaPlayerWidget::MediaPlayerWidget(QWidget* parent)
     , d(new MediaPlayerWidgetPrivate(this))
 {
     setAcceptDrops(true);
+    // A click on the picture gives the player the keyboard: its single-key shortcuts must not be typed
+    // into the field the user left.
+    setFocusPolicy(Qt::ClickFocus);
 }
 
 MediaPlayerWidget::~MediaPlayerWidget()
@@ -409,6 +412,8 @@ void MediaPlayerWidget::dropEvent(QDropEvent* event)
 void MediaPlayerWidget::mousePressEvent(QMouseEvent* event)
 {
     d->pressPosition = event->pos();
+    // The OpenGL picture window hands its clicks over as events of its own, which Qt gives no focus by.
+    setFocus(Qt::MouseFocusReason);
     QFrame::mousePressEvent(event);
 }
 

@@ -18,6 +18,8 @@
 #include "widgets/timeline/Timeline.h"
 
 #include <QtCore/QSignalMapper>
+#include <QtCore/QStringList>
+#include <QtGui/QKeySequence>
 #include <QtGui/QWheelEvent>
 #include <QtWidgets/QAction>
 #include <QtWidgets/QApplication>
@@ -33,7 +35,25 @@ struct DozorodCommandWiring
     const char* slot;
 };
 
+// The tool tip of a command says what it does and its keys ("… (Ctrl+L, F8)"), as they are now.
+void showKeysInToolTip(QAction* action)
+{
+    const ShortCut entry = ShortCuts::instance()->shortCutForAction(action);
+    QStringList keys;
+    for (const QKeySequence& sequence : action->shortcuts())
+        keys.append(sequence.toString(QKeySequence::NativeText));
+    QString tip = entry.description.isEmpty() ? action->text() : entry.description;
+    if (!keys.isEmpty())
+        tip += QStringLiteral(" (%1)").arg(keys.join(QStringLiteral(", ")));
+    // Setting the tool tip tells of a change too.
+    if (action->toolTip() != tip)
+        action->setToolTip(tip);
+}
+
 } // namespace
+
+const char* const Dozorod::DozorodPrivate::panelCommands[]
+    = {"rizive/activate_browser_window", "rizive/activate_logging_window", "rizive/activate_side_windows"};
 
 void Dozorod::DozorodPrivate::wireActions()
 {
@@ -97,8 +117,16 @@ void Dozorod::DozorodPrivate::wireActions()
     }
     for (const char* id :
          {"rizive/switch_to_ingest_mode", "rizive/switch_to_device_mode", "rizive/switch_to_preview_mode",
+          "rizive/activate_browser_window", "rizive/activate_logging_window", "rizive/activate_side_windows",
           "misc/lock_dockable_windows", "misc/reset_layout", "misc/toggle_full_screen"})
         menuEntry(id);
+    // The side panels are found by their buttons and menu entries: their tool tips say their keys.
+    for (const char* id : panelCommands) {
+        if (QAction* action = registry->action(QLatin1String(id))) {
+            showKeysInToolTip(action);
+            connect(action, &QAction::changed, this, [action] { showKeysInToolTip(action); });
+        }
+    }
 
     QuarnUndoStack* undoStack = QuarnUndoStack::instance();
     if (QAction* undo = registry->action(QStringLiteral("misc/undo"))) {

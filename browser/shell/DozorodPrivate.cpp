@@ -13,7 +13,6 @@
 #include "browser/markers/view/MarkersPanel.h"
 #include "browser/shell/MediaDozorod.h"
 #include "browser/shell/MediaPlayout.h"
-#include "browser/shell/NoticeBox.h"
 #include "browser/shell/RefusedDocumentNotice.h"
 #include "browser/shell/RefusedSaveNotice.h"
 #include "browser/shell/SidePanel.h"
@@ -26,7 +25,6 @@
 #include "logentries/undo/QuarnSignals.h"
 #include "media/format/AspectRatio.h"
 #include "playback/PreviewInterface.h"
-#include "playback/audio/SoundOutputNotice.h"
 #include "playback/shortcuts/ShortCuts.h"
 #include "rpc/ingestserver/IngestServers.h"
 #include "rpc/session/AdminSession.h"
@@ -176,14 +174,6 @@ Dozorod::DozorodPrivate::DozorodPrivate(Dozorod* owner)
                                    tr("Nothing was opened for what is named above; the program goes on as before."));
     connect(Assets::UnopenedFiles::instance(), &Assets::UnopenedFiles::unopened, unopened,
             [unopened](const QString& text) { unopened->add(text); });
-    // A machine without a sound device plays silently: said once, at the first sound it cannot play.
-    auto* noSound = new NoticeBox(window, tr("No sound output"),
-                                  tr("Connect or turn on a sound device, then start the program again to hear "
-                                     "the sound."));
-    connect(SoundOutputNotice::instance(), &SoundOutputNotice::missing, noSound, [noSound] {
-        noSound->add(tr("No sound device could be opened on this computer: clips play without sound, their "
-                        "pictures and positions on the computer's clock."));
-    });
 
     registerActions();
     wireActions();
@@ -433,9 +423,17 @@ void Dozorod::DozorodPrivate::updateToolbarWithShortcuts(QuarnToolbar* bar)
     if (!bar)
         return;
     ShortCuts* registry = ShortCuts::instance();
-    for (const ShortCut& entry : registry->toolbarShortCuts(bar->index()))
+    const QList<ShortCut> stored = registry->toolbarShortCuts(bar->index());
+    for (const ShortCut& entry : stored)
         if (QAction* action = registry->action(entry.id))
             bar->addShortCutAction(action);
+    // Until the user arranges the bar, it holds the ways to the side panels, the logging panel among
+    // them, which nothing else on the screen shows.
+    if (stored.isEmpty() && bar->index() == 0) {
+        for (const char* id : panelCommands)
+            if (QAction* action = registry->action(QLatin1String(id)))
+                bar->addShortCutAction(action);
+    }
 }
 
 void Dozorod::DozorodPrivate::onToggleFullScreen()
@@ -512,6 +510,9 @@ void Dozorod::DozorodPrivate::onResetLayout()
     if (mediaDozorod)
         mediaDozorod->resetTabOrder();
     window->restoreState(defaultLayout, 0);
+    // The layout as built keeps the logging panel hidden until it is asked for: reset, both side panels
+    // show, so that a panel lost from sight comes back.
+    showSidePanels();
     onLockDockableWindows();
 }
 

@@ -84,6 +84,9 @@ public:
     // Adds the registry's actions to the window and connects them, fills the context menu and wires
     // undo and redo (DozorodCommands.cpp).
     void wireActions();
+    // The commands that show the side panels: menu entries, tool tips with their keys, the tool bar's first
+    // buttons.
+    static const char* const panelCommands[3];
 
     // Adds the action to the window and connects the action's signal to the receiver's slot.
     void addAction(QAction* action, const char* signal, QObject* rcv, const char* slot);

@@ -699,6 +699,9 @@ MediaPlayout::MediaPlayout(QWidget* parent)
             &MediaPlayoutPrivate::onCurrentTimecodeChanged);
     connect(d->transportControls, &TransportControls::seekEnabled, d->timeDisplayWidget,
             &TimeDisplayWidget::setCurrentTimecodeEditorEnabled);
+    // A time entered with Return hands the keys back to the player.
+    connect(d->timeDisplayWidget, &TimeDisplayWidget::entryEnded, d->playoutWidget,
+            [this] { d->playoutWidget->setFocus(Qt::OtherFocusReason); });
 }
 
 MediaPlayout::~MediaPlayout()

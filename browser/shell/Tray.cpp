@@ -21,6 +21,7 @@
 #include "ingest/config/FileConfiguration.h"
 #include "ingest/config/IngestConfiguration.h"
 #include "logentries/undo/QuarnSignals.h"
+#include "playback/audio/SoundOutputNotice.h"
 #include "records/asset/AssetData.h"
 #include "records/collection/AssetCollectionData.h"
 #include "records/ingest/OutputFormat.h"
@@ -158,6 +159,10 @@ public:
     CustomMetaData::Panel* customPanel = nullptr;
     AssetCollections::Panel* collectionsPanel = nullptr;
     QString errorMessage;
+    // A notice that holds for the rest of the run (no sound output): the message area shows it while it has
+    // nothing more pressing to say, its tool tip the whole of it.
+    QString standingNotice;
+    QString standingDetails;
     QTimer errorTimer;
     TrayState state;
     QString statusText;
@@ -374,8 +379,11 @@ void Tray::TrayPrivate::updateStatus()
             }
         }
     }
+    if (message.isEmpty())
+        message = standingNotice;
     q->showStatus(message);
     q->showStatusIcon(!message.isEmpty());
+    trayTab->setMessageToolTip(message == standingNotice ? standingDetails : QString());
 }
 
 void Tray::TrayPrivate::openSequenceTab(const Quarn::SequencePtr& sequence)
@@ -773,6 +781,15 @@ Tray::Tray(QWidget* parent, Qt::WindowFlags flags)
     connect(d->trayTab, &QTabWidget::tabCloseRequested, d, &TrayPrivate::onTabCloseRequested);
     connect(d->trayTab, &CustomTabWidget::tabActivated, d, &TrayPrivate::onTabActivated);
     connect(QuarnSignals::instance(), &QuarnSignals::signalTemplateChanged, d, &TrayPrivate::onTemplateChanged);
+    // A machine without a sound device plays silently: said at the first sound it cannot play, here in the
+    // message area, which never takes the keyboard from the player.
+    connect(SoundOutputNotice::instance(), &SoundOutputNotice::missing, d, [this] {
+        d->standingNotice = tr("No sound output: clips play without sound.");
+        d->standingDetails = tr("No sound device could be opened on this computer: clips play without sound, their "
+                                "pictures and positions on the computer's clock. Connect or turn on a sound "
+                                "device, then start the program again to hear the sound.");
+        d->updateStatus();
+    });
     d->errorTimer.setSingleShot(true);
     d->errorTimer.setInterval(trayErrorMessageMs);
     connect(&d->errorTimer, &QTimer::timeout, d, &TrayPrivate::onErrorMessageTimeout);

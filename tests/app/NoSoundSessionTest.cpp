@@ -4,6 +4,7 @@
 #include "testing/TestRegistry.h"
 
 #include <QtCore/QLatin1Char>
+#include <QtCore/QRegularExpression>
 #include <QtCore/QSet>
 #include <QtTest/QTest>
 
@@ -17,13 +18,15 @@ const QString noTime = QStringLiteral("--:--:--:--");
 using namespace NoSoundSessionTesting;
 
 // The real program on a machine without a sound device, as the audio library finds none: a clip of
-// sound alone plays on the system clock, its position moving as with sound, and the user is told once
-// that there is no sound output.
+// sound alone plays on the system clock, its position moving as with sound, and the message area says
+// that there is no sound output, the keys left with the player.
 class NoSoundSessionTest : public AppTest::SessionTest
 {
     Q_OBJECT
 
 private:
+    Testing::AccessibleTree& tree() const { return m_program->tree(); }
+
     Testing::AccessibleObject transportButton(const QString& name) const
     {
         return m_program->waitForControl(QStringLiteral("push button"), name);
@@ -61,8 +64,30 @@ private slots:
         QVERIFY(m_session->logLines().join(QLatin1Char('\n')).contains(QLatin1String("failed to open device")));
     }
 
-    // The six seconds of sound run through on the clock, to the out point, and the box says once that
-    // there is no sound output.
+    // The first play finds no sound device: the message area says so and the keys stay with the player,
+    // so K stops the clip well before its end (a box would have taken K and the clip played on).
+    void toldWithoutTakingTheKeys()
+    {
+        QVERIFY(m_program->openDemoClip(QStringLiteral("demo-clip-03")));
+        const Testing::AccessibleObject play = transportButton(QStringLiteral("Play"));
+        const Testing::AccessibleObject strip = m_program->waitForTimeStrip();
+        QVERIFY(!play.isNull() && !strip.isNull());
+        QVERIFY(m_program->click(transportButton(QStringLiteral("Go to start"))));
+        QVERIFY(m_program->keys({QStringLiteral("space")}));
+        QVERIFY(m_program->waitForState(play, QStringLiteral("pressed"), true, 5000));
+        const Testing::AccessibleObject told = m_program->waitForObject(
+            QStringLiteral("label"), QRegularExpression(QStringLiteral("^No sound output")), 10000);
+        m_program->screenshot(QStringLiteral("told-no-sound"));
+        QVERIFY2(!told.isNull(), qPrintable(m_program->describe(m_program->program())));
+        QCOMPARE(tree().name(told), QStringLiteral("No sound output: clips play without sound."));
+        QVERIFY(m_program->waitForWindow(noSoundOutput, 0).isNull());
+        QVERIFY(m_program->keys({QStringLiteral("k")}));
+        QVERIFY(m_program->waitForState(play, QStringLiteral("pressed"), false, 5000));
+        QVERIFY(m_program->stripTime(strip, QStringLiteral("Current"))
+                != m_program->stripTime(strip, QStringLiteral("Out")));
+    }
+
+    // The six seconds of sound run through on the clock, to the out point.
     void soundAlonePlaysOnTheClock()
     {
         QVERIFY(m_program->openDemoClip(QStringLiteral("demo-audio-04")));
@@ -73,21 +98,9 @@ private slots:
         const Testing::AccessibleObject strip = m_program->waitForTimeStrip();
         QCOMPARE(m_program->stripTime(strip, QStringLiteral("Current")),
                  m_program->stripTime(strip, QStringLiteral("Out")));
-
-        const Testing::AccessibleObject box = m_program->waitForWindow(noSoundOutput, 10000);
-        QVERIFY(!box.isNull());
-        const QString text = m_program->labelTexts(box);
-        QVERIFY2(text.contains(QLatin1String("No sound device could be opened on this computer"))
-                     && text.contains(QLatin1String("Connect or turn on a sound device")),
-                 qPrintable(text));
-        const QList<Testing::AccessibleObject> ok
-            = m_program->tree().findAll(box, QStringLiteral("push button"), QStringLiteral("OK"));
-        QVERIFY(!ok.isEmpty());
-        QVERIFY(m_program->click(ok.first()));
-        QVERIFY(AppTest::waitFor([&] { return m_program->waitForWindow(noSoundOutput, 0).isNull(); }, 10000));
     }
 
-    // Played again, a clip with pictures and sound runs as before, and nothing is said again.
+    // Played again, a clip with pictures and sound runs as before, and no box ever opens.
     void toldOnlyOnce()
     {
         QVERIFY(m_program->openDemoClip(QStringLiteral("demo-clip-02")));

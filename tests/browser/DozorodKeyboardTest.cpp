@@ -140,7 +140,11 @@ private slots:
         // Tab and Shift+Tab go along that order.
         chain.at(0)->setFocus(Qt::OtherFocusReason);
         QTest::keyClick(chain.at(0), Qt::Key_Tab);
-        QCOMPARE(QApplication::focusWidget(), chain.at(1));
+        // A tab widget's keys are its tab bar's.
+        QWidget* next = chain.at(1);
+        while (next->focusProxy())
+            next = next->focusProxy();
+        QCOMPARE(QApplication::focusWidget(), next);
         QTest::keyClick(chain.at(1), Qt::Key_Backtab);
         QCOMPARE(QApplication::focusWidget(), chain.at(0));
     }

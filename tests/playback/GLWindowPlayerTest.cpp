@@ -312,8 +312,8 @@ private slots:
         QCOMPARE(files.first().first().toString(), QStringLiteral("/media/clips/take 1.mov"));
     }
 
-    // Through the X server (xdotool): a click on the picture leaves the key focus where it was, and
-    // a press, move and release over it start a drag.
+    // Through the X server (xdotool): a click on the picture gives the player the key focus from the field,
+    // and a press, move and release over it start a drag.
     void clicksThroughTheXServer()
     {
         WindowedPlayer shown;
@@ -337,9 +337,8 @@ private slots:
                          QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(end.x()),
                          QString::number(end.y()), QStringLiteral("mouseup"), QStringLiteral("1")}));
         QTRY_COMPARE(drags.count(), 1);
-        QVERIFY(
-            xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), QStringLiteral("abc")}));
-        QTRY_COMPARE(shown.edit->text(), QStringLiteral("abc"));
+        // The player has the keys, in the top window: its shortcuts are not typed into the field.
+        QTRY_VERIFY(shown.player->hasFocus());
         QCOMPARE(QGuiApplication::focusWindow(), shown.top.windowHandle());
     }
 };

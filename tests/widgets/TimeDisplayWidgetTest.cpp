@@ -385,14 +385,21 @@ private slots:
                  QRect(display->currentRect().topLeft() - QPoint(2, 1), display->currentRect().size() + QSize(27, 1)));
 
         QSignalSpy edited(display, &TimeDisplayWidget::currentTimecodeEdited);
+        QSignalSpy ended(display, &TimeDisplayWidget::entryEnded);
         editor->setTimecode(displayTc(11, 0, 0, 0));
-        QTest::keyClick(editor, Qt::Key_Return);
         QTest::keyClick(editor, Qt::Key_Return);
         QCOMPARE(edited.count(), 1);
         QCOMPARE(edited.at(0).at(0).value<Media::Timecode>(), displayTc(11, 0, 0, 0));
+        // Return gives the keys back: the editor closes.
+        QCOMPARE(ended.count(), 1);
+        QVERIFY(!editor->isVisible());
+        QVERIFY(!editor->hasFocus());
 
+        shown.click();
+        QTRY_VERIFY(editor->hasFocus());
         shown.other->setFocus(Qt::MouseFocusReason);
         QVERIFY(!editor->isVisible());
+        QCOMPARE(ended.count(), 1);
         shown.click();
         QTRY_VERIFY(editor->hasFocus());
         editor->setTimecode(displayTc(11, 0, 0, 0));
@@ -406,6 +413,65 @@ private slots:
         QVERIFY(editor->isVisible());
         shown.window.resize(950, 100);
         QTRY_VERIFY(!editor->isVisible());
+    }
+
+    // A click chooses the whole time, so a time typed after it, with or without its colons, is the time
+    // entered; frames the rate does not have are refused with a hint, nothing entered until the time is
+    // typed again.
+    void typedEntry_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("entered"); // empty: refused
+        QTest::newRow("digits") << "10000410"
+                                << "10:00:04:10";
+        QTest::newRow("colons") << "10:00:04:10"
+                                << "10:00:04:10";
+        QTest::newRow("last frame") << "09595924"
+                                    << "09:59:59:24";
+        QTest::newRow("frame 99") << "10:00:04:99" << QString();
+        QTest::newRow("frame 25") << "10000425" << QString();
+    }
+    void typedEntry()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, entered);
+        DisplayWindow shown(TimeDisplayWidget::DurationToOut);
+        QVERIFY(shown.ready());
+        shown.display->setCurrentTimecode(displayTc(10, 0, 2, 17));
+        shown.display->setCurrentTimecodeEditorEnabled(true);
+        shown.click();
+        TimecodeEdit* editor = shown.editor();
+        QVERIFY(editor);
+        QTRY_VERIFY(editor->hasFocus());
+        QSignalSpy edited(shown.display, &TimeDisplayWidget::currentTimecodeEdited);
+        QSignalSpy refused(editor, &TimecodeEdit::entryRefused);
+        for (const QChar key : typed) {
+            if (key == QLatin1Char(':'))
+                QTest::keyPress(editor, Qt::Key_Shift);
+            QTest::keyClick(editor, key.toLatin1(), key == QLatin1Char(':') ? Qt::ShiftModifier : Qt::NoModifier);
+            if (key == QLatin1Char(':'))
+                QTest::keyRelease(editor, Qt::Key_Shift);
+        }
+        QTest::keyClick(editor, Qt::Key_Return);
+        if (entered.isEmpty()) {
+            QCOMPARE(edited.count(), 0);
+            QVERIFY(refused.count() >= 1);
+            QVERIFY2(refused.first().at(0).toString().contains(QLatin1String("the frames run from 00 to 24")),
+                     qPrintable(refused.first().at(0).toString()));
+            QVERIFY(editor->isVisible());
+            // Typed again, within the rate, the time is entered.
+            QTest::keyClick(editor, '2');
+            QTest::keyClick(editor, '0');
+            QTest::keyClick(editor, Qt::Key_Return);
+            QCOMPARE(edited.count(), 1);
+            QCOMPARE(edited.first().at(0).value<Media::Timecode>(), displayTc(10, 0, 4, 20));
+            return;
+        }
+        QCOMPARE(refused.count(), 0);
+        QCOMPARE(edited.count(), 1);
+        const QStringList parts = entered.split(QLatin1Char(':'));
+        QCOMPARE(edited.first().at(0).value<Media::Timecode>(),
+                 displayTc(parts.at(0).toInt(), parts.at(1).toInt(), parts.at(2).toInt(), parts.at(3).toInt()));
     }
 };
 

@@ -89,6 +89,11 @@ void CustomTabWidget::setMessage(const QString& message)
     d->message->setText(message);
 }
 
+void CustomTabWidget::setMessageToolTip(const QString& toolTip)
+{
+    d->message->setToolTip(toolTip);
+}
+
 void CustomTabWidget::showIcon(bool show)
 {
     d->icon->setVisible(show);

@@ -24,6 +24,8 @@ public:
 
 public slots:
     void setMessage(const QString& message);
+    // What the message says in full, where its line has no room for it; none by default.
+    void setMessageToolTip(const QString& toolTip);
     void showIcon(bool show);
 
 signals:

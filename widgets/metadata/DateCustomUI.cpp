@@ -9,6 +9,8 @@ DateCustomUI::DateCustomUI(QObject* parent)
     , m_edit(static_cast<QDateEdit*>(widget()))
 {
     Widgets::showFourDigitYears(m_edit);
+    // A date is typed into its parts or picked from the calendar, not only stepped with the arrows.
+    m_edit->setCalendarPopup(true);
     connect(m_edit, &QDateEdit::dateChanged, this, &DateCustomUI::onDateChanged);
     connect(m_edit, &QDateEdit::editingFinished, this, &CustomUIWidget::valueChanged);
 }

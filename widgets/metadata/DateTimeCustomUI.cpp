@@ -10,6 +10,8 @@ DateTimeCustomUI::DateTimeCustomUI(QObject* parent)
     , m_edit(static_cast<QDateTimeEdit*>(widget()))
 {
     Widgets::showFourDigitYears(m_edit);
+    // A date is typed into its parts or picked from the calendar, not only stepped with the arrows.
+    m_edit->setCalendarPopup(true);
     connect(m_edit, &QDateTimeEdit::dateTimeChanged, this, &DateTimeCustomUI::onDateTimeChanged);
     connect(m_edit, &QDateTimeEdit::editingFinished, this, &CustomUIWidget::valueChanged);
 }

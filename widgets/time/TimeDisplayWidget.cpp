@@ -179,10 +179,17 @@ public:
 public slots:
     void onCurrentTimecodeEdited(const Media::Timecode& timecode)
     {
-        if (timecode == lastEdited)
-            return;
-        lastEdited = timecode;
-        emit widget->currentTimecodeEdited(timecode);
+        if (timecode != lastEdited) {
+            lastEdited = timecode;
+            emit widget->currentTimecodeEdited(timecode);
+        }
+        // Return, rather than Tab away: the keys go back to the player, whose shortcuts the editor would
+        // otherwise keep taking as typing.
+        if (editor && editor->hasFocus()) {
+            emit widget->entryEnded();
+            if (editor->hasFocus())
+                editor->clearFocus();
+        }
     }
 };
 
@@ -301,6 +308,9 @@ void TimeDisplayWidget::mousePressEvent(QMouseEvent* event)
         d->editor = new TimecodeEdit(this);
         d->editor->setObjectName(QStringLiteral("currentTimecodeEditor"));
         d->editor->setFrame(false);
+        d->editor->setAccessibleName(tr("Go to time"));
+        d->editor->setToolTip(
+            tr("The time to go to, as hh:mm:ss:ff or eight digits; Return goes there, Escape leaves it"));
         connect(d->editor, &TimecodeEdit::timecodeEdited, d.get(), &TimeDisplayWidgetPrivate::onCurrentTimecodeEdited);
         d->editor->installEventFilter(d.get());
     }
@@ -309,6 +319,7 @@ void TimeDisplayWidget::mousePressEvent(QMouseEvent* event)
     d->editor->show();
     d->editor->resize(d->currentRect.size() + QSize(27, 1));
     d->editor->setFocus(Qt::MouseFocusReason);
+    d->editor->selectAll();
 }
 
 void TimeDisplayWidget::keyReleaseEvent(QKeyEvent* event)

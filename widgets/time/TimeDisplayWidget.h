@@ -9,7 +9,8 @@
 // The strip of timecodes above the transport bar: in, duration, out and current time, each under a
 // small label and joined by arrows, in the widget's font on a dark gradient; or, reduced, the
 // current time alone on the parent's background. Clicking the current time opens an inline editor
-// while that is enabled; an entered time is reported for the panel to seek. The decoration is drawn
+// while that is enabled, the whole time chosen so that what is typed replaces it; an entered time is
+// reported for the panel to seek. The decoration is drawn
 // once per size and the times from the process-wide glyph cache, so repaints at the frame rate cost
 // little.
 class TimeDisplayWidget : public QWidget
@@ -43,6 +44,9 @@ public:
 
 signals:
     void currentTimecodeEdited(const Media::Timecode& timecode);
+    // The user ended an entry with Return: the editor closes and the panel takes the keys back (with
+    // nobody taking them, the window has them).
+    void entryEnded();
 
 public slots:
     void setInTime(const Media::Timecode& time);

@@ -10,6 +10,7 @@
 #include <QtGui/QKeyEvent>
 #include <QtGui/QKeySequence>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QToolTip>
 
 namespace {
 
@@ -53,6 +54,12 @@ public:
     // The last key was the second digit of a section, which moved on to the next: a separator typed now
     // is the one between them and moves no further.
     bool movedOn = false;
+    // The first digit typed into the frames, and the frames before it: a second digit that makes no
+    // frame of the rate puts them back.
+    int firstFrameDigit = 0;
+    int framesBefore = 0;
+    // The frames of the last entry, refused: Return commits nothing until the time is typed again.
+    int refusedFrames = -1;
 };
 
 TimecodeEdit::TimecodeEdit(QWidget* parent)
@@ -170,10 +177,27 @@ bool TimecodeEdit::pasteTime(const QString& text)
     int parts[4] = {0, 0, 0, 0};
     if (d->rate.isNull() || !typedTimeParts(text, parts))
         return false;
+    if (refusesFrames(parts[3]))
+        return true;
+    d->refusedFrames = -1;
     const QTime fixed = fixedTime(QTime(parts[0], parts[1], parts[2], parts[3]));
     if (!fixed.isValid())
         return false;
     setTimecode(Media::Timecode(fixed.hour(), fixed.minute(), fixed.second(), fixed.msec(), d->rate));
+    return true;
+}
+
+bool TimecodeEdit::refusesFrames(int frames)
+{
+    if (d->rate.isNull() || d->mode != TIMECODE || wrapping() || frames < d->rate.roundedFps())
+        return false;
+    d->refusedFrames = frames;
+    const QString hint = tr("%1 is no frame at %2 frames a second: the frames run from 00 to %3.")
+                             .arg(frames, 2, 10, QLatin1Char('0'))
+                             .arg(d->rate.roundedFps())
+                             .arg(d->rate.roundedFps() - 1, 2, 10, QLatin1Char('0'));
+    QToolTip::showText(mapToGlobal(QPoint(0, height())), hint, this);
+    emit entryRefused(hint);
     return true;
 }
 
@@ -211,6 +235,34 @@ void TimecodeEdit::keyPressEvent(QKeyEvent* event)
         QWidget::focusNextPrevChild(key == Qt::Key_Tab);
         return;
     }
+    const bool digit = key >= Qt::Key_0 && key <= Qt::Key_9;
+    // A digit typed over the whole time (as the field opens chosen) starts the time from its hours.
+    if (digit && lineEdit()->hasSelectedText() && lineEdit()->selectedText() == lineEdit()->text()) {
+        d->digitsTyped = 0;
+        setCurrentSectionIndex(0);
+        setSelectedSection(currentSection());
+    }
+    if (digit && currentSectionIndex() == 3) {
+        const int typed = key - Qt::Key_0;
+        if (d->digitsTyped == 0) {
+            d->firstFrameDigit = typed;
+            d->framesBefore = time().msec();
+        } else if (refusesFrames(d->firstFrameDigit * 10 + typed)) {
+            const QTime t = time();
+            setTime(QTime(t.hour(), t.minute(), t.second(), d->framesBefore));
+            setSelectedSection(currentSection());
+            d->digitsTyped = 0;
+            event->accept();
+            return;
+        }
+    }
+    if (digit)
+        d->refusedFrames = -1;
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && d->refusedFrames >= 0) {
+        refusesFrames(d->refusedFrames);
+        event->accept();
+        return;
+    }
     bool backspaceOnEmpty = false;
     if (key == Qt::Key_Backspace) {
         d->digitsTyped = 0;
@@ -223,7 +275,7 @@ void TimecodeEdit::keyPressEvent(QKeyEvent* event)
         setCurrentSectionIndex(qMax(0, currentSectionIndex() - 1));
         setSelectedSection(currentSection());
     }
-    if (key >= Qt::Key_0 && key <= Qt::Key_9) {
+    if (digit) {
         // Two digits fill a section and move on.
         if (++d->digitsTyped == 2) {
             d->movedOn = currentSectionIndex() < 3;

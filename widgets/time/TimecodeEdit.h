@@ -44,6 +44,9 @@ signals:
     void timecodeChanged(const Media::Timecode& tc);
     // The user committed the entry with Return or Enter, or left the field with Tab.
     void timecodeEdited(const Media::Timecode& tc);
+    // A typed or pasted time had frames the rate does not have; the hint says why (it also shows as a
+    // tool tip under the field) and the field keeps the frames it had.
+    void entryRefused(const QString& hint);
 
 public slots:
     // The same hours, minutes, seconds and frames at `fr`; 00:00:00:00 when `fr` has no such frame.
@@ -65,6 +68,9 @@ private:
     bool showsFullDay() const;
     // Takes a time pasted whole; false (nothing changes) when the text holds none.
     bool pasteTime(const QString& text);
+    // Whether the frames are past the rate's last frame in a field that does not wrap them round; then
+    // the user is told so.
+    bool refusesFrames(int frames);
 
     class TimecodeEditPrivate;
     std::unique_ptr<TimecodeEditPrivate> d;
