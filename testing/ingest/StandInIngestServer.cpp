@@ -47,6 +47,20 @@ QByteArray streamedSources(const QList<Ingest::Source>& sources)
     return bytes;
 }
 
+// A job's error event as a server adds it, and the job failed.
+void addIngestJobFailure(StandInIngestService& jobs, const QUuid& id, const QString& key, const QString& text,
+                         const QString& type = QStringLiteral("file_ingest"))
+{
+    QVariantList events = jobs.job(id).value(QStringLiteral("events")).toList();
+    events.append(QVariantMap{{QStringLiteral("severity"), QStringLiteral("error")},
+                              {QStringLiteral("message_key"), key},
+                              {QStringLiteral("description"), text},
+                              {QStringLiteral("type"), type},
+                              {QStringLiteral("time"), QDateTime::currentDateTimeUtc().toString(Qt::ISODate)}});
+    jobs.setJobValue(id, QStringLiteral("events"), events);
+    jobs.setJobState(id, QStringLiteral("failed"));
+}
+
 } // namespace
 
 class StandInIngestServer::StandInIngestServerPrivate
@@ -114,20 +128,25 @@ public:
             return QStringLiteral("/standin/ingest/%1.mxf").arg(name);
         return QDir(recordingFolder).filePath(name + QStringLiteral(".mov"));
     }
-    // Cuts a file of the job that ends at `end`; the next file starts there.
-    void cutFile(const QUuid& job, int number, const Media::Timecode& end)
+    // Cuts a file of the job that ends at `end`; the next file starts there. The empty text, else what
+    // went wrong: the recording has failed, its job failed with the text (a server's recorder that cannot
+    // write its file ends the capture).
+    QString cutFile(const QUuid& job, int number, const Media::Timecode& end)
     {
         const Media::Timecode start = fileStarts.value(job);
         fileStarts.insert(job, end);
         if (recordingFolder.isEmpty())
-            return;
+            return QString();
         const QString failure = StandInChunkCutter::cut(filePath(job, number), start, end);
         if (!failure.isEmpty()) {
             cutFailures.append(failure);
-            return;
+            if (service)
+                addIngestJobFailure(*service, job, QStringLiteral("RECORDING_FAILED"), failure,
+                                    QStringLiteral("recording"));
+            return failure;
         }
         if (!recordedFileHandler)
-            return;
+            return QString();
         RecordedFile file;
         file.job = job;
         file.number = number;
@@ -140,6 +159,7 @@ public:
             file.output = source.value(QStringLiteral("outputs")).toList().value(0).toMap();
         }
         recordedFileHandler(file);
+        return QString();
     }
 
     // A scheduled job on the clock: its current run, what is left of its repeats (-1: until stopped) and
@@ -240,22 +260,28 @@ StandInRpcAnswer StandInIngestServer::answerCaptureJob(const StandInRpcCall& cal
         if (linked.isNull())
             return StandInRpcAnswer::exception(QStringLiteral("iingest::JobNotFoundException"),
                                                QStringLiteral("not linked"));
-        if (!state->service || !state->service->setJobState(linked, QStringLiteral("complete")))
+        if (!state->service || state->service->job(linked).isEmpty())
             return StandInRpcAnswer::exception(QStringLiteral("iingest::JobNotFoundException"),
                                                QStringLiteral("no such job"));
         // The recording's end reaches the caller with the reply; the other clients hear of the job list.
         const QUuid job = linked;
         const int number = qMax(1, state->fileNumbers.value(job));
-        // The last file ends with the stop, whole before the reply, and the reply names the end it has.
+        // The last file ends with the stop, whole before the reply, and the reply names the end it has;
+        // a file that cannot be written fails the recording, which is never reported complete.
         const Media::Timecode end = state->now();
-        state->cutFile(job, number, end);
+        const QString failure = state->cutFile(job, number, end);
+        if (failure.isEmpty())
+            state->service->setJobState(job, QStringLiteral("complete"));
+        const QString path = state->filePath(job, number);
         StandInRpcAnswer answer = StandInRpcAnswer::ok();
         answer.signalsBefore = {
-            StandInRpcServer::signalPayload(CaptureRecordingFinalized,
-                                            streamed(state->filePath(job, number)) + streamed(end)),
+            failure.isEmpty()
+                ? StandInRpcServer::signalPayload(CaptureRecordingFinalized, streamed(path) + streamed(end))
+                : StandInRpcServer::signalPayload(CaptureRecordingFailed, streamed(path) + streamed(failure)),
             StandInRpcServer::signalPayload(CaptureRecordingTerminated,
                                             streamed(qint32(state->captureIds.value(job, -1))) + streamed(QString())),
-            StandInRpcServer::signalPayload(CaptureStateChanged, streamed(qint32(JobComplete)))};
+            StandInRpcServer::signalPayload(CaptureStateChanged,
+                                            streamed(qint32(failure.isEmpty() ? JobComplete : JobFailed)))};
         sendSignal(SignalRecordingJobsChanged, state->recordingJobsArguments());
         return answer;
     }
@@ -545,23 +571,6 @@ QString StandInIngestServer::missedJobText()
     return QStringLiteral("the ingest server was not running at the job's scheduled time");
 }
 
-namespace {
-
-// A job's error event as a server adds it.
-void addIngestJobFailure(StandInIngestService& jobs, const QUuid& id, const QString& key, const QString& text)
-{
-    QVariantList events = jobs.job(id).value(QStringLiteral("events")).toList();
-    events.append(QVariantMap{{QStringLiteral("severity"), QStringLiteral("error")},
-                              {QStringLiteral("message_key"), key},
-                              {QStringLiteral("description"), text},
-                              {QStringLiteral("type"), QStringLiteral("file_ingest")},
-                              {QStringLiteral("time"), QDateTime::currentDateTimeUtc().toString(Qt::ISODate)}});
-    jobs.setJobValue(id, QStringLiteral("events"), events);
-    jobs.setJobState(id, QStringLiteral("failed"));
-}
-
-} // namespace
-
 void StandInIngestServer::failJobsInProgress(const QString& text)
 {
     StandInIngestService* jobs = service();
@@ -668,6 +677,20 @@ int StandInIngestServer::sendCaptureSignal(const QUuid& job, qint32 number, cons
     return reached;
 }
 
+void StandInIngestServer::sendRecordingFailure(const QUuid& job, const QString& path, const QString& text,
+                                               int captureId)
+{
+    sendCaptureSignal(job, CaptureRecordingFailed, streamed(path) + streamed(text));
+    sendCaptureSignal(job, CaptureRecordingTerminated, streamed(qint32(captureId)) + streamed(QString()));
+    sendCaptureSignal(job, CaptureStateChanged, streamed(qint32(JobFailed)));
+    QByteArray recording;
+    {
+        QMutexLocker locker(&lock);
+        recording = d->recordingJobsArguments();
+    }
+    sendSignal(SignalRecordingJobsChanged, recording);
+}
+
 void StandInIngestServer::onServiceJobEvent(const QUuid& job, const QByteArray& event)
 {
     int number = 0;
@@ -675,6 +698,8 @@ void StandInIngestServer::onServiceJobEvent(const QUuid& job, const QByteArray& 
     QByteArray recording;
     QString startedFile;
     QString endedFile;
+    QString chunkFailure;
+    int chunkCaptureId = -1;
     {
         QMutexLocker locker(&lock);
         now = d->now();
@@ -692,8 +717,9 @@ void StandInIngestServer::onServiceJobEvent(const QUuid& job, const QByteArray& 
             if (!at.isNull())
                 now = at;
             number = ++d->fileNumbers[job];
-            d->cutFile(job, number - 1, now);
+            chunkFailure = d->cutFile(job, number - 1, now);
             endedFile = d->filePath(job, number - 1);
+            chunkCaptureId = d->captureIds.value(job, -1);
         } else if (event == "delete") {
             for (auto it = d->links.begin(); it != d->links.end();) {
                 if (it.value() == job)
@@ -732,6 +758,8 @@ void StandInIngestServer::onServiceJobEvent(const QUuid& job, const QByteArray& 
             fetcher->start(job);
         sendCaptureSignal(job, CaptureRecordingStarted, streamed(startedFile) + streamed(now));
         sendSignal(SignalRecordingJobsChanged, recording);
+    } else if (event == "chunk" && !chunkFailure.isEmpty()) {
+        sendRecordingFailure(job, endedFile, chunkFailure, chunkCaptureId);
     } else if (event == "chunk") {
         sendCaptureSignal(job, CaptureRecordingFinalized, streamed(endedFile) + streamed(now));
         sendCaptureSignal(job, CaptureRecordingStarted, streamed(startedFile) + streamed(now));
@@ -798,6 +826,8 @@ void StandInIngestServer::playSchedules()
         int captureId = -1;
         QString state;
         int repeatCurrent = 0;
+        // What went wrong cutting the file that ended: the run failed.
+        QString failure;
     };
     QList<Due> due;
     StandInIngestService* jobs = nullptr;
@@ -818,7 +848,7 @@ void StandInIngestServer::playSchedules()
                 it = d->scheduledRuns.erase(it);
                 continue;
             }
-            Due step{job, Step::Start, {}, {}, {}, -1, {}, run.repeatCurrent};
+            Due step{job, Step::Start, {}, {}, {}, -1, {}, run.repeatCurrent, {}};
             if (!run.recording) {
                 if (now < run.start) {
                     ++it;
@@ -840,19 +870,24 @@ void StandInIngestServer::playSchedules()
                 step.at = run.startTimecode.addFrames(
                     qint64(run.start.msecsTo(run.nextChunk) * run.rate.toDouble() / 1000.0));
                 const int number = ++d->fileNumbers[job];
-                d->cutFile(job, number - 1, step.at);
+                step.failure = d->cutFile(job, number - 1, step.at);
                 step.endedFile = d->filePath(job, number - 1);
                 step.startedFile = d->filePath(job, number);
+                step.captureId = d->captureIds.value(job, -1);
                 run.nextChunk = run.nextChunk.addSecs(run.chunkSeconds);
+                if (!step.failure.isEmpty())
+                    step.state = QStringLiteral("failed");
             } else if (now >= run.end) {
                 step.step = Step::End;
                 step.at = StandInIngestServerPrivate::timecodeAt(run.end, run.rate);
                 const int number = qMax(1, d->fileNumbers.value(job));
-                d->cutFile(job, number, step.at);
+                step.failure = d->cutFile(job, number, step.at);
                 step.endedFile = d->filePath(job, number);
                 step.captureId = d->captureIds.value(job, -1);
                 run.recording = false;
-                if (run.repeatsLeft != 0 && run.interval.isValid()) {
+                if (!step.failure.isEmpty()) {
+                    step.state = QStringLiteral("failed");
+                } else if (run.repeatsLeft != 0 && run.interval.isValid()) {
                     if (run.repeatsLeft > 0)
                         --run.repeatsLeft;
                     step.repeatCurrent = ++run.repeatCurrent;
@@ -868,7 +903,7 @@ void StandInIngestServer::playSchedules()
                 continue;
             }
             due.append(step);
-            if (step.state == QLatin1String("complete"))
+            if (step.state == QLatin1String("complete") || step.state == QLatin1String("failed"))
                 it = d->scheduledRuns.erase(it);
             else
                 ++it;
@@ -883,10 +918,18 @@ void StandInIngestServer::playSchedules()
             sendCaptureSignal(step.job, CaptureRecordingStarted, streamed(step.startedFile) + streamed(step.at));
             break;
         case Step::Chunk:
+            if (!step.failure.isEmpty()) {
+                sendRecordingFailure(step.job, step.endedFile, step.failure, step.captureId);
+                break;
+            }
             sendCaptureSignal(step.job, CaptureRecordingFinalized, streamed(step.endedFile) + streamed(step.at));
             sendCaptureSignal(step.job, CaptureRecordingStarted, streamed(step.startedFile) + streamed(step.at));
             break;
         case Step::End: {
+            if (!step.failure.isEmpty()) {
+                sendRecordingFailure(step.job, step.endedFile, step.failure, step.captureId);
+                break;
+            }
             jobs->setJobState(step.job, step.state);
             QVariantMap schedule = jobs->job(step.job).value(QStringLiteral("schedule")).toMap();
             schedule.insert(QStringLiteral("repeat_current"), step.repeatCurrent);
