@@ -114,6 +114,8 @@ public:
     // Recordings cut their files here (setRecordingFolder); per job, where its current file starts.
     QString recordingFolder;
     QHash<QUuid, Media::Timecode> fileStarts;
+    // Per job, when its current file began, as the clip's captured time.
+    QHash<QUuid, QDateTime> fileStartMoments;
     QStringList cutFailures;
     std::function<void(const RecordedFile&)> recordedFileHandler;
     std::function<void(const QVariantMap&)> ingestedJobHandler;
@@ -135,6 +137,8 @@ public:
     {
         const Media::Timecode start = fileStarts.value(job);
         fileStarts.insert(job, end);
+        const QDateTime startedAt = fileStartMoments.value(job, QDateTime::currentDateTimeUtc());
+        fileStartMoments.insert(job, QDateTime::currentDateTimeUtc());
         if (recordingFolder.isEmpty())
             return QString();
         const QString failure = StandInChunkCutter::cut(filePath(job, number), start, end);
@@ -153,6 +157,7 @@ public:
         file.path = filePath(job, number);
         file.start = start;
         file.end = end;
+        file.startedAt = startedAt;
         if (service) {
             const QVariantMap channel = service->job(job).value(QStringLiteral("channels")).toList().value(0).toMap();
             const QVariantMap source = channel.value(QStringLiteral("sources")).toList().value(0).toMap();
@@ -186,6 +191,14 @@ public:
     {
         const qint64 frame = qint64(moment.time().msecsSinceStartOfDay() * rate.toDouble() / 1000.0);
         return Media::Timecode::fromFrameCount(frame, rate);
+    }
+    // The moment of today that the source's timecode names: the time of day while no clock runs (a
+    // source showing the time of day), else the running clock's. Scheduled times are the source's.
+    QDateTime sourceMoment() const
+    {
+        if (!clock.isValid())
+            return QDateTime::currentDateTime();
+        return momentOf(QDate::currentDate(), now());
     }
     static QDateTime momentOf(const QDate& date, const Media::Timecode& timecode)
     {
@@ -707,6 +720,7 @@ void StandInIngestServer::onServiceJobEvent(const QUuid& job, const QByteArray& 
             d->captureIds.insert(job, ++d->lastCaptureId);
             d->fileNumbers.insert(job, 1);
             d->fileStarts.insert(job, now);
+            d->fileStartMoments.insert(job, QDateTime::currentDateTimeUtc());
             number = 1;
         } else if (event == "chunk") {
             // The chunk's time as the client asked for it; without one, now.
@@ -787,7 +801,8 @@ bool StandInIngestServer::scheduleRun(const QUuid& job)
     run.rate = start.frameRate();
     run.startTimecode = start;
     run.start = StandInIngestServerPrivate::momentOf(schedule.startDate(), start);
-    run.end = StandInIngestServerPrivate::momentOf(schedule.startDate(), end.convertedTo(run.rate));
+    // The end is the last frame recorded: the run ends after it.
+    run.end = StandInIngestServerPrivate::momentOf(schedule.startDate(), end.convertedTo(run.rate).addFrames(1));
     // An end before the start is on the next day.
     if (run.end <= run.start)
         run.end = run.end.addDays(1);
@@ -838,7 +853,7 @@ void StandInIngestServer::playSchedules()
         // A killed server plays nothing; its runs wait for it to come back.
         if (!jobs || !jobs->isListening() || d->scheduledRuns.isEmpty())
             return;
-        const QDateTime now = QDateTime::currentDateTime();
+        const QDateTime now = d->sourceMoment();
         for (auto it = d->scheduledRuns.begin(); it != d->scheduledRuns.end();) {
             const QUuid job = it.key();
             StandInIngestServerPrivate::ScheduledRun& run = it.value();
@@ -860,6 +875,7 @@ void StandInIngestServer::playSchedules()
                 const int number = d->fileNumbers.value(job, 0) + 1;
                 d->fileNumbers.insert(job, number);
                 d->fileStarts.insert(job, run.startTimecode);
+                d->fileStartMoments.insert(job, QDateTime::currentDateTimeUtc());
                 run.nextChunk = run.chunkSeconds > 0 ? run.start.addSecs(run.chunkSeconds) : QDateTime();
                 step.captureId = d->lastCaptureId;
                 step.at = run.startTimecode;

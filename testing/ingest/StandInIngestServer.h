@@ -11,6 +11,7 @@
 #include "testing/services/StandInIngestService.h"
 
 #include <QtCore/QByteArray>
+#include <QtCore/QDateTime>
 #include <QtCore/QList>
 #include <QtCore/QPair>
 #include <QtCore/QString>
@@ -195,6 +196,8 @@ public:
         Media::Timecode start;
         // The first frame after the file.
         Media::Timecode end;
+        // When its first frame was recorded (UTC).
+        QDateTime startedAt;
         // The job's first output as its client described it (clip name, project, scene, ...).
         QVariantMap output;
     };
