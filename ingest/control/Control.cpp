@@ -309,7 +309,8 @@ void Control::setConfiguration(Ingest::CaptureConfiguration* configuration)
     }
     d->teardown();
     if (!configuration) {
-        qCWarning(lcControl) << "Control::setConfiguration: clearing due to null config";
+        // Leaving ingest mode hands the player over: nothing is wrong.
+        qCDebug(lcControl) << "Control::setConfiguration: clearing due to null config";
         d->configuration = nullptr;
         return;
     }
