@@ -306,11 +306,12 @@ private slots:
         // Captured when it began: near the press, long before the stop; its change and codec stored, and
         // all three shown.
         const QDateTime captured = QDateTime::fromString(clip.value(3), Qt::ISODate);
-        QVERIFY2(captured.isValid() && captured >= pressed.addSecs(-2) && captured <= stopped.addSecs(-30),
-                 qPrintable(QStringLiteral("captured %1, recorded from %2 to %3")
-                                .arg(clip.value(3), pressed.toString(Qt::ISODate), stopped.toString(Qt::ISODate))));
-        QVERIFY2(!clip.value(4).isEmpty(), "no last change");
-        QCOMPARE(clip.value(5), QStringLiteral("mjpeg"));
+        const bool capturedAtStart
+            = captured.isValid() && captured >= pressed.addSecs(-2) && captured <= stopped.addSecs(-30);
+        QVERIFY2(capturedAtStart && !clip.value(4).isEmpty() && clip.value(5) == QLatin1String("mjpeg"),
+                 qPrintable(QStringLiteral("captured %1 (recorded from %2 to %3), changed %4, codec \"%5\"")
+                                .arg(clip.value(3), pressed.toString(Qt::ISODate), stopped.toString(Qt::ISODate),
+                                     clip.value(4), clip.value(5))));
         for (const QString& column : {QStringLiteral("Captured"), QStringLiteral("Modified"), QStringLiteral("Codec")})
             QVERIFY2(!row.value(column).isEmpty(), qPrintable(said(row)));
     }
