@@ -3,6 +3,7 @@
 #include "assets/custom/CustomUI.h"
 #include "assets/register/AssetRegister.h"
 #include "assets/store/AssetDataStore.h"
+#include "assets/store/SearchStore.h"
 #include "browser/BrowserLogging.h"
 #include "browser/assets/AssetViewActions.h"
 #include "browser/assets/MediaMetaDataAssetModel.h"
@@ -342,7 +343,13 @@ void AssetView::MediaViewPrivate::onSelectAll()
 
 void AssetView::MediaViewPrivate::onFilesChanged()
 {
-    if (view->isEnabled() && Settings::instance()->value(autoRefreshScanIngestKey, false).toBool())
+    if (!view->isEnabled())
+        return;
+    // A clip added (a recording that ended, an ingest) lands in a media space: one shown lists it at once,
+    // as the user expects; other sources run again only when the user asked for it.
+    const auto* search = dynamic_cast<const SearchStore*>(store.get());
+    const bool mediaSpace = search && !search->description().root.filtersOf(Search::MEDIA_SPACES_UUIDS).isEmpty();
+    if (mediaSpace || Settings::instance()->value(autoRefreshScanIngestKey, false).toBool())
         view->refresh();
 }
 

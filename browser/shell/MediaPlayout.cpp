@@ -846,12 +846,14 @@ void MediaPlayout::setFileIngestConfiguration(Ingest::FileConfiguration* configu
 void MediaPlayout::setIngestConfiguration(Ingest::CaptureConfiguration* configuration)
 {
     PlayoutIngest* ingest = PlayoutIngest::installed();
-    d->adopt(ingest ? ingest->channelOf(configuration) : nullptr);
     d->preview->setIngestConfiguration(configuration);
     d->timeline->setTrimInterface(nullptr);
     d->clearInOut();
     d->playoutWidget->setAcceptDrops(false);
     d->timeDisplayWidget->setMode(timeIngestMode);
+    // Followed once the times are cleared: a channel that kept recording while the user was elsewhere
+    // shows its take's In (and so its Duration) at once, not at its next change.
+    d->adopt(ingest ? ingest->channelOf(configuration) : nullptr);
     d->showChannels();
     d->showClipControls();
     d->timelineFrame->hide();

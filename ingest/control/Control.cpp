@@ -309,7 +309,7 @@ void Control::setConfiguration(Ingest::CaptureConfiguration* configuration)
     }
     d->teardown();
     if (!configuration) {
-        // Leaving a channel or the mode clears the control: ordinary, not a fault.
+        // Leaving ingest mode hands the player over: nothing is wrong.
         qCDebug(lcControl) << "Control::setConfiguration: clearing due to null config";
         d->configuration = nullptr;
         return;

@@ -6,6 +6,7 @@
 #include "rpc/ingestserver/IngestServerProxy.h"
 #include "widgets/export/RowExport.h"
 
+#include <QtCore/QDate>
 #include <QtCore/QFileInfo>
 #include <QtCore/QHash>
 #include <QtCore/QLocale>
@@ -315,7 +316,12 @@ QString JobModel::JobModelPrivate::statusText(const Job& job) const
     case JobConfigured:
         return JobModel::tr("Pending");
     case JobPending:
-        return isSeeking(job) ? JobModel::tr("Seeking") : JobModel::tr("About to start");
+        if (isSeeking(job))
+            return JobModel::tr("Seeking");
+        // A recording due on a later day is waiting for it, not about to start.
+        if (job.type() == jobTypeScheduled && job.startDate() > QDate::currentDate())
+            return JobModel::tr("Scheduled");
+        return JobModel::tr("About to start");
     case JobInProgress: {
         const int progress = job.progress();
         if (progress >= 0 && progress <= 100)

@@ -51,6 +51,7 @@ QByteArray ClusterSnapshot::toJson(const QString& mediaFolder) const
                                     {QStringLiteral("path"), media.relativeFilePath(file.path)},
                                     {QStringLiteral("start"), snapshotTimecodeText(file.start)},
                                     {QStringLiteral("end"), snapshotTimecodeText(file.end)},
+                                    {QStringLiteral("started_at"), file.startedAt.toUTC().toString(Qt::ISODate)},
                                     {QStringLiteral("output"), QJsonObject::fromVariantMap(file.output)},
                                     {QStringLiteral("clip_id"), recording.clipId},
                                     {QStringLiteral("asset_id"), recording.assetId},
@@ -106,6 +107,7 @@ bool ClusterSnapshot::fromJson(const QByteArray& bytes, const QString& mediaFold
         file.end = Media::Timecode::fromString(object.value(QStringLiteral("end")).toString(),
                                                Media::Timecode::FormatWithRate);
         file.output = object.value(QStringLiteral("output")).toObject().toVariantMap();
+        file.startedAt = QDateTime::fromString(object.value(QStringLiteral("started_at")).toString(), Qt::ISODate);
         recording.clipId = object.value(QStringLiteral("clip_id")).toInt(-1);
         recording.assetId = object.value(QStringLiteral("asset_id")).toInt(-1);
         recording.fileId = object.value(QStringLiteral("file_id")).toInt(-1);

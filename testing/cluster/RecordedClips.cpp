@@ -25,6 +25,12 @@ constexpr int recordedChannels = 2;
 constexpr int recordedSampleRate = 48000;
 constexpr int thumbnailWaitMs = 60000;
 
+// The picture's codec by the name the program's readers know it.
+QString recordedVideoCodec()
+{
+    return QStringLiteral("mjpeg");
+}
+
 // Rows are written together or not at all, so that a failed file leaves nothing a search would find.
 class RecordedRows
 {
@@ -116,7 +122,11 @@ Quarn::ClipData add(const PeerAddress& database, int spaceRowId, const Quarn::Me
     const QString tape = output.value(QStringLiteral("tape")).toString();
     const QString comment = output.value(QStringLiteral("comment")).toString();
     const Media::Timecode last = file.end.addFrames(-1);
-    const QString now = recordedDatabaseTime(QDateTime::currentDateTimeUtc());
+    const QDateTime changed = QDateTime::currentDateTimeUtc();
+    const QString now = recordedDatabaseTime(changed);
+    // A clip was captured when its first frame was, not when its file was whole.
+    const QDateTime began = file.startedAt.isValid() ? file.startedAt.toUTC() : changed;
+    const QString audioCodec = Media::AudioEncoding::pcm16le().internalName();
     const QString recording = file.job.toString();
 
     RecordedRows rows(database);
@@ -154,26 +164,35 @@ Quarn::ClipData add(const PeerAddress& database, int spaceRowId, const Quarn::Me
     db.run(
         QStringLiteral("INSERT INTO corvanel.files_in_media_spaces (file_id, media_space_location_id) VALUES (?, ?)"),
         {fileId, location});
-    const int metadata = db.run(
-        QStringLiteral("INSERT INTO corvanel.clip_meta_data (clipname, scene, take, captured, "
-                       "timecode_in, timecode_out, clip_meta_data_uuid) "
-                       "VALUES (?, ?, ?, ?, ?, ?, ?)"),
-        {clipName, recordedText(scene), recordedText(take), now, file.start.toString(Media::Timecode::FormatWithRate),
-         last.toString(Media::Timecode::FormatWithRate), QUuid::createUuid().toString(QUuid::WithoutBraces)});
+    const int metadata
+        = db.run(QStringLiteral("INSERT INTO corvanel.clip_meta_data (clipname, scene, take, captured, "
+                                "timecode_in, timecode_out, clip_meta_data_uuid) "
+                                "VALUES (?, ?, ?, ?, ?, ?, ?)"),
+                 {clipName, recordedText(scene), recordedText(take), recordedDatabaseTime(began),
+                  file.start.toString(Media::Timecode::FormatWithRate), last.toString(Media::Timecode::FormatWithRate),
+                  QUuid::createUuid().toString(QUuid::WithoutBraces)});
     const int clip = db.run(QStringLiteral("INSERT INTO corvanel.clips (asset_id, clip_meta_id) VALUES (?, ?)"),
                             {asset, metadata});
     db.run(QStringLiteral("INSERT INTO corvanel.link_files_assets (file_id, asset_id, clip_id) VALUES (?, ?, ?)"),
            {fileId, asset, clip});
-    db.run(QStringLiteral("INSERT INTO corvanel.video_essence (file_id, clip_id, video_fcc, width, height, "
-                          "video_frame_rate, video_track, aspect_ratio, timecode_start, timecode_end) "
-                          "VALUES (?, ?, 'mjpa', ?, ?, ?, 1, '16:9', ?, ?)"),
-           {fileId, clip, recordedWidth, recordedHeight, rate.toRationalString(),
+    // The codecs by the names the program's readers look up, so that a clip read from its rows (after a
+    // restart) names them as the record below does.
+    const int videoCodec = db.findOrInsert(
+        QStringLiteral("SELECT video_codec_id FROM corvanel.video_codecs WHERE name = ?"), {recordedVideoCodec()},
+        QStringLiteral("INSERT INTO corvanel.video_codecs (name) VALUES (?)"), {recordedVideoCodec()});
+    const int audioCompression = db.findOrInsert(
+        QStringLiteral("SELECT audio_compression_id FROM corvanel.audio_compression_types WHERE name = ?"),
+        {audioCodec}, QStringLiteral("INSERT INTO corvanel.audio_compression_types (name) VALUES (?)"), {audioCodec});
+    db.run(QStringLiteral("INSERT INTO corvanel.video_essence (file_id, clip_id, video_codec_id, video_fcc, width, "
+                          "height, video_frame_rate, video_track, aspect_ratio, timecode_start, timecode_end) "
+                          "VALUES (?, ?, ?, 'mjpa', ?, ?, ?, 1, '16:9', ?, ?)"),
+           {fileId, clip, videoCodec, recordedWidth, recordedHeight, rate.toRationalString(),
             file.start.toString(Media::Timecode::FormatWithRate), last.toString(Media::Timecode::FormatWithRate)});
     const qint64 samples = frames * recordedSampleRate * rate.denominator() / rate.numerator();
     for (int channel = 1; channel <= recordedChannels; ++channel) {
-        db.run(QStringLiteral("INSERT INTO corvanel.audio_essence (file_id, clip_id, bit_depth, rate, sample_count, "
-                              "track, channel) VALUES (?, ?, 16, ?, ?, 1, ?)"),
-               {fileId, clip, recordedSampleRate, samples, channel});
+        db.run(QStringLiteral("INSERT INTO corvanel.audio_essence (file_id, clip_id, compression_id, bit_depth, rate, "
+                              "sample_count, track, channel) VALUES (?, ?, ?, 16, ?, ?, 1, ?)"),
+               {fileId, clip, audioCompression, recordedSampleRate, samples, channel});
     }
     db.run(QStringLiteral("INSERT INTO corvanel.link_chunk_groups_files (chunk_group_id, clip_id, chunk_index) "
                           "VALUES (?, ?, ?)"),
@@ -190,17 +209,22 @@ Quarn::ClipData add(const PeerAddress& database, int spaceRowId, const Quarn::Me
     record.assetData().setAssetID(asset);
     record.assetData().setComment(comment);
     record.assetData().setThumbnail(thumbnail);
+    record.assetData().setLastModified(changed);
     for (auto it = custom.constBegin(); it != custom.constEnd(); ++it)
         record.assetData().setCustomValue(it.key(), it.value());
     record.metadata().setClipName(clipName);
     record.metadata().setScene(scene);
     record.metadata().setTake(take);
+    record.metadata().setCaptured(began);
     record.capture().setCaptureID(chain);
     record.capture().setProject(project);
     record.capture().setTape(tape);
     Quarn::FileData fileData;
     fileData.setFileID(fileId);
     fileData.setFileSize(info.size());
+    // As its row has them: the browser's Created and Modified are the file's.
+    fileData.setCreated(changed);
+    fileData.setModified(info.lastModified().toUTC());
     Quarn::FileLocationData place(fileData);
     place.addLocation(
         Quarn::LocationData(fileId, location, false, space.name(), space.uuid(), QString(), relativePath));
@@ -208,7 +232,7 @@ Quarn::ClipData add(const PeerAddress& database, int spaceRowId, const Quarn::Me
     video.setClipID(clip);
     video.setFrameRate(rate);
     video.setSize(Media::FrameSize(recordedWidth, recordedHeight));
-    video.setVideoCodec(QStringLiteral("mjpeg"));
+    video.setVideoCodec(recordedVideoCodec());
     video.setTimecodeStart(file.start);
     video.setTimecodeEndFromFrameCount(int(frames));
     video.setFileLocation(place);
@@ -217,8 +241,7 @@ Quarn::ClipData add(const PeerAddress& database, int spaceRowId, const Quarn::Me
     // ffprobe does: a reader of the record looks the name up there.
     QList<Quarn::AudioEssenceData> sound;
     for (int channel = 1; channel <= recordedChannels; ++channel) {
-        Quarn::AudioEssenceData audio(1, channel, 16, uint(recordedSampleRate),
-                                      Media::AudioEncoding::pcm16le().internalName());
+        Quarn::AudioEssenceData audio(1, channel, 16, uint(recordedSampleRate), audioCodec);
         audio.setClipID(clip);
         audio.setFileLocation(place);
         sound.append(audio);

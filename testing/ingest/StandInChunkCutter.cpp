@@ -36,44 +36,30 @@ QString preparedClip(QString* error)
 QString cut(const QString& file, const Media::Timecode& start, const Media::Timecode& end)
 {
     QString error;
-    const QString clip = preparedClip(&error);
-    if (clip.isEmpty())
+    const QString source = preparedClip(&error);
+    if (source.isEmpty())
         return error;
     if (start.isNull() || end.isNull())
         return QStringLiteral("no span to cut");
     const qint64 length = framesFromOrigin(end) - framesFromOrigin(start);
-    if (length <= 0 || length > preparedClipFrames)
+    if (length <= 0)
         return QStringLiteral("a span of %1 frames cannot be cut").arg(length);
     qint64 first = framesFromOrigin(start) % preparedClipFrames;
     if (first < 0)
         first += preparedClipFrames;
-    // A span running past the clip's end starts early enough to fit: the pictures differ, the length holds.
-    first = qMin(first, preparedClipFrames - length);
     // Written beside the chunk and renamed when whole, so a reader never meets half a file.
     const QString partial = file + QStringLiteral(".part.mov");
     QProcess ffmpeg;
     ffmpeg.setProcessChannelMode(QProcess::MergedChannels);
     ffmpeg.start(QStringLiteral("ffmpeg"),
-                 {QStringLiteral("-hide_banner"),
-                  QStringLiteral("-loglevel"),
-                  QStringLiteral("error"),
-                  QStringLiteral("-nostdin"),
-                  QStringLiteral("-y"),
-                  QStringLiteral("-ss"),
-                  seconds(first),
-                  QStringLiteral("-i"),
-                  clip,
-                  QStringLiteral("-t"),
-                  seconds(length),
-                  QStringLiteral("-map"),
-                  QStringLiteral("0:v"),
-                  QStringLiteral("-map"),
-                  QStringLiteral("0:a"),
-                  QStringLiteral("-c"),
-                  QStringLiteral("copy"),
-                  QStringLiteral("-timecode"),
-                  start.toString(),
-                  partial});
+                 {QStringLiteral("-hide_banner"), QStringLiteral("-loglevel"), QStringLiteral("error"),
+                  QStringLiteral("-nostdin"), QStringLiteral("-y"),
+                  // The clip loops for a span that runs past its end. The seek is the output's: with a
+                  // looped input a stream copy seeked on input repeats the packets of the first turn.
+                  QStringLiteral("-stream_loop"), QStringLiteral("-1"), QStringLiteral("-i"), source,
+                  QStringLiteral("-ss"), seconds(first), QStringLiteral("-t"), seconds(length), QStringLiteral("-map"),
+                  QStringLiteral("0:v"), QStringLiteral("-map"), QStringLiteral("0:a"), QStringLiteral("-c"),
+                  QStringLiteral("copy"), QStringLiteral("-timecode"), start.toString(), partial});
     if (!ffmpeg.waitForFinished(cutTimeoutMs) || ffmpeg.exitStatus() != QProcess::NormalExit
         || ffmpeg.exitCode() != 0) {
         ffmpeg.kill();
@@ -82,8 +68,10 @@ QString cut(const QString& file, const Media::Timecode& start, const Media::Time
             .arg(QFileInfo(file).fileName(), ffmpeg.errorString(), QString::fromLocal8Bit(ffmpeg.readAll()));
     }
     QFile::remove(file);
-    if (!QFile::rename(partial, file))
+    if (!QFile::rename(partial, file)) {
+        QFile::remove(partial);
         return QStringLiteral("cannot name the chunk %1").arg(file);
+    }
     return QString();
 }
 

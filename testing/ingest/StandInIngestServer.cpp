@@ -47,6 +47,20 @@ QByteArray streamedSources(const QList<Ingest::Source>& sources)
     return bytes;
 }
 
+// A job's error event as a server adds it, and the job failed.
+void addIngestJobFailure(StandInIngestService& jobs, const QUuid& id, const QString& key, const QString& text,
+                         const QString& type = QStringLiteral("file_ingest"))
+{
+    QVariantList events = jobs.job(id).value(QStringLiteral("events")).toList();
+    events.append(QVariantMap{{QStringLiteral("severity"), QStringLiteral("error")},
+                              {QStringLiteral("message_key"), key},
+                              {QStringLiteral("description"), text},
+                              {QStringLiteral("type"), type},
+                              {QStringLiteral("time"), QDateTime::currentDateTimeUtc().toString(Qt::ISODate)}});
+    jobs.setJobValue(id, QStringLiteral("events"), events);
+    jobs.setJobState(id, QStringLiteral("failed"));
+}
+
 } // namespace
 
 class StandInIngestServer::StandInIngestServerPrivate
@@ -100,6 +114,8 @@ public:
     // Recordings cut their files here (setRecordingFolder); per job, where its current file starts.
     QString recordingFolder;
     QHash<QUuid, Media::Timecode> fileStarts;
+    // Per job, when its current file began, as the clip's captured time.
+    QHash<QUuid, QDateTime> fileStartMoments;
     QStringList cutFailures;
     std::function<void(const RecordedFile&)> recordedFileHandler;
     std::function<void(const QVariantMap&)> ingestedJobHandler;
@@ -114,32 +130,41 @@ public:
             return QStringLiteral("/standin/ingest/%1.mxf").arg(name);
         return QDir(recordingFolder).filePath(name + QStringLiteral(".mov"));
     }
-    // Cuts a file of the job that ends at `end`; the next file starts there.
-    void cutFile(const QUuid& job, int number, const Media::Timecode& end)
+    // Cuts a file of the job that ends at `end`; the next file starts there. The empty text, else what
+    // went wrong: the recording has failed, its job failed with the text (a server's recorder that cannot
+    // write its file ends the capture).
+    QString cutFile(const QUuid& job, int number, const Media::Timecode& end)
     {
         const Media::Timecode start = fileStarts.value(job);
         fileStarts.insert(job, end);
+        const QDateTime startedAt = fileStartMoments.value(job, QDateTime::currentDateTimeUtc());
+        fileStartMoments.insert(job, QDateTime::currentDateTimeUtc());
         if (recordingFolder.isEmpty())
-            return;
+            return QString();
         const QString failure = StandInChunkCutter::cut(filePath(job, number), start, end);
         if (!failure.isEmpty()) {
             cutFailures.append(failure);
-            return;
+            if (service)
+                addIngestJobFailure(*service, job, QStringLiteral("RECORDING_FAILED"), failure,
+                                    QStringLiteral("recording"));
+            return failure;
         }
         if (!recordedFileHandler)
-            return;
+            return QString();
         RecordedFile file;
         file.job = job;
         file.number = number;
         file.path = filePath(job, number);
         file.start = start;
         file.end = end;
+        file.startedAt = startedAt;
         if (service) {
             const QVariantMap channel = service->job(job).value(QStringLiteral("channels")).toList().value(0).toMap();
             const QVariantMap source = channel.value(QStringLiteral("sources")).toList().value(0).toMap();
             file.output = source.value(QStringLiteral("outputs")).toList().value(0).toMap();
         }
         recordedFileHandler(file);
+        return QString();
     }
 
     // A scheduled job on the clock: its current run, what is left of its repeats (-1: until stopped) and
@@ -166,6 +191,14 @@ public:
     {
         const qint64 frame = qint64(moment.time().msecsSinceStartOfDay() * rate.toDouble() / 1000.0);
         return Media::Timecode::fromFrameCount(frame, rate);
+    }
+    // The moment of today that the source's timecode names: the time of day while no clock runs (a
+    // source showing the time of day), else the running clock's. Scheduled times are the source's.
+    QDateTime sourceMoment() const
+    {
+        if (!clock.isValid())
+            return QDateTime::currentDateTime();
+        return momentOf(QDate::currentDate(), now());
     }
     static QDateTime momentOf(const QDate& date, const Media::Timecode& timecode)
     {
@@ -240,22 +273,28 @@ StandInRpcAnswer StandInIngestServer::answerCaptureJob(const StandInRpcCall& cal
         if (linked.isNull())
             return StandInRpcAnswer::exception(QStringLiteral("iingest::JobNotFoundException"),
                                                QStringLiteral("not linked"));
-        if (!state->service || !state->service->setJobState(linked, QStringLiteral("complete")))
+        if (!state->service || state->service->job(linked).isEmpty())
             return StandInRpcAnswer::exception(QStringLiteral("iingest::JobNotFoundException"),
                                                QStringLiteral("no such job"));
         // The recording's end reaches the caller with the reply; the other clients hear of the job list.
         const QUuid job = linked;
         const int number = qMax(1, state->fileNumbers.value(job));
-        // The last file ends with the stop, whole before the reply, and the reply names the end it has.
+        // The last file ends with the stop, whole before the reply, and the reply names the end it has;
+        // a file that cannot be written fails the recording, which is never reported complete.
         const Media::Timecode end = state->now();
-        state->cutFile(job, number, end);
+        const QString failure = state->cutFile(job, number, end);
+        if (failure.isEmpty())
+            state->service->setJobState(job, QStringLiteral("complete"));
+        const QString path = state->filePath(job, number);
         StandInRpcAnswer answer = StandInRpcAnswer::ok();
         answer.signalsBefore = {
-            StandInRpcServer::signalPayload(CaptureRecordingFinalized,
-                                            streamed(state->filePath(job, number)) + streamed(end)),
+            failure.isEmpty()
+                ? StandInRpcServer::signalPayload(CaptureRecordingFinalized, streamed(path) + streamed(end))
+                : StandInRpcServer::signalPayload(CaptureRecordingFailed, streamed(path) + streamed(failure)),
             StandInRpcServer::signalPayload(CaptureRecordingTerminated,
                                             streamed(qint32(state->captureIds.value(job, -1))) + streamed(QString())),
-            StandInRpcServer::signalPayload(CaptureStateChanged, streamed(qint32(JobComplete)))};
+            StandInRpcServer::signalPayload(CaptureStateChanged,
+                                            streamed(qint32(failure.isEmpty() ? JobComplete : JobFailed)))};
         sendSignal(SignalRecordingJobsChanged, state->recordingJobsArguments());
         return answer;
     }
@@ -545,23 +584,6 @@ QString StandInIngestServer::missedJobText()
     return QStringLiteral("the ingest server was not running at the job's scheduled time");
 }
 
-namespace {
-
-// A job's error event as a server adds it.
-void addIngestJobFailure(StandInIngestService& jobs, const QUuid& id, const QString& key, const QString& text)
-{
-    QVariantList events = jobs.job(id).value(QStringLiteral("events")).toList();
-    events.append(QVariantMap{{QStringLiteral("severity"), QStringLiteral("error")},
-                              {QStringLiteral("message_key"), key},
-                              {QStringLiteral("description"), text},
-                              {QStringLiteral("type"), QStringLiteral("file_ingest")},
-                              {QStringLiteral("time"), QDateTime::currentDateTimeUtc().toString(Qt::ISODate)}});
-    jobs.setJobValue(id, QStringLiteral("events"), events);
-    jobs.setJobState(id, QStringLiteral("failed"));
-}
-
-} // namespace
-
 void StandInIngestServer::failJobsInProgress(const QString& text)
 {
     StandInIngestService* jobs = service();
@@ -668,6 +690,20 @@ int StandInIngestServer::sendCaptureSignal(const QUuid& job, qint32 number, cons
     return reached;
 }
 
+void StandInIngestServer::sendRecordingFailure(const QUuid& job, const QString& path, const QString& text,
+                                               int captureId)
+{
+    sendCaptureSignal(job, CaptureRecordingFailed, streamed(path) + streamed(text));
+    sendCaptureSignal(job, CaptureRecordingTerminated, streamed(qint32(captureId)) + streamed(QString()));
+    sendCaptureSignal(job, CaptureStateChanged, streamed(qint32(JobFailed)));
+    QByteArray recording;
+    {
+        QMutexLocker locker(&lock);
+        recording = d->recordingJobsArguments();
+    }
+    sendSignal(SignalRecordingJobsChanged, recording);
+}
+
 void StandInIngestServer::onServiceJobEvent(const QUuid& job, const QByteArray& event)
 {
     int number = 0;
@@ -675,6 +711,8 @@ void StandInIngestServer::onServiceJobEvent(const QUuid& job, const QByteArray& 
     QByteArray recording;
     QString startedFile;
     QString endedFile;
+    QString chunkFailure;
+    int chunkCaptureId = -1;
     {
         QMutexLocker locker(&lock);
         now = d->now();
@@ -682,6 +720,7 @@ void StandInIngestServer::onServiceJobEvent(const QUuid& job, const QByteArray& 
             d->captureIds.insert(job, ++d->lastCaptureId);
             d->fileNumbers.insert(job, 1);
             d->fileStarts.insert(job, now);
+            d->fileStartMoments.insert(job, QDateTime::currentDateTimeUtc());
             number = 1;
         } else if (event == "chunk") {
             // The chunk's time as the client asked for it; without one, now.
@@ -692,8 +731,9 @@ void StandInIngestServer::onServiceJobEvent(const QUuid& job, const QByteArray& 
             if (!at.isNull())
                 now = at;
             number = ++d->fileNumbers[job];
-            d->cutFile(job, number - 1, now);
+            chunkFailure = d->cutFile(job, number - 1, now);
             endedFile = d->filePath(job, number - 1);
+            chunkCaptureId = d->captureIds.value(job, -1);
         } else if (event == "delete") {
             for (auto it = d->links.begin(); it != d->links.end();) {
                 if (it.value() == job)
@@ -732,6 +772,8 @@ void StandInIngestServer::onServiceJobEvent(const QUuid& job, const QByteArray& 
             fetcher->start(job);
         sendCaptureSignal(job, CaptureRecordingStarted, streamed(startedFile) + streamed(now));
         sendSignal(SignalRecordingJobsChanged, recording);
+    } else if (event == "chunk" && !chunkFailure.isEmpty()) {
+        sendRecordingFailure(job, endedFile, chunkFailure, chunkCaptureId);
     } else if (event == "chunk") {
         sendCaptureSignal(job, CaptureRecordingFinalized, streamed(endedFile) + streamed(now));
         sendCaptureSignal(job, CaptureRecordingStarted, streamed(startedFile) + streamed(now));
@@ -759,7 +801,8 @@ bool StandInIngestServer::scheduleRun(const QUuid& job)
     run.rate = start.frameRate();
     run.startTimecode = start;
     run.start = StandInIngestServerPrivate::momentOf(schedule.startDate(), start);
-    run.end = StandInIngestServerPrivate::momentOf(schedule.startDate(), end.convertedTo(run.rate));
+    // The end is the last frame recorded: the run ends after it.
+    run.end = StandInIngestServerPrivate::momentOf(schedule.startDate(), end.convertedTo(run.rate).addFrames(1));
     // An end before the start is on the next day.
     if (run.end <= run.start)
         run.end = run.end.addDays(1);
@@ -798,6 +841,8 @@ void StandInIngestServer::playSchedules()
         int captureId = -1;
         QString state;
         int repeatCurrent = 0;
+        // What went wrong cutting the file that ended: the run failed.
+        QString failure;
     };
     QList<Due> due;
     StandInIngestService* jobs = nullptr;
@@ -808,7 +853,7 @@ void StandInIngestServer::playSchedules()
         // A killed server plays nothing; its runs wait for it to come back.
         if (!jobs || !jobs->isListening() || d->scheduledRuns.isEmpty())
             return;
-        const QDateTime now = QDateTime::currentDateTime();
+        const QDateTime now = d->sourceMoment();
         for (auto it = d->scheduledRuns.begin(); it != d->scheduledRuns.end();) {
             const QUuid job = it.key();
             StandInIngestServerPrivate::ScheduledRun& run = it.value();
@@ -818,7 +863,7 @@ void StandInIngestServer::playSchedules()
                 it = d->scheduledRuns.erase(it);
                 continue;
             }
-            Due step{job, Step::Start, {}, {}, {}, -1, {}, run.repeatCurrent};
+            Due step{job, Step::Start, {}, {}, {}, -1, {}, run.repeatCurrent, {}};
             if (!run.recording) {
                 if (now < run.start) {
                     ++it;
@@ -830,6 +875,7 @@ void StandInIngestServer::playSchedules()
                 const int number = d->fileNumbers.value(job, 0) + 1;
                 d->fileNumbers.insert(job, number);
                 d->fileStarts.insert(job, run.startTimecode);
+                d->fileStartMoments.insert(job, QDateTime::currentDateTimeUtc());
                 run.nextChunk = run.chunkSeconds > 0 ? run.start.addSecs(run.chunkSeconds) : QDateTime();
                 step.captureId = d->lastCaptureId;
                 step.at = run.startTimecode;
@@ -840,19 +886,24 @@ void StandInIngestServer::playSchedules()
                 step.at = run.startTimecode.addFrames(
                     qint64(run.start.msecsTo(run.nextChunk) * run.rate.toDouble() / 1000.0));
                 const int number = ++d->fileNumbers[job];
-                d->cutFile(job, number - 1, step.at);
+                step.failure = d->cutFile(job, number - 1, step.at);
                 step.endedFile = d->filePath(job, number - 1);
                 step.startedFile = d->filePath(job, number);
+                step.captureId = d->captureIds.value(job, -1);
                 run.nextChunk = run.nextChunk.addSecs(run.chunkSeconds);
+                if (!step.failure.isEmpty())
+                    step.state = QStringLiteral("failed");
             } else if (now >= run.end) {
                 step.step = Step::End;
                 step.at = StandInIngestServerPrivate::timecodeAt(run.end, run.rate);
                 const int number = qMax(1, d->fileNumbers.value(job));
-                d->cutFile(job, number, step.at);
+                step.failure = d->cutFile(job, number, step.at);
                 step.endedFile = d->filePath(job, number);
                 step.captureId = d->captureIds.value(job, -1);
                 run.recording = false;
-                if (run.repeatsLeft != 0 && run.interval.isValid()) {
+                if (!step.failure.isEmpty()) {
+                    step.state = QStringLiteral("failed");
+                } else if (run.repeatsLeft != 0 && run.interval.isValid()) {
                     if (run.repeatsLeft > 0)
                         --run.repeatsLeft;
                     step.repeatCurrent = ++run.repeatCurrent;
@@ -868,7 +919,7 @@ void StandInIngestServer::playSchedules()
                 continue;
             }
             due.append(step);
-            if (step.state == QLatin1String("complete"))
+            if (step.state == QLatin1String("complete") || step.state == QLatin1String("failed"))
                 it = d->scheduledRuns.erase(it);
             else
                 ++it;
@@ -883,10 +934,18 @@ void StandInIngestServer::playSchedules()
             sendCaptureSignal(step.job, CaptureRecordingStarted, streamed(step.startedFile) + streamed(step.at));
             break;
         case Step::Chunk:
+            if (!step.failure.isEmpty()) {
+                sendRecordingFailure(step.job, step.endedFile, step.failure, step.captureId);
+                break;
+            }
             sendCaptureSignal(step.job, CaptureRecordingFinalized, streamed(step.endedFile) + streamed(step.at));
             sendCaptureSignal(step.job, CaptureRecordingStarted, streamed(step.startedFile) + streamed(step.at));
             break;
         case Step::End: {
+            if (!step.failure.isEmpty()) {
+                sendRecordingFailure(step.job, step.endedFile, step.failure, step.captureId);
+                break;
+            }
             jobs->setJobState(step.job, step.state);
             QVariantMap schedule = jobs->job(step.job).value(QStringLiteral("schedule")).toMap();
             schedule.insert(QStringLiteral("repeat_current"), step.repeatCurrent);

@@ -11,6 +11,7 @@
 #include "testing/services/StandInIngestService.h"
 
 #include <QtCore/QByteArray>
+#include <QtCore/QDateTime>
 #include <QtCore/QList>
 #include <QtCore/QPair>
 #include <QtCore/QString>
@@ -180,7 +181,9 @@ public:
     // is the span of the prepared clip it recorded (StandInChunkCutter), named "<job>_<NNN>.mov" with the
     // job id's first 8 digits. Without one the files are only names.
     void setRecordingFolder(const QString& folder);
-    // What went wrong cutting files, in order.
+    // What went wrong cutting files, in order. A file that cannot be cut fails its recording as a server's
+    // recorder does: the job turns "failed" with the text as its error event, and its capture sends
+    // recordingFailed (the file, the text), recordingTerminated and the state failed.
     QStringList cutFailures() const;
 
     // A file a recording has written whole into the recording folder.
@@ -193,6 +196,8 @@ public:
         Media::Timecode start;
         // The first frame after the file.
         Media::Timecode end;
+        // When its first frame was recorded (UTC).
+        QDateTime startedAt;
         // The job's first output as its client described it (clip name, project, scene, ...).
         QVariantMap output;
     };
@@ -227,6 +232,8 @@ private:
     bool scheduleRun(const QUuid& job);
     // One turn of the clock over the scheduled jobs: starts, chunks and ends what is due.
     void playSchedules();
+    // Tells the job's clients that its recording failed on the file and ended.
+    void sendRecordingFailure(const QUuid& job, const QString& path, const QString& text, int captureId);
 
     class StandInIngestServerPrivate;
     std::unique_ptr<StandInIngestServerPrivate> d;

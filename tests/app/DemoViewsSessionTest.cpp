@@ -200,7 +200,8 @@ private slots:
         QVERIFY(m_program->click(tree().extents(details)));
     }
 
-    // In ingest mode the Schedule page lists the recordings scheduled on the channel, of every user.
+    // In ingest mode the Schedule page lists the recordings scheduled on the channel, of every user, and
+    // says of those due on a later day that they are scheduled.
     void schedulePageListsTheChannelsRecordings()
     {
         QVERIFY(m_program->keys({QStringLiteral("alt+i"), QStringLiteral("ctrl+1")}));
@@ -219,6 +220,9 @@ private slots:
         QVERIFY2(webcam.contains(QStringLiteral("editor")) && webcam.contains(QStringLiteral("12:05:00:00"))
                      && webcam.contains(QStringLiteral("1, forever")),
                  qPrintable(webcam.join(QLatin1Char(','))));
+        // Both are due tomorrow: waiting for their day, not about to start.
+        QVERIFY2(news.contains(QStringLiteral("Scheduled")) && webcam.contains(QStringLiteral("Scheduled")),
+                 qPrintable(news.join(QLatin1Char(',')) + QLatin1Char(';') + webcam.join(QLatin1Char(','))));
         QVERIFY(m_program->keys({QStringLiteral("alt+b")}));
     }
 

@@ -610,9 +610,17 @@ private slots:
 
     // The files a recording leaves in the output's folder: one per chunk, cut at its chunk and at the stop,
     // each the span the client asked for (from the start to the chunk's time, then on to the stop), as
-    // ffprobe reads them.
+    // ffprobe reads them, however long: a file that outlasts the clip it is cut from loops it.
+    void chunkFilesCut_data()
+    {
+        QTest::addColumn<Media::Timecode>("stopAt");
+        QTest::newRow("within the clip") << Media::Timecode(10, 0, 5, 10, recordRate);
+        QTest::newRow("past the clip's forty seconds") << Media::Timecode(10, 0, 50, 3, recordRate);
+        QTest::newRow("twice round it") << Media::Timecode(10, 1, 25, 0, recordRate);
+    }
     void chunkFilesCut()
     {
+        QFETCH(Media::Timecode, stopAt);
         CaptureFixture fixture;
         QTemporaryDir media;
         std::unique_ptr<Ingest::CaptureConfiguration> channel;
@@ -620,13 +628,45 @@ private slots:
         QVERIFY(channel && channel->isRecording());
         const Media::Timecode start = channel->recordingStartTimecode();
         const Media::Timecode chunkAt(10, 0, 2, 0, recordRate);
-        const Media::Timecode stopAt(10, 0, 5, 10, recordRate);
         QVERIFY(channel->chunkNow(chunkAt));
         fixture.ingest().setCurrentTime(stopAt);
         channel->stopRecording();
         QTRY_VERIFY_WITH_TIMEOUT(!channel->isRecording(), recordWaitMs);
         QCOMPARE(fixture.ingest().cutFailures(), QStringList());
         QCOMPARE(probedChunks(media.path()), (QStringList{chunkSpan(start, chunkAt), chunkSpan(chunkAt, stopAt)}));
+        const QUuid job = fixture.channel.ingest.service().jobIds().value(0);
+        QCOMPARE(fixture.channel.ingest.service().job(job).value(QStringLiteral("state")).toString(),
+                 QStringLiteral("complete"));
+        channel->shutdown();
+    }
+
+    // A recording whose last file cannot be written (stopped on the frame its file starts at: nothing to
+    // cut) is never reported complete: the job fails with the server's text, the channel says so in the
+    // words its notice shows, and no file is left.
+    void unwrittenRecordingFails()
+    {
+        CaptureFixture fixture;
+        QTemporaryDir media;
+        std::unique_ptr<Ingest::CaptureConfiguration> channel;
+        recordInto(fixture, media.path(), channel);
+        QVERIFY(channel && channel->isRecording());
+        QSignalSpy failed(channel.get(), SIGNAL(recordingFailed(QString)));
+        const QUuid job = fixture.channel.ingest.service().jobIds().value(0);
+        channel->stopRecording();
+        QTRY_VERIFY_WITH_TIMEOUT(!channel->isRecording(), recordWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(failed.size(), 1, recordWaitMs);
+        const QString text = failed.first().first().toString();
+        QVERIFY2(text.startsWith(QLatin1String("Server error: ")) && text.contains(QLatin1String("cannot be cut")),
+                 qPrintable(text));
+        const QVariantMap stored = fixture.channel.ingest.service().job(job);
+        QCOMPARE(stored.value(QStringLiteral("state")).toString(), QStringLiteral("failed"));
+        QCOMPARE(fixture.ingest().cutFailures().size(), 1);
+        const Ingest::JobPtr mirror = fixture.channel.ingest.syncedJob(job);
+        QVERIFY(mirror);
+        QVERIFY(mirror->isFailed());
+        QVERIFY2(mirror->errorMessages().contains(fixture.ingest().cutFailures().first()),
+                 qPrintable(mirror->errorMessages()));
+        QCOMPARE(QDir(media.path()).entryList({QStringLiteral("*.mov")}, QDir::Files), QStringList());
         channel->shutdown();
     }
 

@@ -94,6 +94,17 @@ private slots:
                                     << "Take" << false << QVariantMap() << "Pending" << white << -1;
         QTest::newRow("pending without VTR") << "pending"
                                              << "Take" << false << QVariantMap() << "About to start" << white << -1;
+        const auto scheduledFor = [](int days) {
+            return QVariantMap{
+                {"job_type", 4},
+                {"schedule", QVariantMap{{"start_date", QDate::currentDate().addDays(days).toString(Qt::ISODate)}}}};
+        };
+        QTest::newRow("pending, scheduled for today")
+            << "pending"
+            << "Take" << false << scheduledFor(0) << "About to start" << white << -1;
+        QTest::newRow("pending, scheduled for tomorrow")
+            << "pending"
+            << "Take" << false << scheduledFor(1) << "Scheduled" << white << -1;
         QTest::newRow("in progress") << "in progress"
                                      << "Take" << false << QVariantMap{{"progress", 42}} << "In Progress (42%)"
                                      << QColor(234, 0, 0) << 42;

@@ -19,6 +19,7 @@
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
 #include <QtCore/QMimeData>
+#include <QtCore/QProcess>
 #include <QtCore/QSet>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QUrl>
@@ -400,6 +401,44 @@ private slots:
                  2);
         QCOMPARE(QDir(recordings.path()).entryList({QStringLiteral("*.mov")}, QDir::Files).size(), 3);
         QCOMPARE(fixture.ingest().cutFailures(), QStringList());
+    }
+
+    // A recording scheduled on the source's timecode (running here from 10:00:00:00, far from the time of
+    // day) is recorded when the source reaches it, through the End shown: a duration shown as three seconds
+    // is a file of 75 frames from the start.
+    void scheduledRecordingTakesTheSourcesTime()
+    {
+        ScheduleFixture fixture;
+        QVERIFY(fixture.start());
+        QTemporaryDir recordings;
+        fixture.ingest().setRecordingFolder(recordings.path());
+        fixture.ingest().runClockFrom(Media::Timecode(10, 0, 0, 0, ScheduleFixture::rate));
+        PageUnderTest under(fixture);
+        const Media::Timecode start = fixture.ingest().currentTime().addFrames(2 * 25);
+        const Media::Timecode end = start.addFrames(3 * 25 - 1);
+        under.page.setTrimIn(start);
+        under.page.setTrimOut(end);
+        QCOMPARE(under.page.findChild<TimecodeEdit*>(QStringLiteral("durationTimeEdit"))->text(),
+                 QStringLiteral("00:00:03:00"));
+        under.page.findChild<QPushButton*>(QStringLiteral("applyBtn"))->click();
+        QTRY_COMPARE_WITH_TIMEOUT(under.listedIds().size(), 1, ScheduleFixture::waitMs);
+        const QUuid job = under.model()->jobs().first()->id();
+        QTRY_COMPARE_WITH_TIMEOUT(fixture.service().job(job).value(QStringLiteral("state")).toString(),
+                                  QStringLiteral("complete"), ScheduleFixture::waitMs);
+        QCOMPARE(fixture.ingest().cutFailures(), QStringList());
+        // Over once the source passed the End, not at once by the time of day.
+        QVERIFY2(fixture.ingest().currentTime() > end, qPrintable(fixture.ingest().currentTime().toString()));
+        const QStringList files = QDir(recordings.path()).entryList({QStringLiteral("*.mov")}, QDir::Files);
+        QCOMPARE(files.size(), 1);
+        QProcess probe;
+        probe.start(QStringLiteral("ffprobe"),
+                    {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-select_streams"),
+                     QStringLiteral("v:0"), QStringLiteral("-count_packets"), QStringLiteral("-show_entries"),
+                     QStringLiteral("stream=nb_read_packets:stream_tags=timecode"), QStringLiteral("-of"),
+                     QStringLiteral("default=nw=1:nk=1"), QDir(recordings.path()).filePath(files.first())});
+        QVERIFY(probe.waitForFinished(60000));
+        QCOMPARE(QString::fromLocal8Bit(probe.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts),
+                 (QStringList{QStringLiteral("75"), start.toString()}));
     }
 
     // The page's face: Thumbnail and Device hidden, rows sorted by date and start whatever order the
