@@ -13,6 +13,7 @@
 #include "browser/markers/view/MarkersPanel.h"
 #include "browser/shell/MediaDozorod.h"
 #include "browser/shell/MediaPlayout.h"
+#include "browser/shell/NoticeBox.h"
 #include "browser/shell/RefusedDocumentNotice.h"
 #include "browser/shell/RefusedSaveNotice.h"
 #include "browser/shell/SidePanel.h"
