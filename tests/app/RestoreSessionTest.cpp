@@ -106,14 +106,22 @@ private:
 
     // The restore space lists the demo clip, once, its Media Space and Directory cells naming its place
     // there beside the place it had.
-    void checkRestoredClipListed(const QString& shot)
+    // The restore space chosen, in the Details view.
+    bool showRestoreSpaceDetails() const
     {
-        QVERIFY(showSpace(QStringLiteral("Restore space")));
-        QVERIFY2(!m_program->waitForRow(m_clip).isEmpty(), "the restore space does not list the restored clip");
+        if (!showSpace(QStringLiteral("Restore space")))
+            return false;
         const Testing::AccessibleObject details
             = m_program->waitForControl(QStringLiteral("radio button"), QStringLiteral("Details view"));
-        QVERIFY(!details.isNull());
-        QVERIFY(m_program->click(tree().extents(details)));
+        return !details.isNull() && m_program->click(tree().extents(details));
+    }
+
+    // The space shown is chosen again first unless `shown` (the list is the one the user looks at).
+    void checkRestoredClipListed(const QString& shot, bool shown = false)
+    {
+        if (!shown)
+            QVERIFY(showRestoreSpaceDetails());
+        QVERIFY2(!m_program->waitForRow(m_clip).isEmpty(), "the restore space does not list the restored clip");
         const Testing::AccessibleObject table = m_program->waitForTable(
             {QStringLiteral("Name"), QStringLiteral("Media Space"), QStringLiteral("Directory")});
         QVERIFY(!table.isNull());
@@ -163,11 +171,16 @@ private slots:
         QVERIFY(startProgramOnBus());
     }
 
-    // Before the restore, the restore space holds nothing; after it, the clip.
+    // Before the restore, the restore space shown holds nothing; once it is complete, the same list shows
+    // the clip, and so does the space chosen again.
     void restoredClipIsInTheRestoreSpace()
     {
+        QVERIFY(showRestoreSpaceDetails());
+        QVERIFY(
+            !m_program->waitForControl(QStringLiteral("label"), QStringLiteral("0 result(s) found"), 10000).isNull());
         QVERIFY(startDemoRestore(QStringLiteral("restore-complete")));
         checkRestoredFile();
+        checkRestoredClipListed(QStringLiteral("restore-space-shown"), true);
         checkRestoredClipListed(QStringLiteral("restore-space"));
     }
 
