@@ -214,8 +214,9 @@ Quarn::MediaSpaceData restoreSpace(const QString& folder)
 }
 
 bool placeRestoredClip(const PeerAddress& database, const Quarn::MediaSpaceData& space, int clipId,
-                       const QString& relativePath, QString* error)
+                       const QString& relativePath, bool* placed, QString* error)
 {
+    *placed = false;
     DemoRowsConnection db(database);
     int fileId = db.run(
         QStringLiteral("SELECT file_id FROM corvanel.video_essence WHERE clip_id = ? ORDER BY video_track LIMIT 1"),
@@ -225,9 +226,9 @@ bool placeRestoredClip(const PeerAddress& database, const Quarn::MediaSpaceData&
             QStringLiteral("SELECT file_id FROM corvanel.audio_essence WHERE clip_id = ? ORDER BY channel LIMIT 1"),
             {clipId});
     if (fileId <= 0) {
-        if (error)
-            *error = db.error.isEmpty() ? QStringLiteral("clip %1 has no file in the database").arg(clipId) : db.error;
-        return false;
+        if (error && !db.error.isEmpty())
+            *error = db.error;
+        return db.error.isEmpty();
     }
     const int spaceRow = db.findOrInsert(
         QStringLiteral("SELECT media_space_id FROM corvanel.media_spaces WHERE uuid = ?"), {space.uuid().toString()},
@@ -250,6 +251,7 @@ bool placeRestoredClip(const PeerAddress& database, const Quarn::MediaSpaceData&
             *error = db.error.isEmpty() ? QStringLiteral("no row for the media space %1").arg(space.name()) : db.error;
         return false;
     }
+    *placed = true;
     return true;
 }
 

@@ -35,9 +35,10 @@ struct RestoredPlace
 // What the archive server makes of a clip it restored into the space, as a server registers its restores:
 // the file restored (the clip's picture file, else its first sound file) gets a place in the space at the
 // path (inside the space's folder), the space a row of its own (made by the first restore), each once.
-// False with the reason when the clip has no file or a row cannot be written.
+// *placed says whether it was: a clip the database holds no file of (an archive without the demo library's
+// rows) has nothing to place. False with the reason when a row cannot be read or written.
 bool placeRestoredClip(const PeerAddress& database, const Quarn::MediaSpaceData& space, int clipId,
-                       const QString& relativePath, QString* error);
+                       const QString& relativePath, bool* placed, QString* error);
 
 // The places the space's rows hold, and its row in *spaceRow (-1 while it has none); empty with the reason
 // in `error` when the rows cannot be read.

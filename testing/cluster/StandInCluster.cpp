@@ -236,9 +236,13 @@ public:
         if (file.kind != StandInVaulkServer::ItemKind::Clip)
             return QStringLiteral("only clips are registered once restored");
         QString error;
+        bool placed = false;
         if (!DemoArchive::placeRestoredClip(StandInSearchService::databaseFromEnvironment(), restoreSpace, file.id,
-                                            file.relativePath, &error))
+                                            file.relativePath, &placed, &error))
             return QStringLiteral("not registered in %1: %2").arg(restoreSpace.name(), error);
+        // A clip the database does not hold is no clip the program can be told of.
+        if (!placed)
+            return QString();
         serveRestoredPlaces();
         if (templatePoster)
             templatePoster->postMessage(SystemMessage(QStringLiteral("clips:restored:list"), QVariantList{file.id}));
