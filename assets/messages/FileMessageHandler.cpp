@@ -43,6 +43,13 @@ FieldMessage fieldMessage(const QVariant& payload, const char* idKey)
             map.value(QStringLiteral("field_value"))};
 }
 
+// Restored media lands in a media space, as an added clip does: a space shown lists it at once.
+void announceRestored(Quarn::AssetRegister* assetRegister)
+{
+    if (assetRegister)
+        assetRegister->notifyFilesChanged();
+}
+
 } // namespace
 
 FileMessageHandler::FileMessageHandler(QObject* parent)
@@ -174,10 +181,15 @@ bool FileMessageHandler::handleMessage(const QString& subject, const QVariant& p
         QSet<int> clipIds;
         for (int fileId : fileIds)
             clipIds.insert(SQL::Clip::clipIDForFile(fileId));
+        bool refreshed = false;
         for (int clipId : qAsConst(clipIds)) {
-            if (clipId > 0)
+            if (clipId > 0) {
                 Quarn::Clip::refreshClip(clipId);
+                refreshed = true;
+            }
         }
+        if (refreshed && action == QLatin1String("restored"))
+            announceRestored(assetRegister);
         return true;
     }
     if (subject == QLatin1String("clips:restored:list")) {
@@ -185,10 +197,15 @@ bool FileMessageHandler::handleMessage(const QString& subject, const QVariant& p
         const QList<int> ids = messageIdList(payload);
         if (ids.isEmpty())
             qCWarning(Assets::lcRegister) << "FileMessageHandler::handleMessage: clips:restored:list - no clips";
+        bool refreshed = false;
         for (int id : ids) {
-            if (id > 0)
+            if (id > 0) {
                 Quarn::Clip::refreshClip(id);
+                refreshed = true;
+            }
         }
+        if (refreshed)
+            announceRestored(assetRegister);
         return true;
     }
     if (subject == QLatin1String("recording:waypoint")) {

@@ -130,6 +130,7 @@ void StandInVaulkServer::runRestore(int jobId)
     QHash<QPair<int, int>, QString> archived;
     QString spaceFolder;
     int delayMs = 0;
+    std::function<QString(const RestoredFile&)> registerFile;
     {
         QMutexLocker locker(&lock);
         Vaulk::RestoreJob* stored = storedJob(jobId);
@@ -141,6 +142,7 @@ void StandInVaulkServer::runRestore(int jobId)
         archived = m_archived;
         spaceFolder = m_spaceFolders.value(job.restoreTarget);
         delayMs = m_chunkDelayMs;
+        registerFile = m_restoredFileHandler;
     }
     const auto setItemState = [&](int index, JobState state, int progress) {
         QMutexLocker locker(&lock);
@@ -189,6 +191,13 @@ void StandInVaulkServer::runRestore(int jobId)
         if (error.isEmpty()) {
             const QString folder = QDir(spaceFolder).filePath(job.restoreLocation);
             const QString target = QDir(folder).filePath(QFileInfo(source).fileName());
+            RestoredFile restored;
+            restored.kind = ItemKind(key.first);
+            restored.id = key.second;
+            restored.mediaSpace = job.restoreTarget;
+            restored.relativePath
+                = QDir::cleanPath(job.restoreLocation + QLatin1Char('/') + QFileInfo(source).fileName());
+            restored.path = target;
             QDir().mkpath(folder);
             QFile out(target + QStringLiteral(".part"));
             if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
@@ -220,6 +229,11 @@ void StandInVaulkServer::runRestore(int jobId)
                     QFile::remove(target);
                     if (!QFile::rename(out.fileName(), target))
                         error = QStringLiteral("%1: cannot write %2").arg(item.name, target);
+                }
+                if (error.isEmpty() && registerFile) {
+                    const QString refused = registerFile(restored);
+                    if (!refused.isEmpty())
+                        error = QStringLiteral("%1: %2").arg(item.name, refused);
                 }
             }
         }
@@ -313,6 +327,12 @@ void StandInVaulkServer::setMediaSpaceFolder(const QString& name, const QString&
 {
     QMutexLocker locker(&lock);
     m_spaceFolders.insert(name, folder);
+}
+
+void StandInVaulkServer::setRestoredFileHandler(const std::function<QString(const RestoredFile&)>& handler)
+{
+    QMutexLocker locker(&lock);
+    m_restoredFileHandler = handler;
 }
 
 void StandInVaulkServer::setChunkDelayMs(int delayMs)

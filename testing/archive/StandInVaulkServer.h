@@ -8,6 +8,7 @@
 #include <QtCore/QStringList>
 
 #include <atomic>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -17,7 +18,8 @@ namespace Testing {
 // 127.0.0.1 with restore jobs, backups and the restore signals. A started job copies each item's
 // archived file into its target media space's folder under the job's location, on a thread of its
 // own: "restoreStarted", per item its states and its progress every 10 %, then "restoreCompleted"
-// with the errors. A file is written under a ".part" name and renamed when whole. Thread-safe.
+// with the errors. A file is written under a ".part" name and renamed when whole, then registered as a
+// place of its asset in the target space (setRestoredFileHandler) before its item is complete. Thread-safe.
 class StandInVaulkServer : public StandInRpcPlayer
 {
 public:
@@ -47,6 +49,17 @@ public:
 
     enum class ItemKind { Clip, Image, File };
 
+    // A file a restore wrote whole: the item's asset, the target media space and where the file lies,
+    // inside the space's folder and on disk.
+    struct RestoredFile
+    {
+        ItemKind kind = ItemKind::Clip;
+        int id = -1;
+        QString mediaSpace;
+        QString relativePath;
+        QString path;
+    };
+
     StandInVaulkServer();
     ~StandInVaulkServer() override;
 
@@ -54,6 +67,10 @@ public:
     void setArchivedFile(ItemKind kind, int id, const QString& path);
     // The folder of a media space the jobs may restore into, by its name.
     void setMediaSpaceFolder(const QString& name, const QString& folder);
+    // What the server makes of each restored file, as a server registers it: empty when the file is now a
+    // place of its asset in the space, else why not, and the item fails with that. Called on the restore's
+    // thread, before the item is said complete.
+    void setRestoredFileHandler(const std::function<QString(const RestoredFile&)>& handler);
     // A pause after each tenth of a file, so that tests can act mid-restore (0 at first).
     void setChunkDelayMs(int delayMs);
     // As a server process killed: running restores stop where they are (a partial file keeps its
@@ -111,6 +128,7 @@ private:
     QHash<QPair<int, int>, QString> m_archived;
     QHash<QString, QString> m_spaceFolders;
     int m_chunkDelayMs = 0;
+    std::function<QString(const RestoredFile&)> m_restoredFileHandler;
     std::atomic<bool> m_abort{false};
     std::atomic<int> m_running{0};
     std::vector<std::thread> m_workers;

@@ -213,6 +213,130 @@ Quarn::MediaSpaceData restoreSpace(const QString& folder)
     return space;
 }
 
+bool placeRestoredClip(const PeerAddress& database, const Quarn::MediaSpaceData& space, int clipId,
+                       const QString& relativePath, bool* placed, QString* error)
+{
+    *placed = false;
+    DemoRowsConnection db(database);
+    int fileId = db.run(
+        QStringLiteral("SELECT file_id FROM corvanel.video_essence WHERE clip_id = ? ORDER BY video_track LIMIT 1"),
+        {clipId});
+    if (fileId <= 0)
+        fileId = db.run(
+            QStringLiteral("SELECT file_id FROM corvanel.audio_essence WHERE clip_id = ? ORDER BY channel LIMIT 1"),
+            {clipId});
+    if (fileId <= 0) {
+        if (error && !db.error.isEmpty())
+            *error = db.error;
+        return db.error.isEmpty();
+    }
+    const int spaceRow = db.findOrInsert(
+        QStringLiteral("SELECT media_space_id FROM corvanel.media_spaces WHERE uuid = ?"), {space.uuid().toString()},
+        QStringLiteral("INSERT INTO corvanel.media_spaces (uuid, media_space_name, media_space_type, "
+                       "media_space_content_type, created, browse) VALUES (?, ?, 'corvanel', 'managed', ?, 1)"),
+        {space.uuid().toString(), space.name(), DemoArchiveRows::databaseTime(QDateTime::currentDateTimeUtc())});
+    const int location = db.findOrInsert(
+        QStringLiteral("SELECT media_space_location_id FROM corvanel.media_space_locations "
+                       "WHERE media_space_id = ? AND path = ? ORDER BY media_space_location_id LIMIT 1"),
+        {spaceRow, relativePath},
+        QStringLiteral("INSERT INTO corvanel.media_space_locations (media_space_id, path) VALUES (?, ?)"),
+        {spaceRow, relativePath});
+    // Restored again into the same place, the file keeps its one place there.
+    db.run(QStringLiteral("INSERT INTO corvanel.files_in_media_spaces (file_id, media_space_location_id) "
+                          "SELECT ?, ? FROM DUAL WHERE NOT EXISTS (SELECT 1 FROM corvanel.files_in_media_spaces "
+                          "WHERE file_id = ? AND media_space_location_id = ?)"),
+           {fileId, location, fileId, location});
+    if (!db.error.isEmpty() || spaceRow <= 0 || location <= 0) {
+        if (error)
+            *error = db.error.isEmpty() ? QStringLiteral("no row for the media space %1").arg(space.name()) : db.error;
+        return false;
+    }
+    *placed = true;
+    return true;
+}
+
+QList<RestoredPlace> restoredPlaces(const PeerAddress& database, const Quarn::MediaSpaceData& space, int* spaceRow,
+                                    QString* error)
+{
+    DemoRowsConnection db(database);
+    bool found = false;
+    const QVariant row = db.value(QStringLiteral("SELECT media_space_id FROM corvanel.media_spaces WHERE uuid = ?"),
+                                  {space.uuid().toString()}, &found);
+    *spaceRow = found ? row.toInt() : -1;
+    QList<RestoredPlace> places;
+    if (!found) {
+        if (error && !db.error.isEmpty())
+            *error = db.error;
+        return places;
+    }
+    const QList<int> locations = db.column(QStringLiteral("SELECT media_space_location_id FROM "
+                                                          "corvanel.media_space_locations WHERE media_space_id = ? "
+                                                          "ORDER BY media_space_location_id"),
+                                           {*spaceRow});
+    for (const int location : locations) {
+        const QString path
+            = db.value(
+                    QStringLiteral("SELECT path FROM corvanel.media_space_locations WHERE media_space_location_id = ?"),
+                    {location})
+                  .toString();
+        const QList<int> files = db.column(
+            QStringLiteral("SELECT file_id FROM corvanel.files_in_media_spaces WHERE media_space_location_id = ?"),
+            {location});
+        for (const int file : files) {
+            const QList<int> clips
+                = db.column(QStringLiteral("SELECT clip_id FROM corvanel.video_essence WHERE file_id = ? "
+                                           "UNION SELECT clip_id FROM corvanel.audio_essence "
+                                           "WHERE file_id = ?"),
+                            {file, file});
+            for (const int clip : clips) {
+                RestoredPlace place;
+                place.clipId = clip;
+                place.assetId = db.run(QStringLiteral("SELECT asset_id FROM corvanel.clips WHERE clip_id = ?"), {clip});
+                place.fileId = file;
+                place.locationId = location;
+                place.path = path;
+                places.append(place);
+            }
+        }
+    }
+    if (!db.error.isEmpty()) {
+        if (error)
+            *error = db.error;
+        places.clear();
+    }
+    return places;
+}
+
+bool addRestoredPlaces(Quarn::ClipData& clip, const QList<RestoredPlace>& places, const Quarn::MediaSpaceData& space)
+{
+    bool added = false;
+    const auto add = [&](Quarn::FileLocationData& record) {
+        for (const RestoredPlace& place : places) {
+            if (place.clipId != clip.clipID() || place.fileId != record.fileData().fileID())
+                continue;
+            const QList<Quarn::LocationData>& named = record.locations();
+            if (std::any_of(named.cbegin(), named.cend(), [&](const Quarn::LocationData& location) {
+                    return location.mediaSpaceLocationID() == place.locationId;
+                }))
+                continue;
+            // The copy is the file's again: whose its other copies are.
+            QString owner;
+            for (const QList<Quarn::LocationData>* list : {&record.locations(), &record.goneLocations()})
+                for (const Quarn::LocationData& location : *list)
+                    if (owner.isEmpty())
+                        owner = location.userName();
+            record.addLocation(Quarn::LocationData(place.fileId, place.locationId, false, space.name(), space.uuid(),
+                                                   owner, place.path));
+            added = true;
+        }
+    };
+    for (Quarn::VideoEssenceData& video : clip.videoEssences())
+        add(video.fileLocation());
+    for (Quarn::AudioEssenceData& audio : clip.audioEssences())
+        add(audio.fileLocation());
+    return added;
+}
+
 void setUp(StandInVaulkServer& vaulk, const QString& folder, const QString& library, const QHash<QString, int>& clipIds)
 {
     const QString restoreFolder = QDir(folder).filePath(QStringLiteral("restore"));

@@ -22,6 +22,33 @@ constexpr int firstArchivedClipId = 990101;
 // The media space restores go to: shared storage of the managed kind, its files in <folder>/restore.
 Quarn::MediaSpaceData restoreSpace(const QString& folder);
 
+// A file's place in the restore space, as the space's rows give it, with the clip that holds the file.
+struct RestoredPlace
+{
+    int clipId = -1;
+    int assetId = -1;
+    int fileId = -1;
+    int locationId = -1;
+    QString path;
+};
+
+// What the archive server makes of a clip it restored into the space, as a server registers its restores:
+// the file restored (the clip's picture file, else its first sound file) gets a place in the space at the
+// path (inside the space's folder), the space a row of its own (made by the first restore), each once.
+// *placed says whether it was: a clip the database holds no file of (an archive without the demo library's
+// rows) has nothing to place. False with the reason when a row cannot be read or written.
+bool placeRestoredClip(const PeerAddress& database, const Quarn::MediaSpaceData& space, int clipId,
+                       const QString& relativePath, bool* placed, QString* error);
+
+// The places the space's rows hold, and its row in *spaceRow (-1 while it has none); empty with the reason
+// in `error` when the rows cannot be read.
+QList<RestoredPlace> restoredPlaces(const PeerAddress& database, const Quarn::MediaSpaceData& space, int* spaceRow,
+                                    QString* error);
+
+// Adds to the record's files the places in the space it does not name yet, each the copy of the user whose
+// other copies of the file are; true when it named one more.
+bool addRestoredPlaces(Quarn::ClipData& clip, const QList<RestoredPlace>& places, const Quarn::MediaSpaceData& space);
+
 // The cluster's archive server: the demo library's clips (in <library>/media) archived under their
 // ids (`clipIds` by clip name, from the library's rows), the restore space's folder, a disk RAID and
 // a tape server, and one restore job of the first clip ready to start.

@@ -43,6 +43,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QMutex>
+#include <QtCore/QSet>
 #include <QtCore/QSettings>
 #include <QtCore/QStringList>
 #include <QtCore/QUuid>
@@ -221,6 +222,62 @@ public:
     mutable QMutex recordedLock;
     QList<ClusterSnapshot::Recording> recorded;
 
+    // The media space restores go to; invalid without a cluster folder.
+    Quarn::MediaSpaceData restoreSpace;
+
+    // What a restored clip's file becomes, as the archive server registers it: a place of the clip's file
+    // in the restore space, which a search of the space finds and the clip's record names, and the
+    // program hears that the clip came back. Empty, else why not. On the restore's thread.
+    QString registerRestoredFile(const StandInVaulkServer::RestoredFile& file)
+    {
+        if (restoreSpace.uuid().isNull() || file.mediaSpace != restoreSpace.name())
+            return QStringLiteral("the media space \"%1\" has no rows").arg(file.mediaSpace);
+        // The demo archives clips only.
+        if (file.kind != StandInVaulkServer::ItemKind::Clip)
+            return QStringLiteral("only clips are registered once restored");
+        QString error;
+        bool placed = false;
+        if (!DemoArchive::placeRestoredClip(StandInSearchService::databaseFromEnvironment(), restoreSpace, file.id,
+                                            file.relativePath, &placed, &error))
+            return QStringLiteral("not registered in %1: %2").arg(restoreSpace.name(), error);
+        // A clip the database does not hold is no clip the program can be told of.
+        if (!placed)
+            return QString();
+        serveRestoredPlaces();
+        if (templatePoster)
+            templatePoster->postMessage(SystemMessage(QStringLiteral("clips:restored:list"), QVariantList{file.id}));
+        return QString();
+    }
+
+    // The clip records served name the places the restore space's rows give their files, and deletions find
+    // the space's files in its folder.
+    void serveRestoredPlaces()
+    {
+        if (restoreSpace.uuid().isNull())
+            return;
+        int spaceRow = -1;
+        QString error;
+        const QList<DemoArchive::RestoredPlace> places = DemoArchive::restoredPlaces(
+            StandInSearchService::databaseFromEnvironment(), restoreSpace, &spaceRow, &error);
+        if (!error.isEmpty()) {
+            qWarning().noquote() << "StandInCluster: the restored clips' places cannot be read:" << error;
+            return;
+        }
+        if (spaceRow > 0)
+            metadata.setMediaSpaceFolder(spaceRow, restoreSpace.localPath());
+        QSet<int> assets;
+        for (const DemoArchive::RestoredPlace& place : places)
+            assets.insert(place.assetId);
+        for (const int asset : qAsConst(assets)) {
+            metadata.editServedClips(asset, [&](QVariantMap& record) {
+                Quarn::ClipData clip;
+                clip.fromJSON(record);
+                if (DemoArchive::addRestoredPlaces(clip, places, restoreSpace))
+                    record = clip.toJSON().toMap();
+            });
+        }
+    }
+
     // Notes the ids that a registered recording's rows got (found by its file's place in the space);
     // false when it has none, as a file whose rows were refused.
     bool keepRecording(const StandInIngestServer::RecordedFile& file)
@@ -385,6 +442,11 @@ bool StandInCluster::start(const QString& folder)
             d->metadata.setMediaSpaceFolder(d->demoRows.mediaSpaceId, QDir(library).filePath(QStringLiteral("media")));
         }
         DemoArchive::setUp(d->vaulk, folder, QFileInfo(d->filesFolder).path(), d->demoRows.clipIds);
+        d->restoreSpace = DemoArchive::restoreSpace(folder);
+        StandInClusterPrivate* restoring = d.get();
+        d->vaulk.setRestoredFileHandler([restoring](const StandInVaulkServer::RestoredFile& file) {
+            return restoring->registerRestoredFile(file);
+        });
         // File-ingest jobs are fetched from the client on this machine into the demo media space, and
         // recordings cut their chunks there.
         d->ingest.playFileIngest(media, QHostAddress(QHostAddress::LocalHost));
@@ -653,6 +715,11 @@ bool StandInCluster::restore(const ClusterSnapshot& snapshot, QString* error)
     d->ingest.takeBackJobs(snapshot.ingestJobs);
     d->vaulk.takeBackJobs(snapshot.restoreJobs, snapshot.nextRestoreJobId);
     return true;
+}
+
+void StandInCluster::serveRestoredPlaces()
+{
+    d->serveRestoredPlaces();
 }
 
 void StandInCluster::setFilesFolder(const QString& folder)

@@ -66,6 +66,9 @@ public:
     // ingest and archive servers take their jobs back as a restarted server does. False, with the reason,
     // when the database refuses the recordings.
     bool restore(const ClusterSnapshot& snapshot, QString* error);
+    // The clips that earlier restores placed in the restore space (the kept rows) are served with those
+    // places again, as the clips' rows name them; called once the kept rows are back.
+    void serveRestoredPlaces();
 
     // Writes "<folder>/Corvanel/Rizive.ini" with the ports of the stand-ins, for the program to use as its
     // XDG_CONFIG_HOME; settings already there are kept. The file's settings, but passwords, become the demo

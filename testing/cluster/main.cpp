@@ -181,6 +181,8 @@ int main(int argc, char** argv)
                 return 1;
             stateError.clear();
         }
+        // The demo's clip records know nothing of the restores the rows brought back.
+        cluster.serveRestoredPlaces();
     }
     // What the kept state does not explain: a file of the demo library that its records still name is gone.
     const QStringList missing = cluster.missingDemoFiles();

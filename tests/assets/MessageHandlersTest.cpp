@@ -209,6 +209,11 @@ private slots:
         QVERIFY(handler.handleMessage(QStringLiteral("clip:added"), 53));
         QVERIFY(handler.handleMessage(QStringLiteral("asset:added"), QVariantMap{{QStringLiteral("clip_id"), 53}}));
         QCOMPARE(filesChanged.count(), 2);
+        // Restored clips land in a media space too; a list of no clip tells nothing.
+        QVERIFY(handler.handleMessage(QStringLiteral("clips:restored:list"), QVariantList{0}));
+        QCOMPARE(filesChanged.count(), 2);
+        QVERIFY(handler.handleMessage(QStringLiteral("clips:restored:list"), QVariantList{53}));
+        QCOMPARE(filesChanged.count(), 3);
         QVERIFY(clip->isValid());
         QVERIFY(handler.handleMessage(QStringLiteral("clip:removed"), 53));
         QVERIFY(!clip->isValid());
@@ -270,6 +275,7 @@ private slots:
         const Quarn::ClipPtr second = MessageHandlersTestData::liveClip(910002, true);
         const Quarn::ClipPtr subClip = MessageHandlersTestData::liveClip(910003, true);
         QVERIFY(f.waitForGenerator());
+        QSignalSpy filesChanged(Quarn::AssetRegister::instance(), &Quarn::AssetRegister::filesChanged);
         {
             LogCapture log;
             QVERIFY(handler.handleMessage(QStringLiteral("files:restored:job"),
@@ -278,6 +284,10 @@ private slots:
             QCOMPARE(log.count(QStringLiteral("refreshClip refreshing...: 910002")), 1);
             QCOMPARE(log.count(QStringLiteral("refreshClip ID: 910003")), 0);
         }
+        // The restored files land in a media space: once for the message. Archived ones stay where they are.
+        QCOMPARE(filesChanged.count(), 1);
+        QVERIFY(handler.handleMessage(QStringLiteral("files:archived:job"), QVariantList{920001}));
+        QCOMPARE(filesChanged.count(), 1);
         QVERIFY(f.waitForGenerator());
         cleanUp();
     }
