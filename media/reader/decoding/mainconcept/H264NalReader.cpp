@@ -1,7 +1,7 @@
 #include "media/reader/decoding/mainconcept/H264NalReader.h"
 
 #include "core/binary/RbspBitReader.h"
-#include "media/reader/decoding/H264NalUnitType.h"
+#include "media/reader/decoding/H264Syntax.h"
 
 #include <functional>
 

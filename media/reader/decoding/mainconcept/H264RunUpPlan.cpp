@@ -1,7 +1,7 @@
 #include "media/reader/decoding/mainconcept/H264RunUpPlan.h"
 
 #include "core/binary/RbspBitReader.h"
-#include "media/reader/decoding/H264NalUnitType.h"
+#include "media/reader/decoding/H264Syntax.h"
 
 #include <QtCore/QByteArray>
 
@@ -104,39 +104,6 @@ struct Pps
     bool redundantPicCntPresent = false;
 };
 
-bool hasChromaFormat(quint32 profile)
-{
-    switch (profile) {
-    case 100:
-    case 110:
-    case 122:
-    case 244:
-    case 44:
-    case 83:
-    case 86:
-    case 118:
-    case 128:
-    case 138:
-    case 139:
-    case 134:
-    case 135:
-        return true;
-    default:
-        return false;
-    }
-}
-
-void skipScalingList(Binary::RbspBitReader& bits, int size)
-{
-    int last = 8;
-    int next = 8;
-    for (int i = 0; i < size && !bits.overrun(); ++i) {
-        if (next != 0)
-            next = (last + bits.se() + 256) % 256;
-        last = next == 0 ? last : next;
-    }
-}
-
 void skipHrdParameters(Binary::RbspBitReader& bits)
 {
     const quint32 count = bits.ue() + 1; // cpb_cnt_minus1
@@ -198,7 +165,7 @@ std::optional<int> readSps(Binary::RbspBitReader& bits, Sps& sps)
         return std::nullopt;
     sps = Sps();
     bool separatePlanes = false;
-    if (hasChromaFormat(profile)) {
+    if (h264ProfileHasChromaFormat(profile)) {
         const quint32 chroma = bits.ue();
         if (chroma > 3)
             return std::nullopt;
@@ -208,13 +175,7 @@ std::optional<int> readSps(Binary::RbspBitReader& bits, Sps& sps)
         bits.ue(); // bit_depth_luma_minus8
         bits.ue(); // bit_depth_chroma_minus8
         bits.bit(); // qpprime_y_zero_transform_bypass_flag
-        if (bits.bit()) {
-            const int lists = chroma == 3 ? 12 : 8;
-            for (int i = 0; i < lists && !bits.overrun(); ++i) {
-                if (bits.bit())
-                    skipScalingList(bits, i < 6 ? 16 : 64);
-            }
-        }
+        skipH264SeqScalingMatrix(bits, chroma);
     }
     const quint32 log2MaxFrameNum = bits.ue() + 4;
     sps.pocType = int(bits.ue());

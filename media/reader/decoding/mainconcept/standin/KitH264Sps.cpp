@@ -1,48 +1,11 @@
 #include "media/reader/decoding/mainconcept/standin/KitH264Sps.h"
 
 #include "core/binary/RbspBitReader.h"
-#include "media/reader/decoding/H264NalUnitType.h"
+#include "media/reader/decoding/H264Syntax.h"
 
 #include <cstring>
 
 namespace Media::Kit {
-
-namespace {
-
-void skipScalingList(Binary::RbspBitReader& bits, int size)
-{
-    int last = 8;
-    int next = 8;
-    for (int i = 0; i < size && !bits.overrun(); ++i) {
-        if (next != 0)
-            next = (last + bits.se() + 256) % 256;
-        last = next == 0 ? last : next;
-    }
-}
-
-bool hasChromaFormat(uint32_t profile)
-{
-    switch (profile) {
-    case 100:
-    case 110:
-    case 122:
-    case 244:
-    case 44:
-    case 83:
-    case 86:
-    case 118:
-    case 128:
-    case 138:
-    case 139:
-    case 134:
-    case 135:
-        return true;
-    default:
-        return false;
-    }
-}
-
-} // namespace
 
 bool parseH264Sps(const uint8_t* nal, size_t size, h264_sps_tt* sps)
 {
@@ -54,20 +17,14 @@ bool parseH264Sps(const uint8_t* nal, size_t size, h264_sps_tt* sps)
     bits.skip(16); // constraint flags, level_idc
     bits.ue(); // seq_parameter_set_id
     sps->chroma_format_idc = 1;
-    if (hasChromaFormat(profile)) {
+    if (h264ProfileHasChromaFormat(profile)) {
         sps->chroma_format_idc = int32_t(bits.ue());
         if (sps->chroma_format_idc == 3)
             sps->separate_colour_plane_flag = int32_t(bits.bit());
         sps->bit_depth_luma_minus8 = int32_t(bits.ue());
         sps->bit_depth_chroma_minus8 = int32_t(bits.ue());
         bits.bit(); // qpprime_y_zero_transform_bypass_flag
-        if (bits.bit()) {
-            const int lists = sps->chroma_format_idc == 3 ? 12 : 8;
-            for (int i = 0; i < lists && !bits.overrun(); ++i) {
-                if (bits.bit())
-                    skipScalingList(bits, i < 6 ? 16 : 64);
-            }
-        }
+        skipH264SeqScalingMatrix(bits, quint32(sps->chroma_format_idc));
     }
     bits.ue(); // log2_max_frame_num_minus4
     const uint32_t pocType = bits.ue();

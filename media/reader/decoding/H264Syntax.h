@@ -2,6 +2,10 @@
 
 #include <QtCore/QtGlobal>
 
+namespace Binary {
+class RbspBitReader;
+}
+
 namespace Media {
 
 // nal_unit_type, the low five bits of an H.264 NAL unit's header byte.
@@ -42,5 +46,12 @@ inline bool isH264PrimarySlice(H264NalUnitType type)
 {
     return type >= H264NalUnitType::Slice && type <= H264NalUnitType::IdrSlice;
 }
+
+// Whether a sequence parameter set of the profile holds chroma_format_idc and what follows it up to
+// the scaling matrix.
+bool h264ProfileHasChromaFormat(quint32 profileIdc);
+
+// Skips a sequence parameter set's scaling matrix, from seq_scaling_matrix_present_flag on.
+void skipH264SeqScalingMatrix(Binary::RbspBitReader& bits, quint32 chromaFormatIdc);
 
 } // namespace Media
