@@ -65,7 +65,9 @@ private slots:
         // first_mb_in_slice 0 ("1"), slice_type 7 ("0001000").
         QTest::newRow("intra slice 7") << QByteArray::fromHex("6588") << 1 << 7;
         QTest::newRow("P slice 0") << QByteArray::fromHex("41C0") << 1 << 0;
-        QTest::newRow("bits missing read as 0") << QByteArray::fromHex("41") << 1 << 0;
+        QTest::newRow("a slice that ends before its type leaves it") << QByteArray::fromHex("41") << 1 << -1;
+        // first_mb_in_slice 65535 over 00 00 03 80 00, then slice_type 2 ("011").
+        QTest::newRow("emulation prevention in the header") << QByteArray::fromHex("41000003800030") << 1 << 2;
         QTest::newRow("type 20 leaves the slice type") << QByteArray::fromHex("7490") << 0 << -1;
         QTest::newRow("SPS") << QByteArray::fromHex("6742") << 1 << -1;
         QTest::newRow("empty") << QByteArray() << 0 << -1;

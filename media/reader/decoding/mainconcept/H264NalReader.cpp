@@ -1,5 +1,8 @@
 #include "media/reader/decoding/mainconcept/H264NalReader.h"
 
+#include "core/binary/RbspBitReader.h"
+#include "media/reader/decoding/H264Syntax.h"
+
 #include <functional>
 
 namespace Media {
@@ -12,44 +15,6 @@ bool isStartCodeAt(const uchar* bytes, int at, int length)
         return true;
     return at + 4 <= length && bytes[at] == 0 && bytes[at + 1] == 0 && bytes[at + 2] == 0 && bytes[at + 3] == 1;
 }
-
-// Bits of a NAL unit, most significant first; past the end they read as 0.
-class NalBits
-{
-public:
-    NalBits(const uchar* bytes, int length)
-        : m_bytes(bytes)
-        , m_length(length)
-    {}
-
-    quint32 bit()
-    {
-        const qint64 byte = m_position / 8;
-        const quint32 value = byte < m_length ? (m_bytes[byte] >> (7 - m_position % 8)) & 1 : 0;
-        ++m_position;
-        return value;
-    }
-    quint32 bits(int count)
-    {
-        quint32 value = 0;
-        for (int i = 0; i < count; ++i)
-            value = value << 1 | bit();
-        return value;
-    }
-    // Unsigned exponential-Golomb: at most 32 leading zeros, or up to the end of the data.
-    quint64 ue()
-    {
-        int zeros = 0;
-        while (zeros < 32 && m_position < qint64(m_length) * 8 && bit() == 0)
-            ++zeros;
-        return (quint64(1) << zeros) - 1 + bits(zeros);
-    }
-
-private:
-    const uchar* m_bytes;
-    int m_length;
-    qint64 m_position = 0;
-};
 
 } // namespace
 
@@ -91,23 +56,26 @@ int readNalUnit(const Mem::Section& nal, int& nalRefIdc, int& nalUnitType, int& 
     const Mem::ReadAccess access = nal.read();
     if (!access || access.length() == 0)
         return 0;
-    NalBits bits(access.constData(), access.length());
-    bits.bit(); // forbidden_zero_bit
-    nalRefIdc = int(bits.bits(2));
-    nalUnitType = int(bits.bits(5));
-    switch (nalUnitType) {
-    case 1:
-    case 5:
-    case 19:
+    const uint header = access.constData()[0];
+    nalRefIdc = h264NalRefIdc(header);
+    nalUnitType = int(h264NalUnitType(header));
+    switch (h264NalUnitType(header)) {
+    case H264NalUnitType::Slice:
+    case H264NalUnitType::IdrSlice:
+    case H264NalUnitType::AuxiliarySlice: {
+        Binary::RbspBitReader bits(access.constData() + 1, access.length() - 1);
         bits.ue(); // first_mb_in_slice
-        sliceType = int(bits.ue() & 0xFF);
+        const quint32 type = bits.ue();
+        if (!bits.overrun())
+            sliceType = int(type & 0xFF);
         return 1;
-    case 6:
-    case 7:
-    case 8:
-    case 9:
-    case 10:
-    case 11:
+    }
+    case H264NalUnitType::Sei:
+    case H264NalUnitType::Sps:
+    case H264NalUnitType::Pps:
+    case H264NalUnitType::AccessUnitDelimiter:
+    case H264NalUnitType::EndOfSequence:
+    case H264NalUnitType::EndOfStream:
         return 1;
     default:
         return 0;
@@ -144,10 +112,10 @@ bool isDisposablePicture(const Mem::Section& accessUnit)
     bool slice = false;
     bool others = false;
     forEachNalHeader(accessUnit, [&](int header) {
-        const int type = header & 0x1F;
-        if (header >= 0 && type == 1 && ((header >> 5) & 3) == 0)
+        const H264NalUnitType type = h264NalUnitType(uint(header));
+        if (header >= 0 && type == H264NalUnitType::Slice && h264NalRefIdc(uint(header)) == 0)
             slice = true;
-        else if (header < 0 || (type != 9 && type != 12))
+        else if (header < 0 || (type != H264NalUnitType::AccessUnitDelimiter && type != H264NalUnitType::Filler))
             others = true;
         return !others;
     });
@@ -158,10 +126,9 @@ bool isReferencePicture(const Mem::Section& accessUnit)
 {
     bool reference = false;
     forEachNalHeader(accessUnit, [&](int header) {
-        const int type = header & 0x1F;
-        if (header < 0 || type < 1 || type > 5)
+        if (header < 0 || !isH264PrimarySlice(h264NalUnitType(uint(header))))
             return true;
-        reference = ((header >> 5) & 3) != 0;
+        reference = h264NalRefIdc(uint(header)) != 0;
         return false;
     });
     return reference;
@@ -176,9 +143,9 @@ bool containsSpsAndPps(const QByteArray& bytes)
     for (int i = 0; i + 3 < length && !(sps && pps); ++i) {
         if (data[i] != 0 || data[i + 1] != 0 || data[i + 2] != 1)
             continue;
-        const int type = data[i + 3] & 0x1F;
-        sps = sps || type == 7;
-        pps = pps || type == 8;
+        const H264NalUnitType type = h264NalUnitType(data[i + 3]);
+        sps = sps || type == H264NalUnitType::Sps;
+        pps = pps || type == H264NalUnitType::Pps;
     }
     return sps && pps;
 }
@@ -190,9 +157,15 @@ QByteArray parameterSetPrefix(const QByteArray& bytes)
     for (int i = 0; i + 3 < length; ++i) {
         if (data[i] != 0 || data[i + 1] != 0 || data[i + 2] != 1)
             continue;
-        const int type = data[i + 3] & 0x1F;
-        if (type != 7 && type != 8 && type != 9 && type != 12)
+        switch (h264NalUnitType(data[i + 3])) {
+        case H264NalUnitType::Sps:
+        case H264NalUnitType::Pps:
+        case H264NalUnitType::AccessUnitDelimiter:
+        case H264NalUnitType::Filler:
+            continue;
+        default:
             return bytes.left(i > 0 && data[i - 1] == 0 ? i - 1 : i);
+        }
     }
     return bytes;
 }

@@ -12,8 +12,8 @@ namespace Media {
 int nextNalUnit(Mem::Section& data, Mem::Section& nal);
 
 // nal_ref_idc and nal_unit_type of a NAL unit and, for slices (types 1, 5 and 19), slice_type:
-// 1 for slices and the types 6 to 11, 0 for an empty unit and every other type. Missing bits read
-// as 0; sliceType is left alone where no slice header is read.
+// 1 for slices and the types 6 to 11, 0 for an empty unit and every other type. sliceType is left
+// alone where no slice header is read, also where the unit ends before its slice_type.
 int readNalUnit(const Mem::Section& nal, int& nalRefIdc, int& nalUnitType, int& sliceType);
 
 // True when an Annex B access unit holds a picture no other picture is decoded from: slices

@@ -1,5 +1,8 @@
 #include "media/reader/decoding/mainconcept/H264RunUpPlan.h"
 
+#include "core/binary/RbspBitReader.h"
+#include "media/reader/decoding/H264Syntax.h"
+
 #include <QtCore/QByteArray>
 
 #include <algorithm>
@@ -12,69 +15,7 @@ namespace Media {
 // Named, so that a unity build does not mix these with other files' helpers.
 namespace H264RunUpPlanning {
 
-// Slice headers are short: a weight table for 32 references is under 1 KiB.
-constexpr int headerBytes = 4096;
 constexpr int maxParameterSets = 256;
-
-// Bits of a NAL unit's payload (after its header byte) with the emulation prevention bytes taken
-// out; reading past the end gives zero bits and sets the overrun flag.
-class RbspReader
-{
-public:
-    RbspReader(const uchar* data, int size)
-    {
-        m_bytes.reserve(size_t(size));
-        int zeros = 0;
-        for (int i = 0; i < size; ++i) {
-            if (zeros >= 2 && data[i] == 3) {
-                zeros = 0;
-                continue;
-            }
-            zeros = data[i] == 0 ? zeros + 1 : 0;
-            m_bytes.push_back(data[i]);
-        }
-    }
-
-    quint32 bit()
-    {
-        if (m_position >= m_bytes.size() * 8) {
-            m_overrun = true;
-            return 0;
-        }
-        const quint32 value = (m_bytes[m_position / 8] >> (7 - m_position % 8)) & 1;
-        ++m_position;
-        return value;
-    }
-    quint32 bits(int count)
-    {
-        quint32 value = 0;
-        for (int i = 0; i < count; ++i)
-            value = value << 1 | bit();
-        return value;
-    }
-    quint32 ue()
-    {
-        int zeros = 0;
-        while (bit() == 0 && !m_overrun) {
-            if (++zeros > 31) {
-                m_overrun = true;
-                return 0;
-            }
-        }
-        return zeros == 0 ? 0 : quint32((quint64(1) << zeros) - 1 + bits(zeros));
-    }
-    qint32 se()
-    {
-        const quint32 value = ue();
-        return value & 1 ? qint32((quint64(value) + 1) / 2) : -qint32(value / 2);
-    }
-    bool overrun() const { return m_overrun; }
-
-private:
-    std::vector<uchar> m_bytes;
-    size_t m_position = 0;
-    bool m_overrun = false;
-};
 
 // Bits of a NAL unit's payload written most significant first; nalUnit() adds the trailing bits,
 // the emulation prevention bytes and a start code.
@@ -163,70 +104,37 @@ struct Pps
     bool redundantPicCntPresent = false;
 };
 
-bool hasChromaFormat(quint32 profile)
-{
-    switch (profile) {
-    case 100:
-    case 110:
-    case 122:
-    case 244:
-    case 44:
-    case 83:
-    case 86:
-    case 118:
-    case 128:
-    case 138:
-    case 139:
-    case 134:
-    case 135:
-        return true;
-    default:
-        return false;
-    }
-}
-
-void skipScalingList(RbspReader& bits, int size)
-{
-    int last = 8;
-    int next = 8;
-    for (int i = 0; i < size && !bits.overrun(); ++i) {
-        if (next != 0)
-            next = (last + bits.se() + 256) % 256;
-        last = next == 0 ? last : next;
-    }
-}
-
-void skipHrdParameters(RbspReader& bits)
+void skipHrdParameters(Binary::RbspBitReader& bits)
 {
     const quint32 count = bits.ue() + 1; // cpb_cnt_minus1
-    bits.bits(8); // bit_rate_scale, cpb_size_scale
+    bits.skip(8); // bit_rate_scale, cpb_size_scale
     for (quint32 i = 0; i < count && i < 32 && !bits.overrun(); ++i) {
         bits.ue(); // bit_rate_value_minus1
         bits.ue(); // cpb_size_value_minus1
         bits.bit(); // cbr_flag
     }
-    bits.bits(20); // the four delay and offset lengths
+    bits.skip(20); // the four delay and offset lengths
 }
 
 // A sequence's video usability information up to its reorder depth: -1 where it has none.
-int readReorderDepth(RbspReader& bits)
+int readReorderDepth(Binary::RbspBitReader& bits)
 {
     if (bits.bit() && bits.bits(8) == 255) // aspect_ratio_info_present_flag, aspect_ratio_idc
-        bits.bits(32); // sar_width, sar_height
+        bits.skip(32); // sar_width, sar_height
     if (bits.bit()) // overscan_info_present_flag
         bits.bit();
     if (bits.bit()) { // video_signal_type_present_flag
-        bits.bits(4); // video_format, video_full_range_flag
+        bits.skip(4); // video_format, video_full_range_flag
         if (bits.bit())
-            bits.bits(24); // colour description
+            bits.skip(24); // colour description
     }
     if (bits.bit()) { // chroma_loc_info_present_flag
         bits.ue();
         bits.ue();
     }
     if (bits.bit()) { // timing_info_present_flag
-        bits.bits(32);
-        bits.bits(32);
+        bits.skip(32);
+        bits.skip(32);
         bits.bit();
     }
     const bool nalHrd = bits.bit() != 0;
@@ -248,16 +156,16 @@ int readReorderDepth(RbspReader& bits)
     return bits.overrun() || reorder > 16 ? -1 : int(reorder);
 }
 
-std::optional<int> readSps(RbspReader& bits, Sps& sps)
+std::optional<int> readSps(Binary::RbspBitReader& bits, Sps& sps)
 {
     const quint32 profile = bits.bits(8);
-    bits.bits(16); // constraint flags, level_idc
+    bits.skip(16); // constraint flags, level_idc
     const quint32 id = bits.ue();
     if (id > 31)
         return std::nullopt;
     sps = Sps();
     bool separatePlanes = false;
-    if (hasChromaFormat(profile)) {
+    if (h264ProfileHasChromaFormat(profile)) {
         const quint32 chroma = bits.ue();
         if (chroma > 3)
             return std::nullopt;
@@ -267,13 +175,7 @@ std::optional<int> readSps(RbspReader& bits, Sps& sps)
         bits.ue(); // bit_depth_luma_minus8
         bits.ue(); // bit_depth_chroma_minus8
         bits.bit(); // qpprime_y_zero_transform_bypass_flag
-        if (bits.bit()) {
-            const int lists = chroma == 3 ? 12 : 8;
-            for (int i = 0; i < lists && !bits.overrun(); ++i) {
-                if (bits.bit())
-                    skipScalingList(bits, i < 6 ? 16 : 64);
-            }
-        }
+        skipH264SeqScalingMatrix(bits, chroma);
     }
     const quint32 log2MaxFrameNum = bits.ue() + 4;
     sps.pocType = int(bits.ue());
@@ -310,7 +212,7 @@ std::optional<int> readSps(RbspReader& bits, Sps& sps)
     return int(id);
 }
 
-std::optional<int> readPps(RbspReader& bits, Pps& pps)
+std::optional<int> readPps(Binary::RbspBitReader& bits, Pps& pps)
 {
     const quint32 id = bits.ue();
     const quint32 spsId = bits.ue();
@@ -371,7 +273,7 @@ struct SliceHeader
     std::vector<Mmco> mmcos;
 };
 
-bool skipPredWeightTable(RbspReader& bits, const SliceHeader& header, int chromaArrayType)
+bool skipPredWeightTable(Binary::RbspBitReader& bits, const SliceHeader& header, int chromaArrayType)
 {
     if (bits.ue() > 7) // luma_log2_weight_denom
         return false;
@@ -394,7 +296,7 @@ bool skipPredWeightTable(RbspReader& bits, const SliceHeader& header, int chroma
 }
 
 // Reads a slice header up to its reference marking: false for what the plan leaves alone.
-bool readSliceHeader(RbspReader& bits, bool idr, int nalRefIdc, const std::array<Sps, 32>& spss,
+bool readSliceHeader(Binary::RbspBitReader& bits, bool idr, int nalRefIdc, const std::array<Sps, 32>& spss,
                      const std::array<Pps, maxParameterSets>& ppss, SliceHeader& header)
 {
     header.firstMb = bits.ue();
@@ -778,7 +680,7 @@ QByteArray standInPps(int id, int spsId, bool bottomFieldPicOrderPresent)
     pps.bit(1); // deblocking_filter_control_present_flag
     pps.bit(0); // constrained_intra_pred_flag
     pps.bit(0); // redundant_pic_cnt_present_flag
-    return pps.nalUnit(0x68);
+    return pps.nalUnit(uchar(3 << 5 | int(H264NalUnitType::Pps)));
 }
 
 // One P slice of skipped macroblocks over the whole picture, without the loop filter: a copy of
@@ -811,7 +713,7 @@ QByteArray skippedSlice(const Sps& sps, const Pps& pps, int ppsId, int nalRefIdc
     slice.se(0); // slice_qp_delta
     slice.ue(1); // disable_deblocking_filter_idc
     slice.ue(quint32(sps.widthInMbs * sps.heightInMapUnits)); // mb_skip_run
-    return slice.nalUnit(uchar(nalRefIdc << 5 | 1));
+    return slice.nalUnit(uchar(nalRefIdc << 5 | int(H264NalUnitType::Slice)));
 }
 
 // The stand-in of a picture, with its number, order count and marking. A B picture gets a P slice
@@ -842,24 +744,24 @@ bool parse(const std::vector<Mem::ReadAccess>& bytes, int count, Parsed& parsed)
             if (nal.length < 1)
                 continue;
             const uchar* data = unit.constData() + nal.start;
-            const int header = data[0];
-            const int type = header & 0x1F;
+            const uint header = data[0];
+            const H264NalUnitType type = h264NalUnitType(header);
             if (header & 0x80)
                 return false;
-            if (type != 1 && type != 5) {
-                if (type >= 2 && type <= 4)
+            Binary::RbspBitReader bits(data + 1, nal.length - 1);
+            if (type != H264NalUnitType::Slice && type != H264NalUnitType::IdrSlice) {
+                if (isH264PrimarySlice(type))
                     return false; // data partitions
-                if (type >= 10 && type != 12)
+                if (type >= H264NalUnitType::EndOfSequence && type != H264NalUnitType::Filler)
                     return false; // ends of sequence or stream, extensions
                 picture.others.push_back(nal);
-                RbspReader bits(data + 1, qMin(nal.length - 1, headerBytes));
-                if (type == 7) {
+                if (type == H264NalUnitType::Sps) {
                     Sps sps;
                     const std::optional<int> id = readSps(bits, sps);
                     if (!id)
                         return false;
                     parsed.spss[size_t(*id)] = sps;
-                } else if (type == 8) {
+                } else if (type == H264NalUnitType::Pps) {
                     Pps pps;
                     const std::optional<int> id = readPps(bits, pps);
                     if (!id)
@@ -869,9 +771,8 @@ bool parse(const std::vector<Mem::ReadAccess>& bytes, int count, Parsed& parsed)
                 }
                 continue;
             }
-            const bool idr = type == 5;
-            const int nalRefIdc = (header >> 5) & 3;
-            RbspReader bits(data + 1, qMin(nal.length - 1, headerBytes));
+            const bool idr = type == H264NalUnitType::IdrSlice;
+            const int nalRefIdc = h264NalRefIdc(header);
             SliceHeader slice;
             if (!readSliceHeader(bits, idr, nalRefIdc, parsed.spss, parsed.ppss, slice))
                 return false;

@@ -1,131 +1,30 @@
 #include "media/reader/decoding/mainconcept/standin/KitH264Sps.h"
 
+#include "core/binary/RbspBitReader.h"
+#include "media/reader/decoding/H264Syntax.h"
+
 #include <cstring>
-#include <vector>
 
 namespace Media::Kit {
 
-namespace {
-
-// Bits of a NAL unit's payload with the emulation prevention bytes (00 00 03) taken out; reading
-// past the end sets the overrun flag and gives zero bits.
-class RbspBits
-{
-public:
-    RbspBits(const uint8_t* data, size_t size)
-    {
-        m_bytes.reserve(size);
-        int zeros = 0;
-        for (size_t i = 0; i < size; ++i) {
-            if (zeros >= 2 && data[i] == 3) {
-                zeros = 0;
-                continue;
-            }
-            zeros = data[i] == 0 ? zeros + 1 : 0;
-            m_bytes.push_back(data[i]);
-        }
-    }
-
-    uint32_t bit()
-    {
-        if (m_position >= m_bytes.size() * 8) {
-            m_overrun = true;
-            return 0;
-        }
-        const uint32_t value = (m_bytes[m_position / 8] >> (7 - m_position % 8)) & 1;
-        ++m_position;
-        return value;
-    }
-    uint32_t bits(int count)
-    {
-        uint32_t value = 0;
-        for (int i = 0; i < count; ++i)
-            value = value << 1 | bit();
-        return value;
-    }
-    uint32_t ue()
-    {
-        int zeros = 0;
-        while (bit() == 0 && !m_overrun) {
-            if (++zeros > 31) {
-                m_overrun = true;
-                return 0;
-            }
-        }
-        return zeros == 0 ? 0 : ((1u << zeros) - 1 + bits(zeros));
-    }
-    int32_t se()
-    {
-        const uint32_t value = ue();
-        return value & 1 ? int32_t((value + 1) / 2) : -int32_t(value / 2);
-    }
-    bool overrun() const { return m_overrun; }
-
-private:
-    std::vector<uint8_t> m_bytes;
-    size_t m_position = 0;
-    bool m_overrun = false;
-};
-
-void skipScalingList(RbspBits& bits, int size)
-{
-    int last = 8;
-    int next = 8;
-    for (int i = 0; i < size && !bits.overrun(); ++i) {
-        if (next != 0)
-            next = (last + bits.se() + 256) % 256;
-        last = next == 0 ? last : next;
-    }
-}
-
-bool hasChromaFormat(uint32_t profile)
-{
-    switch (profile) {
-    case 100:
-    case 110:
-    case 122:
-    case 244:
-    case 44:
-    case 83:
-    case 86:
-    case 118:
-    case 128:
-    case 138:
-    case 139:
-    case 134:
-    case 135:
-        return true;
-    default:
-        return false;
-    }
-}
-
-} // namespace
-
 bool parseH264Sps(const uint8_t* nal, size_t size, h264_sps_tt* sps)
 {
-    if (size < 4 || (nal[0] & 0x1F) != 7)
+    if (size < 4 || h264NalUnitType(nal[0]) != H264NalUnitType::Sps)
         return false;
-    RbspBits bits(nal + 1, size - 1);
+    Binary::RbspBitReader bits(nal + 1, qint64(size) - 1);
     std::memset(sps, 0, sizeof(*sps));
     const uint32_t profile = bits.bits(8);
-    bits.bits(16); // constraint flags, level_idc
+    bits.skip(16); // constraint flags, level_idc
     bits.ue(); // seq_parameter_set_id
     sps->chroma_format_idc = 1;
-    if (hasChromaFormat(profile)) {
+    if (h264ProfileHasChromaFormat(profile)) {
         sps->chroma_format_idc = int32_t(bits.ue());
         if (sps->chroma_format_idc == 3)
             sps->separate_colour_plane_flag = int32_t(bits.bit());
         sps->bit_depth_luma_minus8 = int32_t(bits.ue());
         sps->bit_depth_chroma_minus8 = int32_t(bits.ue());
         bits.bit(); // qpprime_y_zero_transform_bypass_flag
-        if (bits.bit()) {
-            const int lists = sps->chroma_format_idc == 3 ? 12 : 8;
-            for (int i = 0; i < lists && !bits.overrun(); ++i) {
-                if (bits.bit())
-                    skipScalingList(bits, i < 6 ? 16 : 64);
-            }
-        }
+        skipH264SeqScalingMatrix(bits, quint32(sps->chroma_format_idc));
     }
     bits.ue(); // log2_max_frame_num_minus4
     const uint32_t pocType = bits.ue();
@@ -157,11 +56,11 @@ bool parseH264Sps(const uint8_t* nal, size_t size, h264_sps_tt* sps)
     sps->vui_parameters_present_flag = int32_t(bits.bit());
     if (sps->vui_parameters_present_flag) {
         if (bits.bit() && bits.bits(8) == 255) // aspect_ratio_idc Extended_SAR
-            bits.bits(32);
+            bits.skip(32);
         if (bits.bit()) // overscan_info_present_flag
             bits.bit();
         if (bits.bit()) { // video_signal_type_present_flag
-            bits.bits(3);
+            bits.skip(3);
             sps->video_full_range_flag = int32_t(bits.bit());
         }
     }
@@ -201,7 +100,7 @@ const uint8_t* findH264Sps(const uint8_t* data, size_t size, size_t* nalSize)
 {
     // Every packet of a picture is searched.
     for (size_t at = 2, start; (start = nextH264NalHeader(data, size, at)) < size;) {
-        if ((data[start] & 0x1F) == 7) {
+        if (h264NalUnitType(data[start]) == H264NalUnitType::Sps) {
             *nalSize = h264NalEnd(data, size, start) - start;
             return data + start;
         }
@@ -213,10 +112,10 @@ int h264FirstSliceType(const uint8_t* data, size_t size,
                        const std::function<void(const uint8_t* nal, size_t nalSize)>& parameterSet)
 {
     for (size_t at = 2, start; (start = nextH264NalHeader(data, size, at)) < size;) {
-        const int type = data[start] & 0x1F;
-        if (type >= 1 && type <= 5)
-            return type;
-        if (type == 7 || type == 8) {
+        const H264NalUnitType type = h264NalUnitType(data[start]);
+        if (isH264PrimarySlice(type))
+            return int(type);
+        if (type == H264NalUnitType::Sps || type == H264NalUnitType::Pps) {
             at = h264NalEnd(data, size, start);
             parameterSet(data + start, at - start);
         }
