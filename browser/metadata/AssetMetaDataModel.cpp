@@ -102,7 +102,7 @@ public:
     int dataTrackCount = 0;
     bool readOnly = false;
     bool durationAsTimecode = false;
-    bool inOutAsTimecode = false;
+    bool inOutAsTimecode = true;
     bool rateAsFields = false;
 };
 

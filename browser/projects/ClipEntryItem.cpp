@@ -115,8 +115,15 @@ void ClipEntryItem::applyRename(const QString& name)
 
 void ClipEntryItem::onClipChanged(Quarn::Field field)
 {
-    if (!m_clip || !m_clip->isValid())
+    if (!m_clip)
         return;
+    // A clip deleted (here or by another client) is no longer valid: its row is asked again, and the
+    // tree's filter leaves out an entry without a clip.
+    if (!m_clip->isValid()) {
+        if (field == Quarn::FieldMediaData)
+            emit changed();
+        return;
+    }
     if (field == Quarn::FieldThumbnail || field == Quarn::FieldMediaData || field == Quarn::FieldStatusFlags) {
         dropCachedIcon();
         emit changed();

@@ -18,8 +18,9 @@
 #include <memory>
 
 // A deletion in the demo as a user makes it and meets it again: demo-clip-02 deleted whole from the "Demo
-// media" space, whose count follows; the program quit and the cluster started again as the next scripts/run
-// starts it, the clip is still gone and its files still in the trash. A kept state that no longer fits the
+// media" space, whose count follows, and gone from the demo project's "Rushes" opened before; the program
+// quit and the cluster started again as the next scripts/run starts it, the clip is still gone and its
+// files still in the trash. A kept state that no longer fits the
 // demo's library is set aside and said, and the demo starts.
 class KeptDeletionSessionTest : public AppTest::SessionTest
 {
@@ -79,6 +80,21 @@ private:
         return space;
     }
 
+    // The names of the rows the Projects page's tree shows; empty when it does not show.
+    QStringList projectRows() const
+    {
+        QStringList names;
+        for (const QString& role : {QStringLiteral("tree"), QStringLiteral("tree table")})
+            for (const Testing::AccessibleObject& view :
+                 tree().findAll(m_program->program(), role, QStringLiteral("Project contents"))) {
+                if (tree().extents(view).isEmpty())
+                    continue;
+                for (int row = 0; row < tree().rowCount(view) && row < 100; ++row)
+                    names.append(tree().name(tree().cell(view, row, 0)));
+            }
+        return names;
+    }
+
     // Whether the browser's message line reads the text within the time.
     bool saysResults(const QString& text, int timeoutMs = 20000) const
     {
@@ -106,6 +122,16 @@ private slots:
         m_program->screenshot(QStringLiteral("one-click"));
         QVERIFY2(said, qPrintable(m_program->describe(m_program->program())));
         QVERIFY(!m_program->waitForRow(m_clip).isEmpty());
+    }
+
+    // The demo project's "Rushes" opened on the Projects page lists the clip among the others.
+    void rushesListTheClip()
+    {
+        QVERIFY(m_program->choosePage(QStringLiteral("Projects")));
+        QVERIFY(m_program->expandRow(QStringLiteral("Rushes")));
+        const bool listed = AppTest::waitFor([&] { return projectRows().contains(m_clip); }, 20000);
+        m_program->screenshot(QStringLiteral("rushes-before"));
+        QVERIFY2(listed, qPrintable(projectRows().join(QLatin1Char(','))));
     }
 
     // The clip deleted whole: its file goes to the trash, its row leaves the view, the count says one less,
@@ -149,6 +175,20 @@ private slots:
                                       }),
                        warnings.end());
         QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
+    }
+
+    // Back on the Projects page, "Rushes" no longer lists the deleted clip, and the others are still there.
+    void deletedClipLeavesTheRushes()
+    {
+        QVERIFY(m_program->choosePage(QStringLiteral("Projects")));
+        const bool gone = AppTest::waitFor(
+            [&] {
+                const QStringList rows = projectRows();
+                return rows.contains(QStringLiteral("demo-clip-01")) && !rows.contains(m_clip);
+            },
+            10000);
+        m_program->screenshot(QStringLiteral("rushes-after"));
+        QVERIFY2(gone, qPrintable(projectRows().join(QLatin1Char(','))));
     }
 
     // The next scripts/run: the cluster starts with nothing to say, the clip stays deleted where the services

@@ -10,6 +10,8 @@
 #include <QtSql/QSqlQuery>
 #include <QtTest/QTest>
 
+#include <utility>
+
 namespace KeysSessionTesting {
 
 bool same(const Testing::AccessibleObject& one, const Testing::AccessibleObject& other)
@@ -22,7 +24,8 @@ bool same(const Testing::AccessibleObject& one, const Testing::AccessibleObject&
 using namespace KeysSessionTesting;
 
 // The keys of the real program go where the user looks: a time typed into the player's current display is
-// the time gone to, and the player has the keys after it; a click on the picture takes the keys from the
+// the time gone to, and the player has the keys after it (marks set there are measured in the tray as a
+// timecode); a click on the picture takes the keys from the
 // field the user left; the logging panel has a way in that shows, and Tab leaves a table.
 class KeysSessionTest : public AppTest::SessionTest
 {
@@ -124,6 +127,47 @@ private slots:
         QVERIFY(m_program->keys({QStringLiteral("Escape")}));
         QVERIFY(AppTest::waitFor(
             [&] { return m_program->waitForControl(QString(), QStringLiteral("Go to time"), 0).isNull(); }, 5000));
+    }
+
+    // The text of the tray's cell beside the label cell ("In-Out:"); empty when none shows.
+    QString trayValue(const QString& label) const
+    {
+        const Testing::AccessibleObject cell = m_program->waitForCell(label, 5000);
+        if (cell.isNull())
+            return QString();
+        const Testing::AccessibleObject table = tree().parent(cell);
+        for (int row = 0; row < tree().rowCount(table); ++row)
+            for (int column = 0; column + 1 < tree().columnCount(table); ++column)
+                if (tree().name(tree().cell(table, row, column)) == label)
+                    return tree().name(tree().cell(table, row, column + 1));
+        return QString();
+    }
+
+    // Marks two seconds and fifteen frames long (the out frame counted), set with I and O at times typed into
+    // the current display:
+    // the tray gives their length as a timecode, as a logger reads it, not rounded to seconds.
+    void trayGivesTheMarksLengthAsATimecode()
+    {
+        const Testing::AccessibleObject strip = m_program->waitForTimeStrip();
+        QVERIFY(!strip.isNull());
+        for (const auto& [time, key] : {std::pair{QStringLiteral("10:00:01:00"), QStringLiteral("i")},
+                                        std::pair{QStringLiteral("10:00:03:14"), QStringLiteral("o")}}) {
+            QVERIFY(openCurrentTimeEditor(strip));
+            QVERIFY(m_program->type(time));
+            QVERIFY(m_program->keys({QStringLiteral("Return")}));
+            QVERIFY2(AppTest::waitFor([&] { return current() == time; }, 10000), qPrintable(current()));
+            QVERIFY(m_program->keys({key}));
+        }
+        m_program->growTray();
+        QString length;
+        const bool shown = AppTest::waitFor(
+            [&] {
+                length = trayValue(QStringLiteral("In-Out:"));
+                return length == QLatin1String("00:00:02:15");
+            },
+            10000);
+        m_program->screenshot(QStringLiteral("tray-in-out"));
+        QVERIFY2(shown, qPrintable(length));
     }
 
     // A Metadata field focused, then a click on the live picture and G: the recording starts, and the field

@@ -17,6 +17,8 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QVBoxLayout>
 
+#include <tuple>
+
 namespace AssetMetaData {
 
 namespace {
@@ -429,11 +431,12 @@ void Panel::setAsset(const AssetEntry& asset)
     d->model->setReadOnly(d->readOnly);
     d->model->setAsset(asset);
     Settings* settings = Settings::instance();
-    const std::pair<Key, int> modes[] = {{durationAsTimecodeKey, Model::RowDuration},
-                                         {inOutAsTimecodeKey, Model::RowInOut},
-                                         {rateAsFieldsKey, Model::RowFrameRate}};
-    for (const auto& [key, row] : modes)
-        d->model->setData(d->model->index(row, 1), settings->value(key, false).toBool(), Qt::CheckStateRole);
+    // The marks' length is a logger's timecode: rounded to seconds it hides the frames.
+    const std::tuple<Key, int, bool> modes[] = {{durationAsTimecodeKey, Model::RowDuration, false},
+                                                {inOutAsTimecodeKey, Model::RowInOut, true},
+                                                {rateAsFieldsKey, Model::RowFrameRate, false}};
+    for (const auto& [key, row, byDefault] : modes)
+        d->model->setData(d->model->index(row, 1), settings->value(key, byDefault).toBool(), Qt::CheckStateRole);
     connect(d->model, &QAbstractItemModel::dataChanged, d, &PanelPrivate::onDataChanged);
     d->setUpProxies();
     d->sizeViews();
