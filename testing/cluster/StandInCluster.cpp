@@ -47,6 +47,7 @@
 #include <QtCore/QStringList>
 #include <QtCore/QUuid>
 
+#include <algorithm>
 #include <functional>
 
 namespace Testing {
@@ -118,6 +119,16 @@ QList<Ingest::OutputFormat> demoIngestFormats()
         formats.append(format);
     }
     return formats;
+}
+
+// The demo format of that display name; an empty one when there is none.
+Ingest::OutputFormat demoIngestFormat(const QString& displayName)
+{
+    for (const Ingest::OutputFormat& format : demoIngestFormats()) {
+        if (format.displayName() == displayName)
+            return format;
+    }
+    return Ingest::OutputFormat();
 }
 
 // The demo ingest server: its sources and formats, and which formats suit which source.
@@ -220,6 +231,50 @@ public:
     // adds to them on its threads.
     mutable QMutex recordedLock;
     QList<ClusterSnapshot::Recording> recorded;
+
+    // A file a file-ingest job made in its output's codec becomes a clip of the recordings' space, named
+    // by the output, as a recording does.
+    void registerDelivered(const QVariantMap& job, const QVariantMap& output, const QVariantMap& made,
+                           const QString& mediaFolder)
+    {
+        const Media::FrameRate rate(25, 1, false);
+        StandInIngestServer::RecordedFile file;
+        file.job = QUuid(job.value(QStringLiteral("job_id")).toString());
+        file.number = 1;
+        file.path = QDir(mediaFolder).filePath(made.value(QStringLiteral("path")).toString());
+        file.start = Media::Timecode::fromString(job.value(QStringLiteral("requested_start_timecode")).toString(),
+                                                 Media::Timecode::FormatWithRate);
+        if (file.start.isNull() || file.start.frameRate() != rate)
+            file.start = Media::Timecode(0, 0, 0, 0, rate);
+        file.end = file.start.addFrames(made.value(QStringLiteral("frames")).toLongLong());
+        file.startedAt = QDateTime::currentDateTimeUtc();
+        file.output = output;
+        RecordedClips::FileEssence essence;
+        const Ingest::OutputFormat format = demoIngestFormat(made.value(QStringLiteral("codec")).toString());
+        const Media::Encoding encoding = format.videoEncoding();
+        essence.videoCodec = encoding.internalName();
+        essence.fourCC = encoding.fourCC().toString();
+        essence.encodingId = encoding.id();
+        essence.width = encoding.frameSize().width();
+        essence.height = encoding.frameSize().height();
+        essence.channels = made.value(QStringLiteral("channels")).toInt();
+        QString failure;
+        const QString thumbnail
+            = filesFolder.isEmpty() ? QString() : RecordedClips::thumbnail(file.path, filesFolder, &failure);
+        if (!failure.isEmpty())
+            qWarning().noquote() << "StandInCluster: ingested file without a thumbnail:" << failure;
+        failure.clear();
+        const Quarn::ClipData clip
+            = RecordedClips::add(StandInSearchService::databaseFromEnvironment(), recordingSpaceRow, recordingSpace,
+                                 file, thumbnail, &failure, essence);
+        if (!clip.isValid()) {
+            qWarning().noquote() << "StandInCluster: ingested file not registered:" << failure;
+            return;
+        }
+        metadata.answerClip(clip.clipID(), clip.assetData().assetID(), clip.toJSON());
+        if (templatePoster)
+            templatePoster->postMessage(SystemMessage(QStringLiteral("clip:added"), clip.clipID()));
+    }
 
     // Notes the ids that a registered recording's rows got (found by its file's place in the space);
     // false when it has none, as a file whose rows were refused.
@@ -395,9 +450,20 @@ bool StandInCluster::start(const QString& folder)
         // the clip changed.
         d->ingest.setIngestedJobHandler([ingested, media](const QVariantMap& job) {
             const QVariantMap channel = job.value(QStringLiteral("channels")).toList().value(0).toMap();
+            const QVariantList delivered = job.value(QStringLiteral("delivered")).toList();
             for (const QVariant& source : channel.value(QStringLiteral("sources")).toList()) {
-                for (const QVariant& outputValue : source.toMap().value(QStringLiteral("outputs")).toList()) {
-                    const QVariantMap output = outputValue.toMap();
+                const QVariantList outputs = source.toMap().value(QStringLiteral("outputs")).toList();
+                for (int index = 0; index < outputs.size(); ++index) {
+                    const QVariantMap output = outputs.at(index).toMap();
+                    // A file made in the output's codec is a clip of its own; the card's clip it was made of
+                    // keeps its own name and files.
+                    const auto made = std::find_if(delivered.cbegin(), delivered.cend(), [index](const QVariant& file) {
+                        return file.toMap().value(QStringLiteral("output")).toInt() == index;
+                    });
+                    if (made != delivered.cend()) {
+                        ingested->registerDelivered(job, output, made->toMap(), media);
+                        continue;
+                    }
                     const int clip = output.value(QStringLiteral("parent_clip_id")).toInt();
                     if (clip <= 0)
                         continue;
