@@ -131,6 +131,24 @@ Ingest::OutputFormat demoIngestFormat(const QString& displayName)
     return Ingest::OutputFormat();
 }
 
+// What a registered file holds: a recording's, or what a file ingest made of a card's file in a codec of
+// the demo's formats (named in its output).
+RecordedClips::FileEssence fileEssence(const QVariantMap& output)
+{
+    RecordedClips::FileEssence essence;
+    const QString codec = output.value(QStringLiteral("delivered_codec")).toString();
+    if (codec.isEmpty())
+        return essence;
+    const Media::Encoding encoding = demoIngestFormat(codec).videoEncoding();
+    essence.videoCodec = encoding.internalName();
+    essence.fourCC = encoding.fourCC().toString();
+    essence.encodingId = encoding.id();
+    essence.width = encoding.frameSize().width();
+    essence.height = encoding.frameSize().height();
+    essence.channels = output.value(QStringLiteral("delivered_channels")).toInt();
+    return essence;
+}
+
 // The demo ingest server: its sources and formats, and which formats suit which source.
 void setUpDemoIngest(StandInIngestServer& ingest)
 {
@@ -249,31 +267,11 @@ public:
         file.end = file.start.addFrames(made.value(QStringLiteral("frames")).toLongLong());
         file.startedAt = QDateTime::currentDateTimeUtc();
         file.output = output;
-        RecordedClips::FileEssence essence;
-        const Ingest::OutputFormat format = demoIngestFormat(made.value(QStringLiteral("codec")).toString());
-        const Media::Encoding encoding = format.videoEncoding();
-        essence.videoCodec = encoding.internalName();
-        essence.fourCC = encoding.fourCC().toString();
-        essence.encodingId = encoding.id();
-        essence.width = encoding.frameSize().width();
-        essence.height = encoding.frameSize().height();
-        essence.channels = made.value(QStringLiteral("channels")).toInt();
-        QString failure;
-        const QString thumbnail
-            = filesFolder.isEmpty() ? QString() : RecordedClips::thumbnail(file.path, filesFolder, &failure);
-        if (!failure.isEmpty())
-            qWarning().noquote() << "StandInCluster: ingested file without a thumbnail:" << failure;
-        failure.clear();
-        const Quarn::ClipData clip
-            = RecordedClips::add(StandInSearchService::databaseFromEnvironment(), recordingSpaceRow, recordingSpace,
-                                 file, thumbnail, &failure, essence);
-        if (!clip.isValid()) {
-            qWarning().noquote() << "StandInCluster: ingested file not registered:" << failure;
-            return;
-        }
-        metadata.answerClip(clip.clipID(), clip.assetData().assetID(), clip.toJSON());
-        if (templatePoster)
-            templatePoster->postMessage(SystemMessage(QStringLiteral("clip:added"), clip.clipID()));
+        // What the file holds goes with it, into a snapshot too.
+        file.output.insert(QStringLiteral("delivered_codec"), made.value(QStringLiteral("codec")));
+        file.output.insert(QStringLiteral("delivered_channels"), made.value(QStringLiteral("channels")));
+        registerRecording(file);
+        keepRecording(file);
     }
 
     // Notes the ids that a registered recording's rows got (found by its file's place in the space);
@@ -511,7 +509,7 @@ bool StandInCluster::start(const QString& folder)
                 qWarning().noquote() << "StandInCluster: recorded file without a thumbnail:" << failure;
             failure.clear();
             const Quarn::ClipData clip = RecordedClips::add(StandInSearchService::databaseFromEnvironment(), spaceRow,
-                                                            space, file, thumbnail, &failure);
+                                                            space, file, thumbnail, &failure, fileEssence(file.output));
             if (!clip.isValid()) {
                 qWarning().noquote() << "StandInCluster: recorded file not registered:" << failure;
                 return;
