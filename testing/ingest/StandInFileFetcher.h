@@ -26,8 +26,8 @@ class StandInIngestService;
 // record. A failed fetch (refused, not 200 or 206, a reply shorter than its range) fails the job with
 // an error event whose text names the URL and the fault. An output whose codec is a ProRes format of
 // the server's is delivered as ffmpeg encodes it from the copies (one QuickTime file named by the
-// output's clip, in place of the copies, listed in the job's "delivered"); a codec the server has no
-// format of fails the job with a reason; any other keeps the copies as they came. Each job is fetched
+// output's clip, in place of the copies, listed in the job's "delivered"); a codec that a server listing
+// formats has no format of fails the job with a reason; any other keeps the copies as they came. Each job is fetched
 // on a thread of its own.
 class StandInFileFetcher
 {
