@@ -5,7 +5,8 @@
 #include "testing/peers/PeerDatabase.h"
 
 #include <QtCore/QDir>
-#include <QtCore/QFileInfo>
+#include <QtCore/QFile>
+#include <QtCore/QIODevice>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QStringList>
 #include <QtSql/QSqlQuery>
@@ -78,6 +79,66 @@ private:
         return rows;
     }
 
+    // Makes the card's clip of that name the channel's file, fills in the project and the scene, drags it
+    // onto the queue and gives its job the codec "ProRes 422"; the job's clip name in `clipName`.
+    void queueAsProRes(const QString& name, const QString& scene, QString* clipName)
+    {
+        const QRect clip = goProRow(name);
+        QVERIFY(!clip.isEmpty());
+        // A double click makes it the channel's file, which the fields typed then describe.
+        const QString opened = QStringLiteral("Dozorod::setDeviceFile \"%1/DCIM/100GOPRO/%2.MP4\"")
+                                   .arg(m_session->filePath(QStringLiteral("cluster/cards/demo")), name);
+        const int from = m_session->logLines().size();
+        QVERIFY(m_program->click(clip, 2));
+        QVERIFY(AppTest::waitFor(
+            [&] { return m_session->logLines().mid(from).join(QLatin1Char('\n')).contains(opened); }, 20000));
+        QVERIFY(m_program->choosePage(QStringLiteral("Metadata")));
+        QVERIFY(replaceField(QStringLiteral("Project:"), QStringLiteral("Harbour")));
+        QVERIFY(replaceField(QStringLiteral("Scene:"), scene));
+        QVERIFY(m_program->choosePage(QStringLiteral("Queue")));
+        QTest::qWait(1000);
+        const QRect row = m_program->waitForRow(name);
+        const QList<Testing::AccessibleObject> tabs
+            = tree().findAll(m_program->program(), QStringLiteral("page tab"), QStringLiteral("Queue"));
+        QVERIFY(!row.isEmpty());
+        QVERIFY(!tabs.isEmpty());
+        const QRect tab = tree().extents(tabs.constFirst());
+        QVERIFY(drag(row.center(), QPoint(tab.center().x(), tab.bottom() + 200)));
+        const bool queued = AppTest::waitFor(
+            [&] {
+                for (const QStringList& queued : queueRows()) {
+                    if (QRegularExpression(QLatin1Char('^') + scene + QStringLiteral("_\\d{3}$"))
+                            .match(queued.value(1))
+                            .hasMatch())
+                        *clipName = queued.value(1);
+                }
+                return !clipName->isEmpty();
+            },
+            20000);
+        m_program->screenshot(QStringLiteral("card-queued"));
+        QVERIFY(queued);
+
+        // The codec of the queued job, chosen where the Settings page offers it when it is not the one
+        // offered first.
+        QVERIFY(m_program->choosePage(QStringLiteral("Settings")));
+        const Testing::AccessibleObject codec = m_program->waitForObject(
+            QStringLiteral("combo box"), QRegularExpression(QStringLiteral("^(ProRes 422|H\\.264 Proxy)$")));
+        QVERIFY(!codec.isNull());
+        if (tree().name(codec) != QLatin1String("ProRes 422")) {
+            // Its pop-up is a menu of containers, each with its codecs.
+            QVERIFY(m_program->click(codec));
+            for (const QString& item : {QStringLiteral("QuickTime"), QStringLiteral("ProRes 422")}) {
+                const Testing::AccessibleObject entry = m_program->waitForObject(
+                    QStringLiteral("menu item"),
+                    QRegularExpression(QLatin1Char('^') + QRegularExpression::escape(item) + QLatin1Char('$')));
+                QVERIFY2(!entry.isNull(), qPrintable(item));
+                QVERIFY(m_program->click(entry));
+            }
+        }
+        QVERIFY(AppTest::waitFor([&] { return tree().name(codec) == QLatin1String("ProRes 422"); }, 10000));
+        m_program->screenshot(QStringLiteral("card-prores-chosen"));
+    }
+
     // Types the text over what the field that its label names holds, as a user does: a click into it, all
     // of it chosen, the text, Return.
     bool replaceField(const QString& label, const QString& text) const
@@ -143,60 +204,10 @@ private slots:
 
         const QString media = m_session->filePath(QStringLiteral("cluster/media"));
         const QStringList before = QDir(media).entryList({QStringLiteral("*.mov")}, QDir::Files);
-        const QRect clip = goProRow(QStringLiteral("GOPR0001"));
-        QVERIFY(!clip.isEmpty());
-        // A double click makes it the channel's file, which the fields typed then describe.
-        const QString opened = QStringLiteral("Dozorod::setDeviceFile \"%1/DCIM/100GOPRO/GOPR0001.MP4\"")
-                                   .arg(m_session->filePath(QStringLiteral("cluster/cards/demo")));
-        const int from = m_session->logLines().size();
-        QVERIFY(m_program->click(clip, 2));
-        QVERIFY(AppTest::waitFor(
-            [&] { return m_session->logLines().mid(from).join(QLatin1Char('\n')).contains(opened); }, 20000));
-        QVERIFY(m_program->choosePage(QStringLiteral("Metadata")));
-        QVERIFY(replaceField(QStringLiteral("Project:"), QStringLiteral("Harbour")));
-        QVERIFY(replaceField(QStringLiteral("Scene:"), QStringLiteral("Beach")));
-        QVERIFY(m_program->choosePage(QStringLiteral("Queue")));
-        QTest::qWait(1000);
-        const QRect row = m_program->waitForRow(QStringLiteral("GOPR0001"));
-        const QList<Testing::AccessibleObject> tabs
-            = tree().findAll(m_program->program(), QStringLiteral("page tab"), QStringLiteral("Queue"));
-        QVERIFY(!row.isEmpty());
-        QVERIFY(!tabs.isEmpty());
-        const QRect tab = tree().extents(tabs.constFirst());
-        QVERIFY(drag(row.center(), QPoint(tab.center().x(), tab.bottom() + 200)));
         QString clipName;
-        const bool queued = AppTest::waitFor(
-            [&] {
-                for (const QStringList& queued : queueRows()) {
-                    if (QRegularExpression(QStringLiteral("^Beach_\\d{3}$")).match(queued.value(1)).hasMatch())
-                        clipName = queued.value(1);
-                }
-                return !clipName.isEmpty();
-            },
-            20000);
-        m_program->screenshot(QStringLiteral("card-queued"));
-        QVERIFY(queued);
-
-        // The codec of the queued job, chosen where the Settings page offers it when it is not the one
-        // offered first.
-        QVERIFY(m_program->choosePage(QStringLiteral("Settings")));
-        const Testing::AccessibleObject codec = m_program->waitForObject(
-            QStringLiteral("combo box"), QRegularExpression(QStringLiteral("^(ProRes 422|H\\.264 Proxy)$")));
-        QVERIFY(!codec.isNull());
-        if (tree().name(codec) != QLatin1String("ProRes 422")) {
-            // Its pop-up is a menu of containers, each with its codecs.
-            QVERIFY(m_program->click(codec));
-            for (const QString& item : {QStringLiteral("QuickTime"), QStringLiteral("ProRes 422")}) {
-                const Testing::AccessibleObject entry = m_program->waitForObject(
-                    QStringLiteral("menu item"),
-                    QRegularExpression(QLatin1Char('^') + QRegularExpression::escape(item) + QLatin1Char('$')));
-                QVERIFY2(!entry.isNull(), qPrintable(item));
-                QVERIFY(m_program->click(entry));
-            }
-        }
-        QVERIFY(AppTest::waitFor([&] { return tree().name(codec) == QLatin1String("ProRes 422"); }, 10000));
-        m_program->screenshot(QStringLiteral("card-prores-chosen"));
-
+        queueAsProRes(QStringLiteral("GOPR0001"), QStringLiteral("Beach"), &clipName);
+        if (QTest::currentTestFailed())
+            return;
         QVERIFY(m_program->choosePage(QStringLiteral("Queue")));
         const Testing::AccessibleObject record
             = m_program->waitForObject(QStringLiteral("push button"), QRegularExpression(QStringLiteral("^Record$")));
@@ -244,6 +255,53 @@ private slots:
         const bool own = !m_program->waitForRow(QStringLiteral("GOPR0001"), 2000).isEmpty();
         m_program->screenshot(QStringLiteral("card-prores-card-names"));
         QVERIFY2(own && !renamed, qPrintable(clipName));
+    }
+
+    // A card file that cannot be made ProRes fails its job, and the user is told in words which clip, what
+    // failed and what to do.
+    void unmadeCodecIsToldInWords()
+    {
+        QString clipName;
+        queueAsProRes(QStringLiteral("GOPR0002"), QStringLiteral("Cove"), &clipName);
+        if (QTest::currentTestFailed())
+            return;
+        // The card's file turns to bytes that no reader knows before the server fetches it.
+        const QString file = m_session->filePath(QStringLiteral("cluster/cards/demo/DCIM/100GOPRO/GOPR0002.MP4"));
+        QFile card(file);
+        QVERIFY(card.open(QIODevice::ReadOnly));
+        const QByteArray kept = card.readAll();
+        card.close();
+        QVERIFY(card.open(QIODevice::WriteOnly));
+        QCOMPARE(card.write(QByteArray(kept.size(), 'x')), qint64(kept.size()));
+        card.close();
+
+        QVERIFY(m_program->choosePage(QStringLiteral("Queue")));
+        const Testing::AccessibleObject record
+            = m_program->waitForObject(QStringLiteral("push button"), QRegularExpression(QStringLiteral("^Record$")));
+        const bool recorded = !record.isNull() && m_program->click(tree().extents(record));
+        QString status;
+        const bool failed = recorded
+            && AppTest::waitFor(
+                                [&] {
+                                    for (const QStringList& queued : queueRows()) {
+                                        if (queued.value(1) == clipName)
+                                            status = queued.value(0);
+                                    }
+                                    return status == QLatin1String("Failed");
+                                },
+                                ingestWaitMs);
+        const Testing::AccessibleObject told = m_program->waitForObject(
+            QStringLiteral("label"),
+            QRegularExpression(QStringLiteral("^%1 could not be ingested: .*ProRes 422 could not be made of "
+                                              "GOPR0002\\.MP4: .+")
+                                   .arg(QRegularExpression::escape(clipName))));
+        m_program->screenshot(QStringLiteral("card-prores-failed"));
+        QVERIFY(card.open(QIODevice::WriteOnly));
+        QCOMPARE(card.write(kept), qint64(kept.size()));
+        card.close();
+        QVERIFY(recorded);
+        QVERIFY2(failed, qPrintable(status));
+        QVERIFY2(!told.isNull(), qPrintable(m_program->labelTexts(m_program->program())));
     }
 
     // The program ends as a desktop session's logout asks.
