@@ -18,18 +18,8 @@ namespace Testing::RecordedClips {
 
 namespace {
 
-// What StandInChunkCutter cuts the files from (testing/media/recipes/livepreview.sh, "live-record.mov").
-constexpr int recordedWidth = 1920;
-constexpr int recordedHeight = 1080;
-constexpr int recordedChannels = 2;
 constexpr int recordedSampleRate = 48000;
 constexpr int thumbnailWaitMs = 60000;
-
-// The picture's codec by the name the program's readers know it.
-QString recordedVideoCodec()
-{
-    return QStringLiteral("mjpeg");
-}
 
 // Rows are written together or not at all, so that a failed file leaves nothing a search would find.
 class RecordedRows
@@ -102,7 +92,8 @@ QString thumbnail(const QString& recordedFile, const QString& filesFolder, QStri
 }
 
 Quarn::ClipData add(const PeerAddress& database, int spaceRowId, const Quarn::MediaSpaceData& space,
-                    const StandInIngestServer::RecordedFile& file, const QString& thumbnail, QString* error)
+                    const StandInIngestServer::RecordedFile& file, const QString& thumbnail, QString* error,
+                    const FileEssence& essence)
 {
     const QFileInfo info(file.path);
     const Media::FrameRate rate = file.start.frameRate();
@@ -178,18 +169,20 @@ Quarn::ClipData add(const PeerAddress& database, int spaceRowId, const Quarn::Me
     // The codecs by the names the program's readers look up, so that a clip read from its rows (after a
     // restart) names them as the record below does.
     const int videoCodec = db.findOrInsert(
-        QStringLiteral("SELECT video_codec_id FROM corvanel.video_codecs WHERE name = ?"), {recordedVideoCodec()},
-        QStringLiteral("INSERT INTO corvanel.video_codecs (name) VALUES (?)"), {recordedVideoCodec()});
+        QStringLiteral("SELECT video_codec_id FROM corvanel.video_codecs WHERE name = ?"), {essence.videoCodec},
+        QStringLiteral("INSERT INTO corvanel.video_codecs (name) VALUES (?)"), {essence.videoCodec});
     const int audioCompression = db.findOrInsert(
         QStringLiteral("SELECT audio_compression_id FROM corvanel.audio_compression_types WHERE name = ?"),
         {audioCodec}, QStringLiteral("INSERT INTO corvanel.audio_compression_types (name) VALUES (?)"), {audioCodec});
-    db.run(QStringLiteral("INSERT INTO corvanel.video_essence (file_id, clip_id, video_codec_id, video_fcc, width, "
-                          "height, video_frame_rate, video_track, aspect_ratio, timecode_start, timecode_end) "
-                          "VALUES (?, ?, ?, 'mjpa', ?, ?, ?, 1, '16:9', ?, ?)"),
-           {fileId, clip, videoCodec, recordedWidth, recordedHeight, rate.toRationalString(),
-            file.start.toString(Media::Timecode::FormatWithRate), last.toString(Media::Timecode::FormatWithRate)});
+    db.run(
+        QStringLiteral("INSERT INTO corvanel.video_essence (file_id, clip_id, encoding_id, video_codec_id, video_fcc, "
+                       "width, height, video_frame_rate, video_track, aspect_ratio, timecode_start, timecode_end) "
+                       "VALUES (?, ?, ?, ?, ?, ?, ?, ?, 1, '16:9', ?, ?)"),
+        {fileId, clip, essence.encodingId, videoCodec, essence.fourCC, essence.width, essence.height,
+         rate.toRationalString(), file.start.toString(Media::Timecode::FormatWithRate),
+         last.toString(Media::Timecode::FormatWithRate)});
     const qint64 samples = frames * recordedSampleRate * rate.denominator() / rate.numerator();
-    for (int channel = 1; channel <= recordedChannels; ++channel) {
+    for (int channel = 1; channel <= essence.channels; ++channel) {
         db.run(QStringLiteral("INSERT INTO corvanel.audio_essence (file_id, clip_id, compression_id, bit_depth, rate, "
                               "sample_count, track, channel) VALUES (?, ?, ?, 16, ?, ?, 1, ?)"),
                {fileId, clip, audioCompression, recordedSampleRate, samples, channel});
@@ -231,8 +224,10 @@ Quarn::ClipData add(const PeerAddress& database, int spaceRowId, const Quarn::Me
     Quarn::VideoEssenceData video;
     video.setClipID(clip);
     video.setFrameRate(rate);
-    video.setSize(Media::FrameSize(recordedWidth, recordedHeight));
-    video.setVideoCodec(recordedVideoCodec());
+    video.setSize(Media::FrameSize(essence.width, essence.height));
+    video.setVideoCodec(essence.videoCodec);
+    if (essence.encodingId > 0)
+        video.setEncodingID(essence.encodingId);
     video.setTimecodeStart(file.start);
     video.setTimecodeEndFromFrameCount(int(frames));
     video.setFileLocation(place);
@@ -240,7 +235,7 @@ Quarn::ClipData add(const PeerAddress& database, int spaceRowId, const Quarn::Me
     // The audio is named as the program names it (the encoding catalogue's internal name), not as
     // ffprobe does: a reader of the record looks the name up there.
     QList<Quarn::AudioEssenceData> sound;
-    for (int channel = 1; channel <= recordedChannels; ++channel) {
+    for (int channel = 1; channel <= essence.channels; ++channel) {
         Quarn::AudioEssenceData audio(1, channel, 16, uint(recordedSampleRate), audioCodec);
         audio.setClipID(clip);
         audio.setFileLocation(place);

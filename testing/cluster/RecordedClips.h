@@ -19,12 +19,26 @@ namespace RecordedClips {
 // `error`.
 int installSpace(const PeerAddress& database, const Quarn::MediaSpaceData& space, QString* error);
 
+// What a registered file holds: its picture's codec by the name the program's readers know it, its
+// four-character code, catalogue encoding (0: none named), size and sound channels. A recording's
+// unless told.
+struct FileEssence
+{
+    QString videoCodec = QStringLiteral("mjpeg");
+    QString fourCC = QStringLiteral("mjpa");
+    int encodingId = 0;
+    int width = 1920;
+    int height = 1080;
+    int channels = 2;
+};
+
 // The rows of one recorded file in the space (whose row is `spaceRowId`, its files under
 // space.localPath()), and its clip record as the metadata service serves it; `thumbnail` names its
 // picture (thumbnail() below), empty for none. An invalid record, with the reason in `error`, when a
 // row cannot be written.
 Quarn::ClipData add(const PeerAddress& database, int spaceRowId, const Quarn::MediaSpaceData& space,
-                    const StandInIngestServer::RecordedFile& file, const QString& thumbnail, QString* error);
+                    const StandInIngestServer::RecordedFile& file, const QString& thumbnail, QString* error,
+                    const FileEssence& essence = FileEssence());
 
 // The picture of a recorded file, as a server makes one for every clip it registers: a frame of its
 // first second, 320 pixels wide, written by ffmpeg where the files service serves the images of

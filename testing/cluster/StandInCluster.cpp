@@ -48,6 +48,7 @@
 #include <QtCore/QStringList>
 #include <QtCore/QUuid>
 
+#include <algorithm>
 #include <functional>
 
 namespace Testing {
@@ -119,6 +120,34 @@ QList<Ingest::OutputFormat> demoIngestFormats()
         formats.append(format);
     }
     return formats;
+}
+
+// The demo format of that display name; an empty one when there is none.
+Ingest::OutputFormat demoIngestFormat(const QString& displayName)
+{
+    for (const Ingest::OutputFormat& format : demoIngestFormats()) {
+        if (format.displayName() == displayName)
+            return format;
+    }
+    return Ingest::OutputFormat();
+}
+
+// What a registered file holds: a recording's, or what a file ingest made of a card's file in a codec of
+// the demo's formats (named in its output).
+RecordedClips::FileEssence fileEssence(const QVariantMap& output)
+{
+    RecordedClips::FileEssence essence;
+    const QString codec = output.value(QStringLiteral("delivered_codec")).toString();
+    if (codec.isEmpty())
+        return essence;
+    const Media::Encoding encoding = demoIngestFormat(codec).videoEncoding();
+    essence.videoCodec = encoding.internalName();
+    essence.fourCC = encoding.fourCC().toString();
+    essence.encodingId = encoding.id();
+    essence.width = encoding.frameSize().width();
+    essence.height = encoding.frameSize().height();
+    essence.channels = output.value(QStringLiteral("delivered_channels")).toInt();
+    return essence;
 }
 
 // The demo ingest server: its sources and formats, and which formats suit which source.
@@ -276,6 +305,30 @@ public:
                     record = clip.toJSON().toMap();
             });
         }
+    }
+
+    // A file a file-ingest job made in its output's codec becomes a clip of the recordings' space, named
+    // by the output, as a recording does.
+    void registerDelivered(const QVariantMap& job, const QVariantMap& output, const QVariantMap& made,
+                           const QString& mediaFolder)
+    {
+        const Media::FrameRate rate(25, 1, false);
+        StandInIngestServer::RecordedFile file;
+        file.job = QUuid(job.value(QStringLiteral("job_id")).toString());
+        file.number = 1;
+        file.path = QDir(mediaFolder).filePath(made.value(QStringLiteral("path")).toString());
+        file.start = Media::Timecode::fromString(job.value(QStringLiteral("requested_start_timecode")).toString(),
+                                                 Media::Timecode::FormatWithRate);
+        if (file.start.isNull() || file.start.frameRate() != rate)
+            file.start = Media::Timecode(0, 0, 0, 0, rate);
+        file.end = file.start.addFrames(made.value(QStringLiteral("frames")).toLongLong());
+        file.startedAt = QDateTime::currentDateTimeUtc();
+        file.output = output;
+        // What the file holds goes with it, into a snapshot too.
+        file.output.insert(QStringLiteral("delivered_codec"), made.value(QStringLiteral("codec")));
+        file.output.insert(QStringLiteral("delivered_channels"), made.value(QStringLiteral("channels")));
+        registerRecording(file);
+        keepRecording(file);
     }
 
     // Notes the ids that a registered recording's rows got (found by its file's place in the space);
@@ -457,9 +510,20 @@ bool StandInCluster::start(const QString& folder)
         // the clip changed.
         d->ingest.setIngestedJobHandler([ingested, media](const QVariantMap& job) {
             const QVariantMap channel = job.value(QStringLiteral("channels")).toList().value(0).toMap();
+            const QVariantList delivered = job.value(QStringLiteral("delivered")).toList();
             for (const QVariant& source : channel.value(QStringLiteral("sources")).toList()) {
-                for (const QVariant& outputValue : source.toMap().value(QStringLiteral("outputs")).toList()) {
-                    const QVariantMap output = outputValue.toMap();
+                const QVariantList outputs = source.toMap().value(QStringLiteral("outputs")).toList();
+                for (int index = 0; index < outputs.size(); ++index) {
+                    const QVariantMap output = outputs.at(index).toMap();
+                    // A file made in the output's codec is a clip of its own; the card's clip it was made of
+                    // keeps its own name and files.
+                    const auto made = std::find_if(delivered.cbegin(), delivered.cend(), [index](const QVariant& file) {
+                        return file.toMap().value(QStringLiteral("output")).toInt() == index;
+                    });
+                    if (made != delivered.cend()) {
+                        ingested->registerDelivered(job, output, made->toMap(), media);
+                        continue;
+                    }
                     const int clip = output.value(QStringLiteral("parent_clip_id")).toInt();
                     if (clip <= 0)
                         continue;
@@ -507,7 +571,7 @@ bool StandInCluster::start(const QString& folder)
                 qWarning().noquote() << "StandInCluster: recorded file without a thumbnail:" << failure;
             failure.clear();
             const Quarn::ClipData clip = RecordedClips::add(StandInSearchService::databaseFromEnvironment(), spaceRow,
-                                                            space, file, thumbnail, &failure);
+                                                            space, file, thumbnail, &failure, fileEssence(file.output));
             if (!clip.isValid()) {
                 qWarning().noquote() << "StandInCluster: recorded file not registered:" << failure;
                 return;

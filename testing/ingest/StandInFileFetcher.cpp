@@ -1,14 +1,20 @@
 #include "testing/ingest/StandInFileFetcher.h"
 
+#include "media/encoding/Encoding.h"
+#include "media/format/FourCC.h"
 #include "testing/services/StandInIngestService.h"
 
 #include <QtCore/QDateTime>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QProcess>
+#include <QtCore/QRegularExpression>
 #include <QtCore/QThread>
 #include <QtCore/QUrl>
 #include <QtNetwork/QTcpSocket>
+
+#include <optional>
 
 namespace Testing {
 
@@ -16,6 +22,7 @@ namespace {
 
 constexpr qint64 fetchRangeBytes = 1 << 20;
 constexpr int fetchWaitMs = 15000;
+constexpr int encodeWaitMs = 120000;
 
 // One reply read from a kept-alive connection: its status, the total size a Content-Range names and
 // the body; status 0 when the connection failed.
@@ -83,6 +90,44 @@ QStringList urlsOf(const QVariantMap& files)
     return urls;
 }
 
+// ffmpeg's prores_ks profile of a ProRes encoding, by its four-character code.
+int proResProfile(const Media::Encoding& encoding)
+{
+    const QString code = encoding.fourCC().toString();
+    const QStringList profiles{QStringLiteral("apco"), QStringLiteral("apcs"), QStringLiteral("apcn"),
+                               QStringLiteral("apch"), QStringLiteral("ap4h")};
+    const int profile = int(profiles.indexOf(code));
+    return profile < 0 ? 2 : profile;
+}
+
+// The name of a delivered file: the output's clip name, what a file name cannot hold made "_".
+QString deliveredName(const QVariantMap& output, const QUuid& job)
+{
+    QString name = output.value(QStringLiteral("clipname")).toString();
+    name.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9_.-]")), QStringLiteral("_"));
+    if (name.isEmpty() || name.startsWith(QLatin1Char('.')))
+        name = job.toString(QUuid::WithoutBraces);
+    return name + QStringLiteral(".mov");
+}
+
+// Runs the tool to its end; its output, or empty with what it said in `error`.
+bool runTool(const QString& tool, const QStringList& arguments, QString* output, QString* error)
+{
+    QProcess process;
+    process.start(tool, arguments);
+    const bool ended = process.waitForFinished(encodeWaitMs);
+    if (!ended || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+        process.kill();
+        process.waitForFinished();
+        const QString said = QString::fromLocal8Bit(process.readAllStandardError()).trimmed();
+        *error = said.isEmpty() ? process.errorString() : said.section(QLatin1Char('\n'), -1);
+        return false;
+    }
+    if (output)
+        *output = QString::fromLocal8Bit(process.readAllStandardOutput()).trimmed();
+    return true;
+}
+
 } // namespace
 
 StandInFileFetcher::StandInFileFetcher(StandInIngestService* service, const QString& mediaFolder,
@@ -103,6 +148,120 @@ void StandInFileFetcher::setObserver(const Observer& observer)
 {
     QMutexLocker locker(&m_lock);
     m_observer = observer;
+}
+
+void StandInFileFetcher::setOutputFormats(const QList<Ingest::OutputFormat>& formats)
+{
+    QMutexLocker locker(&m_lock);
+    m_formats = formats;
+}
+
+bool StandInFileFetcher::deliver(const QUuid& job, const QVariantMap& source, const QStringList& fetched,
+                                 QVariantList* delivered, QString* error) const
+{
+    const QVariantList outputs = source.value(QStringLiteral("outputs")).toList();
+    bool copiesDelivered = outputs.isEmpty();
+    for (int index = 0; index < outputs.size(); ++index) {
+        const QVariantMap output = outputs.at(index).toMap();
+        const QString codec = output.value(QStringLiteral("codec")).toString();
+        if (codec.isEmpty()) {
+            copiesDelivered = true;
+            continue;
+        }
+        std::optional<Ingest::OutputFormat> format;
+        qsizetype formatsListed = 0;
+        {
+            QMutexLocker locker(&m_lock);
+            formatsListed = m_formats.size();
+            for (const Ingest::OutputFormat& each : m_formats) {
+                if (each.displayName() == codec || each.name() == codec) {
+                    format = each;
+                    break;
+                }
+            }
+        }
+        // A server that lists no formats (a test's bare one) takes every file as it comes.
+        if (!format && formatsListed == 0) {
+            copiesDelivered = true;
+            continue;
+        }
+        if (!format) {
+            *error = QStringLiteral("the ingest server has no output format \"%1\"; choose another codec").arg(codec);
+            return false;
+        }
+        const Media::Encoding encoding = format->videoEncoding();
+        if (encoding.type() != Media::Encoding::ProRes) {
+            copiesDelivered = true;
+            continue;
+        }
+        if (fetched.isEmpty()) {
+            *error = QStringLiteral("no file came to make %1 of").arg(codec);
+            return false;
+        }
+        const QString relative = copyPath(source, deliveredName(output, job));
+        const QString target = QDir(m_folder).filePath(relative);
+        QStringList arguments{QStringLiteral("-hide_banner"), QStringLiteral("-loglevel"), QStringLiteral("error"),
+                              QStringLiteral("-nostdin"), QStringLiteral("-y")};
+        for (const QString& file : fetched)
+            arguments << QStringLiteral("-i") << file;
+        // The picture of the first file; the sound of every file that has some, in their order.
+        arguments << QStringLiteral("-map") << QStringLiteral("0:v:0");
+        for (int input = 0; input < fetched.size(); ++input)
+            arguments << QStringLiteral("-map") << QStringLiteral("%1:a?").arg(input);
+        arguments << QStringLiteral("-c:v") << QStringLiteral("prores_ks") << QStringLiteral("-profile:v")
+                  << QString::number(proResProfile(encoding)) << QStringLiteral("-pix_fmt")
+                  << QStringLiteral("yuv422p10le");
+        const Media::FrameSize size = encoding.frameSize();
+        if (size.width() > 0 && size.height() > 0)
+            arguments << QStringLiteral("-vf") << QStringLiteral("scale=%1:%2").arg(size.width()).arg(size.height());
+        const Media::FrameRate rate = format->frameRate();
+        if (!rate.isNull())
+            arguments << QStringLiteral("-r") << rate.toRationalString();
+        arguments << QStringLiteral("-c:a") << QStringLiteral("pcm_s16le") << QStringLiteral("-f")
+                  << QStringLiteral("mov") << target;
+        QString said;
+        if (!runTool(QStringLiteral("ffmpeg"), arguments, nullptr, &said)) {
+            QFile::remove(target);
+            *error = QStringLiteral("%1 could not be made of %2: %3")
+                         .arg(codec, QFileInfo(fetched.constFirst()).fileName(), said);
+            return false;
+        }
+        QString frames;
+        if (!runTool(QStringLiteral("ffprobe"),
+                     {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-count_packets"),
+                      QStringLiteral("-select_streams"), QStringLiteral("v:0"), QStringLiteral("-show_entries"),
+                      QStringLiteral("stream=nb_read_packets"), QStringLiteral("-of"), QStringLiteral("csv=p=0"),
+                      target},
+                     &frames, &said)) {
+            *error = QStringLiteral("the %1 file made of %2 cannot be read: %3")
+                         .arg(codec, QFileInfo(fetched.constFirst()).fileName(), said);
+            return false;
+        }
+        QString channels;
+        if (!runTool(QStringLiteral("ffprobe"),
+                     {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-select_streams"),
+                      QStringLiteral("a"), QStringLiteral("-show_entries"), QStringLiteral("stream=channels"),
+                      QStringLiteral("-of"), QStringLiteral("csv=p=0"), target},
+                     &channels, &said)) {
+            *error = QStringLiteral("the %1 file made of %2 cannot be read: %3")
+                         .arg(codec, QFileInfo(fetched.constFirst()).fileName(), said);
+            return false;
+        }
+        int channelCount = 0;
+        for (const QString& line : channels.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+            channelCount += line.trimmed().toInt();
+        delivered->append(QVariantMap{{QStringLiteral("output"), index},
+                                      {QStringLiteral("channels"), channelCount},
+                                      {QStringLiteral("path"), relative},
+                                      {QStringLiteral("codec"), codec},
+                                      {QStringLiteral("frames"), frames.toLongLong()}});
+    }
+    // The copies were only the material of what was made of them.
+    if (!copiesDelivered) {
+        for (const QString& file : fetched)
+            QFile::remove(file);
+    }
+    return true;
 }
 
 void StandInFileFetcher::setRangeDelayMs(int delayMs)
@@ -172,8 +331,10 @@ QString StandInFileFetcher::copyPath(const QVariantMap& source, const QString& f
 void StandInFileFetcher::fetch(const QUuid& job, const QVariantMap& record)
 {
     const QVariantMap channel = record.value(QStringLiteral("channels")).toList().value(0).toMap();
+    QVariantList delivered;
     for (const QVariant& sourceValue : channel.value(QStringLiteral("sources")).toList()) {
         const QVariantMap source = sourceValue.toMap();
+        QStringList fetched;
         for (const QVariant& clipValue : source.value(QStringLiteral("source_clips")).toList()) {
             const QVariantMap clip = clipValue.toMap();
             const QStringList urls = urlsOf(clip.value(QStringLiteral("files")).toMap());
@@ -227,11 +388,19 @@ void StandInFileFetcher::fetch(const QUuid& job, const QVariantMap& record)
                         m_observer.progress(job, progress);
                 }
                 copy.close();
+                fetched.append(copyPath);
                 QMutexLocker locker(&m_lock);
                 m_copies.append(copyPath);
             }
         }
+        QString error;
+        if (!deliver(job, source, fetched, &delivered, &error)) {
+            fail(job, error);
+            return;
+        }
     }
+    if (!delivered.isEmpty())
+        m_service->setJobValue(job, QStringLiteral("delivered"), delivered);
     m_service->setJobValue(job, QStringLiteral("progress"), 100);
     m_service->setJobState(job, QStringLiteral("complete"));
     if (m_observer.ended)

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "records/ingest/OutputFormat.h"
+
+#include <QtCore/QList>
 #include <QtCore/QMutex>
 #include <QtCore/QString>
 #include <QtCore/QUuid>
@@ -21,7 +24,11 @@ class StandInIngestService;
 // replaced by the client's address) in 1 MiB ranges on one kept-alive connection, the copy written
 // into the output's directory under the media folder, progress and end state written into the job's
 // record. A failed fetch (refused, not 200 or 206, a reply shorter than its range) fails the job with
-// an error event whose text names the URL and the fault. Each job is fetched on a thread of its own.
+// an error event whose text names the URL and the fault. An output whose codec is a ProRes format of
+// the server's is delivered as ffmpeg encodes it from the copies (one QuickTime file named by the
+// output's clip, in place of the copies, listed in the job's "delivered"); a codec that a server listing
+// formats has no format of fails the job with a reason; any other keeps the copies as they came. Each job is fetched
+// on a thread of its own.
 class StandInFileFetcher
 {
 public:
@@ -39,6 +46,8 @@ public:
 
     // Set before the first start.
     void setObserver(const Observer& observer);
+    // The server's output formats, which name what a job's output codec is made as.
+    void setOutputFormats(const QList<Ingest::OutputFormat>& formats);
     // A pause before each range, so that a test can catch a fetch under way.
     void setRangeDelayMs(int delayMs);
     // Ends every fetch at once writing nothing more, as a killed server would, and waits for them.
@@ -55,6 +64,9 @@ public:
 private:
     void fetch(const QUuid& job, const QVariantMap& record);
     void fail(const QUuid& job, const QString& text);
+    // Makes each output of the fetched source in its codec; false, with the reason, when one cannot be.
+    bool deliver(const QUuid& job, const QVariantMap& source, const QStringList& fetched, QVariantList* delivered,
+                 QString* error) const;
 
     Observer m_observer;
     std::atomic<int> m_rangeDelayMs{0};
@@ -65,6 +77,7 @@ private:
     QHostAddress m_client;
     mutable QMutex m_lock;
     QStringList m_copies;
+    QList<Ingest::OutputFormat> m_formats;
     std::vector<std::thread> m_threads;
     std::atomic<bool> m_stopping{false};
 };

@@ -500,6 +500,7 @@ StandInFileFetcher* StandInIngestServer::playFileIngest(const QString& mediaFold
     d->fetchFolder = mediaFolder;
     d->fetchClient = client;
     d->fileFetcher = std::make_unique<StandInFileFetcher>(d->service.get(), mediaFolder, client);
+    d->fileFetcher->setOutputFormats(d->outputFormats);
     StandInFileFetcher::Observer observer;
     observer.progress = [this](const QUuid& job, int progress) {
         sendCaptureSignal(job, CaptureProgressChanged, streamed(qint32(progress)));
@@ -1022,6 +1023,8 @@ void StandInIngestServer::setOutputFormats(const QList<Ingest::OutputFormat>& fo
 {
     QMutexLocker locker(&lock);
     d->outputFormats = formats;
+    if (d->fileFetcher)
+        d->fileFetcher->setOutputFormats(formats);
 }
 
 void StandInIngestServer::setSuitableFormats(const QUuid& source, const QList<Ingest::OutputFormat>& formats)

@@ -8,7 +8,6 @@
 #include <QtCore/QDirIterator>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
-#include <QtCore/QIODevice>
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
@@ -45,12 +44,6 @@ QStringList unexpectedWarnings(const QStringList& lines)
     return unexpected;
 }
 
-QByteArray fileBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 // The files below the folder, by name, with their paths.
 QMap<QString, QString> filesBelow(const QString& folder)
 {
@@ -70,7 +63,7 @@ using namespace IngestSessionTesting;
 // Ingest as a user does it in the demo, on the real program against the local stand-in cluster as
 // scripts/run starts it (its demo cards named on the command line, the demo user logged in): a P2 card's
 // clip dropped on the file-ingest queue becomes a job with the card's sidecar metadata that the stand-in
-// ingest server copies into the demo media space; the live channel records takes named by the fields
+// ingest server makes in the job's codec into the demo media space; the live channel records takes named by the fields
 // filled in, the player showing the take that records, each take a clip of the library with its picture.
 class IngestSessionTest : public AppTest::SessionTest
 {
@@ -328,6 +321,34 @@ private:
                     {QFileInfo(cardFile(QStringLiteral("VIDEO/0001DM.MXF"))).size()});
     }
 
+    // The clips of the library of that name, each its id, scene and the catalogue encoding of its picture.
+    QList<QStringList> namedClipRows(const QString& name) const
+    {
+        return rows(QStringLiteral("SELECT DISTINCT c.clip_id, m.scene, v.encoding_id FROM corvanel.clips AS c "
+                                   "JOIN corvanel.clip_meta_data AS m ON m.clip_meta_id = c.clip_meta_id "
+                                   "JOIN corvanel.video_essence AS v ON v.clip_id = c.clip_id WHERE m.clipname = ?"),
+                    {name});
+    }
+
+    // The ingested clip of the card's 0001DM as the library has it: one clip of the name, its scene from the
+    // card, ProRes 422 as the job asked, the project and custom value typed for it and its file in the
+    // media space. Its id, or empty after a failed check.
+    QString checkIngestedCardClip(const QString& name) const
+    {
+        QList<QStringList> clips;
+        AppTest::waitFor([&] { return (clips = namedClipRows(name)).size() == 1; }, 20000);
+        [&] {
+            QCOMPARE(clips.size(), 1);
+            QCOMPARE(clips.first().value(1), QStringLiteral("AJ-PX270"));
+            QCOMPARE(clips.first().value(2), QStringLiteral("1202"));
+            QCOMPARE(storedLocation(clips.first().value(0)), QStringLiteral("Quay 2"));
+            QCOMPARE(storedProject(clips.first().value(0)), QStringLiteral("Harbour"));
+            QCOMPARE(placedFiles(clips.first().value(0)), QStringList{name + QStringLiteral(".mov")});
+            QVERIFY(!storedThumbnail(clips.first().value(0)).isEmpty());
+        }();
+        return QTest::currentTestFailed() ? QString() : clips.first().value(0);
+    }
+
     // Types the text over what the field that its label names holds, as a user does: a click into it, all
     // of it chosen, the text, Return. False when there is no such field.
     bool replaceField(const QString& label, const QString& text) const
@@ -452,8 +473,9 @@ private slots:
 
     // Clip 0001DM of P2 card 1, dropped on the queue, becomes a job on the demo's file channel with a
     // codec and the demo media space on offer; Record says what the job still lacks, and once the
-    // project is filled in it ingests: the stand-in ingest server copies the clip's picture and sound
-    // files into the media space, and its job carries the card's sidecar metadata. Nothing on the way is
+    // project is filled in it ingests: the stand-in ingest server makes the clip's picture and sound
+    // files into one file of the job's codec in the media space, and its job carries the card's sidecar
+    // metadata. Nothing on the way is
     // refused and retried, and the program stays quiet after.
     void cardClipIngestsWithItsSidecar()
     {
@@ -496,14 +518,26 @@ private slots:
                                  ingestWaitMs));
         m_program->screenshot(QStringLiteral("card-complete"));
 
-        // The clip's own files, whole, in the demo media space.
-        const QMap<QString, QString> copies = filesBelow(m_session->filePath(QStringLiteral("cluster/media")));
-        for (const QString& file : {QStringLiteral("VIDEO/0001DM.MXF"), QStringLiteral("AUDIO/0001DM00.MXF"),
-                                    QStringLiteral("AUDIO/0001DM01.MXF")}) {
-            const QString name = QFileInfo(file).fileName();
-            QVERIFY2(copies.contains(name), qPrintable(QStringList(copies.keys()).join(QLatin1Char(' '))));
-            QVERIFY(fileBytes(copies.value(name)) == fileBytes(cardFile(file)));
-        }
+        // What the job's codec shows, ProRes 422, made of the clip's files into the demo media space; the
+        // card's own files are not left there.
+        const QMap<QString, QString> delivered = filesBelow(m_session->filePath(QStringLiteral("cluster/media")));
+        const QString made = clipName + QStringLiteral(".mov");
+        QVERIFY2(delivered.contains(made), qPrintable(QStringList(delivered.keys()).join(QLatin1Char(' '))));
+        for (const QString& file : cardCopies())
+            QVERIFY2(!delivered.contains(file), qPrintable(file));
+        QString probed;
+        QCOMPARE(AppTest::runTool(QStringLiteral("ffprobe"),
+                                  {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_entries"),
+                                   QStringLiteral("stream=codec_name,codec_type"), QStringLiteral("-of"),
+                                   QStringLiteral("csv=p=0"), delivered.value(made)},
+                                  m_session->environment(), &probed),
+                 0);
+        // The picture, and the sound of both of the card's sound files (beside them, the timecode track).
+        const QStringList streams = probed.split(QLatin1Char('\n'), Qt::SkipEmptyParts)
+                                        .filter(QRegularExpression(QStringLiteral(",(video|audio)$")));
+        QCOMPARE(streams,
+                 (QStringList{QStringLiteral("prores,video"), QStringLiteral("pcm_s16le,audio"),
+                              QStringLiteral("pcm_s16le,audio")}));
 
         // The job as the stand-in stored it: the clip's name from the template, the project typed, the
         // scene and location from the card's clip XML.
@@ -520,22 +554,12 @@ private slots:
                  QStringLiteral("Quay 2"));
         QCOMPARE(source.value(QStringLiteral("role")).toString(), QStringLiteral("file_ingest"));
 
-        // The card's clip is one clip of the library, with the metadata its edits sent and the custom value
-        // typed for it.
-        const QList<QStringList> clips = cardClipRows();
+        // The card's clip is one clip of the library under the card's own name; what was made of it is
+        // another, named by the channel's template, with what the user typed for it.
+        QList<QStringList> clips = cardClipRows();
         QCOMPARE(clips.size(), 1);
-        QCOMPARE(clips.first().value(2), QStringLiteral("AJ-PX270"));
-        QString stored;
-        QVERIFY2(AppTest::waitFor([&] { return (stored = storedLocation(clips.first().value(0))) == "Quay 2"; }, 20000),
-                 qPrintable(stored));
-        // Its name is the one the channel's template made, and it has the project the user filled in.
-        QString named;
-        QVERIFY2(AppTest::waitFor([&] { return (named = cardClipRows().value(0).value(1)) == clipName; }, 20000),
-                 qPrintable(named));
-        QCOMPARE(storedProject(clips.first().value(0)), QStringLiteral("Harbour"));
-        // Its copies in the media space are its places there: the library has it online.
-        QCOMPARE(placedFiles(clips.first().value(0)), cardCopies());
-        QVERIFY(!storedThumbnail(clips.first().value(0)).isEmpty());
+        QCOMPARE(clips.first().value(1), QStringLiteral("0001DM"));
+        QVERIFY(!checkIngestedCardClip(clipName).isEmpty());
 
         // Nothing went wrong on the way, and nothing is sent again and again after.
         const QStringList unexpected = unexpectedWarnings(m_session->logLines().mid(m_dropLine));
@@ -549,8 +573,7 @@ private slots:
 
     // The card's clip that the program wrote stays what it was when the program starts again, over the same
     // cluster and over one stopped and started again as the next scripts/run does: the Devices page lists
-    // it, and a search of the library finds it by its name, the metadata service serving it as the
-    // demo's own.
+    // it under the card's own name, and a search of the library finds what was ingested of it by its name.
     void ingestedCardClipStaysOverRestarts_data()
     {
         QTest::addColumn<bool>("restartCluster");
@@ -561,10 +584,10 @@ private slots:
     void ingestedCardClipStaysOverRestarts()
     {
         QFETCH(bool, restartCluster);
+        const QString name = QStringLiteral("AJ-PX270_001");
         QList<QStringList> clips = cardClipRows();
         QCOMPARE(clips.size(), 1);
-        const QString name = clips.first().value(1);
-        QCOMPARE(name, QStringLiteral("AJ-PX270_001"));
+        QCOMPARE(clips.first().value(1), QStringLiteral("0001DM"));
         QVERIFY(m_session->stopProgram());
         if (restartCluster)
             QVERIFY(m_session->restartCluster());
@@ -575,11 +598,13 @@ private slots:
         QVERIFY(m_program->choosePage(QStringLiteral("Devices")));
         const QString card = m_session->filePath(QStringLiteral("cluster/cards/demo-p2a"));
         QVERIFY(m_program->click(m_program->waitForRow(QStringLiteral("P2 - %1 [1 of 2] ").arg(card)), 2));
-        // The row of a clip the database knows comes once the service has answered for it, under the
-        // name the library gave it.
-        const bool listed = !m_program->waitForRow(name, 30000).isEmpty();
+        // The row of the card's clip comes once the service has answered for it, under the card's name.
+        const bool listed = !m_program->waitForRow(QStringLiteral("0001DM"), 30000).isEmpty();
+        QTest::qWait(3000);
+        const bool renamed = !m_program->waitForRow(name, 2000).isEmpty();
         m_program->screenshot(QStringLiteral("card-after-restart"));
         QVERIFY(listed);
+        QVERIFY(!renamed);
         QVERIFY(m_program->keys({QStringLiteral("alt+b")}));
 
         QVERIFY(m_program->choosePage(QStringLiteral("Search")));
@@ -593,16 +618,13 @@ private slots:
         // The focus leaves the search field, so that the keys go to the window again.
         QVERIFY(m_program->keys({QStringLiteral("Tab")}));
 
-        // The one clip of the card still, and nothing refused on the way.
+        // The one clip of the card still, under its name, and what was ingested of it; nothing refused on
+        // the way.
         clips = cardClipRows();
         QCOMPARE(clips.size(), 1);
+        QCOMPARE(clips.first().value(1), QStringLiteral("0001DM"));
         QCOMPARE(clips.first().value(2), QStringLiteral("AJ-PX270"));
-        QCOMPARE(storedLocation(clips.first().value(0)), QStringLiteral("Quay 2"));
-        QCOMPARE(clips.first().value(1), name);
-        QCOMPARE(storedProject(clips.first().value(0)), QStringLiteral("Harbour"));
-        // Its copies in the media space are its places there: the library has it online.
-        QCOMPARE(placedFiles(clips.first().value(0)), cardCopies());
-        QVERIFY(!storedThumbnail(clips.first().value(0)).isEmpty());
+        QVERIFY(!checkIngestedCardClip(name).isEmpty());
         const QStringList unexpected = unexpectedWarnings(m_session->logLines().mid(started));
         QVERIFY2(unexpected.isEmpty(), qPrintable(unexpected.join(QLatin1Char('\n'))));
     }

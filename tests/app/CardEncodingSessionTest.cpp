@@ -1,0 +1,313 @@
+#include "AccessibleProgram.h"
+#include "ProgramSession.h"
+#include "SessionTest.h"
+#include "testing/TestRegistry.h"
+#include "testing/peers/PeerDatabase.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QIODevice>
+#include <QtCore/QRegularExpression>
+#include <QtCore/QStringList>
+#include <QtSql/QSqlQuery>
+#include <QtTest/QTest>
+
+// A card's clip queued in a codec of its own choosing, on the real program against the local stand-in
+// cluster as scripts/run starts it: the ingest server delivers the clip in that codec, the library has
+// it so, and the card still lists its file under the card's own name.
+class CardEncodingSessionTest : public AppTest::SessionTest
+{
+    Q_OBJECT
+
+private:
+    static constexpr int ingestWaitMs = 60000;
+
+    Testing::AccessibleTree& tree() const { return m_program->tree(); }
+
+    // Drags with the mouse, as a user does, in small steps.
+    bool drag(const QPoint& from, const QPoint& to) const
+    {
+        auto move = [&](const QPoint& at) {
+            return m_session->xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(at.x()),
+                                       QString::number(at.y())})
+                == 0;
+        };
+        if (!move(from) || m_session->xdotool({QStringLiteral("mousedown"), QStringLiteral("1")}) != 0)
+            return false;
+        QTest::qWait(500);
+        for (int step = 1; step <= 12; ++step) {
+            move(from + (to - from) * step / 12);
+            QTest::qWait(100);
+        }
+        QTest::qWait(300);
+        return m_session->xdotool({QStringLiteral("mouseup"), QStringLiteral("1")}) == 0;
+    }
+
+    // Opens the demo's GoPro card on the Devices page and waits for the clip's row.
+    QRect goProRow(const QString& name) const
+    {
+        if (!m_program->keys({QStringLiteral("alt+f")}) || !m_program->choosePage(QStringLiteral("Devices")))
+            return QRect();
+        const QString card = m_session->filePath(QStringLiteral("cluster/cards/demo"));
+        if (!m_program->click(m_program->waitForRow(QStringLiteral("GoPro HERO4 Silver - ") + card), 2))
+            return QRect();
+        if (m_program->waitForRow(name).isEmpty())
+            return QRect();
+        // The card's pictures come in after its rows, and the rows settle where they show.
+        QTest::qWait(3000);
+        return m_program->waitForRow(name);
+    }
+
+    // The queue's rows as (status, clip name), from its table once it shows rows; its headers are padded
+    // to their columns' widths.
+    QList<QStringList> queueRows() const
+    {
+        const QStringList headers{QStringLiteral("Status"), QStringLiteral("Thumbnail"), QStringLiteral("Device"),
+                                  QStringLiteral("Clip Name")};
+        QList<QStringList> rows;
+        for (const Testing::AccessibleObject& table : tree().findAll(m_program->program(), QStringLiteral("table"))) {
+            QStringList shown = tree().columnHeaders(table).mid(0, headers.size());
+            for (QString& header : shown)
+                header = header.trimmed();
+            if (tree().extents(table).isEmpty() || shown != headers)
+                continue;
+            for (int row = 0; row < tree().rowCount(table); ++row) {
+                const QStringList texts = tree().rowTexts(table, row);
+                rows.append({texts.value(0), texts.value(3)});
+            }
+        }
+        return rows;
+    }
+
+    // Makes the card's clip of that name the channel's file, fills in the project and the scene, drags it
+    // onto the queue and gives its job the codec "ProRes 422"; the job's clip name in `clipName`.
+    void queueAsProRes(const QString& name, const QString& scene, QString* clipName)
+    {
+        const QRect clip = goProRow(name);
+        QVERIFY(!clip.isEmpty());
+        // A double click makes it the channel's file, which the fields typed then describe.
+        const QString opened = QStringLiteral("Dozorod::setDeviceFile \"%1/DCIM/100GOPRO/%2.MP4\"")
+                                   .arg(m_session->filePath(QStringLiteral("cluster/cards/demo")), name);
+        const int from = m_session->logLines().size();
+        QVERIFY(m_program->click(clip, 2));
+        QVERIFY(AppTest::waitFor(
+            [&] { return m_session->logLines().mid(from).join(QLatin1Char('\n')).contains(opened); }, 20000));
+        QVERIFY(m_program->choosePage(QStringLiteral("Metadata")));
+        QVERIFY(replaceField(QStringLiteral("Project:"), QStringLiteral("Harbour")));
+        QVERIFY(replaceField(QStringLiteral("Scene:"), scene));
+        QVERIFY(m_program->choosePage(QStringLiteral("Queue")));
+        QTest::qWait(1000);
+        const QRect row = m_program->waitForRow(name);
+        const QList<Testing::AccessibleObject> tabs
+            = tree().findAll(m_program->program(), QStringLiteral("page tab"), QStringLiteral("Queue"));
+        QVERIFY(!row.isEmpty());
+        QVERIFY(!tabs.isEmpty());
+        const QRect tab = tree().extents(tabs.constFirst());
+        QVERIFY(drag(row.center(), QPoint(tab.center().x(), tab.bottom() + 200)));
+        const bool queued = AppTest::waitFor(
+            [&] {
+                for (const QStringList& queued : queueRows()) {
+                    if (QRegularExpression(QLatin1Char('^') + scene + QStringLiteral("_\\d{3}$"))
+                            .match(queued.value(1))
+                            .hasMatch())
+                        *clipName = queued.value(1);
+                }
+                return !clipName->isEmpty();
+            },
+            20000);
+        m_program->screenshot(QStringLiteral("card-queued"));
+        QVERIFY(queued);
+
+        // The codec of the queued job, chosen where the Settings page offers it when it is not the one
+        // offered first.
+        QVERIFY(m_program->choosePage(QStringLiteral("Settings")));
+        const Testing::AccessibleObject codec = m_program->waitForObject(
+            QStringLiteral("combo box"), QRegularExpression(QStringLiteral("^(ProRes 422|H\\.264 Proxy)$")));
+        QVERIFY(!codec.isNull());
+        if (tree().name(codec) != QLatin1String("ProRes 422")) {
+            // Its pop-up is a menu of containers, each with its codecs.
+            QVERIFY(m_program->click(codec));
+            for (const QString& item : {QStringLiteral("QuickTime"), QStringLiteral("ProRes 422")}) {
+                const Testing::AccessibleObject entry = m_program->waitForObject(
+                    QStringLiteral("menu item"),
+                    QRegularExpression(QLatin1Char('^') + QRegularExpression::escape(item) + QLatin1Char('$')));
+                QVERIFY2(!entry.isNull(), qPrintable(item));
+                QVERIFY(m_program->click(entry));
+            }
+        }
+        QVERIFY(AppTest::waitFor([&] { return tree().name(codec) == QLatin1String("ProRes 422"); }, 10000));
+        m_program->screenshot(QStringLiteral("card-prores-chosen"));
+    }
+
+    // Types the text over what the field that its label names holds, as a user does: a click into it, all
+    // of it chosen, the text, Return.
+    bool replaceField(const QString& label, const QString& text) const
+    {
+        return m_program->click(m_program->waitForControl(QStringLiteral("text"), label))
+            && m_program->keys({QStringLiteral("ctrl+a")}) && m_program->type(text)
+            && m_program->keys({QStringLiteral("Return")});
+    }
+
+    // The first column of the rows of a query of the cluster's database.
+    QStringList column(const QString& sql, const QVariantList& values) const
+    {
+        Testing::PeerDatabase database(m_session->clusterDatabase());
+        QSqlQuery query(database.db());
+        query.prepare(sql);
+        for (const QVariant& value : values)
+            query.addBindValue(value);
+        QStringList found;
+        if (database.error().isEmpty() && query.exec()) {
+            while (query.next())
+                found.append(query.value(0).toString());
+        }
+        return found;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(startSession());
+        m_session->setProgramArguments(m_session->demoCardArguments());
+        QVERIFY(startBus());
+        QVERIFY(m_program->startProgram());
+    }
+
+    // GOPR0001, an H.264 file, dragged onto the queue and set to "ProRes 422" there, is delivered as
+    // ProRes: the file in the media space is, and so is the library's clip of it. The card's row keeps
+    // the card's own name.
+    void queuedCodecIsDelivered()
+    {
+        // The card's pictures are smaller than ProRes 422's: the user allows upscaling first.
+        QVERIFY(m_program->click(m_program->waitForControl(QStringLiteral("push button"), QStringLiteral("Settings"))));
+        const Testing::AccessibleObject dialog = m_program->waitForWindow(QStringLiteral("Settings"));
+        QVERIFY(!dialog.isNull());
+        const QList<Testing::AccessibleObject> ingestTab
+            = tree().findAll(dialog, QStringLiteral("page tab"), QStringLiteral("Ingest"));
+        QVERIFY(!ingestTab.isEmpty());
+        QVERIFY(m_program->click(ingestTab.constFirst()));
+        const Testing::AccessibleObject upscaling
+            = m_program->waitForControl(QStringLiteral("check box"), QStringLiteral("Allow upscaling"));
+        QVERIFY(!upscaling.isNull());
+        if (!m_program->isChecked(upscaling))
+            QVERIFY(m_program->click(upscaling));
+        QVERIFY(m_program->waitForState(upscaling, QStringLiteral("checked")));
+        const QList<Testing::AccessibleObject> ok
+            = tree().findAll(dialog, QStringLiteral("push button"), QStringLiteral("OK"));
+        QVERIFY(!ok.isEmpty());
+        QVERIFY(m_program->click(ok.constFirst()));
+        QVERIFY(m_program->waitForWindowGone(QStringLiteral("dialog"), QStringLiteral("Settings")));
+        // Back to file ingest, by its button beside the one of the settings.
+        QVERIFY(m_program->click(
+            m_program->waitForControl(QStringLiteral("check box"), QStringLiteral("Switch to File Ingest"))));
+        QTest::qWait(1000);
+
+        const QString media = m_session->filePath(QStringLiteral("cluster/media"));
+        const QStringList before = QDir(media).entryList({QStringLiteral("*.mov")}, QDir::Files);
+        QString clipName;
+        queueAsProRes(QStringLiteral("GOPR0001"), QStringLiteral("Beach"), &clipName);
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(m_program->choosePage(QStringLiteral("Queue")));
+        const Testing::AccessibleObject record
+            = m_program->waitForObject(QStringLiteral("push button"), QRegularExpression(QStringLiteral("^Record$")));
+        QVERIFY(!record.isNull());
+        QVERIFY(m_program->click(tree().extents(record)));
+        QString status;
+        const bool complete = AppTest::waitFor(
+            [&] {
+                for (const QStringList& queued : queueRows()) {
+                    if (queued.value(1) == clipName)
+                        status = queued.value(0);
+                }
+                return status == QLatin1String("Complete");
+            },
+            ingestWaitMs);
+        m_program->screenshot(QStringLiteral("card-prores-complete"));
+        QVERIFY2(complete, qPrintable(status));
+
+        // The file delivered is ProRes, named by the clip.
+        QStringList made = QDir(media).entryList({QStringLiteral("*.mov")}, QDir::Files);
+        for (const QString& old : before)
+            made.removeAll(old);
+        QCOMPARE(made, QStringList{clipName + QStringLiteral(".mov")});
+        QString probed;
+        QCOMPARE(AppTest::runTool(QStringLiteral("ffprobe"),
+                                  {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-select_streams"),
+                                   QStringLiteral("v:0"), QStringLiteral("-show_entries"),
+                                   QStringLiteral("stream=codec_name,width,height"), QStringLiteral("-of"),
+                                   QStringLiteral("csv=p=0"), QDir(media).filePath(made.constFirst())},
+                                  m_session->environment(), &probed),
+                 0);
+        QCOMPARE(probed.trimmed(), QStringLiteral("prores,1920,1080"));
+        // The library's clip of that name states the encoding: the catalogue's ProRes 422.
+        QCOMPARE(column(QStringLiteral("SELECT v.encoding_id FROM corvanel.video_essence AS v "
+                                       "JOIN corvanel.clips AS c ON c.clip_id = v.clip_id "
+                                       "JOIN corvanel.clip_meta_data AS m ON m.clip_meta_id = c.clip_meta_id "
+                                       "WHERE m.clipname = ?"),
+                        {clipName}),
+                 QStringList{QStringLiteral("1202")});
+
+        // The card lists its file under its own name still.
+        QVERIFY(!goProRow(QStringLiteral("GOPR0001")).isEmpty());
+        QTest::qWait(3000);
+        const bool renamed = !m_program->waitForRow(clipName, 2000).isEmpty();
+        const bool own = !m_program->waitForRow(QStringLiteral("GOPR0001"), 2000).isEmpty();
+        m_program->screenshot(QStringLiteral("card-prores-card-names"));
+        QVERIFY2(own && !renamed, qPrintable(clipName));
+    }
+
+    // A card file that cannot be made ProRes fails its job, and the user is told in words which clip, what
+    // failed and what to do.
+    void unmadeCodecIsToldInWords()
+    {
+        QString clipName;
+        queueAsProRes(QStringLiteral("GOPR0002"), QStringLiteral("Cove"), &clipName);
+        if (QTest::currentTestFailed())
+            return;
+        // The card's file turns to bytes that no reader knows before the server fetches it.
+        const QString file = m_session->filePath(QStringLiteral("cluster/cards/demo/DCIM/100GOPRO/GOPR0002.MP4"));
+        QFile card(file);
+        QVERIFY(card.open(QIODevice::ReadOnly));
+        const QByteArray kept = card.readAll();
+        card.close();
+        QVERIFY(card.open(QIODevice::WriteOnly));
+        QCOMPARE(card.write(QByteArray(kept.size(), 'x')), qint64(kept.size()));
+        card.close();
+
+        QVERIFY(m_program->choosePage(QStringLiteral("Queue")));
+        const Testing::AccessibleObject record
+            = m_program->waitForObject(QStringLiteral("push button"), QRegularExpression(QStringLiteral("^Record$")));
+        const bool recorded = !record.isNull() && m_program->click(tree().extents(record));
+        QString status;
+        const bool failed = recorded
+            && AppTest::waitFor(
+                                [&] {
+                                    for (const QStringList& queued : queueRows()) {
+                                        if (queued.value(1) == clipName)
+                                            status = queued.value(0);
+                                    }
+                                    return status == QLatin1String("Failed");
+                                },
+                                ingestWaitMs);
+        const Testing::AccessibleObject told = m_program->waitForObject(
+            QStringLiteral("label"),
+            QRegularExpression(QStringLiteral("^%1 could not be ingested: .*ProRes 422 could not be made of "
+                                              "GOPR0002\\.MP4: .+")
+                                   .arg(QRegularExpression::escape(clipName))));
+        m_program->screenshot(QStringLiteral("card-prores-failed"));
+        QVERIFY(card.open(QIODevice::WriteOnly));
+        QCOMPARE(card.write(kept), qint64(kept.size()));
+        card.close();
+        QVERIFY(recorded);
+        QVERIFY2(failed, qPrintable(status));
+        QVERIFY2(!told.isNull(), qPrintable(m_program->labelTexts(m_program->program())));
+    }
+
+    // The program ends as a desktop session's logout asks.
+    void quitsNormally() { QVERIFY(m_session->stopProgram()); }
+};
+
+RIZIVE_TEST(CardEncodingSessionTest)
+RIZIVE_TEST_OWN_NETWORK(CardEncodingSessionTest)
+#include "CardEncodingSessionTest.moc"
