@@ -393,11 +393,17 @@ private slots:
                 QCOMPARE(got.frameRate(), want.frameRate());
                 QCOMPARE(got.timecodeStart(), want.timecodeStart());
                 QCOMPARE(got.fileLocation().fileData().fileSize(), want.fileLocation().fileData().fileSize());
-                QCOMPARE(got.fileLocation().locations().size(), 1);
-                QCOMPARE(got.fileLocation().locations().first().userPath(),
-                         want.fileLocation().locations().first().userPath());
-                QCOMPARE(got.fileLocation().locations().first().mediaSpaceUuid(),
-                         want.fileLocation().locations().first().mediaSpaceUuid());
+                // Its one place in the demo space; a restore by another test of this database may have
+                // given the file a place in the restore space besides.
+                const auto& wanted = want.fileLocation().locations().first();
+                int inDemoSpace = 0;
+                for (const auto& place : got.fileLocation().locations()) {
+                    if (place.mediaSpaceUuid() != wanted.mediaSpaceUuid())
+                        continue;
+                    ++inDemoSpace;
+                    QCOMPARE(place.userPath(), wanted.userPath());
+                }
+                QCOMPARE(inDemoSpace, 1);
             }
             QCOMPARE(stored.audioEssences().size(), demo.audioEssences().size());
             for (int i = 0; i < demo.audioEssences().size(); ++i) {
@@ -448,8 +454,8 @@ private slots:
                                          "JOIN corvanel.media_space_locations l "
                                          "ON l.media_space_location_id = fm.media_space_location_id "
                                          "JOIN corvanel.media_spaces s ON s.media_space_id = l.media_space_id "
-                                         "WHERE f.file_id = ?"),
-                          {rows.fileIds.value(each.name)});
+                                         "WHERE f.file_id = ? AND s.media_space_id = ?"),
+                          {rows.fileIds.value(each.name), rows.mediaSpaceId});
             QVERIFY2(place.size() == 1, context);
             const QFileInfo onDisk(QDir(spaceRoot).filePath(place.first().at(1).toString()));
             QCOMPARE(onDisk.canonicalFilePath(), QFileInfo(QDir(m_library).filePath(each.media)).canonicalFilePath());
