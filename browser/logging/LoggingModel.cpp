@@ -205,6 +205,21 @@ public:
         return -1;
     }
 
+    // The record, not yet known to be stored, that a record of the service is: the same uuid on the same
+    // capture (a create whose answer was lost). Null when there is none.
+    Quarn::LogEntryData* unstoredRecordOf(const Quarn::LogEntryData& remote)
+    {
+        if (remote.uuid().isNull())
+            return nullptr;
+        for (LogListEntry* entry : qAsConst(entries))
+            for (int capture : entry->captureIDs()) {
+                Quarn::LogEntryData& record = entry->data(capture);
+                if (record.logEntryID() <= 0 && capture == remote.captureID() && record.uuid() == remote.uuid())
+                    return &record;
+            }
+        return nullptr;
+    }
+
     // The first valid sequence showing that capture.
     QList<Quarn::SequencePtr> sequencesOfCapture(int captureId) const
     {
@@ -423,6 +438,15 @@ public:
             std::unique_ptr<LogListEntry> fetched = provider->fetchEntry(sequence->type(), dbId, false);
             if (!fetched)
                 continue;
+            // Our own entry, whose create was carried out though its answer never came: it takes its id,
+            // and is not listed twice.
+            if (Quarn::LogEntryData* own = unstoredRecordOf(fetched->records().first())) {
+                own->setLogEntryID(dbId);
+                const int row = rowOfDbId(dbId);
+                if (row >= 0)
+                    emit model->dataChanged(model->index(row, 0), model->index(row, ThumbColumn));
+                break;
+            }
             LogListEntry* entry = fetched.release();
             append(entry);
             QuarnSignals::instance()->emitLogAdded(entry->id());

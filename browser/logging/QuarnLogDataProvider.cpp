@@ -6,12 +6,14 @@
 #include "browser/BrowserLogging.h"
 #include "database/connection/Connection.h"
 #include "records/sequence/SequenceMarkerData.h"
+#include "services/json/JSONClient.h"
 #include "services/json/RefusedSaves.h"
 #include "services/metadata/QuarnAPI.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QHash>
 #include <QtCore/QSet>
+#include <QtCore/QUuid>
 
 namespace Logging {
 
@@ -66,6 +68,22 @@ public:
     QHash<int, Quarn::SequenceMarkerData> markers;
     // The local ids of the entries whose creation the server refused for good: not asked again.
     QSet<int> refusedCreates;
+    // The records whose create failed without a clear answer (a time-out, a lost connection, a failed read
+    // back): the service may have carried it out, so each is looked for by its uuid before it is sent again.
+    QSet<QUuid> uncertainCreates;
+
+    // The id the service stores the record under, found by its uuid among its capture's entries: 0 when it
+    // has none, -1 when the service could not be asked.
+    static int storedIdOf(const Quarn::LogEntryData& record)
+    {
+        const QList<Quarn::LogEntryData> stored = QuarnAPI::client()->getLogEntriesForCapture(record.captureID(), 0);
+        if (Util::JSONClient::hasLastError())
+            return -1;
+        for (const Quarn::LogEntryData& candidate : stored)
+            if (candidate.uuid() == record.uuid() && candidate.logEntryID() > 0)
+                return candidate.logEntryID();
+        return 0;
+    }
 
     Quarn::SequencePtr storedSequence(int sequenceId) const
     {
@@ -260,12 +278,33 @@ void QuarnLogDataProvider::createEntry(LogListEntry& entry)
         Quarn::LogEntryData& record = entry.data(capture);
         if (record.logEntryID() > 0)
             continue;
+        // The record's own identity goes with its create, so that a create whose answer never came is
+        // found again instead of being stored twice.
+        if (record.uuid().isNull())
+            record.setUuid(QUuid::createUuid());
+        if (d->uncertainCreates.contains(record.uuid())) {
+            const int stored = QuarnLogDataProviderPrivate::storedIdOf(record);
+            // Not known yet whether the service has it: neither sent again nor given up.
+            if (stored < 0)
+                continue;
+            d->uncertainCreates.remove(record.uuid());
+            if (stored > 0) {
+                // Carried out after all: the fields stay marked, so the model's update writes what the
+                // user has since changed, and the picture the create did not get to send.
+                qCInfo(Browser::lcLogging) << "QuarnLogDataProvider::createEntry: the service stored the entry of"
+                                           << "capture" << capture << "as" << stored;
+                record.setLogEntryID(stored);
+                continue;
+            }
+        }
         const Quarn::LogEntryData before = record;
         if (!QuarnAPI::client()->createLogEntry(record) || !providerFoundLogEntry(record)) {
             qCWarning(Browser::lcLogging) << "QuarnLogDataProvider::createEntry: failed for capture" << capture;
             record = before;
             if (Services::RefusedSaves::reportIfPermanent(refusedLogEdit(record, false, true)))
                 d->refusedCreates.insert(entry.id());
+            else
+                d->uncertainCreates.insert(record.uuid());
         }
     }
 }

@@ -710,6 +710,11 @@ StandInMetadataService& StandInCluster::metadataService()
     return d->metadata;
 }
 
+StandInLogStore& StandInCluster::logStore()
+{
+    return d->logStore;
+}
+
 QString StandInCluster::demoUser() const
 {
     return StandInAdminServer::demoUserName();

@@ -5,6 +5,7 @@
 #include "testing/cluster/ClusterSnapshot.h"
 #include "testing/cluster/KeptRows.h"
 #include "testing/cluster/StandInCluster.h"
+#include "testing/services/StandInLogStore.h"
 #include "testing/services/StandInMetadataService.h"
 #include "testing/services/StandInSearchService.h"
 
@@ -182,6 +183,9 @@ int main(int argc, char** argv)
             stateError.clear();
         }
     }
+    // A metadata service that loses its answers to the first creates of log entries (carried out all the
+    // same), for the tests of a create whose outcome the program cannot know; set after the journal's replay.
+    cluster.logStore().loseCreateAnswers(qEnvironmentVariableIntValue("RIZIVE_STANDIN_LOST_LOG_CREATE_ANSWERS"));
     // What the kept state does not explain: a file of the demo library that its records still name is gone.
     const QStringList missing = cluster.missingDemoFiles();
     if (!missing.isEmpty()) {
