@@ -178,6 +178,13 @@ void Settings::sync()
     }
 }
 
+QStringList Settings::unsavedKeys(Level level) const
+{
+    QReadLocker locker(&d->lock);
+    const Store* store = level == Level::Local || level == Level::Database ? d->stores[int(level)].get() : nullptr;
+    return store ? store->unsavedKeys() : QStringList();
+}
+
 void Settings::beginTransaction()
 {
     QWriteLocker locker(&d->lock);
@@ -408,6 +415,11 @@ void Settings::Store::load(const QString&)
 
 void Settings::Store::shutdown()
 {}
+
+QStringList Settings::Store::unsavedKeys() const
+{
+    return {};
+}
 
 QString Settings::Store::description() const
 {

@@ -3,6 +3,7 @@
 #include "core/settings/SettingsKey.h"
 
 #include <QtCore/QObject>
+#include <QtCore/QStringList>
 #include <QtCore/QVariant>
 
 #include <memory>
@@ -60,6 +61,8 @@ public:
 
     // Writes every store out at once.
     void sync();
+    // The keys that a store of the level has not written yet (after a sync: those it could not write).
+    QStringList unsavedKeys(Level level) const;
 
     // Brackets several setValue calls so that the stores write them together. Nestable.
     void beginTransaction();
