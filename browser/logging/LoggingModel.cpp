@@ -545,8 +545,20 @@ public:
             emit model->dataChanged(model->index(0, ThumbColumn), model->index(entries.size() - 1, ThumbColumn));
     }
 
+    // The entries about to go that the flush could not write go to the provider to keep.
+    void keepUnsent()
+    {
+        QList<const LogListEntry*> unsent;
+        for (const LogListEntry* entry : qAsConst(entries))
+            if (entry->hasCaptureIDs() && (!entry->isStored() || entry->isModified()))
+                unsent.append(entry);
+        if (provider && !unsent.isEmpty())
+            provider->keepUnsent(unsent);
+    }
+
     void sync(const Quarn::SequencePtrList& list)
     {
+        keepUnsent();
         qDeleteAll(entries);
         entries.clear();
         for (const Quarn::SequencePtr& sequence : qAsConst(sequences))
@@ -597,6 +609,7 @@ LoggingModel::~LoggingModel()
 {
     d->onTimeout();
     d->flushTimer.stop();
+    d->keepUnsent();
     for (const LogListEntry* entry : qAsConst(d->entries))
         if (!entry->isStored() || entry->isModified())
             qCWarning(Browser::lcLogging)

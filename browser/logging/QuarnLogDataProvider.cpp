@@ -4,6 +4,7 @@
 #include "assets/sequence/Sequence.h"
 #include "assets/sequence/SequenceEntry.h"
 #include "browser/BrowserLogging.h"
+#include "browser/logging/UnsentLogEntries.h"
 #include "database/connection/Connection.h"
 #include "records/sequence/SequenceMarkerData.h"
 #include "services/json/JSONClient.h"
@@ -13,6 +14,7 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QHash>
 #include <QtCore/QSet>
+#include <QtCore/QTimer>
 #include <QtCore/QUuid>
 
 namespace Logging {
@@ -20,6 +22,8 @@ namespace Logging {
 namespace {
 
 constexpr int storedSequenceType = 2;
+// How often the kept edits are offered to the service again.
+constexpr int keptRetryMs = 30000;
 
 // The log-entry part of a marker, as a log list shows it.
 Quarn::LogEntryData markerAsLogRecord(const Quarn::SequenceMarkerData& marker)
@@ -72,18 +76,8 @@ public:
     // back): the service may have carried it out, so each is looked for by its uuid before it is sent again.
     QSet<QUuid> uncertainCreates;
 
-    // The id the service stores the record under, found by its uuid among its capture's entries: 0 when it
-    // has none, -1 when the service could not be asked.
-    static int storedIdOf(const Quarn::LogEntryData& record)
-    {
-        const QList<Quarn::LogEntryData> stored = QuarnAPI::client()->getLogEntriesForCapture(record.captureID(), 0);
-        if (Util::JSONClient::hasLastError())
-            return -1;
-        for (const Quarn::LogEntryData& candidate : stored)
-            if (candidate.uuid() == record.uuid() && candidate.logEntryID() > 0)
-                return candidate.logEntryID();
-        return 0;
-    }
+    // Sends the kept edits while there are any.
+    QTimer keptTimer;
 
     Quarn::SequencePtr storedSequence(int sequenceId) const
     {
@@ -196,7 +190,18 @@ public:
 QuarnLogDataProvider::QuarnLogDataProvider(QObject* parent)
     : LogDataProviderInterface(parent)
     , d(std::make_unique<QuarnLogDataProviderPrivate>())
-{}
+{
+    d->keptTimer.setInterval(keptRetryMs);
+    connect(&d->keptTimer, &QTimer::timeout, this, [this] {
+        if (UnsentLogEntries::send() == 0)
+            d->keptTimer.stop();
+    });
+    // What an earlier run kept, once the window is up.
+    QTimer::singleShot(0, this, [this] {
+        if (UnsentLogEntries::count() > 0 && UnsentLogEntries::send() > 0)
+            d->keptTimer.start();
+    });
+}
 
 QuarnLogDataProvider::~QuarnLogDataProvider() = default;
 
@@ -283,7 +288,7 @@ void QuarnLogDataProvider::createEntry(LogListEntry& entry)
         if (record.uuid().isNull())
             record.setUuid(QUuid::createUuid());
         if (d->uncertainCreates.contains(record.uuid())) {
-            const int stored = QuarnLogDataProviderPrivate::storedIdOf(record);
+            const int stored = UnsentLogEntries::storedIdOf(record);
             // Not known yet whether the service has it: neither sent again nor given up.
             if (stored < 0)
                 continue;
@@ -334,8 +339,36 @@ void QuarnLogDataProvider::deleteEntry(const LogListEntry& entry)
         return;
     }
     for (const Quarn::LogEntryData& record : entry.records())
-        if (record.logEntryID() > 0)
-            QuarnAPI::client()->deleteLogEntry(record.logEntryID());
+        if (record.logEntryID() > 0 && !QuarnAPI::client()->deleteLogEntry(record.logEntryID())
+            && Util::JSONClient::lastHttpStatus() != 404) {
+            UnsentLogEntries::keepDelete(record.logEntryID());
+            d->keptTimer.start();
+        }
+}
+
+void QuarnLogDataProvider::keepUnsent(const QList<const LogListEntry*>& entries)
+{
+    for (const LogListEntry* entry : entries) {
+        if (d->markers.contains(entry->id()) || d->refusedCreates.contains(entry->id()))
+            continue;
+        for (Quarn::LogEntryData record : entry->records()) {
+            if (record.captureID() <= 0)
+                continue;
+            if (record.logEntryID() <= 0) {
+                if (record.uuid().isNull())
+                    record.setUuid(QUuid::createUuid());
+                UnsentLogEntries::keepCreate(record);
+            } else if (record.hasSetFields()) {
+                UnsentLogEntries::keepUpdate(record);
+            } else {
+                continue;
+            }
+            qCWarning(Browser::lcLogging)
+                << "QuarnLogDataProvider: the metadata service did not store the log entry at"
+                << record.inTime().toString(Media::Timecode::FormatDisplay) << "- kept in" << UnsentLogEntries::path();
+            d->keptTimer.start();
+        }
+    }
 }
 
 bool QuarnLogDataProvider::flushesImmediately() const

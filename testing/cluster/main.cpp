@@ -183,8 +183,10 @@ int main(int argc, char** argv)
             stateError.clear();
         }
     }
-    // A metadata service that loses its answers to the first creates of log entries (carried out all the
-    // same), for the tests of a create whose outcome the program cannot know; set after the journal's replay.
+    // A metadata service that breaks off the first creates of log entries, and one that loses its answers to
+    // the first creates (carried out all the same, and answered before the broken ones), for the tests of a
+    // create that fails or whose outcome the program cannot know; set after the journal's replay.
+    cluster.logStore().breakCreates(qEnvironmentVariableIntValue("RIZIVE_STANDIN_BROKEN_LOG_CREATES"));
     cluster.logStore().loseCreateAnswers(qEnvironmentVariableIntValue("RIZIVE_STANDIN_LOST_LOG_CREATE_ANSWERS"));
     // What the kept state does not explain: a file of the demo library that its records still name is gone.
     const QStringList missing = cluster.missingDemoFiles();

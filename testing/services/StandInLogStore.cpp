@@ -312,6 +312,15 @@ void StandInLogStore::loseCreateAnswers(int count)
         m_routes->route("POST", QStringLiteral("/log_entries")).handle(m_logCreate).resetAfter(0).times(count);
 }
 
+void StandInLogStore::breakCreates(int count)
+{
+    if (count > 0)
+        m_routes->route("POST", QStringLiteral("/log_entries"))
+            .reply(200, QByteArray("0"), "application/json")
+            .resetAfter(0)
+            .times(count);
+}
+
 void StandInLogStore::setFilesFolder(const QString& folder)
 {
     QMutexLocker locker(&m_state->lock);

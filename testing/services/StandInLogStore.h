@@ -46,6 +46,9 @@ public:
     // is sent, as when a stalled service answers after its client gave up: the client cannot know that the
     // entry is stored.
     void loseCreateAnswers(int count);
+    // The next count creates of log entries break off before the service reads them: nothing is stored, and
+    // the client gets no answer. A later loseCreateAnswers comes before these.
+    void breakCreates(int count);
 
     // A log entry or marker in the service's JSON form, from a time in the rate form and frames.
     static QVariantMap logEntry(int captureId, const QString& name, const QString& in, const QString& out,
