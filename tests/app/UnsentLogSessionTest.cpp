@@ -185,23 +185,26 @@ private slots:
         const QString uuid = record.value(QLatin1String("log_entry_uuid")).toString();
         QVERIFY(!uuid.isEmpty());
 
+        // The stand-in's journal would replay the creates it broke off as if it had carried them out: the
+        // cluster comes back without it (the first case's entry goes with it).
+        QVERIFY(QFile::remove(m_session->filePath(QStringLiteral("cluster/state/metadata-journal.jsonl"))));
         QVERIFY(m_session->restartCluster());
         QVERIFY(m_program->startProgram(QStringLiteral("browser.shell.window.debug=true")));
-        const auto storedKept = [&] {
+        // The entries stored at the mark's time, and those of them with its uuid.
+        const auto storedAtMark = [&](bool ownOnly) {
             int found = 0;
-            for (const QJsonObject& entry : newEntries(*m_session, before))
-                if (entry.value(QLatin1String("log_entry_uuid")).toString() == uuid)
+            for (const QJsonObject& entry : storedEntries(*m_session))
+                if (entry.value(QLatin1String("capture_id")) == record.value(QLatin1String("capture_id"))
+                    && entry.value(QLatin1String("in_time")) == record.value(QLatin1String("in_time"))
+                    && (!ownOnly || entry.value(QLatin1String("log_entry_uuid")).toString() == uuid))
                     ++found;
             return found;
         };
-        QVERIFY2(AppTest::waitFor([&] { return storedKept() > 0; }, 60000), qPrintable(dataFile()));
+        QVERIFY2(AppTest::waitFor([&] { return storedAtMark(true) > 0; }, 60000), qPrintable(dataFile()));
         QVERIFY(AppTest::waitFor([&] { return !QFile::exists(dataFile()); }, 20000));
         QTest::qWait(5000);
-        QCOMPARE(storedKept(), 1);
-        QCOMPARE(newEntries(*m_session, before).size(), 1);
-        const QJsonObject stored = newEntries(*m_session, before).first();
-        QCOMPARE(stored.value(QLatin1String("in_time")), record.value(QLatin1String("in_time")));
-        QCOMPARE(stored.value(QLatin1String("capture_id")), record.value(QLatin1String("capture_id")));
+        QCOMPARE(storedAtMark(true), 1);
+        QCOMPARE(storedAtMark(false), 1);
     }
 
     // The database dies while the program runs, and the window's state changes (the tray hidden): Ctrl+Q
