@@ -582,7 +582,8 @@ void Dozorod::DozorodPrivate::saveState()
     QAction* lock = ShortCuts::instance()->action(QStringLiteral("misc/lock_dockable_windows"));
     settings->setValue(DozorodState::lockedKey(), lock && lock->isChecked(), level);
     settings->setValue(DozorodState::trayVisibleKey(), tray && tray->isVisible(), level);
-    settings->sync();
+    // The window closes after this: it waits seconds, not the retries of a database that is away.
+    settings->syncBounded();
 }
 
 QStringList Dozorod::DozorodPrivate::unstoredAtClose() const

@@ -61,6 +61,9 @@ public:
 
     // Writes every store out at once.
     void sync();
+    // The same within a few seconds whatever the stores' servers do (Store::syncBounded), for a caller that
+    // cannot wait: the window as it closes, the program as it ends.
+    void syncBounded();
     // The keys that a store of the level has not written yet (after a sync: those it could not write).
     QStringList unsavedKeys(Level level) const;
 
@@ -90,7 +93,7 @@ public:
     // Clears every value of every store and of this run.
     void clear();
 
-    // Syncs, shuts down and deletes every store. Called once at exit.
+    // Syncs (bounded: syncBounded), shuts down and deletes every store. Called once at exit.
     void shutdown();
 
     // Connects a receiver's slot (a SLOT() signature; it may take the new QVariant or nothing) to

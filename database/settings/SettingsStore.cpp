@@ -77,9 +77,16 @@ QList<Key> SettingsStore::childKeys(const QString& group)
 
 void SettingsStore::sync()
 {
+    if (d->manager && d->manager->isFlushThreadRunning())
+        d->manager->flushOnce();
+}
+
+void SettingsStore::syncBounded()
+{
     if (d->manager && d->manager->isFlushThreadRunning() && !d->manager->flushBounded(syncWaitMs))
-        qCWarning(Database::lcSettings) << "Quarn::SettingsStore::sync: the flush thread is still in a statement;"
-                                        << "nothing written now";
+        qCWarning(Database::lcSettings)
+            << "Quarn::SettingsStore::syncBounded: the flush thread is still in a statement;"
+            << "nothing written now";
 }
 
 QStringList SettingsStore::unsavedKeys() const
