@@ -459,7 +459,7 @@ void StartUp::stopOnSignals()
 // Step 12: settings saved, connections closed, the process-wide objects gone in reverse order.
 void StartUp::shutdown()
 {
-    Settings::instance()->sync();
+    Settings::instance()->syncBounded();
     deleteTemporaryInterchangeFiles();
     d->proxyFileCache.reset();
     d->fileUploader.reset();

@@ -22,4 +22,7 @@ std::unique_ptr<LogListEntry> LogDataProviderInterface::fetchEntry(int, int, boo
 void LogDataProviderInterface::adoptEntry(const LogListEntry&, int, int)
 {}
 
+void LogDataProviderInterface::keepUnsent(const QList<const Logging::LogListEntry*>&)
+{}
+
 } // namespace Logging

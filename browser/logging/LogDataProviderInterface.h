@@ -51,6 +51,9 @@ public slots:
     virtual void deleteEntry(const Logging::LogListEntry& entry) = 0;
     // True when the model must write every change at once instead of on its timer.
     virtual bool flushesImmediately() const = 0;
+    // Entries about to leave the model (its sequences changed, it goes) that are not stored or hold
+    // changes not written: a provider that can keeps them to write later. The default drops them.
+    virtual void keepUnsent(const QList<const Logging::LogListEntry*>& entries);
 
 signals:
     void entryAdded(Logging::LogListEntry* entry);

@@ -205,6 +205,21 @@ public:
         return -1;
     }
 
+    // The record, not yet known to be stored, that a record of the service is: the same uuid on the same
+    // capture (a create whose answer was lost). Null when there is none.
+    Quarn::LogEntryData* unstoredRecordOf(const Quarn::LogEntryData& remote)
+    {
+        if (remote.uuid().isNull())
+            return nullptr;
+        for (LogListEntry* entry : qAsConst(entries))
+            for (int capture : entry->captureIDs()) {
+                Quarn::LogEntryData& record = entry->data(capture);
+                if (record.logEntryID() <= 0 && capture == remote.captureID() && record.uuid() == remote.uuid())
+                    return &record;
+            }
+        return nullptr;
+    }
+
     // The first valid sequence showing that capture.
     QList<Quarn::SequencePtr> sequencesOfCapture(int captureId) const
     {
@@ -423,6 +438,15 @@ public:
             std::unique_ptr<LogListEntry> fetched = provider->fetchEntry(sequence->type(), dbId, false);
             if (!fetched)
                 continue;
+            // Our own entry, whose create was carried out though its answer never came: it takes its id,
+            // and is not listed twice.
+            if (Quarn::LogEntryData* own = unstoredRecordOf(fetched->records().first())) {
+                own->setLogEntryID(dbId);
+                const QModelIndex first = model->index(rowOfDbId(dbId), 0);
+                if (first.isValid())
+                    emit model->dataChanged(first, first.siblingAtColumn(ThumbColumn));
+                break;
+            }
             LogListEntry* entry = fetched.release();
             append(entry);
             QuarnSignals::instance()->emitLogAdded(entry->id());
@@ -521,8 +545,20 @@ public:
             emit model->dataChanged(model->index(0, ThumbColumn), model->index(entries.size() - 1, ThumbColumn));
     }
 
+    // The entries about to go that the flush could not write go to the provider to keep.
+    void keepUnsent()
+    {
+        QList<const LogListEntry*> unsent;
+        for (const LogListEntry* entry : qAsConst(entries))
+            if (entry->hasCaptureIDs() && (!entry->isStored() || entry->isModified()))
+                unsent.append(entry);
+        if (provider && !unsent.isEmpty())
+            provider->keepUnsent(unsent);
+    }
+
     void sync(const Quarn::SequencePtrList& list)
     {
+        keepUnsent();
         qDeleteAll(entries);
         entries.clear();
         for (const Quarn::SequencePtr& sequence : qAsConst(sequences))
@@ -573,6 +609,7 @@ LoggingModel::~LoggingModel()
 {
     d->onTimeout();
     d->flushTimer.stop();
+    d->keepUnsent();
     for (const LogListEntry* entry : qAsConst(d->entries))
         if (!entry->isStored() || entry->isModified())
             qCWarning(Browser::lcLogging)

@@ -4,20 +4,26 @@
 #include "assets/sequence/Sequence.h"
 #include "assets/sequence/SequenceEntry.h"
 #include "browser/BrowserLogging.h"
+#include "browser/logging/UnsentLogEntries.h"
 #include "database/connection/Connection.h"
 #include "records/sequence/SequenceMarkerData.h"
+#include "services/json/JSONClient.h"
 #include "services/json/RefusedSaves.h"
 #include "services/metadata/QuarnAPI.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QHash>
 #include <QtCore/QSet>
+#include <QtCore/QTimer>
+#include <QtCore/QUuid>
 
 namespace Logging {
 
 namespace {
 
 constexpr int storedSequenceType = 2;
+// How often the kept edits are offered to the service again.
+constexpr int keptRetryMs = 30000;
 
 // The log-entry part of a marker, as a log list shows it.
 Quarn::LogEntryData markerAsLogRecord(const Quarn::SequenceMarkerData& marker)
@@ -66,6 +72,12 @@ public:
     QHash<int, Quarn::SequenceMarkerData> markers;
     // The local ids of the entries whose creation the server refused for good: not asked again.
     QSet<int> refusedCreates;
+    // The records whose create failed without a clear answer (a time-out, a lost connection, a failed read
+    // back): the service may have carried it out, so each is looked for by its uuid before it is sent again.
+    QSet<QUuid> uncertainCreates;
+
+    // Sends the kept edits while there are any.
+    QTimer keptTimer;
 
     Quarn::SequencePtr storedSequence(int sequenceId) const
     {
@@ -178,7 +190,18 @@ public:
 QuarnLogDataProvider::QuarnLogDataProvider(QObject* parent)
     : LogDataProviderInterface(parent)
     , d(std::make_unique<QuarnLogDataProviderPrivate>())
-{}
+{
+    d->keptTimer.setInterval(keptRetryMs);
+    connect(&d->keptTimer, &QTimer::timeout, this, [this] {
+        if (UnsentLogEntries::send() == 0)
+            d->keptTimer.stop();
+    });
+    // What an earlier run kept, once the window is up.
+    QTimer::singleShot(0, this, [this] {
+        if (UnsentLogEntries::count() > 0 && UnsentLogEntries::send() > 0)
+            d->keptTimer.start();
+    });
+}
 
 QuarnLogDataProvider::~QuarnLogDataProvider() = default;
 
@@ -260,12 +283,33 @@ void QuarnLogDataProvider::createEntry(LogListEntry& entry)
         Quarn::LogEntryData& record = entry.data(capture);
         if (record.logEntryID() > 0)
             continue;
+        // The record's own identity goes with its create, so that a create whose answer never came is
+        // found again instead of being stored twice.
+        if (record.uuid().isNull())
+            record.setUuid(QUuid::createUuid());
+        if (d->uncertainCreates.contains(record.uuid())) {
+            const int stored = UnsentLogEntries::storedIdOf(record);
+            // Not known yet whether the service has it: neither sent again nor given up.
+            if (stored < 0)
+                continue;
+            d->uncertainCreates.remove(record.uuid());
+            if (stored > 0) {
+                // Carried out after all: the fields stay marked, so the model's update writes what the
+                // user has since changed, and the picture the create did not get to send.
+                qCInfo(Browser::lcLogging) << "QuarnLogDataProvider::createEntry: the service stored the entry of"
+                                           << "capture" << capture << "as" << stored;
+                record.setLogEntryID(stored);
+                continue;
+            }
+        }
         const Quarn::LogEntryData before = record;
         if (!QuarnAPI::client()->createLogEntry(record) || !providerFoundLogEntry(record)) {
             qCWarning(Browser::lcLogging) << "QuarnLogDataProvider::createEntry: failed for capture" << capture;
             record = before;
             if (Services::RefusedSaves::reportIfPermanent(refusedLogEdit(record, false, true)))
                 d->refusedCreates.insert(entry.id());
+            else
+                d->uncertainCreates.insert(record.uuid());
         }
     }
 }
@@ -295,8 +339,36 @@ void QuarnLogDataProvider::deleteEntry(const LogListEntry& entry)
         return;
     }
     for (const Quarn::LogEntryData& record : entry.records())
-        if (record.logEntryID() > 0)
-            QuarnAPI::client()->deleteLogEntry(record.logEntryID());
+        if (record.logEntryID() > 0 && !QuarnAPI::client()->deleteLogEntry(record.logEntryID())
+            && Util::JSONClient::lastHttpStatus() != 404) {
+            UnsentLogEntries::keepDelete(record.logEntryID());
+            d->keptTimer.start();
+        }
+}
+
+void QuarnLogDataProvider::keepUnsent(const QList<const LogListEntry*>& entries)
+{
+    for (const LogListEntry* entry : entries) {
+        if (d->markers.contains(entry->id()) || d->refusedCreates.contains(entry->id()))
+            continue;
+        for (Quarn::LogEntryData record : entry->records()) {
+            if (record.captureID() <= 0)
+                continue;
+            if (record.logEntryID() <= 0) {
+                if (record.uuid().isNull())
+                    record.setUuid(QUuid::createUuid());
+                UnsentLogEntries::keepCreate(record);
+            } else if (record.hasSetFields()) {
+                UnsentLogEntries::keepUpdate(record);
+            } else {
+                continue;
+            }
+            qCWarning(Browser::lcLogging)
+                << "QuarnLogDataProvider: the metadata service did not store the log entry at"
+                << record.inTime().toString(Media::Timecode::FormatDisplay) << "- kept in" << UnsentLogEntries::path();
+            d->keptTimer.start();
+        }
+    }
 }
 
 bool QuarnLogDataProvider::flushesImmediately() const

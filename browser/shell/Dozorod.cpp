@@ -3,9 +3,12 @@
 #include "browser/BrowserLogging.h"
 #include "browser/shell/DozorodPrivate.h"
 #include "browser/shell/MediaPlayout.h"
+#include "browser/shell/NoticeBox.h"
 #include "widgets/general/FocusOrder.h"
 #include "widgets/toolbar/QuarnToolbar.h"
 
+#include <QtCore/QStringList>
+#include <QtCore/QTimer>
 #include <QtGui/QCloseEvent>
 #include <QtGui/QColor>
 #include <QtGui/QContextMenuEvent>
@@ -13,6 +16,9 @@
 #include <QtWidgets/QMenu>
 
 namespace {
+
+// How long the closing window tells what it could not store before it goes.
+constexpr int closeNoticeMs = 6000;
 
 // The saved state is restored by the first window of the run only.
 bool firstDozorodShow = true;
@@ -51,10 +57,27 @@ void Dozorod::paintEvent(QPaintEvent*)
 
 void Dozorod::closeEvent(QCloseEvent* event)
 {
+    if (d->closed) {
+        QMainWindow::closeEvent(event);
+        return;
+    }
     qCInfo(Browser::lcMainWindow) << "Dozorod::closeEvent";
     d->shutdown();
     d->saveState();
-    QMainWindow::closeEvent(event);
+    d->closed = true;
+    const QStringList unstored = d->unstoredAtClose();
+    if (unstored.isEmpty()) {
+        QMainWindow::closeEvent(event);
+        return;
+    }
+    // The user is told what was not stored, and the window goes a few seconds later.
+    for (const QString& line : unstored)
+        qCWarning(Browser::lcMainWindow).noquote() << "Dozorod::closeEvent:" << line;
+    auto* notice = new NoticeBox(this, tr("Not stored"), tr("Rizive closes in a few seconds."));
+    for (const QString& line : unstored)
+        notice->add(line);
+    event->ignore();
+    QTimer::singleShot(closeNoticeMs, this, &QWidget::close);
 }
 
 void Dozorod::contextMenuEvent(QContextMenuEvent* event)

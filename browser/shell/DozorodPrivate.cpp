@@ -9,6 +9,7 @@
 #include "browser/BrowserLogging.h"
 #include "browser/assets/AssetDozorod.h"
 #include "browser/logging/QuarnLogDataProvider.h"
+#include "browser/logging/UnsentLogEntries.h"
 #include "browser/logging/view/LoggingPanel.h"
 #include "browser/markers/view/MarkersPanel.h"
 #include "browser/shell/MediaDozorod.h"
@@ -581,7 +582,30 @@ void Dozorod::DozorodPrivate::saveState()
     QAction* lock = ShortCuts::instance()->action(QStringLiteral("misc/lock_dockable_windows"));
     settings->setValue(DozorodState::lockedKey(), lock && lock->isChecked(), level);
     settings->setValue(DozorodState::trayVisibleKey(), tray && tray->isVisible(), level);
-    settings->sync();
+    // The window closes after this: it waits seconds, not the retries of a database that is away.
+    settings->syncBounded();
+}
+
+QStringList Dozorod::DozorodPrivate::unstoredAtClose() const
+{
+    QStringList lines;
+    const int kept = Logging::UnsentLogEntries::count();
+    if (kept == 1)
+        lines.append(tr("1 change of log entries could not be stored on the metadata service. It is kept on this "
+                        "computer and sent when Rizive next starts."));
+    else if (kept > 1)
+        lines.append(tr("%1 changes of log entries could not be stored on the metadata service. They are kept on "
+                        "this computer and sent when Rizive next starts.")
+                         .arg(kept));
+    const int settings = Settings::instance()->unsavedKeys(Settings::Level::Database).size();
+    if (settings == 1)
+        lines.append(tr("1 setting could not be stored in the settings database; the next start finds it as it "
+                        "was before."));
+    else if (settings > 1)
+        lines.append(tr("%1 settings, the window's layout among them, could not be stored in the settings "
+                        "database; the next start finds them as they were before.")
+                         .arg(settings));
+    return lines;
 }
 
 bool Dozorod::DozorodPrivate::shutdown()

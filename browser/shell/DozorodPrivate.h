@@ -72,6 +72,11 @@ public:
     void fitToScreenAfterModeChange();
     // Writes the window state at the database level and synchronises the settings stores.
     void saveState();
+    // What the closing window could not store, one line each for the user: the kept log entries' edits,
+    // the settings the database did not take. Empty when all was stored.
+    QStringList unstoredAtClose() const;
+    // Set once the closing window has shut down and saved: a later close goes at once.
+    bool closed = false;
     // Enters the mode of the previous run ("ingest", "device"; anything else stays in preview) when
     // its switch succeeds (DozorodModes.cpp).
     void restoreMode(const QString& stored);

@@ -178,6 +178,22 @@ void Settings::sync()
     }
 }
 
+void Settings::syncBounded()
+{
+    QReadLocker locker(&d->lock);
+    for (const auto& store : d->stores) {
+        if (store)
+            store->syncBounded();
+    }
+}
+
+QStringList Settings::unsavedKeys(Level level) const
+{
+    QReadLocker locker(&d->lock);
+    const Store* store = level == Level::Local || level == Level::Database ? d->stores[int(level)].get() : nullptr;
+    return store ? store->unsavedKeys() : QStringList();
+}
+
 void Settings::beginTransaction()
 {
     QWriteLocker locker(&d->lock);
@@ -346,9 +362,10 @@ void Settings::shutdown()
         for (int level = 0; level < 3; ++level)
             stores[level] = std::move(d->stores[level]);
     }
+    // The program is ending: a store whose server is away is not waited for.
     for (auto& store : stores) {
         if (store)
-            store->sync();
+            store->syncBounded();
     }
     for (auto& store : stores) {
         if (store) {
@@ -408,6 +425,16 @@ void Settings::Store::load(const QString&)
 
 void Settings::Store::shutdown()
 {}
+
+void Settings::Store::syncBounded()
+{
+    sync();
+}
+
+QStringList Settings::Store::unsavedKeys() const
+{
+    return {};
+}
 
 QString Settings::Store::description() const
 {

@@ -3,6 +3,7 @@
 #include "core/settings/SettingsKey.h"
 
 #include <QtCore/QObject>
+#include <QtCore/QStringList>
 #include <QtCore/QVariant>
 
 #include <memory>
@@ -60,6 +61,11 @@ public:
 
     // Writes every store out at once.
     void sync();
+    // The same within a few seconds whatever the stores' servers do (Store::syncBounded), for a caller that
+    // cannot wait: the window as it closes, the program as it ends.
+    void syncBounded();
+    // The keys that a store of the level has not written yet (after a sync: those it could not write).
+    QStringList unsavedKeys(Level level) const;
 
     // Brackets several setValue calls so that the stores write them together. Nestable.
     void beginTransaction();
@@ -87,7 +93,7 @@ public:
     // Clears every value of every store and of this run.
     void clear();
 
-    // Syncs, shuts down and deletes every store. Called once at exit.
+    // Syncs (bounded: syncBounded), shuts down and deletes every store. Called once at exit.
     void shutdown();
 
     // Connects a receiver's slot (a SLOT() signature; it may take the new QVariant or nothing) to

@@ -33,6 +33,8 @@ const bool defaultsRegistered = Settings::instance()->registerDefault(connectOpt
 const QString driverName = QStringLiteral("QMYSQL");
 const int idleLimitSeconds = 14400;
 const int attempts = 6;
+// Whether the thread is inside a Connection::SingleAttempt.
+thread_local bool singleAttempt = false;
 // Statements kept prepared per connection; the server allows 16382 in all.
 const int preparedLimit = 64;
 
@@ -324,10 +326,22 @@ ConnectionState Connection::state() const
     return d->state;
 }
 
+Connection::SingleAttempt::SingleAttempt()
+    : m_previous(ConnectionInternal::singleAttempt)
+{
+    ConnectionInternal::singleAttempt = true;
+}
+
+Connection::SingleAttempt::~SingleAttempt()
+{
+    ConnectionInternal::singleAttempt = m_previous;
+}
+
 bool Connection::retryAllowed() const
 {
-    return d->retry && d->state != ConnectionState::NoHost && d->state != ConnectionState::NoDriver
-        && d->state != ConnectionState::AccessDenied && d->state != ConnectionState::IncompatibleVersion;
+    return d->retry && !ConnectionInternal::singleAttempt && d->state != ConnectionState::NoHost
+        && d->state != ConnectionState::NoDriver && d->state != ConnectionState::AccessDenied
+        && d->state != ConnectionState::IncompatibleVersion;
 }
 
 bool Connection::isOpen() const

@@ -80,9 +80,23 @@ public:
     // A ConnectionState from NotOpened to OpenError.
     ConnectionState state() const;
     // Failed opens and failed statements are retried only when the setting "database/retry-connect" was
-    // on at construction and the state is not one that retrying cannot cure (no host, no driver, access
-    // denied).
+    // on at construction, the state is not one that retrying cannot cure (no host, no driver, access
+    // denied) and the calling thread is not inside a SingleAttempt.
     bool retryAllowed() const;
+
+    // While one lives, the calling thread's opens and statements make one attempt each, without the
+    // pauses between retries: for a caller that cannot wait, as the window is while it closes. Nestable.
+    class SingleAttempt
+    {
+    public:
+        SingleAttempt();
+        ~SingleAttempt();
+        SingleAttempt(const SingleAttempt&) = delete;
+        SingleAttempt& operator=(const SingleAttempt&) = delete;
+
+    private:
+        bool m_previous;
+    };
 
     bool isOpen() const;
     // One open attempt; details not set on this connection come from the process-wide ones. An open

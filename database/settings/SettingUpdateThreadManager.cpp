@@ -1,5 +1,6 @@
 #include "database/settings/SettingUpdateThreadManager.h"
 
+#include "core/util/Retry.h"
 #include "database/DatabaseLogging.h"
 #include "database/connection/Connection.h"
 #include "database/query/Conversions.h"
@@ -416,6 +417,29 @@ bool SettingUpdateThreadManager::stopping() const
     return m_stopping.loadAcquire() != 0;
 }
 
+bool SettingUpdateThreadManager::flushBounded(int waitMs)
+{
+    Database::Connection::SingleAttempt once;
+    m_boundedWaiting.ref();
+    const bool free = m_flushLock.tryLock(waitMs);
+    m_boundedWaiting.deref();
+    if (!free)
+        return false;
+    m_flushLock.unlock();
+    flushOnce();
+    return true;
+}
+
+QStringList SettingUpdateThreadManager::unsavedKeys() const
+{
+    QMutexLocker locker(&m_dataLock);
+    QStringList keys;
+    for (const auto& entry : m_cache)
+        if (entry->changed || entry->removed)
+            keys.append(entry->key);
+    return keys;
+}
+
 void SettingUpdateThreadManager::discardCache()
 {
     QMutexLocker locker(&m_dataLock);
@@ -446,6 +470,8 @@ void SettingUpdateThreadManager::publish(SettingUpdateThreadImpl* impl)
 
 void SettingUpdateThreadManager::run()
 {
+    // A retry's pause ends at once when the store stops or a bounded flush waits for this thread.
+    Core::setThreadSleepInterrupt([this] { return stopping() || m_boundedWaiting.loadAcquire() != 0; });
     auto impl = std::make_unique<SettingUpdateThreadImpl>(this);
     Database::Connection* connection = Database::Connection::keepAlive(Database::SettingUpdateIds::schema);
     if (!stopping())

@@ -67,6 +67,12 @@ public:
     // One load (while the cache is empty) or flush on the calling thread, with that thread's database
     // connection.
     void flushOnce();
+    // One flush on the calling thread that ends within about waitMs whatever the database does: its
+    // statements are tried once, and a flush of the flush thread that is waiting out its retries is cut
+    // short. False when the flush thread's did not end in time (nothing was written then).
+    bool flushBounded(int waitMs);
+    // The keys whose values are not yet written (changed or removed since the last flush).
+    QStringList unsavedKeys() const;
 
     // Warns about every entry not yet written (" - did you flush?") and empties the cache.
     void discardCache();
@@ -99,6 +105,7 @@ private:
 
     QMutex m_flushLock; // one load or flush at a time
     QAtomicInt m_stopping;
+    QAtomicInt m_boundedWaiting; // a bounded flush waits: the flush thread's pauses end at once
 };
 
 } // namespace Quarn

@@ -11,6 +11,9 @@ namespace Quarn {
 
 namespace {
 
+// How long a sync waits for a flush of the flush thread to end.
+constexpr int syncWaitMs = 3000;
+
 // A manager whose thread outlived the bounded wait of shutdown() is freed once that thread ends,
 // by a thread of its own: the statement it is in may last longer than any event loop.
 void freeWhenFinished(std::unique_ptr<SettingUpdateThreadManager> manager)
@@ -76,6 +79,19 @@ void SettingsStore::sync()
 {
     if (d->manager && d->manager->isFlushThreadRunning())
         d->manager->flushOnce();
+}
+
+void SettingsStore::syncBounded()
+{
+    if (d->manager && d->manager->isFlushThreadRunning() && !d->manager->flushBounded(syncWaitMs))
+        qCWarning(Database::lcSettings)
+            << "Quarn::SettingsStore::syncBounded: the flush thread is still in a statement;"
+            << "nothing written now";
+}
+
+QStringList SettingsStore::unsavedKeys() const
+{
+    return d->manager ? d->manager->unsavedKeys() : QStringList();
 }
 
 void SettingsStore::clear(const QString& user)

@@ -31,6 +31,10 @@ public:
     // empty group.
     QList<Key> childKeys(const QString& group) override;
     void sync() override;
+    // Tries each statement once and ends within a few seconds whatever the database does (the window waits
+    // for it as it closes); what it could not write stays marked for the flush thread.
+    void syncBounded() override;
+    QStringList unsavedKeys() const override;
     // Removes only the value stored under the empty key: the store is shared by every workstation, so
     // one workstation's reset of its settings must not wipe the user's central ones.
     void clear(const QString& user) override;

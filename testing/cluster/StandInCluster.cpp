@@ -841,6 +841,11 @@ StandInMetadataService& StandInCluster::metadataService()
     return d->metadata;
 }
 
+StandInLogStore& StandInCluster::logStore()
+{
+    return d->logStore;
+}
+
 QString StandInCluster::demoUser() const
 {
     return StandInAdminServer::demoUserName();

@@ -11,6 +11,7 @@
 
 namespace Testing {
 
+class StandInLogStore;
 class StandInMetadataService;
 
 // The local stand-in cluster beside the MariaDB and RabbitMQ servers of testing/peers: a Consul agent
@@ -46,6 +47,8 @@ public:
     QString errorText() const;
     // The metadata service, for tests that read its request log.
     StandInMetadataService& metadataService();
+    // The log entries and markers the metadata service keeps.
+    StandInLogStore& logStore();
 
     // The server group the cluster stands for (CORVANEL_CLUSTER_UUID and CORVANEL_CLUSTER_NAME).
     static QUuid clusterId();

@@ -5,6 +5,7 @@
 #include "testing/cluster/ClusterSnapshot.h"
 #include "testing/cluster/KeptRows.h"
 #include "testing/cluster/StandInCluster.h"
+#include "testing/services/StandInLogStore.h"
 #include "testing/services/StandInMetadataService.h"
 #include "testing/services/StandInSearchService.h"
 
@@ -184,6 +185,11 @@ int main(int argc, char** argv)
         // The demo's clip records know nothing of the restores the rows brought back.
         cluster.serveRestoredPlaces();
     }
+    // A metadata service that breaks off the first creates of log entries, and one that loses its answers to
+    // the first creates (carried out all the same, and answered before the broken ones), for the tests of a
+    // create that fails or whose outcome the program cannot know; set after the journal's replay.
+    cluster.logStore().breakCreates(qEnvironmentVariableIntValue("RIZIVE_STANDIN_BROKEN_LOG_CREATES"));
+    cluster.logStore().loseCreateAnswers(qEnvironmentVariableIntValue("RIZIVE_STANDIN_LOST_LOG_CREATE_ANSWERS"));
     // What the kept state does not explain: a file of the demo library that its records still name is gone.
     const QStringList missing = cluster.missingDemoFiles();
     if (!missing.isEmpty()) {

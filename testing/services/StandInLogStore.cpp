@@ -150,10 +150,10 @@ namespace {
 using LogStoreState = std::shared_ptr<StandInLogStore::State>;
 
 // The routes of one table under its path: a list by group, one record, create, update and delete.
-// createPathHasId: the markers' POST names the sequence entry in its path.
-void installLogStoreTable(StandInService& routes, const std::weak_ptr<StandInLogStore::State>& weak,
-                          StandInLogStore::State::Table StandInLogStore::State::*tableOf, const QString& path,
-                          bool createPathHasId)
+// createPathHasId: the markers' POST names the sequence entry in its path. Answers the create's handler.
+StandInHandler installLogStoreTable(StandInService& routes, const std::weak_ptr<StandInLogStore::State>& weak,
+                                    StandInLogStore::State::Table StandInLogStore::State::*tableOf, const QString& path,
+                                    bool createPathHasId)
 {
     const QString prefix = path + QLatin1Char('/');
     routes.route("GET", path).handle([weak, tableOf](const StandInRequest& request) -> StandInReply {
@@ -250,6 +250,7 @@ void installLogStoreTable(StandInService& routes, const std::weak_ptr<StandInLog
         StandInLogStore::State::post(poster, table, QStringLiteral("deleted"), row);
         return StandInReply{200, "{}", "application/json"};
     });
+    return create;
 }
 
 } // namespace
@@ -259,7 +260,8 @@ StandInLogStore::StandInLogStore(StandInMetadataService& service)
 {
     const std::weak_ptr<State> weak = m_state;
     StandInService& routes = service.service();
-    installLogStoreTable(routes, weak, &State::logs, QStringLiteral("/log_entries"), false);
+    m_routes = &routes;
+    m_logCreate = installLogStoreTable(routes, weak, &State::logs, QStringLiteral("/log_entries"), false);
     installLogStoreTable(routes, weak, &State::markers, QStringLiteral("/sequence_markers"), true);
     // A marked thumbnail is uploaded after the create; the record then names the stored picture.
     routes.routePrefix("POST", QStringLiteral("/thumbnail/")).handle([weak](const StandInRequest& request) {
@@ -303,6 +305,21 @@ StandInLogStore::StandInLogStore(StandInMetadataService& service)
 }
 
 StandInLogStore::~StandInLogStore() = default;
+
+void StandInLogStore::loseCreateAnswers(int count)
+{
+    if (count > 0)
+        m_routes->route("POST", QStringLiteral("/log_entries")).handle(m_logCreate).resetAfter(0).times(count);
+}
+
+void StandInLogStore::breakCreates(int count)
+{
+    if (count > 0)
+        m_routes->route("POST", QStringLiteral("/log_entries"))
+            .reply(200, QByteArray("0"), "application/json")
+            .resetAfter(0)
+            .times(count);
+}
 
 void StandInLogStore::setFilesFolder(const QString& folder)
 {

@@ -42,6 +42,13 @@ public:
     // the database (corvanel.assets), as the service keeps it, so that searches and loads give it; without
     // one (the default) only the picture is kept.
     void setAssetRows(const PeerAddress& database);
+    // The next count creates of log entries are carried out, but the connection breaks before their answer
+    // is sent, as when a stalled service answers after its client gave up: the client cannot know that the
+    // entry is stored.
+    void loseCreateAnswers(int count);
+    // The next count creates of log entries break off before the service reads them: nothing is stored, and
+    // the client gets no answer. A later loseCreateAnswers comes before these.
+    void breakCreates(int count);
 
     // A log entry or marker in the service's JSON form, from a time in the rate form and frames.
     static QVariantMap logEntry(int captureId, const QString& name, const QString& in, const QString& out,
@@ -74,6 +81,8 @@ public:
 
 private:
     std::shared_ptr<State> m_state;
+    StandInService* m_routes = nullptr;
+    StandInHandler m_logCreate;
 };
 
 } // namespace Testing
