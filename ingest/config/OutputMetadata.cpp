@@ -73,6 +73,8 @@ bool ConfigurationPrivate::setOutputMetaData(const QVariantMap& values)
                     changed = true;
             }
         }
+        if (changed)
+            fieldsTyped = true;
         return changed;
     }
     Configuration* q = configuration();

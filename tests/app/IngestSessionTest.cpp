@@ -252,6 +252,22 @@ private:
         return output;
     }
 
+    // Chooses the queue's row of the clip name and removes its job with "Remove"; true once the row is gone.
+    bool removeFromQueue(const QString& clipName) const
+    {
+        const Testing::AccessibleObject table = queueTable();
+        int row = 0;
+        while (!table.isNull() && row < tree().rowCount(table) && tree().rowTexts(table, row).value(3) != clipName)
+            ++row;
+        if (table.isNull() || row == tree().rowCount(table) || !m_program->clickCell(table, row, 0))
+            return false;
+        const Testing::AccessibleObject remove
+            = m_program->waitForObject(QStringLiteral("push button"), exactly(QStringLiteral("Remove")));
+        return !remove.isNull() && m_program->waitForState(remove, QStringLiteral("enabled"))
+            && m_program->click(tree().extents(remove))
+            && AppTest::waitFor([&] { return queueStatus(clipName, 0).isEmpty(); }, 20000);
+    }
+
     bool pressRecordOnQueue() const
     {
         const Testing::AccessibleObject record
@@ -817,6 +833,71 @@ private slots:
         // The recordings and their names went without a warning.
         const QStringList unexpected = unexpectedWarnings(m_session->logLines().mid(recordingsFrom));
         QVERIFY2(unexpected.isEmpty(), qPrintable(unexpected.join(QLatin1Char('\n'))));
+    }
+
+    // One card clip queued and left waiting, then the next clip chosen on the card and its fields typed: they
+    // go into the next clip's job and its name takes their scene, while the job queued before keeps what it
+    // was given.
+    void fieldsTypedForTheNextClipGoIntoItsJob()
+    {
+        QVERIFY(openGoProClip(QStringLiteral("GOPR0001")));
+        QVERIFY(m_program->choosePage(QStringLiteral("Metadata")));
+        QVERIFY(replaceField(QStringLiteral("Project:"), QStringLiteral("Harbour")));
+        QVERIFY(replaceField(QStringLiteral("Scene:"), QStringLiteral("Pier")));
+        QVERIFY(replaceField(QStringLiteral("Comment:"), QStringLiteral("First light")));
+        QVERIFY(dropOnQueue(QStringLiteral("GOPR0001")));
+        QString firstId;
+        const QJsonObject first = lastJobOutput(&firstId);
+        const QString firstName = first.value(QStringLiteral("clipname")).toString();
+        QVERIFY2(QRegularExpression(QStringLiteral("^Pier_\\d{3}$")).match(firstName).hasMatch(),
+                 qPrintable(firstName));
+        QCOMPARE(queueStatus(firstName), QStringLiteral("Awaiting transfer"));
+        const int from = m_dropLine;
+
+        // The next clip chosen on the card, as a click shows it, not opened.
+        QVERIFY(m_program->choosePage(QStringLiteral("Devices")));
+        QVERIFY(m_program->click(m_program->waitForRow(QStringLiteral("GOPR0002"))));
+        QVERIFY(m_program->choosePage(QStringLiteral("Metadata")));
+        QVERIFY(replaceField(QStringLiteral("Project:"), QStringLiteral("Coast")));
+        QVERIFY(replaceField(QStringLiteral("Scene:"), QStringLiteral("Beach")));
+        QVERIFY(replaceField(QStringLiteral("Comment:"), QStringLiteral("Low tide")));
+        QVERIFY(replaceField(QStringLiteral("Location:"), QStringLiteral("Dune 2")));
+        QVERIFY(dropOnQueue(QStringLiteral("GOPR0002")));
+        QString secondId;
+        const QJsonObject second = lastJobOutput(&secondId);
+        QVERIFY(secondId != firstId);
+        const QString secondName = second.value(QStringLiteral("clipname")).toString();
+        QVERIFY2(QRegularExpression(QStringLiteral("^Beach_\\d{3}$")).match(secondName).hasMatch(),
+                 qPrintable(secondName));
+        QCOMPARE(second.value(QStringLiteral("project")).toString(), QStringLiteral("Coast"));
+        QCOMPARE(second.value(QStringLiteral("scene")).toString(), QStringLiteral("Beach"));
+        QCOMPARE(second.value(QStringLiteral("comment")).toString(), QStringLiteral("Low tide"));
+        QCOMPARE(second.value(QStringLiteral("custom")).toObject().value(QStringLiteral("field_4")).toString(),
+                 QStringLiteral("Dune 2"));
+
+        // The job queued first is as it was queued: nothing typed for the next clip reached it.
+        const QJsonObject firstNow = firstAlong(
+            storedJob(firstId), {QStringLiteral("channels"), QStringLiteral("sources"), QStringLiteral("outputs")});
+        QCOMPARE(firstNow, first);
+
+        // The queue shows both ready, each under its own name, and the form the new job's fields.
+        QCOMPARE(queueStatus(secondName), QStringLiteral("Awaiting transfer"));
+        QCOMPARE(queueStatus(firstName), QStringLiteral("Awaiting transfer"));
+        QVERIFY(m_program->choosePage(QStringLiteral("Metadata")));
+        const Testing::AccessibleObject scene
+            = m_program->waitForControl(QStringLiteral("text"), QStringLiteral("Scene:"));
+        QVERIFY(!scene.isNull());
+        QVERIFY2(AppTest::waitFor([&] { return tree().text(scene) == QLatin1String("Beach"); }, 10000),
+                 qPrintable(tree().text(scene)));
+        m_program->screenshot(QStringLiteral("card-next-clip-typed"));
+        QVERIFY(m_program->choosePage(QStringLiteral("Queue")));
+        m_program->screenshot(QStringLiteral("card-next-clip-queued"));
+        const QStringList unexpected = unexpectedWarnings(m_session->logLines().mid(from));
+        QVERIFY2(unexpected.isEmpty(), qPrintable(unexpected.join(QLatin1Char('\n'))));
+
+        // The user takes both off the queue again; the clips stay as the card has them.
+        QVERIFY(removeFromQueue(secondName));
+        QVERIFY(removeFromQueue(firstName));
     }
 
     // What the user typed for a card's clip before dragging it to the queue goes into its job and the
