@@ -960,6 +960,17 @@ private slots:
                                         QStringLiteral("--fakedevices"), card});
         QVERIFY(startProgram());
         QVERIFY(!m_program->waitForControl(QStringLiteral("push button"), QStringLiteral("Demo User")).isNull());
+        // The window takes its keys once it is up: Alt+F until device mode shows.
+        const int started = m_session->logLines().size();
+        QVERIFY(AppTest::waitFor(
+            [&] {
+                return m_program->keys({QStringLiteral("alt+f")})
+                    && m_session->logLines()
+                           .mid(started)
+                           .join(QLatin1Char('\n'))
+                           .contains(QLatin1String("Dozorod::setDeviceFile"));
+            },
+            30000));
 
         QVERIFY(openGoProClip(QStringLiteral("GOPR0001"), shoot));
         QVERIFY(m_program->choosePage(QStringLiteral("Metadata")));
