@@ -462,9 +462,26 @@ private slots:
     {
         QVERIFY(startSession());
         const QString cards = m_session->filePath(QStringLiteral("cluster/cards"));
-        m_session->setProgramArguments({QStringLiteral("--fakedevices"), cards + QStringLiteral("/demo"),
-                                        QStringLiteral("--fakedevices"), cards + QStringLiteral("/demo-p2a"),
-                                        QStringLiteral("--fakedevices"), cards + QStringLiteral("/demo-p2b")});
+        // Besides the demo's cards, a card of a new shoot whose files the library has not seen: the demo
+        // card's, written anew.
+        const QString demo = cards + QStringLiteral("/demo");
+        const QString card = cards + QStringLiteral("/shoot");
+        QVERIFY(QDir().mkpath(card + QStringLiteral("/DCIM/100GOPRO"))
+                && QDir().mkpath(card + QStringLiteral("/MISC")));
+        QVERIFY(QFile::copy(demo + QStringLiteral("/MISC/version.txt"), card + QStringLiteral("/MISC/version.txt")));
+        for (const QString& name : {QStringLiteral("GOPR0001.MP4"), QStringLiteral("GOPR0002.MP4")}) {
+            QCOMPARE(
+                AppTest::runTool(QStringLiteral("ffmpeg"),
+                                 {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-i"),
+                                  demo + QStringLiteral("/DCIM/100GOPRO/") + name, QStringLiteral("-c"),
+                                  QStringLiteral("copy"), QStringLiteral("-metadata"), QStringLiteral("comment=shoot"),
+                                  card + QStringLiteral("/DCIM/100GOPRO/") + name},
+                                 m_session->environment()),
+                0);
+        }
+        m_session->setProgramArguments({QStringLiteral("--fakedevices"), demo, QStringLiteral("--fakedevices"),
+                                        cards + QStringLiteral("/demo-p2a"), QStringLiteral("--fakedevices"),
+                                        cards + QStringLiteral("/demo-p2b"), QStringLiteral("--fakedevices"), card});
         QVERIFY(startBus());
         // Another program holds the file uploader's port all along, as a second instance would: every file
         // ingest here comes from the port the program takes instead.
@@ -928,50 +945,12 @@ private slots:
         QVERIFY2(echo.startsWith(QLatin1String("echo of /file-ingest/echo")), qPrintable(echo));
     }
 
-    // One card clip queued and left waiting, then the next clip chosen on the card and its fields typed: they
+    // On the new shoot's card, one clip queued and left waiting, then the next clip chosen and its fields typed: they
     // go into the next clip's job and its name takes their scene, while the job queued before keeps what it
     // was given.
     void fieldsTypedForTheNextClipGoIntoItsJob()
     {
-        // A card of a new shoot, whose files the library has not seen (the demo card's, written anew), plugged
-        // in while the program was closed.
         const QString shoot = QStringLiteral("cluster/cards/shoot");
-        const QString demo = m_session->filePath(QStringLiteral("cluster/cards/demo"));
-        const QString card = m_session->filePath(shoot);
-        QVERIFY(QDir().mkpath(card + QStringLiteral("/DCIM/100GOPRO"))
-                && QDir().mkpath(card + QStringLiteral("/MISC")));
-        QVERIFY(QFile::copy(demo + QStringLiteral("/MISC/version.txt"), card + QStringLiteral("/MISC/version.txt")));
-        for (const QString& name : {QStringLiteral("GOPR0001.MP4"), QStringLiteral("GOPR0002.MP4")}) {
-            QCOMPARE(
-                AppTest::runTool(QStringLiteral("ffmpeg"),
-                                 {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-i"),
-                                  demo + QStringLiteral("/DCIM/100GOPRO/") + name, QStringLiteral("-c"),
-                                  QStringLiteral("copy"), QStringLiteral("-metadata"), QStringLiteral("comment=shoot"),
-                                  card + QStringLiteral("/DCIM/100GOPRO/") + name},
-                                 m_session->environment()),
-                0);
-        }
-        QVERIFY(m_program->keys({QStringLiteral("alt+b")}));
-        QVERIFY(m_session->stopProgram());
-        const QString cards = m_session->filePath(QStringLiteral("cluster/cards"));
-        m_session->setProgramArguments({QStringLiteral("--fakedevices"), cards + QStringLiteral("/demo"),
-                                        QStringLiteral("--fakedevices"), cards + QStringLiteral("/demo-p2a"),
-                                        QStringLiteral("--fakedevices"), cards + QStringLiteral("/demo-p2b"),
-                                        QStringLiteral("--fakedevices"), card});
-        QVERIFY(startProgram());
-        QVERIFY(!m_program->waitForControl(QStringLiteral("push button"), QStringLiteral("Demo User")).isNull());
-        // The window takes its keys once it is up: Alt+F until device mode shows.
-        const int started = m_session->logLines().size();
-        QVERIFY(AppTest::waitFor(
-            [&] {
-                return m_program->keys({QStringLiteral("alt+f")})
-                    && m_session->logLines()
-                           .mid(started)
-                           .join(QLatin1Char('\n'))
-                           .contains(QLatin1String("Dozorod::setDeviceFile"));
-            },
-            30000));
-
         QVERIFY(openGoProClip(QStringLiteral("GOPR0001"), shoot));
         QVERIFY(m_program->choosePage(QStringLiteral("Metadata")));
         QVERIFY(replaceField(QStringLiteral("Project:"), QStringLiteral("Harbour")));
