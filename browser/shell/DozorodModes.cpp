@@ -64,6 +64,23 @@ bool userHas(Quarn::Feature feature)
     return Admin::Server::instance().userHasFeature(Quarn::Features(feature));
 }
 
+// What the Schedule tab says outside ingest mode: where the scheduled recordings are. Nothing for a user
+// who may not see them there either, whose tab stays disabled.
+QString scheduleAdvice()
+{
+    if (!userHas(Quarn::FeatureScheduling) || !userHas(Quarn::FeatureIngest))
+        return QString();
+    QString key;
+    if (const QAction* action = ShortCuts::instance()->action(QStringLiteral("rizive/switch_to_ingest_mode")))
+        key = action->shortcut().toString(QKeySequence::NativeText);
+    const QString where = key.isEmpty() ? QApplication::translate("Dozorod", "switch to it to see them")
+                                        : QApplication::translate("Dozorod", "press %1 to see them").arg(key);
+    return QApplication::translate("Dozorod",
+                                   "The recordings scheduled on the ingest channels are listed, and new ones "
+                                   "scheduled, in Ingest mode: %1.")
+        .arg(where);
+}
+
 Ingest::CaptureConfiguration* captureConfigurationOf(Channel::Configuration* configuration)
 {
     return qobject_cast<Ingest::CaptureConfiguration*>(configuration);
@@ -147,7 +164,7 @@ void Dozorod::DozorodPrivate::clearMode(bool clearConfigurations, bool keepCurre
         if (fileQueue)
             fileQueue->setConfiguration(nullptr);
         if (sidePanel && scheduling)
-            sidePanel->setPageEnabled(scheduling, false);
+            sidePanel->setPageEnabled(scheduling, false, DozorodModes::scheduleAdvice());
         if (scheduling)
             scheduling->setConfiguration(nullptr);
     }
@@ -217,7 +234,7 @@ bool Dozorod::DozorodPrivate::switchToDeviceMode()
     sidePanel->showPage(fileQueue);
     sidePanel->setPageEnabled(loggingContainer, false);
     sidePanel->setPageVisible(markersContainer, false);
-    sidePanel->setPageEnabled(scheduling, false);
+    sidePanel->setPageEnabled(scheduling, false, DozorodModes::scheduleAdvice());
     if (sidePanel->currentIndex() != 3)
         sidePanel->setCurrentIndex(3);
     if (currentSequence && currentSequence->isValid()) {
@@ -281,7 +298,8 @@ void Dozorod::DozorodPrivate::onLoggedInChanged()
     if (QAction* action = registry->action(QStringLiteral("rizive/switch_to_device_mode")))
         action->setEnabled(devices);
     if (sidePanel) {
-        sidePanel->setPageEnabled(this->scheduling, currentMode == DozorodMode::SDIIngestMode && scheduling);
+        const bool shown = currentMode == DozorodMode::SDIIngestMode && scheduling;
+        sidePanel->setPageEnabled(this->scheduling, shown, shown ? QString() : DozorodModes::scheduleAdvice());
         sidePanel->setPageEnabled(fileQueue, currentMode == DozorodMode::DeviceMode && devices);
     }
     if (mediaDozorod) {

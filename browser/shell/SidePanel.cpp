@@ -4,6 +4,7 @@
 #include <QtCore/QStringList>
 #include <QtCore/QVariant>
 #include <QtWidgets/QFrame>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QTabBar>
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QVBoxLayout>
@@ -53,6 +54,26 @@ public:
         if (!isRegistered(widget))
             delete widget;
     }
+
+    // The page that stands in for a disabled one: empty, or saying the advice.
+    static QWidget* placeholder(const QString& advice)
+    {
+        auto* page = new QWidget;
+        page->setProperty(adviceProperty, advice);
+        if (advice.isEmpty())
+            return page;
+        auto* layout = new QVBoxLayout(page);
+        layout->setContentsMargins(12, 12, 12, 12);
+        auto* words = new QLabel(advice, page);
+        words->setObjectName(QStringLiteral("pageAdvice"));
+        words->setWordWrap(true);
+        words->setTextFormat(Qt::PlainText);
+        words->setAlignment(Qt::AlignCenter);
+        layout->addWidget(words);
+        layout->addStretch(1);
+        return page;
+    }
+    static constexpr const char* adviceProperty = "sidePanelAdvice";
 
     // A tab that is put back has lost its tool tip; each is given its title's.
     void explainTabs()
@@ -118,30 +139,37 @@ void SidePanel::addPage(QWidget* page, const QString& title, const QString& tool
     d->explainTabs();
 }
 
-void SidePanel::setPageEnabled(QWidget* page, bool enabled)
+void SidePanel::setPageEnabled(QWidget* page, bool enabled, const QString& advice)
 {
     QTabWidget* tabs = d->tabWidget;
     const int index = tabs->indexOf(page);
-    if (index >= 0) {
-        if (!enabled) {
-            const QString title = tabs->tabText(index);
-            const bool wasCurrent = tabs->currentIndex() == index;
-            d->dropTab(index);
-            tabs->insertTab(index, new QWidget, title);
-            if (wasCurrent)
-                tabs->setCurrentIndex(index);
-            // Qt would move to the next tab; the panel ends on the last enabled one instead.
-            if (tabs->currentIndex() == index)
-                for (int i = 0; i < tabs->count(); ++i)
-                    if (i != index && tabs->isTabEnabled(i))
-                        tabs->setCurrentIndex(i);
-        }
-        tabs->setTabEnabled(index, enabled);
+    if (index >= 0 && enabled) {
+        tabs->setTabEnabled(index, true);
         d->explainTabs();
         return;
     }
-    if (!enabled)
+    if (!enabled) {
+        // The page's tab, or the placeholder that stands in its place already.
+        const int at = index >= 0 ? index : d->tabWithTitle(d->registeredTitle(page));
+        if (at < 0)
+            return;
+        if (index < 0 && tabs->widget(at)->property(SidePanelPrivate::adviceProperty).toString() == advice)
+            return;
+        const QString title = tabs->tabText(at);
+        const bool wasCurrent = tabs->currentIndex() == at;
+        d->dropTab(at);
+        tabs->insertTab(at, SidePanelPrivate::placeholder(advice), title);
+        if (wasCurrent)
+            tabs->setCurrentIndex(at);
+        // Qt would move to the next tab; the panel ends on the last enabled one instead.
+        if (advice.isEmpty() && tabs->currentIndex() == at)
+            for (int i = 0; i < tabs->count(); ++i)
+                if (i != at && tabs->isTabEnabled(i))
+                    tabs->setCurrentIndex(i);
+        tabs->setTabEnabled(at, !advice.isEmpty());
+        d->explainTabs();
         return;
+    }
     const QString title = d->registeredTitle(page);
     int at = d->tabWithTitle(title);
     if (at >= 0) {

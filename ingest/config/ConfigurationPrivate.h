@@ -116,6 +116,9 @@ public:
     // Raised whenever the linked jobs are replaced, so that a walk notices.
     quint64 jobsGeneration = 0;
     bool walking = false;
+    // Whether the outputs' metadata changed since it was last loaded from a source or went into a job:
+    // then it is what the user filled in for the next clip to be queued.
+    bool fieldsTyped = false;
 
 public slots:
     void onAdminServerChanged(bool b) override;

@@ -182,6 +182,8 @@ void FileConfiguration::setDeviceFile(const Quarn::ClipPtr& clip)
         d->source.reset(new NullFileSource);
         clearFileMetaData();
     }
+    // What the outputs hold now is the source's own, not typed for it.
+    d->fieldsTyped = false;
     d->notifyChanged(INGEST_SOURCE);
 }
 
@@ -202,6 +204,8 @@ void FileConfiguration::setDeviceSequence(const Quarn::SequencePtr& sequence)
         d->source.reset(new NullFileSource);
         clearFileMetaData();
     }
+    // What the outputs hold now is the source's own, not typed for it.
+    d->fieldsTyped = false;
     d->notifyChanged(INGEST_SOURCE);
 }
 

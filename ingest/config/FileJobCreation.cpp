@@ -69,13 +69,20 @@ void applyClipMetadata(const Quarn::ClipPtr& clip, const Quarn::CustomConfigurat
 }
 
 // The clip's name from what the user typed for it: the template's metadata tokens take the fields as the
-// output holds them, the other tokens what the clip says. An empty name leaves the one the output has.
-void applyTypedClipName(const Quarn::ClipPtr& clip, const Quarn::CustomConfiguration* current, JobOutputData& output)
+// output holds them, the other tokens what the clip says. For the clip open for ingest an empty name, or
+// a name typed without tokens, leaves the one the output has; another clip takes the template's tokens,
+// else its own name, since the output's name is the open clip's.
+void applyTypedClipName(const Quarn::ClipPtr& clip, const Quarn::CustomConfiguration* current, bool openClip,
+                        JobOutputData& output)
 {
-    if (output.clipNameTokens.isEmpty())
+    QList<StringToken> tokens = output.clipNameTokens;
+    if (tokens.isEmpty() && !openClip && current && current->data().filters().hasClipNameFormat)
+        tokens = current->data().filters().clipNameFormat;
+    if (!openClip)
+        output.clipName = clip->name(1);
+    if (tokens.isEmpty())
         return;
-    QList<StringToken> resolved
-        = FileConfiguration::resolveClipNameTokens(tokensCountedNow(output.clipNameTokens, current), clip);
+    QList<StringToken> resolved = FileConfiguration::resolveClipNameTokens(tokensCountedNow(tokens, current), clip);
     for (StringToken& token : resolved) {
         if (token.type() != StringToken::Metadata)
             continue;
@@ -124,10 +131,16 @@ bool FileConfiguration::createJobFromFile(const Quarn::ClipPtr& clip, QString* e
     if (!clip || !clip->isValid() || clip->generatePending())
         return false;
     qCDebug(lcConfig).noquote() << "\n\ncreateJobFromFile: >>>\n" << clip->videoFilePath();
-    // The clip whose fields the user has been filling in keeps what was typed; any other takes its own.
-    const FileConfigurationPrivate* d = filePart();
-    const bool typedFor = !d->hasJobs() && sourceHoldsClip(*d->source, clip);
-    return createJob(FileSourcePtr(new DeviceFileSource(clip)), !typedFor, error);
+    // What the user typed goes to the clip queued next: the clip open for ingest, whose fields the user
+    // has been filling in, or whichever clip comes first after fields were typed. Any other clip takes its
+    // own.
+    FileConfigurationPrivate* d = filePart();
+    const bool open = !d->hasJobs() && sourceHoldsClip(*d->source, clip);
+    const bool typedFor = open || (!d->hasJobs() && d->fieldsTyped);
+    const bool created = createJob(FileSourcePtr(new DeviceFileSource(clip)), !typedFor, error);
+    if (created && typedFor)
+        d->fieldsTyped = false;
+    return created;
 }
 
 bool FileConfiguration::createJobFromSequence(const Quarn::SequencePtr& sequence, QString* error)
@@ -143,7 +156,10 @@ bool FileConfiguration::queueCurrentSource(QString* error)
     const FileSourcePtr source = filePart()->source;
     if (!source->isValid())
         return false;
-    return createJob(source, false, error);
+    if (!createJob(source, false, error))
+        return false;
+    filePart()->fieldsTyped = false;
+    return true;
 }
 
 bool FileConfiguration::createJob(const FileSourcePtr& source, bool metadataFromSource, QString* error)
@@ -200,7 +216,7 @@ bool FileConfiguration::createJob(const FileSourcePtr& source, bool metadataFrom
             if (metadataFromSource)
                 applyClipMetadata(clip, current, output);
             else
-                applyTypedClipName(clip, current, output);
+                applyTypedClipName(clip, current, !d->hasJobs() && sourceHoldsClip(*d->source, clip), output);
             const QString thumbnail = clip->assetData().thumbnail();
             if (!thumbnail.isEmpty())
                 record.setThumbnail(thumbnail);

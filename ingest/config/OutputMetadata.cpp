@@ -69,8 +69,12 @@ bool ConfigurationPrivate::setOutputMetaData(const QVariantMap& values)
         bool changed = false;
         for (const auto& entry : outputs) {
             for (auto it = values.constBegin(); it != values.constEnd(); ++it) {
-                if (applyOutputMetaData(entry->outputData, it.key(), it.value()))
-                    changed = true;
+                if (!applyOutputMetaData(entry->outputData, it.key(), it.value()))
+                    continue;
+                changed = true;
+                // The name follows the fields and the template; a field itself is what the user filled in.
+                if (!it.key().startsWith(QLatin1String("clipname")))
+                    fieldsTyped = true;
             }
         }
         return changed;

@@ -133,6 +133,8 @@ public:
     // One batch step: takes the next id and gives its listed job when it is this user's, else null.
     JobPtr takeOwnJob(QList<QUuid>& batch, const char* step);
     void connectConfiguration(bool connect);
+    // Chooses the rows of the jobs, so that the form edits them.
+    void selectJobs(const QList<JobPtr>& jobs);
 
     FileQueue* widget;
     QTableView* table = nullptr;
@@ -781,8 +783,11 @@ void FileQueue::FileQueuePrivate::onSelectLastItem()
     const QModelIndex last = proxy->index(proxy->rowCount() - 1, 0);
     if (!last.isValid())
         return;
-    table->clearSelection();
-    table->selectionModel()->setCurrentIndex(last, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    // The new job is shown, not chosen: a chosen row takes what the form says, and what the user types
+    // after queueing a clip is meant for the next clip, not for the job just made. A row is edited once
+    // the user chooses it, or Record names it as waiting for its fields.
+    table->selectionModel()->setCurrentIndex(last, QItemSelectionModel::NoUpdate);
+    table->scrollTo(last);
 }
 
 void FileQueue::FileQueuePrivate::onUpdatingConfiguration(int index, int size)
@@ -886,6 +891,28 @@ void FileQueue::FileQueuePrivate::updateConfigurableJobs()
     configuration->setConfigurationJobs(configuring);
 }
 
+void FileQueue::FileQueuePrivate::selectJobs(const QList<JobPtr>& jobs)
+{
+    FileQueueJobModel* jobModel = model();
+    if (!jobModel || jobs.isEmpty())
+        return;
+    QItemSelection rows;
+    QModelIndex first;
+    for (int row = 0; row < proxy->rowCount(); ++row) {
+        const QModelIndex index = proxy->index(row, 0);
+        if (!jobs.contains(jobModel->jobAt(proxy->mapToSource(index))))
+            continue;
+        rows.select(index, proxy->index(row, proxy->columnCount() - 1));
+        if (!first.isValid())
+            first = index;
+    }
+    if (!first.isValid())
+        return;
+    table->selectionModel()->select(rows, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    table->selectionModel()->setCurrentIndex(first, QItemSelectionModel::NoUpdate);
+    table->scrollTo(first);
+}
+
 void FileQueue::FileQueuePrivate::onRemoveOrStop()
 {
     QList<QUuid> removal;
@@ -945,6 +972,7 @@ void FileQueue::FileQueuePrivate::onTransfer()
             text += QLatin1Char(' ')
                 + FileQueue::tr("%n more clip(s) wait for their required fields.", nullptr, incomplete.size() - 1);
         showError(text);
+        selectJobs(incomplete);
     }
     startBatch(idsToTransfer, ready, &FileQueuePrivate::onTransferNextJob);
 }

@@ -5,6 +5,7 @@
 
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QLatin1Char>
+#include <QtCore/QRegularExpression>
 #include <QtGui/QImage>
 #include <QtTest/QTest>
 
@@ -226,6 +227,39 @@ private slots:
         QVERIFY(m_program->keys({QStringLiteral("alt+b")}));
     }
 
+    // In browse mode, a clip open, the Schedule tab chosen with the mouse says where the scheduled recordings are,
+    // where it was an empty page that could not be chosen; the way it names leads to them.
+    void scheduleTabSaysWhereInBrowseMode()
+    {
+        if (!m_session->isProgramRunning())
+            QVERIFY(startProgram());
+        QVERIFY(m_program->keys({QStringLiteral("alt+b")}));
+        // A clip open and the side panel shown (F8), its log entries beside the Schedule tab.
+        QVERIFY(m_program->openDemoClip(QStringLiteral("demo-clip-01")));
+        QVERIFY(m_program->keys({QStringLiteral("F8")}));
+        QList<Testing::AccessibleObject> tabs;
+        QVERIFY(AppTest::waitFor(
+            [&] {
+                tabs = tree().findAll(m_program->program(), QStringLiteral("page tab"), QStringLiteral("Schedule"));
+                return !tabs.isEmpty() && !tree().extents(tabs.constFirst()).isEmpty();
+            },
+            20000));
+        QVERIFY(m_program->click(tree().extents(tabs.constFirst())));
+        const Testing::AccessibleObject words = m_program->waitForObject(
+            QStringLiteral("label"),
+            QRegularExpression(QStringLiteral("^The recordings scheduled on the ingest channels are listed, and new "
+                                              "ones scheduled, in Ingest mode: press Alt\\+I to see "
+                                              "them\\.$")),
+            10000);
+        m_program->screenshot(QStringLiteral("schedule-in-browse-mode"));
+        QVERIFY2(!words.isNull(), qPrintable(m_program->labelTexts(m_program->program())));
+
+        QVERIFY(m_program->keys({QStringLiteral("alt+i")}));
+        QVERIFY(m_program->choosePage(QStringLiteral("Schedule")));
+        QVERIFY(AppTest::waitFor([&] { return !shownRowWith(QStringLiteral("Harbour webcam")).isEmpty(); }, 20000));
+        QVERIFY(m_program->keys({QStringLiteral("alt+b")}));
+    }
+
     // The sequence's first entry is sound alone; while it plays, the picture area shows it (a picture to
     // look at: the sound's name, not a missing proxy).
     void soundEntryPlays()
@@ -277,7 +311,8 @@ private slots:
             const QRect stripPlace = tree().extents(strip);
             QString shown;
             int top = -1;
-            for (const Testing::AccessibleObject& label : tree().findAll(m_program->program(), QStringLiteral("label"))) {
+            for (const Testing::AccessibleObject& label :
+                 tree().findAll(m_program->program(), QStringLiteral("label"))) {
                 const QRect place = tree().extents(label);
                 const QString name = tree().name(label);
                 if (!place.isEmpty() && place.top() > stripPlace.bottom() && entries.contains(name)

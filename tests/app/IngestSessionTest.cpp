@@ -185,11 +185,11 @@ private:
 
     // Opens the demo's GoPro card on the Devices page and makes its clip the device file, as a double
     // click on the clip's row does.
-    bool openGoProClip(const QString& name)
+    bool openGoProClip(const QString& name, const QString& cardFolder = QStringLiteral("cluster/cards/demo"))
     {
         if (!m_program->keys({QStringLiteral("alt+f")}) || !m_program->choosePage(QStringLiteral("Devices")))
             return false;
-        const QString card = m_session->filePath(QStringLiteral("cluster/cards/demo"));
+        const QString card = m_session->filePath(cardFolder);
         if (!m_program->click(m_program->waitForRow(QStringLiteral("GoPro HERO4 Silver - ") + card), 2))
             return false;
         if (m_program->waitForRow(name).isEmpty())
@@ -243,6 +243,28 @@ private:
             },
             20000);
         return output;
+    }
+
+    // Chooses the queue's row of the clip name with a click, as a user does to see or edit its job.
+    bool chooseQueueRow(const QString& clipName) const
+    {
+        const Testing::AccessibleObject table = queueTable();
+        int row = 0;
+        while (!table.isNull() && row < tree().rowCount(table) && tree().rowTexts(table, row).value(3) != clipName)
+            ++row;
+        return !table.isNull() && row < tree().rowCount(table) && m_program->clickCell(table, row, 0);
+    }
+
+    // Chooses the queue's row of the clip name and removes its job with "Remove"; true once the row is gone.
+    bool removeFromQueue(const QString& clipName) const
+    {
+        if (!chooseQueueRow(clipName))
+            return false;
+        const Testing::AccessibleObject remove
+            = m_program->waitForObject(QStringLiteral("push button"), exactly(QStringLiteral("Remove")));
+        return !remove.isNull() && m_program->waitForState(remove, QStringLiteral("enabled"))
+            && m_program->click(tree().extents(remove))
+            && AppTest::waitFor([&] { return queueStatus(clipName, 0).isEmpty(); }, 20000);
     }
 
     bool pressRecordOnQueue() const
@@ -461,9 +483,26 @@ private slots:
     {
         QVERIFY(startSession());
         const QString cards = m_session->filePath(QStringLiteral("cluster/cards"));
-        m_session->setProgramArguments({QStringLiteral("--fakedevices"), cards + QStringLiteral("/demo"),
-                                        QStringLiteral("--fakedevices"), cards + QStringLiteral("/demo-p2a"),
-                                        QStringLiteral("--fakedevices"), cards + QStringLiteral("/demo-p2b")});
+        // Besides the demo's cards, a card of a new shoot whose files the library has not seen: the demo
+        // card's, written anew.
+        const QString demo = cards + QStringLiteral("/demo");
+        const QString card = cards + QStringLiteral("/shoot");
+        QVERIFY(QDir().mkpath(card + QStringLiteral("/DCIM/100GOPRO"))
+                && QDir().mkpath(card + QStringLiteral("/MISC")));
+        QVERIFY(QFile::copy(demo + QStringLiteral("/MISC/version.txt"), card + QStringLiteral("/MISC/version.txt")));
+        for (const QString& name : {QStringLiteral("GOPR0001.MP4"), QStringLiteral("GOPR0002.MP4")}) {
+            QCOMPARE(
+                AppTest::runTool(QStringLiteral("ffmpeg"),
+                                 {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-i"),
+                                  demo + QStringLiteral("/DCIM/100GOPRO/") + name, QStringLiteral("-c"),
+                                  QStringLiteral("copy"), QStringLiteral("-metadata"), QStringLiteral("comment=shoot"),
+                                  card + QStringLiteral("/DCIM/100GOPRO/") + name},
+                                 m_session->environment()),
+                0);
+        }
+        m_session->setProgramArguments({QStringLiteral("--fakedevices"), demo, QStringLiteral("--fakedevices"),
+                                        cards + QStringLiteral("/demo-p2a"), QStringLiteral("--fakedevices"),
+                                        cards + QStringLiteral("/demo-p2b"), QStringLiteral("--fakedevices"), card});
         QVERIFY(startBus());
         // Another program holds the file uploader's port all along, as a second instance would: every file
         // ingest here comes from the port the program takes instead.
@@ -483,6 +522,8 @@ private slots:
         const QString clipName = QStringLiteral("AJ-PX270_001");
         QCOMPARE(queueStatus(clipName), QStringLiteral("Configuration Incomplete"));
 
+        // The job's row chosen, the settings are the job's.
+        QVERIFY(chooseQueueRow(clipName));
         QVERIFY(m_program->choosePage(QStringLiteral("Settings")));
         const Testing::AccessibleObject codec
             = m_program->waitForObject(QStringLiteral("combo box"), exactly(QStringLiteral("H.264 Proxy")));
@@ -924,6 +965,72 @@ private slots:
                              m_session->environment(), &echo, 10000),
             0);
         QVERIFY2(echo.startsWith(QLatin1String("echo of /file-ingest/echo")), qPrintable(echo));
+    }
+
+    // On the new shoot's card, one clip queued and left waiting, then the next clip chosen and its fields typed: they
+    // go into the next clip's job and its name takes their scene, while the job queued before keeps what it
+    // was given.
+    void fieldsTypedForTheNextClipGoIntoItsJob()
+    {
+        const QString shoot = QStringLiteral("cluster/cards/shoot");
+        QVERIFY(openGoProClip(QStringLiteral("GOPR0001"), shoot));
+        QVERIFY(m_program->choosePage(QStringLiteral("Metadata")));
+        QVERIFY(replaceField(QStringLiteral("Project:"), QStringLiteral("Harbour")));
+        QVERIFY(replaceField(QStringLiteral("Scene:"), QStringLiteral("Pier")));
+        QVERIFY(replaceField(QStringLiteral("Comment:"), QStringLiteral("First light")));
+        QVERIFY(dropOnQueue(QStringLiteral("GOPR0001")));
+        QString firstId;
+        const QJsonObject first = lastJobOutput(&firstId);
+        const QString firstName = first.value(QStringLiteral("clipname")).toString();
+        QVERIFY2(QRegularExpression(QStringLiteral("^Pier_\\d{3}$")).match(firstName).hasMatch(),
+                 qPrintable(firstName));
+        QCOMPARE(queueStatus(firstName), QStringLiteral("Awaiting transfer"));
+        const int from = m_dropLine;
+
+        // The next clip chosen on the card, as a click shows it, not opened.
+        QVERIFY(m_program->choosePage(QStringLiteral("Devices")));
+        QVERIFY(m_program->click(m_program->waitForRow(QStringLiteral("GOPR0002"))));
+        QVERIFY(m_program->choosePage(QStringLiteral("Metadata")));
+        QVERIFY(replaceField(QStringLiteral("Project:"), QStringLiteral("Coast")));
+        QVERIFY(replaceField(QStringLiteral("Scene:"), QStringLiteral("Beach")));
+        QVERIFY(replaceField(QStringLiteral("Comment:"), QStringLiteral("Low tide")));
+        QVERIFY(replaceField(QStringLiteral("Location:"), QStringLiteral("Dune 2")));
+        QVERIFY(dropOnQueue(QStringLiteral("GOPR0002")));
+        QString secondId;
+        const QJsonObject second = lastJobOutput(&secondId);
+        QVERIFY(secondId != firstId);
+        const QString secondName = second.value(QStringLiteral("clipname")).toString();
+        QVERIFY2(QRegularExpression(QStringLiteral("^Beach_\\d{3}$")).match(secondName).hasMatch(),
+                 qPrintable(secondName));
+        QCOMPARE(second.value(QStringLiteral("project")).toString(), QStringLiteral("Coast"));
+        QCOMPARE(second.value(QStringLiteral("scene")).toString(), QStringLiteral("Beach"));
+        QCOMPARE(second.value(QStringLiteral("comment")).toString(), QStringLiteral("Low tide"));
+        QCOMPARE(second.value(QStringLiteral("custom")).toObject().value(QStringLiteral("field_4")).toString(),
+                 QStringLiteral("Dune 2"));
+
+        // The job queued first is as it was queued: nothing typed for the next clip reached it.
+        const QJsonObject firstNow = firstAlong(
+            storedJob(firstId), {QStringLiteral("channels"), QStringLiteral("sources"), QStringLiteral("outputs")});
+        QCOMPARE(firstNow, first);
+
+        // The queue shows both ready, each under its own name, and the form the new job's fields.
+        QCOMPARE(queueStatus(secondName), QStringLiteral("Awaiting transfer"));
+        QCOMPARE(queueStatus(firstName), QStringLiteral("Awaiting transfer"));
+        QVERIFY(m_program->choosePage(QStringLiteral("Metadata")));
+        const Testing::AccessibleObject scene
+            = m_program->waitForControl(QStringLiteral("text"), QStringLiteral("Scene:"));
+        QVERIFY(!scene.isNull());
+        QVERIFY2(AppTest::waitFor([&] { return tree().text(scene) == QLatin1String("Beach"); }, 10000),
+                 qPrintable(tree().text(scene)));
+        m_program->screenshot(QStringLiteral("card-next-clip-typed"));
+        QVERIFY(m_program->choosePage(QStringLiteral("Queue")));
+        m_program->screenshot(QStringLiteral("card-next-clip-queued"));
+        const QStringList unexpected = unexpectedWarnings(m_session->logLines().mid(from));
+        QVERIFY2(unexpected.isEmpty(), qPrintable(unexpected.join(QLatin1Char('\n'))));
+
+        // The user takes both off the queue again; the clips stay as the card has them.
+        QVERIFY(removeFromQueue(secondName));
+        QVERIFY(removeFromQueue(firstName));
     }
 
     // The program ends as a desktop session's logout asks.

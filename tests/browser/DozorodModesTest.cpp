@@ -3,12 +3,14 @@
 #include "browser/shell/MediaDozorod.h"
 #include "browser/shell/SidePanel.h"
 #include "core/settings/Settings.h"
+#include "ingest/schedule/Scheduling.h"
 #include "ingest/widgets/Channels.h"
 #include "playback/shortcuts/ShortCuts.h"
 #include "testing/TestRegistry.h"
 
 #include <QtTest/QTest>
 #include <QtWidgets/QAction>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QTabWidget>
 
 #include <memory>
@@ -30,6 +32,16 @@ int tabState(const SidePanel* side, const QString& title)
         if (tabs->tabText(i) == title)
             return tabs->isTabEnabled(i) ? 1 : 0;
     return -1;
+}
+
+// The page of the side panel's tab of that title; null when there is no such tab.
+QWidget* tabPage(const SidePanel* side, const QString& title)
+{
+    const QTabWidget* tabs = side->tabWidget();
+    for (int i = 0; i < tabs->count(); ++i)
+        if (tabs->tabText(i) == title)
+            return tabs->widget(i);
+    return nullptr;
 }
 
 QString modeName(DozorodMode mode)
@@ -165,7 +177,16 @@ private slots:
         QCOMPARE(checkedModeAction(), "rizive/switch_to_device_mode");
         QCOMPARE(tabState(d->sidePanel, QStringLiteral("Queue")), 1);
         QCOMPARE(tabState(d->sidePanel, QStringLiteral("Markers")), 0);
-        QCOMPARE(tabState(d->sidePanel, QStringLiteral("Schedule")), 0);
+        // Outside ingest mode the Schedule tab holds no schedule; to a user who may see the schedule in ingest
+        // mode it says so, and can be chosen to be read.
+        QWidget* schedule = tabPage(d->sidePanel, QStringLiteral("Schedule"));
+        QVERIFY(schedule && schedule != d->scheduling);
+        const bool told = user == QLatin1String("all");
+        QCOMPARE(tabState(d->sidePanel, QStringLiteral("Schedule")), told ? 1 : 0);
+        const auto* advice = schedule->findChild<QLabel*>(QStringLiteral("pageAdvice"));
+        QCOMPARE(advice != nullptr, told);
+        if (advice)
+            QVERIFY2(advice->text().contains(QLatin1String("in Ingest mode: press Alt+I")), qPrintable(advice->text()));
         QCOMPARE(d->sidePanel->tabWidget()->tabText(d->sidePanel->tabWidget()->currentIndex()),
                  QStringLiteral("Queue"));
         QVERIFY(d->channelBar->isVisible());

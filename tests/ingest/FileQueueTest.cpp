@@ -188,8 +188,10 @@ private slots:
         queue.widget.setConfiguration(queue.configuration.get());
         QTRY_COMPARE(queue.rows(), 5);
         QTRY_VERIFY(queue.transfer->isEnabled());
-        // The last row ends up current once the mirror is complete.
-        QTRY_COMPARE(queue.table->selectionModel()->selectedRows().size(), 1);
+        // The last row ends up current once the mirror is complete, shown but not chosen: the form stays
+        // with the next clip to be queued.
+        QTRY_COMPARE(queue.table->currentIndex().row(), 4);
+        QVERIFY(queue.table->selectionModel()->selectedRows().isEmpty());
 
         QTest::mouseClick(queue.transfer, Qt::LeftButton);
         // The stand-in runs a started job at once.
