@@ -853,7 +853,8 @@ private slots:
     }
 
     // A job the ingest server refuses to create is told in the queue with the server's reason: a scene
-    // typed with a folder separator makes a clip name the server cannot name its files by. No job is made.
+    // typed with a folder separator makes a clip name the server cannot name its files by. No job is made;
+    // the clip stays the device file for the next road.
     void refusedJobSaysTheServersReason()
     {
         QVERIFY(openGoProClip(QStringLiteral("GOPR0002")));
@@ -874,15 +875,13 @@ private slots:
                      .hasMatch(),
                  qPrintable(text));
         QCOMPARE(mirroredJobIds().size(), m_jobsBeforeDrop);
-        // The next road opens the clip afresh.
-        QVERIFY(openGoProClip(QStringLiteral("GOPR0001")));
     }
 
     // A job that fails at the ingest server shows so in the queue, and the user is told in words which
     // clip, what failed and what to do.
     void failedJobIsToldInWords()
     {
-        QVERIFY(openGoProClip(QStringLiteral("GOPR0002")));
+        // GOPR0002 is the device file since the refusal before, its fields as typed there.
         QVERIFY(m_program->choosePage(QStringLiteral("Metadata")));
         QVERIFY(replaceField(QStringLiteral("Project:"), QStringLiteral("Harbour")));
         QVERIFY(replaceField(QStringLiteral("Scene:"), QStringLiteral("Slip")));
