@@ -10,6 +10,7 @@
 #include "records/sequence/SequenceData.h"
 #include "records/sequence/SequenceEntryData.h"
 #include "records/sequence/SequenceMarkerData.h"
+#include "services/json/FailureWords.h"
 #include "services/metadata/QuarnAPI.h"
 
 #include <QtCore/QDateTime>
@@ -213,7 +214,7 @@ void AafImportDialog::AafImportDialogPrivate::importSequence(const QString& key,
     record.assetData().setComment(QStringLiteral("aaf import"));
     if (!client.createSequence(record, m_folderId)) {
         qCWarning(Browser::lcAafImport) << "Failed to add Sequence: " << name;
-        finishImportWithError(tr("Failed to add sequence '%1'").arg(name));
+        finishImportWithError(Services::withLastFailure(tr("Failed to add sequence '%1'").arg(name)));
         return;
     }
     m_progress += progressStep;
@@ -340,7 +341,8 @@ void AafImportDialog::AafImportDialogPrivate::importEntries(
             if (!client.createSequenceEntry(entry)) {
                 qCWarning(Browser::lcAafImport)
                     << "Failed to add Sequence Entry for clip: " << candidate.metadata().clipName();
-                finishImportWithError(tr("Failed to add sequence entry"));
+                finishImportWithError(Services::withLastFailure(
+                    tr("Failed to add sequence entry for clip '%1'").arg(candidate.metadata().clipName())));
                 return;
             }
             const QList<AafImport::MarkerTimeline::Placement> onEntry = timeline.takeEntry(span.frameCountInclusive());
@@ -382,13 +384,15 @@ void AafImportDialog::AafImportDialogPrivate::importClip(const AafQuarnMob* mob)
     clipEntry.setComment(QString());
     if (!client.createProjectClipEntry(clipEntry)) {
         qCWarning(Browser::lcAafImport) << "Failed to add Project Clip Entry";
-        finishImportWithError(tr("Failed to add project entry"));
+        finishImportWithError(
+            Services::withLastFailure(tr("Failed to add project entry for clip '%1'").arg(clipEntry.name())));
         return;
     }
     projectEntry.setProjectClipID(clipEntry.entryID());
     if (!client.createProjectEntry(projectEntry)) {
         qCWarning(Browser::lcAafImport) << "Failed to add Project Entry";
-        finishImportWithError(tr("Failed to add project entry"));
+        finishImportWithError(
+            Services::withLastFailure(tr("Failed to add project entry for clip '%1'").arg(clipEntry.name())));
         return;
     }
     importClipMarkersAndMetadata(mob, clip, addToClipCheckBox->isChecked() && showMarkersCheckBox->isChecked(),

@@ -193,16 +193,18 @@ QString ProxyItem::start(const QString& folder, const QString& fileName, const Q
     const QFileInfo info(folder + QDir::separator() + fileName);
     const QDir dir = info.absoluteDir();
     if (!dir.exists() && !QDir().mkpath(dir.absolutePath()))
-        return tr("Failed to make output directory");
+        return tr("Failed to make output directory %1: check that the folder can be written").arg(dir.absolutePath());
     const QString name = findNextFreeFilename(dir, info.baseName(), extension, Qt::CaseSensitive);
     localPath = dir.absoluteFilePath(name);
     if (name.isEmpty() || QFileInfo(localPath).absolutePath() != dir.absolutePath())
-        return tr("Failed to open file for write");
+        return tr("Failed to open file for write in %1: the clip's name %2 makes no file name there")
+            .arg(dir.absolutePath(), info.baseName());
     file = std::make_unique<QFile>(localPath);
     if (!file->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        qCWarning(Browser::lcAssetView) << "DownloadProxyDialog: cannot write" << localPath << file->errorString();
+        const QString why = file->errorString();
+        qCWarning(Browser::lcAssetView) << "DownloadProxyDialog: cannot write" << localPath << why;
         file.reset();
-        return tr("Failed to open file for write");
+        return tr("Failed to open file for write %1: %2").arg(localPath, why);
     }
     cancelled = false;
     lastProgress = progressNone;

@@ -314,10 +314,14 @@ void MergeClipsDialog::accept()
         capture.setProject(d->project->text().trimmed());
         capture.setTape(d->tape->text().trimmed());
     }
-    const Quarn::CaptureData merged = SQL::Capture::mergeClipsIntoCapture(records);
+    QString reason;
+    const Quarn::CaptureData merged = SQL::Capture::mergeClipsIntoCapture(records, &reason);
     if (!merged.isValid()) {
-        qCWarning(Browser::lcAssetView) << "MergeClipsDialog: the clips were not merged";
-        d->setMessage(tr("Failed to create new capture"), true);
+        qCWarning(Browser::lcAssetView) << "MergeClipsDialog: the clips were not merged:" << reason;
+        d->setMessage(reason.isEmpty()
+                          ? tr("Failed to create new capture")
+                          : tr("Failed to create new capture: %1. The clips are left as they were.").arg(reason),
+                      true);
         return;
     }
     QDialog::accept();

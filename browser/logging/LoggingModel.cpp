@@ -741,21 +741,29 @@ bool LoggingModel::setData(const QModelIndex& index, const QVariant& value, int 
         return false;
     LogListEntry& entry = *d->entries.at(index.row());
     const int column = index.column();
+    const auto plain = [](const Media::Timecode& time) { return time.toString(Media::Timecode::FormatPlain); };
+    const QString entryName = entry.name(LogListEntry::AllCaptures);
+    // A time the entry cannot take leaves it as it was, and the user is told why.
     const auto inRange = [&](const Media::Timecode& time, const char* what) {
         const Media::TimecodePeriod range = d->rangeOfCapture(entry.captureID());
         if (range.isValid() && !range.contains(time)) {
-            qCWarning(Browser::lcLogging)
-                << "LoggingModel::setData: invalid" << what << time.toString(Media::Timecode::FormatPlain)
-                << "is not in" << range.toString();
+            qCDebug(Browser::lcLogging) << "LoggingModel::setData: invalid" << what << plain(time) << "is not in"
+                                        << range.toString();
+            emit editRefused(tr("The %1 %2 of \"%3\" is outside the clip, which runs from %4 to %5: the entry keeps "
+                                "its time. Type a time within the clip.")
+                                 .arg(tr(what), plain(time), entryName, plain(range.start()), plain(range.end())));
             return false;
         }
         return true;
     };
     const auto before = [&](const Media::Timecode& first, const Media::Timecode& second) {
         const Media::TimecodePeriod range = d->rangeOfCapture(entry.captureID());
-        if (!range.isValid() || !first.isValid() || !second.isValid())
+        if (!range.isValid() || !first.isValid() || !second.isValid() || range.compare(first, second))
             return true;
-        return range.compare(first, second);
+        emit editRefused(tr("The In %1 of \"%2\" is not before its Out %3: the entry keeps its times. Type an In "
+                            "before the Out, or an Out after the In.")
+                             .arg(plain(first), entryName, plain(second)));
+        return false;
     };
     switch (column) {
     case ThumbColumn:
@@ -781,7 +789,7 @@ bool LoggingModel::setData(const QModelIndex& index, const QVariant& value, int 
         break;
     case InColumn: {
         const Media::Timecode time = value.value<Media::Timecode>();
-        if (!inRange(time, "inpoint") || !before(time, entry.outTime(LogListEntry::AllCaptures)))
+        if (!inRange(time, QT_TR_NOOP("In")) || !before(time, entry.outTime(LogListEntry::AllCaptures)))
             return false;
         entry.setInTime(time, LogListEntry::AllCaptures);
         break;
@@ -789,14 +797,15 @@ bool LoggingModel::setData(const QModelIndex& index, const QVariant& value, int 
     case OutColumn: {
         const Media::Timecode time = value.value<Media::Timecode>();
         // No out point makes the entry a mark again (an out point cleared or undone).
-        if (!time.isNull() && (!inRange(time, "outpoint") || !before(entry.inTime(LogListEntry::AllCaptures), time)))
+        if (!time.isNull()
+            && (!inRange(time, QT_TR_NOOP("Out")) || !before(entry.inTime(LogListEntry::AllCaptures), time)))
             return false;
         entry.setOutTime(time, LogListEntry::AllCaptures);
         break;
     }
     case MarkColumn: {
         const Media::Timecode time = value.value<Media::Timecode>();
-        if (!time.isNull() && !inRange(time, "mark"))
+        if (!time.isNull() && !inRange(time, QT_TR_NOOP("mark")))
             return false;
         entry.setMarkTime(time, LogListEntry::AllCaptures);
         break;

@@ -101,6 +101,8 @@ signals:
     void filesDropped(QList<QUrl> files);
     void remoteLogEntryChangeStart();
     void remoteLogEntryChangeEnd();
+    // An edit the entry cannot take (a time outside its clip, an In after its Out), in words for the user.
+    void editRefused(const QString& text);
 
 private:
     class LoggingModelPrivate;

@@ -7,6 +7,7 @@
 #include "database/query/Queries.h"
 #include "database/query/Transaction.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QDebug>
 #include <QtCore/QSet>
 #include <QtSql/QSqlQuery>
@@ -246,10 +247,19 @@ Database::RowStatements::Removal deleteCaptureChecked(const CaptureData& capture
     return Removal::Removed;
 }
 
-CaptureData mergeClipsIntoCapture(const QList<Quarn::ClipData>& clips)
+CaptureData mergeClipsIntoCapture(const QList<Quarn::ClipData>& clips, QString* reason)
 {
-    if (clips.isEmpty())
+    // What stopped the merge, with the database's own words when a statement failed on the way.
+    const auto failed = [reason](const QString& what) {
+        const QString words = Database::lastStatementError().trimmed();
+        if (reason)
+            *reason = words.isEmpty() ? what : QStringLiteral("%1 (%2)").arg(what, words);
         return CaptureData();
+    };
+    const auto words = [](const char* text) { return QCoreApplication::translate("SQL::Capture", text); };
+    if (clips.isEmpty())
+        return failed(words("there are no clips to merge"));
+    Database::clearLastStatementError();
     QSet<int> oldCaptures;
     for (const Quarn::ClipData& clip : clips) {
         if (isPositiveID(clip.capture().captureID()))
@@ -259,7 +269,7 @@ CaptureData mergeClipsIntoCapture(const QList<Quarn::ClipData>& clips)
     Database::RowStatements::openForTransaction(Database::CaptureRowsInternal::connectionName);
     Database::Transaction transaction(Database::CaptureRowsInternal::connectionName);
     if (!transaction.isActive())
-        return CaptureData();
+        return failed(words("the database could not start the change"));
 
     for (const Quarn::ClipData& clip : clips) {
         if (isPositiveID(clip.capture().captureID()))
@@ -272,14 +282,15 @@ CaptureData mergeClipsIntoCapture(const QList<Quarn::ClipData>& clips)
     created.setTape(first.tape());
     created.setSource(first.source());
     if (!createCapture(created))
-        return CaptureData();
+        return failed(words("the new capture could not be made"));
     CaptureData merged = createCaptureGroup(created, first.source());
     if (!merged.isValid())
-        return CaptureData();
+        return failed(words("the new capture could not be made"));
 
     for (const Quarn::ClipData& clip : clips) {
         if (!addClipToCapture(merged, clip.clipID(), true))
-            return CaptureData();
+            return failed(QCoreApplication::translate("SQL::Capture", "the clip '%1' could not join the new capture")
+                              .arg(clip.metadata().clipName()));
     }
 
     int logEntries = 0;
@@ -287,7 +298,7 @@ CaptureData mergeClipsIntoCapture(const QList<Quarn::ClipData>& clips)
     for (int oldID : qAsConst(oldCaptures)) {
         logEntries += SQL::Logging::logEntryCount(oldID, 0);
         if (!SQL::Logging::moveLogEntriesBetweenCaptures(oldID, merged.captureID()))
-            return CaptureData();
+            return failed(words("the log entries could not be moved to the new capture"));
     }
     const int movedLogEntries = SQL::Logging::logEntryCount(merged.captureID(), 0);
     // Entries left behind would stay on a capture that is deleted below: the merge must not commit then.
@@ -295,18 +306,22 @@ CaptureData mergeClipsIntoCapture(const QList<Quarn::ClipData>& clips)
         qCWarning(Database::lcRows)
             << "SQL::Capture::mergeClipsIntoCapture: count of log entries was not preserved. old:" << logEntries
             << "new:" << movedLogEntries;
-        return CaptureData();
+        return failed(QCoreApplication::translate("SQL::Capture", "%1 of %2 log entries would have been left behind")
+                          .arg(logEntries - movedLogEntries)
+                          .arg(logEntries));
     }
     for (int oldID : qAsConst(oldCaptures)) {
         markers += SQL::Markers::markerCount(oldID);
         if (!SQL::Markers::moveMarkersBetweenCaptures(oldID, merged.captureID()))
-            return CaptureData();
+            return failed(words("the markers could not be moved to the new capture"));
     }
     const int movedMarkers = SQL::Markers::markerCount(merged.captureID());
     if (movedMarkers != markers) {
         qCWarning(Database::lcRows) << "SQL::Capture::mergeClipsIntoCapture: count of markers was not preserved. old:"
                                     << markers << "new:" << movedMarkers;
-        return CaptureData();
+        return failed(QCoreApplication::translate("SQL::Capture", "%1 of %2 markers would have been left behind")
+                          .arg(markers - movedMarkers)
+                          .arg(markers));
     }
 
     for (const Quarn::ClipData& clip : clips) {
@@ -314,11 +329,11 @@ CaptureData mergeClipsIntoCapture(const QList<Quarn::ClipData>& clips)
         if (!clipIDsForCapture(oldID).isEmpty())
             continue;
         if (getCapture(oldID).isValid() && !deleteCapture(clip.capture()))
-            return CaptureData();
+            return failed(words("an emptied capture could not be deleted"));
     }
 
     if (!transaction.commit())
-        return CaptureData();
+        return failed(words("the database did not keep the change"));
     return merged;
 }
 

@@ -6,6 +6,7 @@
 #include "records/ingest/IngestJobRecords.h"
 
 #include <QtCore/QList>
+#include <QtCore/QString>
 #include <QtCore/QUuid>
 
 // Captures: one chain per recording (corvanel.chains), chunk groups per source (corvanel.chunk_groups,
@@ -39,8 +40,9 @@ bool deleteCapture(const Quarn::CaptureData& capture);
 Database::RowStatements::Removal deleteCaptureChecked(const Quarn::CaptureData& capture);
 
 // Moves the clips, with the log entries and markers of their captures, into one new capture and
-// deletes the old captures left empty, all in one transaction. An empty record when nothing was merged.
-Quarn::CaptureData mergeClipsIntoCapture(const QList<Quarn::ClipData>& clips);
+// deletes the old captures left empty, all in one transaction. An empty record when nothing was merged,
+// with why in `reason` (what failed, with the database's words when a statement failed).
+Quarn::CaptureData mergeClipsIntoCapture(const QList<Quarn::ClipData>& clips, QString* reason = nullptr);
 
 QList<int> clipIDsForCapture(int captureID);
 QList<int> clipIDsForChunkGroup(int chunkGroupID);

@@ -58,6 +58,11 @@ QString lastStatementError()
     return QueriesInternal::lastFailure;
 }
 
+void clearLastStatementError()
+{
+    QueriesInternal::lastFailure.clear();
+}
+
 } // namespace Database
 
 QSqlQuery executeSelectQuery(const QString& statement, const QString& connectionName, const QList<QVariant>& values,

@@ -41,6 +41,8 @@ namespace Database {
 
 // The driver's text of the last statement that failed on the calling thread; empty when none has.
 QString lastStatementError();
+// Forgets it, so that a later failure's text is its own.
+void clearLastStatementError();
 
 } // namespace Database
 

@@ -670,6 +670,15 @@ void FileQueue::FileQueuePrivate::onCreateNextJob()
                              "dimensions are incompatible.")
             .arg(name);
     };
+    // The server's reason, or the configuration's when it sent nothing.
+    const auto refused = [](const QString& name, const QString& reason) {
+        if (reason.isEmpty())
+            return FileQueue::tr("Failed to create ingest job for %1.").arg(name);
+        QString why = reason.trimmed();
+        if (why.endsWith(QLatin1Char('.')))
+            why.chop(1);
+        return FileQueue::tr("Failed to create ingest job for %1: %2. Mend that, then queue it again.").arg(name, why);
+    };
     if (!pendingClips.isEmpty()) {
         delayMs = fileQueueGenerationWaitMs;
         const Quarn::ClipPtr clip = takeFirstClipNotNeedingGeneration();
@@ -681,7 +690,7 @@ void FileQueue::FileQueuePrivate::onCreateNextJob()
                 const bool created = creator->createJobFromFile(clip, &reason);
                 qCDebug(lcQueue) << "create took:" << timer.elapsed();
                 if (!created)
-                    error = FileQueue::tr("Failed to create ingest job for %1.").arg(clip->displayName());
+                    error = refused(clip->displayName(), reason);
             } else {
                 error = incompatible(clip->displayName());
             }
@@ -698,7 +707,7 @@ void FileQueue::FileQueuePrivate::onCreateNextJob()
             const bool created = creator->createJobFromSequence(sequence, &reason);
             qCDebug(lcQueue) << "create took:" << timer.elapsed();
             if (!created)
-                error = FileQueue::tr("Failed to create ingest job for %1.").arg(sequence->displayName());
+                error = refused(sequence->displayName(), reason);
         } else {
             error = incompatible(sequence->displayName());
         }

@@ -26,6 +26,24 @@ public:
 
     static Answer text(int status, const QByteArray& body) { return Answer{status, body, "text/plain"}; }
 
+    // The server names an output's files by its clip name: a name that holds a folder separator names no
+    // file, and the job is refused with why. The empty text for a job whose names all do.
+    static QString unnameableClip(const QVariantMap& job)
+    {
+        for (const QVariant& channel : job.value(QStringLiteral("channels")).toList()) {
+            for (const QVariant& source : channel.toMap().value(QStringLiteral("sources")).toList()) {
+                for (const QVariant& output : source.toMap().value(QStringLiteral("outputs")).toList()) {
+                    const QString name = output.toMap().value(QStringLiteral("clipname")).toString();
+                    if (name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')))
+                        return QStringLiteral("the clip name \"%1\" cannot name a file on the ingest server, as it "
+                                              "holds a folder separator")
+                            .arg(name);
+                }
+            }
+        }
+        return QString();
+    }
+
     Answer answer(const QByteArray& method, const QString& path, const QByteArray& body)
     {
         QUuid changedJob;
@@ -57,6 +75,9 @@ public:
             const QVariant value = jsonToVariant(body);
             if (value.userType() != QMetaType::QVariantMap)
                 return text(400, "a job is a JSON object");
+            const QString refusal = unnameableClip(value.toMap());
+            if (!refusal.isEmpty())
+                return text(400, refusal.toUtf8());
             const QUuid id = newUuid();
             QVariantMap job = value.toMap();
             job.insert(QStringLiteral("job_id"), uuidToString(id));
@@ -87,6 +108,9 @@ public:
             if (state != QLatin1String("configuring"))
                 return text(409, "job is " + state.toUtf8());
             QVariantMap update = jsonToVariant(body).toMap();
+            const QString refusal = unnameableClip(update);
+            if (!refusal.isEmpty())
+                return text(400, refusal.toUtf8());
             update.insert(QStringLiteral("job_id"), uuidToString(id));
             update.insert(QStringLiteral("state"), state);
             update.insert(QStringLiteral("created"), job.value(QStringLiteral("created")));

@@ -14,7 +14,9 @@ namespace Testing {
 // The job service of one ingest server as the client's tests and the stand-in cluster need it: jobs
 // kept across calls under "/ingest/jobs". A job is created configuring, may be updated only then,
 // started into "in progress", chunked only while in progress, read and deleted; an unknown job is 404
-// and a job in the wrong state 409 with a text body. Served on a thread of its own, on 127.0.0.1.
+// and a job in the wrong state 409 with a text body. A job whose clip name holds a folder separator is
+// refused (400) with why, as the server that names its files by it does. Served on a thread of its own,
+// on 127.0.0.1.
 class StandInIngestService
 {
 public:

@@ -915,11 +915,36 @@ private slots:
         QVERIFY2(unexpected.isEmpty(), qPrintable(unexpected.join(QLatin1Char('\n'))));
     }
 
+    // A job the ingest server refuses to create is told in the queue with the server's reason: a scene
+    // typed with a folder separator makes a clip name the server cannot name its files by. No job is made;
+    // the clip stays the device file for the next road.
+    void refusedJobSaysTheServersReason()
+    {
+        QVERIFY(openGoProClip(QStringLiteral("GOPR0002")));
+        QVERIFY(m_program->choosePage(QStringLiteral("Metadata")));
+        QVERIFY(replaceField(QStringLiteral("Project:"), QStringLiteral("Harbour")));
+        QVERIFY(replaceField(QStringLiteral("Scene:"), QStringLiteral("Dock/North")));
+        QVERIFY(dropOnQueue(QStringLiteral("GOPR0002")));
+        const Testing::AccessibleObject told = m_program->waitForObject(
+            QStringLiteral("label"), QRegularExpression(QStringLiteral("^Failed to create ingest job for ")));
+        m_program->screenshot(QStringLiteral("card-job-refused"));
+        QVERIFY2(!told.isNull(), qPrintable(m_program->labelTexts(m_program->program())));
+        const QString text = tree().name(told);
+        QVERIFY2(QRegularExpression(QStringLiteral("^Failed to create ingest job for GOPR0002\\S*: the clip name "
+                                                   "\"Dock/North_\\d{3}\" cannot name a file on the ingest server, "
+                                                   "as it holds a folder separator\\. Mend that, then queue it "
+                                                   "again\\.$"))
+                     .match(text)
+                     .hasMatch(),
+                 qPrintable(text));
+        QCOMPARE(mirroredJobIds().size(), m_jobsBeforeDrop);
+    }
+
     // A job that fails at the ingest server shows so in the queue, and the user is told in words which
     // clip, what failed and what to do.
     void failedJobIsToldInWords()
     {
-        QVERIFY(openGoProClip(QStringLiteral("GOPR0002")));
+        // GOPR0002 is the device file since the refusal before, its fields as typed there.
         QVERIFY(m_program->choosePage(QStringLiteral("Metadata")));
         QVERIFY(replaceField(QStringLiteral("Project:"), QStringLiteral("Harbour")));
         QVERIFY(replaceField(QStringLiteral("Scene:"), QStringLiteral("Slip")));

@@ -793,6 +793,40 @@ private slots:
         QCOMPARE(settings->value(keys.showMetadata, true).toBool(), false);
     }
 
+    // A sequence the metadata service refuses ends the import with the sequence's name and the service's
+    // reason; nothing of it is stored.
+    void refusedSequenceSaysWhy()
+    {
+        const AafImport::OptionKeys& keys = AafImport::optionKeys();
+        Settings::instance()->setValue(keys.relink, false);
+        Settings::instance()->setValue(keys.showSequences, true);
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("refused.aaf"));
+        const QByteArray bytes("AAF bytes of a refused sequence");
+        QVERIFY(writeAafTestFile(path, bytes));
+        m_store->addParseResult(bytes, aafSingleSequenceReply());
+        m_metadata.standIn.service()
+            .route("POST", QStringLiteral("/sequences"))
+            .reply(409, "the project is locked for edits", "text/plain")
+            .times(1);
+        const int sequencesBefore = m_store->records(QStringLiteral("sequences")).size();
+
+        AafImportDialog dialog;
+        auto* ok = aafChild<QPushButton>(&dialog, "ok_button");
+        dialog.setFile(path, project());
+        QTRY_VERIFY_WITH_TIMEOUT(ok->isEnabled(), 15000);
+        QTest::mouseClick(ok, Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(ok->text(), QStringLiteral("Done"), 30000);
+        // An earlier import into the project may have taken the name, which the import then numbers.
+        const QString told = aafChild<QLabel>(&dialog, "progress_label")->text();
+        const QRegularExpression expected(
+            QStringLiteral("^Import of %1 failed: Failed to add sequence 'Solo Cut(\\.\\d+)?': "
+                           "the project is locked for edits\\.$")
+                .arg(QRegularExpression::escape(path)));
+        QVERIFY2(expected.match(told).hasMatch(), qPrintable(told));
+        QCOMPARE(m_store->records(QStringLiteral("sequences")).size(), sequencesBefore);
+    }
+
     // The demo cluster's AAF file: its summary names the demo clips, and without relinking its one
     // sequence is made with the file's bytes.
     void demoFileImports()

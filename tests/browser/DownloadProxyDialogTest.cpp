@@ -321,7 +321,8 @@ private slots:
         QCOMPARE(filesBelow(target.path()), QStringList{QStringLiteral("good.mp4")});
     }
 
-    // A row whose file cannot be made is marked failed; the rows after it are still fetched.
+    // A row whose file cannot be made is marked failed with the file and the reason; the rows after it are
+    // still fetched.
     void unwritableRowIsSkipped()
     {
         // A name longer than the file system takes: the file cannot be created.
@@ -335,7 +336,12 @@ private slots:
         auto dialog = dialogFor({blocked, good}, target.path());
         QTest::mouseClick(button(*dialog, QDialogButtonBox::Ok), Qt::LeftButton);
         QVERIFY(waitForDone(*dialog));
-        QCOMPARE(stateOf(*dialog, 0), QStringLiteral("Failed to open file for write"));
+        // The row says which file and why.
+        const QString told = stateOf(*dialog, 0);
+        QVERIFY2(told.startsWith(QStringLiteral("Failed to open file for write %1/%2")
+                                     .arg(target.path(), QString(300, QLatin1Char('n')))),
+                 qPrintable(told));
+        QVERIFY2(told.endsWith(QStringLiteral(": File name too long")), qPrintable(told));
         QCOMPARE(stateOf(*dialog, 1), QStringLiteral("Completed"));
         QCOMPARE(filesBelow(target.path()), QStringList{QStringLiteral("fine.mp4")});
         QStringList gets;

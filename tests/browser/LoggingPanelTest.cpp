@@ -16,6 +16,7 @@
 #include "testing/TestRegistry.h"
 #include "testing/cluster/TemporarySettings.h"
 #include "testing/panels/StillPreview.h"
+#include "widgets/time/TimecodeEdit.h"
 
 #include <QtCore/QEvent>
 #include <QtCore/QItemSelectionModel>
@@ -27,6 +28,7 @@
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QHeaderView>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QTableView>
 #include <QtWidgets/QTextEdit>
@@ -294,6 +296,48 @@ private slots:
         QCOMPARE(names, (QStringList{"Renamed", "Selected"}));
         QuarnUndoStack::instance()->undo();
         QVERIFY(s.idOf("Edited") >= 0);
+    }
+
+    // A time typed that the entry cannot take leaves it as it was, and the line under the table says why.
+    void refusedTimeSaysWhy_data()
+    {
+        QTest::addColumn<int>("column");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("In outside the clip")
+            << int(LoggingModel::InColumn) << "11:00:00:00"
+            << "The In 11:00:00:00 of \"Typed\" is outside the clip, which runs from 10:00:00:00 to 10:00:09:24: the "
+               "entry keeps its time. Type a time within the clip.";
+        QTest::newRow("Out outside the clip")
+            << int(LoggingModel::OutColumn) << "09:59:00:00"
+            << "The Out 09:59:00:00 of \"Typed\" is outside the clip, which runs from 10:00:00:00 to 10:00:09:24: "
+               "the entry keeps its time. Type a time within the clip.";
+        QTest::newRow("In after the Out")
+            << int(LoggingModel::InColumn) << "10:00:03:00"
+            << "The In 10:00:03:00 of \"Typed\" is not before its Out 10:00:02:00: the entry keeps its times. Type an "
+               "In before the Out, or an Out after the In.";
+    }
+
+    void refusedTimeSaysWhy()
+    {
+        QFETCH(int, column);
+        QFETCH(QString, typed);
+        QFETCH(QString, told);
+        PanelSession s({storedEntry("Typed", "10:00:01:00:25/1", "10:00:02:00:25/1")});
+        const int id = s.idOf("Typed");
+        const QString before = s.describe(id);
+        auto* label = s.panel->page()->findChild<QLabel*>(QStringLiteral("refusedEditLabel"));
+        QVERIFY(label);
+        QVERIFY(label->isHidden());
+        QTableView* table = s.panel->tableView();
+        table->edit(table->model()->index(s.viewRowOf("Typed"), column));
+        auto* edit = table->findChild<TimecodeEdit*>();
+        QVERIFY(edit);
+        edit->setTimecode(pal(typed));
+        QTest::keyClick(edit, Qt::Key_Tab);
+        QTRY_VERIFY(!label->isHidden());
+        QCOMPARE(label->text(), told);
+        QCOMPARE(s.describe(id), before);
     }
 
     // Closing the comment editor on the text it had changes nothing; a new text is one command.

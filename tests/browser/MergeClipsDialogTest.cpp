@@ -266,14 +266,22 @@ private slots:
     void failedMergeStaysOpen_data()
     {
         QTest::addColumn<QString>("refusal");
-        QTest::newRow("clip cannot join") << "link_chunk_groups_files";
-        QTest::newRow("log entry left behind") << "logging_held";
+        QTest::addColumn<QString>("told");
+        QTest::newRow("clip cannot join")
+            << "link_chunk_groups_files"
+            << "Failed to create new capture: the clip 'b' could not join the new capture "
+               "(adding this clip to a capture is refused";
+        QTest::newRow("log entry left behind")
+            << "logging_held"
+            << "Failed to create new capture: 1 of 1 log entries would have been left behind. The clips are left "
+               "as they were.";
     }
     // A merge the database refuses, or one that would leave a log entry behind, changes nothing and
-    // keeps the dialog open with the failure.
+    // keeps the dialog open with the failure and why.
     void failedMergeStaysOpen()
     {
         QFETCH(QString, refusal);
+        QFETCH(QString, told);
         Quarn::CaptureData first = storedCapture();
         Quarn::CaptureData second = storedCapture();
         const Quarn::ClipPtr a = capturedClip(QStringLiteral("a"), mergeTc(1, 0, 0, 0), 25, first);
@@ -295,7 +303,10 @@ private slots:
         QTest::mouseClick(okButton(dialog), Qt::LeftButton);
         QVERIFY(dialog.isVisible());
         QCOMPARE(dialog.result(), int(QDialog::Rejected));
-        QCOMPARE(messageOf(dialog), QStringLiteral("Failed to create new capture"));
+        // The message says what failed, and that nothing changed.
+        QVERIFY2(messageOf(dialog).startsWith(told), qPrintable(messageOf(dialog)));
+        QVERIFY2(messageOf(dialog).endsWith(QLatin1String(". The clips are left as they were.")),
+                 qPrintable(messageOf(dialog)));
         QVERIFY(dialog.findChild<QLabel*>(QStringLiteral("message"))->property("error").toBool());
         QCOMPARE(SQL::Capture::clipIDsForCapture(first.captureID()), QList<int>{a->clipId()});
         QCOMPARE(SQL::Capture::clipIDsForCapture(second.captureID()), QList<int>{b->clipId()});

@@ -25,10 +25,12 @@
 #include <QtCore/QPersistentModelIndex>
 #include <QtCore/QPointer>
 #include <QtCore/QSet>
+#include <QtCore/QTimer>
 #include <QtCore/QUrl>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QTextDocument>
 #include <QtWidgets/QHeaderView>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QMessageBox>
 #include <QtWidgets/QScrollBar>
@@ -43,6 +45,8 @@ namespace Logging {
 namespace {
 
 const QString pendingThumbnailName = QStringLiteral("_pending_");
+// Long enough to read a sentence of why an edit was not taken.
+constexpr int refusalShownMs = 8000;
 
 } // namespace
 
@@ -126,6 +130,9 @@ public:
     QList<int> hiddenColumns;
     QShortcut* deleteShortcut = nullptr;
     LoggingModelItemDelegate* delegate = nullptr;
+    // Under the table: why the last edit was not taken, for a while. It never takes the keys.
+    QLabel* refusal = nullptr;
+    QTimer refusalTimer;
     bool busy = false;
 };
 
@@ -154,6 +161,18 @@ Panel::PanelPrivate::PanelPrivate(Panel* panel, QWidget* widget)
                                                   "The log entries of the clip in the player: "
                                                   "double-click one to play it")});
     vboxLayout->addWidget(loggingTableView);
+    refusal = new QLabel(panelWidget);
+    refusal->setObjectName(QStringLiteral("refusedEditLabel"));
+    refusal->setWordWrap(true);
+    // Entry names come from users: never read as markup.
+    refusal->setTextFormat(Qt::PlainText);
+    refusal->setProperty("error", true);
+    refusal->setFocusPolicy(Qt::NoFocus);
+    refusal->hide();
+    vboxLayout->addWidget(refusal);
+    refusalTimer.setSingleShot(true);
+    refusalTimer.setInterval(refusalShownMs);
+    connect(&refusalTimer, &QTimer::timeout, refusal, &QWidget::hide);
     QMetaObject::connectSlotsByName(panelWidget);
 
     sortModel.reset(new LoggingSortModel);
@@ -201,6 +220,11 @@ Panel::PanelPrivate::PanelPrivate(Panel* panel, QWidget* widget)
     connect(loggingTableView, &QTableView::customContextMenuRequested, this,
             &PanelPrivate::onCustomContextMenuRequested);
     connect(model.get(), &LoggingModel::filesDropped, this, &PanelPrivate::onFilesDropped);
+    connect(model.get(), &LoggingModel::editRefused, this, [this](const QString& text) {
+        refusal->setText(text);
+        refusal->show();
+        refusalTimer.start();
+    });
     connect(QuarnSignals::instance(), &QuarnSignals::signalTemplateChanged, this, &PanelPrivate::onTemplateChanged);
     q->zoomWidget = loggingTableView;
 
@@ -1246,6 +1270,9 @@ void Panel::setSequence(const Quarn::SequencePtr& sequence)
     qCDebug(Browser::lcLogging) << "Logging::Panel::setSequence:" << bool(sequence);
     if (sequence == d->sequence)
         return;
+    // What was said of the last item's edits is not of this one.
+    d->refusal->hide();
+    d->refusalTimer.stop();
     if (d->sequence && d->sequence->isValid()) {
         d->loggingTableView->setEnabled(false);
         d->loggingTableView->setEnabled(true);
