@@ -2,7 +2,6 @@
 #include "ProgramSession.h"
 #include "SessionTest.h"
 #include "testing/TestRegistry.h"
-#include "testing/peers/PeerDatabase.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QDirIterator>
@@ -20,8 +19,6 @@
 #include <QtGui/QImage>
 #include <QtNetwork/QHostAddress>
 #include <QtNetwork/QTcpServer>
-#include <QtSql/QSqlQuery>
-#include <QtSql/QSqlRecord>
 #include <QtTest/QTest>
 
 #include <algorithm>
@@ -311,25 +308,7 @@ private:
     // The rows of a query, each its columns as text.
     QList<QStringList> rows(const QString& sql, const QVariantList& values = {}) const
     {
-        Testing::PeerDatabase database(m_session->clusterDatabase());
-        QList<QStringList> result;
-        if (!database.error().isEmpty()) {
-            qWarning().noquote() << "the cluster's database:" << database.error();
-            return result;
-        }
-        QSqlQuery query(database.db());
-        query.prepare(sql);
-        for (const QVariant& value : values)
-            query.addBindValue(value);
-        if (!query.exec())
-            return result;
-        while (query.next()) {
-            QStringList columns;
-            for (int column = 0; column < query.record().count(); ++column)
-                columns.append(query.value(column).toString());
-            result.append(columns);
-        }
-        return result;
+        return m_session->clusterRows(sql, values);
     }
 
     // The clips of the library whose picture file is the card's (an OP-Atom file of its size).

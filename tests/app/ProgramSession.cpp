@@ -1,5 +1,7 @@
 #include "ProgramSession.h"
 
+#include "testing/peers/PeerDatabase.h"
+
 #include <QtCore/QDebug>
 #include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
@@ -12,6 +14,8 @@
 #include <QtCore/QRegularExpressionMatch>
 #include <QtCore/QSettings>
 #include <QtCore/QStandardPaths>
+#include <QtSql/QSqlQuery>
+#include <QtSql/QSqlRecord>
 #include <QtTest/QTest>
 
 #include <cstdlib>
@@ -250,6 +254,29 @@ Testing::PeerAddress ProgramSession::clusterDatabase() const
             address.password = value;
     }
     return address;
+}
+
+QList<QStringList> ProgramSession::clusterRows(const QString& sql, const QVariantList& values) const
+{
+    Testing::PeerDatabase database(clusterDatabase());
+    QList<QStringList> result;
+    if (!database.error().isEmpty()) {
+        qWarning().noquote() << "the cluster's database:" << database.error();
+        return result;
+    }
+    QSqlQuery query(database.db());
+    query.prepare(sql);
+    for (const QVariant& value : values)
+        query.addBindValue(value);
+    if (!query.exec())
+        return result;
+    while (query.next()) {
+        QStringList columns;
+        for (int column = 0; column < query.record().count(); ++column)
+            columns.append(query.value(column).toString());
+        result.append(columns);
+    }
+    return result;
 }
 
 QStringList ProgramSession::interchangeFiles() const

@@ -10,6 +10,7 @@
 #include <QtCore/QStringList>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTime>
+#include <QtCore/QVariantList>
 #include <QtGui/QColor>
 #include <QtGui/QImage>
 
@@ -97,6 +98,8 @@ public:
     // The database of the session's cluster, as start-cluster's peers/env names it; invalid before the
     // cluster started.
     Testing::PeerAddress clusterDatabase() const;
+    // The rows a query of that database gives, each its columns as text; none when it cannot be asked.
+    QList<QStringList> clusterRows(const QString& sql, const QVariantList& values = {}) const;
     // The interchange documents (xmeml and fcpxml) in the program's temporary folder, which drags leave.
     QStringList interchangeFiles() const;
     // The folder of this session's files: the cluster's, the program's home and its log.

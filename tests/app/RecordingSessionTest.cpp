@@ -2,7 +2,6 @@
 #include "ProgramSession.h"
 #include "SessionTest.h"
 #include "testing/TestRegistry.h"
-#include "testing/peers/PeerDatabase.h"
 
 #include <QtCore/QDateTime>
 #include <QtCore/QDir>
@@ -15,8 +14,6 @@
 #include <QtCore/QRegularExpression>
 #include <QtCore/QRegularExpressionMatch>
 #include <QtCore/QStringList>
-#include <QtSql/QSqlQuery>
-#include <QtSql/QSqlRecord>
 #include <QtTest/QTest>
 
 // Live recordings as a user makes them on the demo's first channel: one longer than the forty seconds the
@@ -43,25 +40,7 @@ private:
     // The rows of a query of the cluster's database, each its columns as text.
     QList<QStringList> rows(const QString& sql, const QVariantList& values) const
     {
-        Testing::PeerDatabase database(m_session->clusterDatabase());
-        QList<QStringList> result;
-        if (!database.error().isEmpty()) {
-            qWarning().noquote() << "the cluster's database:" << database.error();
-            return result;
-        }
-        QSqlQuery query(database.db());
-        query.prepare(sql);
-        for (const QVariant& value : values)
-            query.addBindValue(value);
-        if (!query.exec())
-            return result;
-        while (query.next()) {
-            QStringList columns;
-            for (int column = 0; column < query.record().count(); ++column)
-                columns.append(query.value(column).toString());
-            result.append(columns);
-        }
-        return result;
+        return m_session->clusterRows(sql, values);
     }
 
     // The clip whose picture is the recorded file: its name, timecodes in and out, captured time (UTC),
