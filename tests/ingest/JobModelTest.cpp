@@ -314,8 +314,9 @@ private slots:
     {
         Ingest::JobModel model;
         QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        // Markup in the name, but no folder separator: the server names its files by the clip name.
         const StoredJob twoOutputs
-            = storedJob(*m_fixture, QStringLiteral("<b>Bold</b> & co"), QStringLiteral("configuring"), {}, 2);
+            = storedJob(*m_fixture, QStringLiteral("<b>Bold & <i>co"), QStringLiteral("configuring"), {}, 2);
         const StoredJob noOutputs = storedJob(*m_fixture, QStringLiteral("Bare"), QStringLiteral("configuring"), {}, 0);
         model.addJob(twoOutputs.job);
         model.addJob(noOutputs.job);
@@ -332,9 +333,9 @@ private slots:
         QCOMPARE(cellText(model, 0, 3), QStringLiteral("N/A"));
         QVERIFY(!model.data(model.index(0, 6)).isValid());
         // A name with markup is shown as the text it is, also in the tool tip.
-        QCOMPARE(cellText(model, 0, 4), QStringLiteral("<b>Bold</b> & co"));
+        QCOMPARE(cellText(model, 0, 4), QStringLiteral("<b>Bold & <i>co"));
         QCOMPARE(cellText(model, 0, 4, Qt::ToolTipRole),
-                 QStringLiteral("<qt><p style='white-space:pre'>&lt;b&gt;Bold&lt;/b&gt; &amp; co</p></qt>"));
+                 QStringLiteral("<qt><p style='white-space:pre'>&lt;b&gt;Bold &amp; &lt;i&gt;co</p></qt>"));
         QCOMPARE(model.data(model.index(0, 4), Qt::TextAlignmentRole).toInt(), 129);
         QCOMPARE(model.data(model.index(0, 0), Qt::TextAlignmentRole).toInt(), 132);
         QCOMPARE(model.data(model.index(0, 2), Qt::UserRole).toDate(), QDate::currentDate());
