@@ -73,19 +73,6 @@ bool xmlCharactersFit(const QByteArray& bytes, QString& text, XmlParseError& err
     return true;
 }
 
-// The value of a digit of a character reference in base 10 or 16; -1 for any other character.
-int referenceDigit(QChar c, uint base)
-{
-    const char16_t u = c.unicode();
-    if (u >= u'0' && u <= u'9')
-        return u - u'0';
-    if (base == 16 && u >= u'a' && u <= u'f')
-        return u - u'a' + 10;
-    if (base == 16 && u >= u'A' && u <= u'F')
-        return u - u'A' + 10;
-    return -1;
-}
-
 // Whether one pass over the characters proves the nesting and element bounds and that no entity
 // is declared, where the stream reader's pass below would take ten times as long. It proves them only
 // for a document whose every "<" opens an element's start or end tag (no document type, comment,
@@ -122,7 +109,7 @@ bool xmlPlainlyWithinBounds(const QString& text, qint64 mostElements, bool& stre
         uint value = 0;
         int digits = 0;
         for (; digit < size && digits <= 8; ++digit, ++digits) {
-            const int number = referenceDigit(characters[digit], base);
+            const int number = xmlReferenceDigit(characters[digit], base);
             if (number < 0)
                 break;
             value = value * base + uint(number);

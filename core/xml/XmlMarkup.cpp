@@ -295,18 +295,6 @@ private:
         return step;
     }
 
-    static int referenceDigit(QChar c, uint base)
-    {
-        const char16_t u = c.unicode();
-        if (u >= u'0' && u <= u'9')
-            return u - u'0';
-        if (base == 16 && u >= u'a' && u <= u'f')
-            return u - u'a' + 10;
-        if (base == 16 && u >= u'A' && u <= u'F')
-            return u - u'A' + 10;
-        return -1;
-    }
-
     // At an "&": a reference to an entity XML itself defines is the parser's to read, one to any other
     // is refused where no document type could declare it (Qt's parsers drop it from the text); a
     // character reference must be digits closed by ";" and name a character XML allows.
@@ -347,7 +335,7 @@ private:
         uint value = 0;
         int digits = 0;
         for (; digit < size; ++digit, ++digits) {
-            const int number = referenceDigit(m_text.at(digit), base);
+            const int number = xmlReferenceDigit(m_text.at(digit), base);
             if (number < 0)
                 break;
             // Past the last character every value is as wrong: it stays there rather than overflow.
@@ -389,6 +377,18 @@ private:
 } // namespace XmlMarkupRules
 
 } // namespace
+
+int xmlReferenceDigit(QChar c, uint base)
+{
+    const char16_t u = c.unicode();
+    if (u >= u'0' && u <= u'9')
+        return u - u'0';
+    if (base == 16 && u >= u'a' && u <= u'f')
+        return u - u'a' + 10;
+    if (base == 16 && u >= u'A' && u <= u'F')
+        return u - u'A' + 10;
+    return -1;
+}
 
 bool xmlMarkupFits(QStringView text, XmlMarkupFault* fault, QString* resolved)
 {

@@ -36,3 +36,6 @@ QTextCodec* xmlTextCodec(const QByteArray& bytes);
 // it is left null. A text that is not well formed is checked up to where it stops being so: the rest is
 // the parser's to refuse.
 bool xmlMarkupFits(QStringView text, XmlMarkupFault* fault = nullptr, QString* resolved = nullptr);
+
+// The value of a digit of a character reference in base 10 or 16; -1 for any other character.
+int xmlReferenceDigit(QChar c, uint base);
