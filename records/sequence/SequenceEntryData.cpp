@@ -35,8 +35,9 @@ SequenceEntryData::SequenceEntryData(int clipID, const Media::Timecode& start, c
                                      const QString& name, const QString& thumbnailPath, const QString& comment)
     : d(new SequenceEntryDataPrivate)
 {
+    // A local clip played as a sequence of one has no id of the database's: nothing wrong.
     if (clipID < 1)
-        qCWarning(Records::lcSequence) << "invalid clip for sequence entry" << clipID;
+        qCDebug(Records::lcSequence) << "sequence entry of a clip without an id" << clipID;
     d->clipID = clipID;
     d->start = start;
     d->end = end;

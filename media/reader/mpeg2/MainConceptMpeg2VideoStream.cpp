@@ -300,7 +300,11 @@ bool MainConceptMpeg2VideoStream::ensureGopInfo(int frame)
     }
     if (findGop(frame))
         return true;
-    qCWarning(lcReader) << "MainConceptMpeg2Container: didn't get gop info for" << frame;
+    // Past the last picture (asked for at the end of play) no group holds it: nothing wrong.
+    if (frame >= d->frameCount)
+        qCDebug(lcReader) << "MainConceptMpeg2Container: no group past the last picture for" << frame;
+    else
+        qCWarning(lcReader) << "MainConceptMpeg2Container: didn't get gop info for" << frame;
     return false;
 }
 
