@@ -786,6 +786,22 @@ void StandInCluster::serveRestoredPlaces()
     d->serveRestoredPlaces();
 }
 
+void StandInCluster::forgetDeletedDemoClips()
+{
+    DemoRowsConnection db(StandInSearchService::databaseFromEnvironment());
+    QSet<int> deleted;
+    for (const int clipId : qAsConst(d->demoRows.clipIds)) {
+        if (db.run(QStringLiteral("SELECT clip_id FROM corvanel.clips WHERE clip_id = ?"), {clipId}) == -1)
+            deleted.insert(clipId);
+    }
+    // A database that cannot be asked deletes nothing from the project.
+    if (!db.error.isEmpty()) {
+        qWarning().noquote() << "StandInCluster: the deleted demo clips cannot be read:" << db.error;
+        return;
+    }
+    d->projectStore.forgetClips(deleted);
+}
+
 void StandInCluster::setFilesFolder(const QString& folder)
 {
     d->filesFolder = folder;

@@ -72,6 +72,9 @@ public:
     // The clips that earlier restores placed in the restore space (the kept rows) are served with those
     // places again, as the clips' rows name them; called once the kept rows are back.
     void serveRestoredPlaces();
+    // The demo clips that the kept rows deleted leave the demo project's bins, which its install named
+    // them in again; called once the kept rows are back.
+    void forgetDeletedDemoClips();
 
     // Writes "<folder>/Corvanel/Rizive.ini" with the ports of the stand-ins, for the program to use as its
     // XDG_CONFIG_HOME; settings already there are kept. The file's settings, but passwords, become the demo

@@ -184,6 +184,8 @@ int main(int argc, char** argv)
         }
         // The demo's clip records know nothing of the restores the rows brought back.
         cluster.serveRestoredPlaces();
+        // Nor does the demo project know of the demo clips deleted since.
+        cluster.forgetDeletedDemoClips();
     }
     // A metadata service that breaks off the first creates of log entries, and one that loses its answers to
     // the first creates (carried out all the same, and answered before the broken ones), for the tests of a

@@ -815,6 +815,24 @@ QByteArray StandInProjectStore::sequenceAaf(int sequenceId) const
     return m_state->sequenceAaf.value(sequenceId);
 }
 
+void StandInProjectStore::forgetClips(const QSet<int>& clipIds)
+{
+    if (clipIds.isEmpty())
+        return;
+    QMutexLocker locker(&m_state->lock);
+    auto& entries = m_state->tables[QStringLiteral("project_entries")].rows;
+    auto& projectClips = m_state->tables[QStringLiteral("project_clips")].rows;
+    for (auto entry = entries.begin(); entry != entries.end();) {
+        const QVariant clip = entry->value(QStringLiteral("clip_id"));
+        if (clip.isValid() && clipIds.contains(clip.toInt())) {
+            projectClips.remove(projectStoreRowId(*entry, QStringLiteral("project_clip_id")));
+            entry = entries.erase(entry);
+        } else {
+            ++entry;
+        }
+    }
+}
+
 int StandInProjectStore::installDemoProject(const QList<Quarn::ClipData>& clips, int logEntryId, int fileId)
 {
     const int project

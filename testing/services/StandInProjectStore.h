@@ -6,6 +6,7 @@
 #include <QtCore/QByteArray>
 #include <QtCore/QList>
 #include <QtCore/QMap>
+#include <QtCore/QSet>
 #include <QtCore/QString>
 #include <QtCore/QVariantMap>
 
@@ -62,6 +63,9 @@ public:
     // by "demo"; "Demo cut (bob)", locked by "bob"), and at its top the log entry and the file given (each
     // when above 0). Returns the project's id.
     int installDemoProject(const QList<Quarn::ClipData>& clips, int logEntryId, int fileId);
+    // Takes the clips' entries (and their clip rows) out of the projects' bins, without a message: clips
+    // that are gone, as a kept deletion leaves them.
+    void forgetClips(const QSet<int>& clipIds);
     // The id of the first stored sequence of that name; -1 for none.
     int sequenceId(const QString& name) const;
     // The ids of a sequence's stored entries, in its order.

@@ -211,6 +211,17 @@ private slots:
         QVERIFY(m_program->click(space, 2));
         QVERIFY(saysResults(QStringLiteral("12 result(s) found")));
         QVERIFY(m_program->waitForRow(m_clip, 3000).isEmpty());
+        // The project's Rushes bin no longer names the clip either.
+        QVERIFY(m_program->choosePage(QStringLiteral("Projects")));
+        QVERIFY(m_program->expandRow(QStringLiteral("Rushes")));
+        const bool rushes = AppTest::waitFor(
+            [&] {
+                const QStringList rows = projectRows();
+                return rows.contains(QStringLiteral("demo-clip-01")) && !rows.contains(m_clip);
+            },
+            20000);
+        QVERIFY2(rushes, qPrintable(projectRows().join(QLatin1Char(','))));
+        QTest::qWait(2000);
         const QStringList lookedFor = m_session->logLines().filter(QStringLiteral("failed to load clip"));
         QVERIFY2(lookedFor.isEmpty(), qPrintable(lookedFor.join(QLatin1Char('\n'))));
     }
