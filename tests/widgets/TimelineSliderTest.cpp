@@ -14,6 +14,7 @@
 #include <QtCore/QPoint>
 #include <QtCore/QPointF>
 #include <QtCore/QPointer>
+#include <QtCore/QStringList>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
@@ -924,6 +925,26 @@ private slots:
                      qPrintable(QString::number(host.slider->frameAtSceneX(0))));
             QVERIFY(qAbs(host.slider->frameAtSceneX(500) - toFrame) < 2.5);
         }
+    }
+
+    // A shorter clip after a longer one shown at its end: the playhead goes to the new clip's last frame,
+    // with no warning of a frame past it.
+    void shorterPeriodKeepsThePlayheadInside()
+    {
+        Host host(500, 200);
+        host.slider->setCurrentTimecode(tc(199));
+        QCOMPARE(host.d()->playhead->frame(), 199);
+        static QStringList warnings;
+        warnings.clear();
+        const QtMessageHandler previous
+            = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& message) {
+                  if (type == QtWarningMsg)
+                      warnings.append(message);
+              });
+        host.slider->setPeriod(framesPeriod(100));
+        qInstallMessageHandler(previous);
+        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
+        QCOMPARE(host.d()->playhead->frame(), 100);
     }
 
     // The host's scene may go with the slider still in it, whichever of its items it deletes first.

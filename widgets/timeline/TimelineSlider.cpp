@@ -24,6 +24,7 @@
 #include <QtWidgets/QGraphicsSceneWheelEvent>
 #include <QtWidgets/QGraphicsView>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -616,7 +617,9 @@ void TimelineSlider::setPeriod(const Media::TimecodePeriod& given)
     if (period.isNull())
         d->playhead->setFrame(-1);
     else
-        setCurrentTimecode(playheadX >= 0 ? d->timecodeAt(playheadX) : Media::Timecode());
+        // A shorter clip after a longer one: the playhead stays within it, at its last frame at the most.
+        setCurrentTimecode(playheadX >= 0 ? d->timecodeAt(std::min(playheadX, period.frameCountInclusive() - 1))
+                                          : Media::Timecode());
     if (QGraphicsView* v = d->view()) {
         d->layout(v->size());
         d->placeScrollBar(v->size());
