@@ -9,6 +9,7 @@
 #include "media/reader/io/UrlOpener.h"
 #include "media/reader/mpeg2/MainConceptMpeg2AudioStream.h"
 #include "media/reader/mpeg2/MainConceptMpeg2VideoStream.h"
+#include "media/reader/output/FrameStream.h"
 #include "media/reader/output/UncompressedAudioStream.h"
 #include "media/reader/scan/ScanFile.h"
 #include "testing/TestRegistry.h"
@@ -315,11 +316,24 @@ private slots:
                                   video.value(QStringLiteral("height")).toInt()));
         QCOMPARE(video.value(QStringLiteral("field_order")).toString(), QStringLiteral("progressive"));
         QCOMPARE(container.encoding().dominance(), std::optional<Media::Dominance>(Media::Dominance::Progressive));
-        QCOMPARE(container.frameCount(), probePackets(file, QStringLiteral("v:0")).size());
-        // ffmpeg's stream copy (whose first packet is not marked a key frame), but its last packet:
-        // mpgtx ends the cut with one that holds no picture, only what its header took in, and has
-        // the time of the picture before it.
+        // ffmpeg's stream copy from its first key frame (the cut's first pictures refer to ones it
+        // lost), but its last packet: mpgtx ends the cut with one that holds no picture, only what
+        // its header took in, and has the time of the picture before it.
         const QJsonArray probed = probePackets(file, QStringLiteral("v:0"));
+        int firstKey = 0;
+        while (firstKey < probed.size()
+               && !probed[firstKey].toObject().value(QStringLiteral("flags")).toString().startsWith(QLatin1Char('K')))
+            ++firstKey;
+        QVERIFY(firstKey > 0 && firstKey < probed.size());
+        QCOMPARE(container.frameCount(),
+                 probe(file, QStringLiteral("v:0"), {QStringLiteral("-count_frames"), QStringLiteral("-show_streams")})
+                     .value(QStringLiteral("streams"))
+                     .toArray()
+                     .at(0)
+                     .toObject()
+                     .value(QStringLiteral("nb_read_frames"))
+                     .toString()
+                     .toInt());
         QString error;
         const QByteArray copied = Testing::MediaFixtures::ffmpegOutput(
             {QStringLiteral("-i"), file, QStringLiteral("-map"), QStringLiteral("0:v:0"), QStringLiteral("-c"),
@@ -333,8 +347,49 @@ private slots:
             at += size;
         }
         QVERIFY(!expected.takeLast().contains(QByteArray::fromRawData("\x00\x00\x01\x00", 4)));
+        expected.erase(expected.begin(), expected.begin() + firstKey);
         QCOMPARE(readPackets(*container.videoStream(0)), expected);
         QVERIFY(!container.videoStream(0)->readFailed());
+    }
+
+    void streamCutByMpgtxOpensAsFfmpegCountsIt_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("B pictures, cut at 100k") << "mpgtx-cut.mpg";
+        QTest::newRow("P pictures only, cut at 300k") << "mpgtx-cut-4s-300k.mpg";
+    }
+    // A cut inside a group of pictures opens through the reader the scan uses as ffmpeg counts it:
+    // from the first I picture after the cut (the pictures before it refer to ones the cut lost),
+    // with that group's time code and its sound.
+    void streamCutByMpgtxOpensAsFfmpegCountsIt()
+    {
+        QFETCH(QString, name);
+        const QString file = path(name);
+        const int frames
+            = probe(file, QStringLiteral("v:0"), {QStringLiteral("-count_frames"), QStringLiteral("-show_streams")})
+                  .value(QStringLiteral("streams"))
+                  .toArray()
+                  .at(0)
+                  .toObject()
+                  .value(QStringLiteral("nb_read_frames"))
+                  .toString()
+                  .toInt();
+        QVERIFY(frames > 0);
+        QLoggingCategory::setFilterRules(QStringLiteral("media.*.warning=false"));
+        const std::unique_ptr<Media::Reader> reader = Media::Reader::create(mpegFileSet(file));
+        const bool opened = reader->initialize();
+        const Media::FileMetadata scanned = Media::ScanFile(true, 0, false).metadata(mpegFileSet(file), 0);
+        QLoggingCategory::setFilterRules(QString());
+        QVERIFY2(opened, qPrintable(reader->errorString()));
+        QVERIFY(reader->frameStream());
+        QCOMPARE(reader->frameStream()->frameCount(), frames);
+        QVERIFY(reader->outAudioStream());
+        QVERIFY(reader->outAudioStream()->sampleCount().value_or(0) > 0);
+        QCOMPARE(scanned.duration(), frames);
+        // The time code of the group it starts with, as ffprobe tags the first frame.
+        const QString timecode = ReaderTestSupport::probeFirstFrameTimecode(file);
+        QVERIFY(!timecode.isEmpty());
+        QCOMPARE(reader->results().startTimecode.toString(Media::Timecode::FormatDisplay), timecode);
     }
 
     void dvdLpcmReadsAsFfmpegDecodesIt_data()

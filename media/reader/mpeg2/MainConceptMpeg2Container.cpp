@@ -219,6 +219,9 @@ bool MainConceptMpeg2Container::initialize()
     if (!m_videoStreams.empty()) {
         setDominanceFromImport();
         readStartTimecode();
+        // The time code is that of the group the stream now starts with.
+        if (m_videoStreams.front()->startAtFirstGroupIfCut())
+            readStartTimecode();
     }
     return true;
 }

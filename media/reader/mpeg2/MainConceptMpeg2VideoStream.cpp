@@ -70,6 +70,12 @@ public:
     qint64 dropTarget = 0;
     int dropped = 0;
     bool movedByLookup = false;
+    // Frame 0 is the first picture that starts a group, not the stream's first picture.
+    bool startsAfterCut = false;
+    // Whether the first sample the stream met started a group.
+    std::optional<bool> firstSampleStartsGroup;
+    // The time of the last sample that started a group.
+    std::optional<qint64> lastGopStartTime;
     // MPEG-1/2: the stream's sequence header with its extensions, as the last packet that held one
     // gave it, and whether the first packet after a seek still has to be looked at.
     QByteArray sequenceHeader;
@@ -222,8 +228,14 @@ std::optional<MainConceptMpeg2VideoStream::GopInfo> MainConceptMpeg2VideoStream:
 
 void MainConceptMpeg2VideoStream::noteSample(qint64 time, bool gopStart)
 {
-    const int e = int(indexOfTime(time));
+    // Pictures of a cut's first group shown before its first picture count with frame 0: they are not
+    // frames of the stream.
+    const qint64 index = indexOfTime(time);
+    const int e = int(d->startsAfterCut ? std::max<qint64>(index, 0) : index);
+    if (!d->firstSampleStartsGroup)
+        d->firstSampleStartsGroup = gopStart;
     if (gopStart) {
+        d->lastGopStartTime = time;
         if (d->gopInProgress)
             d->gops[d->currentGop.min] = d->currentGop;
         d->currentGop = GopInfo{true, e, e, e};
@@ -281,6 +293,39 @@ AbstractPacket* MainConceptMpeg2VideoStream::takeInPacket(AbstractPacket* packet
 void MainConceptMpeg2VideoStream::onDiscard()
 {
     forgetGopInProgress();
+}
+
+bool MainConceptMpeg2VideoStream::startAtFirstGroupIfCut()
+{
+    if (d->firstSampleStartsGroup.value_or(true))
+        return false;
+    // The demultiplexer seeks to pictures that start a group only: read on, keeping nothing, to the
+    // first of them.
+    container()->enterDiscardMode();
+    d->lastGopStartTime.reset();
+    while (!d->lastGopStartTime && container()->step()) {}
+    const std::optional<qint64> start = d->lastGopStartTime;
+    const qint64 skipped = start ? indexOfTime(*start) : 0;
+    if (!start || skipped <= 0 || skipped >= d->frameCount)
+        return false;
+    qCInfo(lcReader) << "MainConceptMpeg2VideoStream: the stream starts inside a group of pictures; reading from"
+                     << "its first group," << skipped << "pictures on";
+    d->firstTime = *start;
+    d->frameCount -= int(skipped);
+    d->startsAfterCut = true;
+    d->gops.clear();
+    forgetGopInProgress();
+    // The length the demultiplexer gives counts the cut's last packet, which holds no picture: the
+    // last group read to the end gives the last picture.
+    if (container()->seekToPts(seekTime(d->frameCount - 1))) {
+        while (container()->step()) {}
+        if (d->gopInProgress && d->currentGop.max >= 0 && d->currentGop.max + 1 < d->frameCount)
+            d->frameCount = d->currentGop.max + 1;
+    }
+    d->gops.clear();
+    forgetGopInProgress();
+    container()->seekToFrame(0, seekTime(0));
+    return true;
 }
 
 bool MainConceptMpeg2VideoStream::ensureGopInfo(int frame)
