@@ -470,7 +470,8 @@ int MainConceptMpeg2Container::pos()
 
 bool MainConceptMpeg2Container::seek(int frame)
 {
-    if (frame < 0 || frame >= frameCount()) {
+    const int lowest = m_videoStreams.empty() ? 0 : m_videoStreams.front()->lowestFrame();
+    if (frame < lowest || frame >= frameCount()) {
         qCWarning(lcReader) << "MainConceptMpeg2Container::seek: out of range" << frame;
         return false;
     }

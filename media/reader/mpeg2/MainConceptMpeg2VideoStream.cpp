@@ -74,6 +74,9 @@ public:
     bool startsAfterCut = false;
     // Whether the first sample the stream met started a group.
     std::optional<bool> firstSampleStartsGroup;
+    // The first frame a seek may name: below 0 for the pictures of a cut's first group shown before
+    // frame 0.
+    int lowestFrame = 0;
     // The time of the last sample that started a group.
     std::optional<qint64> lastGopStartTime;
     // MPEG-1/2: the stream's sequence header with its extensions, as the last packet that held one
@@ -207,7 +210,11 @@ qint64 MainConceptMpeg2VideoStream::indexOfTime(qint64 time) const
     if (__builtin_sub_overflow(time, d->firstTime, &offset))
         offset = time < d->firstTime ? -limit : limit;
     offset = qBound(-limit, offset, limit);
-    return (offset + d->ticksPerFrame / 2) / d->ticksPerFrame;
+    const qint64 shifted = offset + d->ticksPerFrame / 2;
+    // The pictures of a cut's first group shown before frame 0 are frames before it, each its own.
+    if (d->startsAfterCut && shifted < 0)
+        return -((-shifted + d->ticksPerFrame - 1) / d->ticksPerFrame);
+    return shifted / d->ticksPerFrame;
 }
 
 qint64 MainConceptMpeg2VideoStream::seekTime(int frame) const
@@ -228,10 +235,7 @@ std::optional<MainConceptMpeg2VideoStream::GopInfo> MainConceptMpeg2VideoStream:
 
 void MainConceptMpeg2VideoStream::noteSample(qint64 time, bool gopStart)
 {
-    // Pictures of a cut's first group shown before its first picture count with frame 0: they are not
-    // frames of the stream.
-    const qint64 index = indexOfTime(time);
-    const int e = int(d->startsAfterCut ? std::max<qint64>(index, 0) : index);
+    const int e = int(indexOfTime(time));
     if (!d->firstSampleStartsGroup)
         d->firstSampleStartsGroup = gopStart;
     if (gopStart) {
@@ -324,8 +328,20 @@ bool MainConceptMpeg2VideoStream::startAtFirstGroupIfCut()
     }
     d->gops.clear();
     forgetGopInProgress();
+    // A seek to frame 0 starts at the first group's pictures shown before it: the reader decodes
+    // them and shows none.
+    if (ensureGopInfo(0)) {
+        const std::optional<GopInfo> first = findGop(0);
+        if (first)
+            d->lowestFrame = std::min(first->min, 0);
+    }
     container()->seekToFrame(0, seekTime(0));
     return true;
+}
+
+int MainConceptMpeg2VideoStream::lowestFrame() const
+{
+    return d->lowestFrame;
 }
 
 bool MainConceptMpeg2VideoStream::ensureGopInfo(int frame)
