@@ -1,5 +1,6 @@
 #include "media/reader/mpeg2/MainConceptMpeg2Container.h"
 
+#include "DecoderTestSupport.h"
 #include "ReaderTestSupport.h"
 #include "core/filetype/FileType.h"
 #include "media/reader/Reader.h"
@@ -9,6 +10,7 @@
 #include "media/reader/io/UrlOpener.h"
 #include "media/reader/mpeg2/MainConceptMpeg2AudioStream.h"
 #include "media/reader/mpeg2/MainConceptMpeg2VideoStream.h"
+#include "media/reader/output/FrameStream.h"
 #include "media/reader/output/UncompressedAudioStream.h"
 #include "media/reader/scan/ScanFile.h"
 #include "testing/TestRegistry.h"
@@ -315,11 +317,24 @@ private slots:
                                   video.value(QStringLiteral("height")).toInt()));
         QCOMPARE(video.value(QStringLiteral("field_order")).toString(), QStringLiteral("progressive"));
         QCOMPARE(container.encoding().dominance(), std::optional<Media::Dominance>(Media::Dominance::Progressive));
-        QCOMPARE(container.frameCount(), probePackets(file, QStringLiteral("v:0")).size());
-        // ffmpeg's stream copy (whose first packet is not marked a key frame), but its last packet:
-        // mpgtx ends the cut with one that holds no picture, only what its header took in, and has
-        // the time of the picture before it.
+        // ffmpeg's stream copy from its first key frame (the cut's first pictures refer to ones it
+        // lost), but its last packet: mpgtx ends the cut with one that holds no picture, only what
+        // its header took in, and has the time of the picture before it.
         const QJsonArray probed = probePackets(file, QStringLiteral("v:0"));
+        int firstKey = 0;
+        while (firstKey < probed.size()
+               && !probed[firstKey].toObject().value(QStringLiteral("flags")).toString().startsWith(QLatin1Char('K')))
+            ++firstKey;
+        QVERIFY(firstKey > 0 && firstKey < probed.size());
+        QCOMPARE(container.frameCount(),
+                 probe(file, QStringLiteral("v:0"), {QStringLiteral("-count_frames"), QStringLiteral("-show_streams")})
+                     .value(QStringLiteral("streams"))
+                     .toArray()
+                     .at(0)
+                     .toObject()
+                     .value(QStringLiteral("nb_read_frames"))
+                     .toString()
+                     .toInt());
         QString error;
         const QByteArray copied = Testing::MediaFixtures::ffmpegOutput(
             {QStringLiteral("-i"), file, QStringLiteral("-map"), QStringLiteral("0:v:0"), QStringLiteral("-c"),
@@ -333,8 +348,71 @@ private slots:
             at += size;
         }
         QVERIFY(!expected.takeLast().contains(QByteArray::fromRawData("\x00\x00\x01\x00", 4)));
+        expected.erase(expected.begin(), expected.begin() + firstKey);
         QCOMPARE(readPackets(*container.videoStream(0)), expected);
         QVERIFY(!container.videoStream(0)->readFailed());
+    }
+
+    void streamCutByMpgtxPlaysAsFfmpegDecodesIt_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("B pictures, cut at 100k") << "mpgtx-cut.mpg";
+        QTest::newRow("P pictures only, cut at 300k") << "mpgtx-cut-4s-300k.mpg";
+    }
+    // A cut inside a group of pictures opens through the reader the scan uses as ffmpeg decodes it:
+    // from the first I picture after the cut (the pictures before it refer to ones the cut lost),
+    // every picture ffmpeg's read on and after a jump back, with that group's time code and its
+    // sound.
+    void streamCutByMpgtxPlaysAsFfmpegDecodesIt()
+    {
+        QFETCH(QString, name);
+        const QString file = path(name);
+        const QJsonObject video
+            = probe(file, QStringLiteral("v:0"), {QStringLiteral("-count_frames"), QStringLiteral("-show_streams")})
+                  .value(QStringLiteral("streams"))
+                  .toArray()
+                  .at(0)
+                  .toObject();
+        const int width = video.value(QStringLiteral("width")).toInt();
+        const int height = video.value(QStringLiteral("height")).toInt();
+        QString error;
+        const QList<QByteArray> frames
+            = DecoderTestSupport::ffmpegFrames(file, QStringLiteral("yuv420p"), width * height * 3 / 2, &error);
+        QVERIFY2(!frames.isEmpty(), qPrintable(error));
+        QCOMPARE(frames.size(), video.value(QStringLiteral("nb_read_frames")).toString().toInt());
+
+        QLoggingCategory::setFilterRules(QStringLiteral("media.*.warning=false"));
+        const std::unique_ptr<Media::Reader> reader = Media::Reader::create(mpegFileSet(file));
+        const bool opened = reader->initialize();
+        const Media::FileMetadata scanned = Media::ScanFile(true, 0, false).metadata(mpegFileSet(file), 0);
+        QLoggingCategory::setFilterRules(QString());
+        QVERIFY2(opened, qPrintable(reader->errorString()));
+        QCOMPARE(scanned.duration(), frames.size());
+        Media::FrameStream* stream = reader->frameStream();
+        QVERIFY(stream);
+        QCOMPARE(stream->frameCount(), frames.size());
+        QVERIFY(reader->outAudioStream());
+        QVERIFY(reader->outAudioStream()->sampleCount().value_or(0) > 0);
+        // The time code of the group it starts with, as ffprobe tags the first frame.
+        const QString timecode = ReaderTestSupport::probeFirstFrameTimecode(file);
+        QVERIFY(!timecode.isEmpty());
+        QCOMPARE(reader->results().startTimecode.toString(Media::Timecode::FormatDisplay), timecode);
+
+        const auto shows = [&](int frame, const Media::Picture& picture) {
+            return !picture.isNull()
+                && ReaderTestSupport::pictureLines(picture)
+                == DecoderTestSupport::asYuv420Picture(frames.at(frame), picture.pixelPacking(), width, height);
+        };
+        QStringList wrong;
+        for (int frame = 0; frame < frames.size(); ++frame) {
+            if (!shows(frame, stream->getFrame().picture()))
+                wrong.append(QString::number(frame));
+        }
+        for (const int jump : {frames.size() / 2, 1, 0}) {
+            if (!stream->seek(jump) || !shows(jump, stream->getFrame().picture()))
+                wrong.append(QStringLiteral("jump to %1").arg(jump));
+        }
+        QVERIFY2(wrong.isEmpty(), qPrintable(QStringLiteral("not ffmpeg's: ") + wrong.join(QLatin1String(", "))));
     }
 
     void dvdLpcmReadsAsFfmpegDecodesIt_data()

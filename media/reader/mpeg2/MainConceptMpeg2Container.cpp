@@ -219,6 +219,9 @@ bool MainConceptMpeg2Container::initialize()
     if (!m_videoStreams.empty()) {
         setDominanceFromImport();
         readStartTimecode();
+        // The time code is that of the group the stream now starts with.
+        if (m_videoStreams.front()->startAtFirstGroupIfCut())
+            readStartTimecode();
     }
     return true;
 }
@@ -467,7 +470,8 @@ int MainConceptMpeg2Container::pos()
 
 bool MainConceptMpeg2Container::seek(int frame)
 {
-    if (frame < 0 || frame >= frameCount()) {
+    const int lowest = m_videoStreams.empty() ? 0 : m_videoStreams.front()->lowestFrame();
+    if (frame < lowest || frame >= frameCount()) {
         qCWarning(lcReader) << "MainConceptMpeg2Container::seek: out of range" << frame;
         return false;
     }

@@ -70,6 +70,15 @@ public:
     qint64 dropTarget = 0;
     int dropped = 0;
     bool movedByLookup = false;
+    // Frame 0 is the first picture that starts a group, not the stream's first picture.
+    bool startsAfterCut = false;
+    // Whether the first sample the stream met started a group.
+    std::optional<bool> firstSampleStartsGroup;
+    // The first frame a seek may name: below 0 for the pictures of a cut's first group shown before
+    // frame 0.
+    int lowestFrame = 0;
+    // The time of the last sample that started a group.
+    std::optional<qint64> lastGopStartTime;
     // MPEG-1/2: the stream's sequence header with its extensions, as the last packet that held one
     // gave it, and whether the first packet after a seek still has to be looked at.
     QByteArray sequenceHeader;
@@ -201,7 +210,11 @@ qint64 MainConceptMpeg2VideoStream::indexOfTime(qint64 time) const
     if (__builtin_sub_overflow(time, d->firstTime, &offset))
         offset = time < d->firstTime ? -limit : limit;
     offset = qBound(-limit, offset, limit);
-    return (offset + d->ticksPerFrame / 2) / d->ticksPerFrame;
+    const qint64 shifted = offset + d->ticksPerFrame / 2;
+    // The pictures of a cut's first group shown before frame 0 are frames before it, each its own.
+    if (d->startsAfterCut && shifted < 0)
+        return -((-shifted + d->ticksPerFrame - 1) / d->ticksPerFrame);
+    return shifted / d->ticksPerFrame;
 }
 
 qint64 MainConceptMpeg2VideoStream::seekTime(int frame) const
@@ -223,7 +236,10 @@ std::optional<MainConceptMpeg2VideoStream::GopInfo> MainConceptMpeg2VideoStream:
 void MainConceptMpeg2VideoStream::noteSample(qint64 time, bool gopStart)
 {
     const int e = int(indexOfTime(time));
+    if (!d->firstSampleStartsGroup)
+        d->firstSampleStartsGroup = gopStart;
     if (gopStart) {
+        d->lastGopStartTime = time;
         if (d->gopInProgress)
             d->gops[d->currentGop.min] = d->currentGop;
         d->currentGop = GopInfo{true, e, e, e};
@@ -281,6 +297,51 @@ AbstractPacket* MainConceptMpeg2VideoStream::takeInPacket(AbstractPacket* packet
 void MainConceptMpeg2VideoStream::onDiscard()
 {
     forgetGopInProgress();
+}
+
+bool MainConceptMpeg2VideoStream::startAtFirstGroupIfCut()
+{
+    if (d->firstSampleStartsGroup.value_or(true))
+        return false;
+    // The demultiplexer seeks to pictures that start a group only: read on, keeping nothing, to the
+    // first of them.
+    container()->enterDiscardMode();
+    d->lastGopStartTime.reset();
+    while (!d->lastGopStartTime && container()->step()) {}
+    const std::optional<qint64> start = d->lastGopStartTime;
+    const qint64 skipped = start ? indexOfTime(*start) : 0;
+    if (!start || skipped <= 0 || skipped >= d->frameCount)
+        return false;
+    qCInfo(lcReader) << "MainConceptMpeg2VideoStream: the stream starts inside a group of pictures; reading from"
+                     << "its first group," << skipped << "pictures on";
+    d->firstTime = *start;
+    d->frameCount -= int(skipped);
+    d->startsAfterCut = true;
+    d->gops.clear();
+    forgetGopInProgress();
+    // The length the demultiplexer gives counts the cut's last packet, which holds no picture: the
+    // last group read to the end gives the last picture.
+    if (container()->seekToPts(seekTime(d->frameCount - 1))) {
+        while (container()->step()) {}
+        if (d->gopInProgress && d->currentGop.max >= 0 && d->currentGop.max + 1 < d->frameCount)
+            d->frameCount = d->currentGop.max + 1;
+    }
+    d->gops.clear();
+    forgetGopInProgress();
+    // A seek to frame 0 starts at the first group's pictures shown before it: the reader decodes
+    // them and shows none.
+    if (ensureGopInfo(0)) {
+        const std::optional<GopInfo> first = findGop(0);
+        if (first)
+            d->lowestFrame = std::min(first->min, 0);
+    }
+    container()->seekToFrame(0, seekTime(0));
+    return true;
+}
+
+int MainConceptMpeg2VideoStream::lowestFrame() const
+{
+    return d->lowestFrame;
 }
 
 bool MainConceptMpeg2VideoStream::ensureGopInfo(int frame)

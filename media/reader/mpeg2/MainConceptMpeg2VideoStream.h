@@ -51,6 +51,14 @@ public:
     // Seeks back to the start of the file once the decoder has its set-up.
     void decoderInitialized() override;
 
+    // A stream cut inside a group of pictures (its first picture starts no group, so the
+    // demultiplexer cannot seek to it): frame 0 becomes the first picture that starts a group, as the
+    // pictures before it refer to ones the cut lost. Called once the first packet is read; true when
+    // frame 0 moved (the stream is then at its new frame 0).
+    bool startAtFirstGroupIfCut();
+    // The first frame a seek may name: below 0 when pictures of the first group are shown before
+    // frame 0 (decoded on the way to it).
+    int lowestFrame() const;
     // Positions the container at the group of pictures that holds `frame`.
     bool seekPosForPos(int frame);
     // After a seek that reached `reached` rather than the time asked for: reads on, keeping nothing,

@@ -4,6 +4,10 @@
 recipes+=(
   "mpgtx-source.mpg|file|-f lavfi -i testsrc=size=352x288:rate=25:duration=2 -f lavfi -i sine=frequency=440:sample_rate=48000:duration=2 -ac 2 -c:v mpeg2video -g 12 -bf 2 -q:v 2 -c:a mp2 -f mpeg"
   "mpgtx-cut.mpg|mpgtx|$out/mpgtx-source.mpg [100k-]"
+  # ffmpeg's defaults (groups of 12, no B pictures), cut late: the cut's first pictures refer to
+  # ones it lost, and ffmpeg shows the file from its first I picture.
+  "mpgtx-source-4s.mpg|file|-f lavfi -i testsrc=size=352x288:rate=25 -f lavfi -i sine -t 4 -c:v mpeg2video -c:a mp2 -f mpeg"
+  "mpgtx-cut-4s-300k.mpg|mpgtx|$out/mpgtx-source-4s.mpg [300k-]"
 )
 # mjpegtools' own elementary streams for mplex: MPEG-2 and MPEG-1 pictures of mpeg2enc (recipes that
 # read made files are made in the order of the recipes, so these come first).

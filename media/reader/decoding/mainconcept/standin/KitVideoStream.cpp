@@ -738,7 +738,9 @@ bufstream_tt* createKitVideoStream(void** callbacks, AVCodecID codecId, long thr
     kit->threadTypes = threadTypes;
     {
         QMutexLocker locker(ffmpegGlobalInitLock());
-        kit->context = openDecoderContext(codecId, threads, threadTypes, true);
+        // The kit's MPEG-2 decoder conceals a damaged picture as ffmpeg does (a program stream cut
+        // by mpgtx carries sound bytes inside its first pictures) and gives it.
+        kit->context = openDecoderContext(codecId, threads, threadTypes, codecId != AV_CODEC_ID_MPEG2VIDEO);
         kit->packet = av_packet_alloc();
         if (!kit->context || !kit->packet) {
             locker.unlock();
