@@ -62,8 +62,9 @@ private slots:
         QVERIFY(startProgramOnBus());
     }
 
-    // As a user looks: the folder in the details view lists each sound file with its duration.
-    void soundFilesListed()
+    // As a user looks: the folder in the details view lists each sound file with its duration, and
+    // the pane says which file it left out and why.
+    void soundFilesListedAndTheUnreadableNamed()
     {
         QVERIFY(m_program->keys({QStringLiteral("alt+f")}));
         QVERIFY(m_program->choosePage(QStringLiteral("Local")));
@@ -104,6 +105,12 @@ private slots:
             60000);
         m_program->screenshot(QStringLiteral("local-sounds"));
         QVERIFY2(listed, qPrintable(rows.join(QStringLiteral(", "))));
+
+        const Testing::AccessibleObject notice = m_program->waitForObject(
+            QStringLiteral("label"), QRegularExpression(QStringLiteral("^broken\\.mov ")), 30000);
+        QVERIFY2(!notice.isNull(), qPrintable(m_program->describe(m_program->program())));
+        QCOMPARE(tree().name(notice),
+                 QStringLiteral("broken.mov is not listed: it holds no pictures or sound this program can read."));
     }
 
     // Opened, a file of sound alone plays: its position runs from the start on (on the clock, as
