@@ -43,7 +43,7 @@ void AudioPreview::setState(State state)
     emit stateChanged(state);
 }
 
-void AudioPreview::setClip(Quarn::ClipPtr clip)
+void AudioPreview::setClip(Quarn::ClipPtr clip, const QString& localPath)
 {
     m_clip = clip;
     m_pumpThread->post(&AudioPump::stop);
@@ -51,14 +51,18 @@ void AudioPreview::setClip(Quarn::ClipPtr clip)
         setState(Closed);
         return;
     }
-    const HttpFileStreamer::FilesServer server = HttpFileStreamer::filesServer();
-    if (server.address.isNull()) {
-        qCWarning(lcPreview) << "AudioPreview::setClip: address of proxy file server is empty";
-        setState(Closed);
-        return;
-    }
     AudioPumpFile file;
-    file.url = HttpFileStreamer::proxyFileUrl(server, clip->proxyFilename());
+    if (!localPath.isEmpty()) {
+        file.url = QUrl::fromLocalFile(localPath);
+    } else {
+        const HttpFileStreamer::FilesServer server = HttpFileStreamer::filesServer();
+        if (server.address.isNull()) {
+            qCWarning(lcPreview) << "AudioPreview::setClip: address of proxy file server is empty";
+            setState(Closed);
+            return;
+        }
+        file.url = HttpFileStreamer::proxyFileUrl(server, clip->proxyFilename());
+    }
     const std::shared_ptr<AudioPumpFile::Answer> answer = file.answer;
     m_pumpThread->post(&AudioPump::setFile, file);
     m_currentTime = Rational();

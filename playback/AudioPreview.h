@@ -23,9 +23,9 @@ public:
     explicit AudioPreview(QObject* parent = nullptr);
     ~AudioPreview() override;
 
-    // Opens the clip's proxy (waiting for the pump's answer): Stopped when it opened with sound,
-    // Closed with a warning otherwise; a null clip closes.
-    void setClip(Quarn::ClipPtr clip);
+    // Opens the clip's proxy, or the local file at localPath when one is given (waiting for the pump's
+    // answer): Stopped when it opened with sound, Closed with a warning otherwise; a null clip closes.
+    void setClip(Quarn::ClipPtr clip, const QString& localPath = QString());
     Quarn::ClipPtr clip() const { return m_clip; }
     // Seconds from the start of the file.
     Rational currentSeconds() const { return m_currentTime; }

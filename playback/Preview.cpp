@@ -255,6 +255,12 @@ bool Preview::PreviewPrivate::tryProxy(const Quarn::ClipPtr& clip)
 
 bool Preview::PreviewPrivate::tryLocal(const Quarn::ClipPtr& clip, const QString& path, const QStringList& audioPaths)
 {
+    // Sound alone has no pictures to drive the frame clock: the audio preview plays the file itself.
+    if (!clip->hasVideo() && clip->hasAudio()) {
+        switchTo(Kind::AudioOnlyProxy);
+        audioPreview->setClip(clip, path);
+        return audioPreview->state() != PreviewInterface::Closed;
+    }
     switchTo(Kind::LocalFile);
     localPlayer->setClip(clip, path, audioPaths);
     if (localPlayer->state() == PreviewInterface::Closed)

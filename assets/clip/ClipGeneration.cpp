@@ -23,6 +23,12 @@ bool isUsable(const Media::FileMetadata& metadata)
     return !metadata.audioStreams().isEmpty() || !metadata.videoStreams().isEmpty();
 }
 
+bool hasSoundLength(const Media::FileMetadata& metadata)
+{
+    const QList<Media::AudioStreamInfo>& audio = metadata.audioStreams();
+    return !audio.isEmpty() && audio.first().sampleCount().value_or(0) > 0 && audio.first().frequency() > 0;
+}
+
 void keepConnectionAlive(const QString& name)
 {
     Database::Connection* connection = Database::Connection::keepAlive(name);
@@ -160,8 +166,11 @@ void Clip::generateFromLocalFiles()
         {
             QMutexLocker locker(&d->lock);
             const QList<VideoEssenceData>& video = d->record.videoEssences();
+            const QList<AudioEssenceData>& audio = d->record.audioEssences();
             if (!video.isEmpty())
                 fileId = video.first().fileData().fileID();
+            else if (!audio.isEmpty())
+                fileId = audio.first().fileData().fileID();
         }
         if (fileId > 0) {
             const int id = SQL::Clip::clipIDForVideoFile(fileId);
@@ -248,34 +257,42 @@ bool Clip::applyFileMetadata(const FileData& base)
     }
     if (fullRan && ClipGeneration::isUsable(metadata))
         primaryRecord = ClipGeneration::fullFileData(QFileInfo(primaryPath));
-    if (!ClipGeneration::isUsable(metadata) || metadata.videoStreams().isEmpty())
+    if (!ClipGeneration::isUsable(metadata))
         return false;
-    if (metadata.duration() == 0)
+    // A file of sound alone is a clip of its audio essences, which last as many samples as its first
+    // stream holds; without that count it has no length to play.
+    const bool soundOnly = metadata.videoStreams().isEmpty();
+    if (soundOnly ? !ClipGeneration::hasSoundLength(metadata) : metadata.duration() == 0)
         return false;
 
-    const Media::FrameRate rate = metadata.frameRate();
-    const Media::Encoding encoding = metadata.videoStreams().first().encoding();
-    VideoEssenceData video;
-    video.setFrameRate(rate);
-    qint64 startFrame = metadata.start();
-    const Media::Timecode existingStart = startTimecode();
-    if (existingStart.toFrameCount() > 0) {
-        const Media::FrameRate existingRate = existingStart.frameRate();
-        if (!(existingRate.isValid() && rate.isValid() && !(existingRate == rate)))
-            startFrame = existingStart.toFrameCount();
-    }
-    if (startFrame >= 0)
-        video.setTimecodeStart(Media::Timecode::fromFrameCount(startFrame, rate));
-    video.setTimecodeEndFromFrameCount(metadata.duration());
-    const std::optional<Media::AspectRatio> aspect = encoding.displayAspectRatio();
-    if (aspect)
-        video.setAspectRatio(*aspect);
-    video.setEncodingAndSize(encoding);
-    video.setVideoCodec(encoding.name());
-    video.setFourCC(encoding.fourCCForRate(rate));
     FileLocationData primaryLocation(primaryRecord);
     primaryLocation.setFileInfo(QFileInfo(primaryPath));
-    video.setFileLocation(primaryLocation);
+    QList<VideoEssenceData> videoEssences;
+    std::optional<Media::AspectRatio> aspect;
+    if (!soundOnly) {
+        const Media::FrameRate rate = metadata.frameRate();
+        const Media::Encoding encoding = metadata.videoStreams().first().encoding();
+        VideoEssenceData video;
+        video.setFrameRate(rate);
+        qint64 startFrame = metadata.start();
+        const Media::Timecode existingStart = startTimecode();
+        if (existingStart.toFrameCount() > 0) {
+            const Media::FrameRate existingRate = existingStart.frameRate();
+            if (!(existingRate.isValid() && rate.isValid() && !(existingRate == rate)))
+                startFrame = existingStart.toFrameCount();
+        }
+        if (startFrame >= 0)
+            video.setTimecodeStart(Media::Timecode::fromFrameCount(startFrame, rate));
+        video.setTimecodeEndFromFrameCount(metadata.duration());
+        aspect = encoding.displayAspectRatio();
+        if (aspect)
+            video.setAspectRatio(*aspect);
+        video.setEncodingAndSize(encoding);
+        video.setVideoCodec(encoding.name());
+        video.setFourCC(encoding.fourCCForRate(rate));
+        video.setFileLocation(primaryLocation);
+        videoEssences.append(video);
+    }
 
     // The record of another file of the set, made once per path.
     QHash<QString, FileData> otherRecords;
@@ -301,6 +318,8 @@ bool Clip::applyFileMetadata(const FileData& base)
             AudioEssenceData essence(stream.origin().index(), channel++, uint(stream.audioEncoding().bits()),
                                      uint(stream.frequency()), stream.audioEncoding().internalName());
             essence.setFileLocation(location);
+            if (soundOnly && stream.sampleCount())
+                essence.setSampleCount(*stream.sampleCount());
             audio.append(essence);
         }
     }
@@ -323,7 +342,7 @@ bool Clip::applyFileMetadata(const FileData& base)
 
     QMutexLocker locker(&d->lock);
     ClipData& record = d->record;
-    record.setVideoEssences({video});
+    record.setVideoEssences(videoEssences);
     for (const AudioEssenceData& essence : qAsConst(audio))
         addAudioEssenceInfo(record, essence);
     for (const DataEssenceData& essence : qAsConst(data))
@@ -342,8 +361,12 @@ bool Clip::applyFileMetadata(const FileData& base)
     } else if (record.metadata().captured().isNull()) {
         record.metadata().setCaptured(metadata.creationTime());
     }
-    if (!metadata.modificationTime().isNull())
-        record.videoEssences().first().fileLocation().fileData().setModified(metadata.modificationTime());
+    if (!metadata.modificationTime().isNull()) {
+        if (soundOnly)
+            record.audioEssences().first().fileLocation().fileData().setModified(metadata.modificationTime());
+        else
+            record.videoEssences().first().fileLocation().fileData().setModified(metadata.modificationTime());
+    }
     d->fileExtension.clear();
     return true;
 }

@@ -265,6 +265,12 @@ MountedFilePaths mountedFilePaths(const Quarn::ClipPtr& clip, int)
         return paths;
     const Quarn::ClipData record = clip->data();
     paths.path = clip->videoFilePath();
+    // A clip of sound alone plays from the file of its first audio essence.
+    if (paths.path.isEmpty() && record.videoEssences().isEmpty()) {
+        const QFileInfo local = record.primaryFileLocation().fileInfo();
+        if (local.exists())
+            paths.path = local.absoluteFilePath();
+    }
     addLocalPaths(record.audioEssences(), paths.path, paths.audioPaths);
     addLocalPaths(record.dataEssences(), paths.path, paths.dataPaths);
     if (fileExists(paths.path))

@@ -4,6 +4,7 @@
 #include "assets/clip/Clip.h"
 #include "assets/store/DirectoryMonitorQFS.h"
 #include "assets/store/StoreReports.h"
+#include "media/stream/MediaFileSet.h"
 
 #include <QtCore/QDateTime>
 #include <QtCore/QFileInfo>
@@ -71,6 +72,7 @@ void DirectoryStore::onFileRemoved(const QString& name)
     }
     for (AssetEntry* entry : qAsConst(gone))
         removeEntry(entry);
+    forgetLeftOut(file.fileName());
     Assets::reportStoreRows(count());
 }
 
@@ -78,4 +80,35 @@ void DirectoryStore::insertEntry(AssetEntry* entry)
 {
     AssetDataStore::insertEntry(entry);
     Assets::reportStoreRows(count());
+}
+
+void DirectoryStore::entryLeftOut(AssetEntry* entry)
+{
+    if (!entry->clip)
+        return;
+    const QFileInfo file(entry->clip->fileSet().primary().toLocalFile());
+    const QString name = file.fileName();
+    if (name.isEmpty())
+        return;
+    QString text;
+    if (!file.exists())
+        text = tr("%1 is not listed: the file is gone.").arg(name);
+    else if (file.size() == 0)
+        text = tr("%1 is not listed: the file is empty.").arg(name);
+    else
+        text = tr("%1 is not listed: it holds no pictures or sound this program can read.").arg(name);
+    m_leftOut.insert(name, text);
+    setNotices(m_leftOut.values());
+}
+
+void DirectoryStore::entryInserted(AssetEntry* entry)
+{
+    if (entry->clip)
+        forgetLeftOut(QFileInfo(entry->clip->fileSet().primary().toLocalFile()).fileName());
+}
+
+void DirectoryStore::forgetLeftOut(const QString& name)
+{
+    if (m_leftOut.remove(name) > 0)
+        setNotices(m_leftOut.values());
 }

@@ -3,6 +3,7 @@
 #include "assets/store/AssetDataStore.h"
 
 #include <QtCore/QDir>
+#include <QtCore/QMap>
 #include <QtCore/QString>
 
 #include <memory>
@@ -28,6 +29,9 @@ public:
     // Lists the media files in code-unit order of their names and starts watching; once per store.
     void init() override;
     void insertEntry(AssetEntry* entry) override;
+    // A file whose clip could not be made: its name and why become one of the store's notices.
+    void entryLeftOut(AssetEntry* entry) override;
+    void entryInserted(AssetEntry* entry) override;
 
 public slots:
     // A file arrived: it becomes a row once its clip is valid, when it passes the same media test as
@@ -37,6 +41,11 @@ public slots:
     void onFileRemoved(const QString& name);
 
 private:
+    // Drops the notice of a file once it is listed or gone.
+    void forgetLeftOut(const QString& name);
+
     QDir m_directory;
+    // The notices of the files left out, by file name, in name order.
+    QMap<QString, QString> m_leftOut;
     std::unique_ptr<DirectoryMonitorQFS> m_monitor;
 };

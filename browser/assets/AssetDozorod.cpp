@@ -406,7 +406,7 @@ void AssetDozorod::AssetDozorodPrivate::showNotices()
                                              nullptr, int(all.size() - shown));
     notices->setText(lines.join(QLatin1Char('\n')));
     notices->setToolTip(all.mid(0, 50).join(QLatin1Char('\n')));
-    notices->setAccessibleDescription(QCoreApplication::translate("AssetDozorod", "Card notices"));
+    notices->setAccessibleDescription(QCoreApplication::translate("AssetDozorod", "Notices"));
     notices->setVisible(!all.isEmpty());
 }
 

@@ -9,6 +9,8 @@
 #include "playback/audio/AudioSystem.h"
 #include "playback/audio/UniversalAudioPlayer.h"
 
+#include <QtCore/QFileInfo>
+
 #include <algorithm>
 #include <climits>
 
@@ -43,8 +45,9 @@ void AudioPump::setFile(const AudioPumpFile& file)
 
     MediaFileSet files;
     files.setPrimary(file.url);
-    // The proxy files are MP4 files.
-    files.setContainerType(FileType::mp4());
+    // The proxy files are MP4 files; a local file is of its own type.
+    files.setContainerType(file.url.isLocalFile() ? FileType::forFile(QFileInfo(file.url.toLocalFile()))
+                                                  : FileType::mp4());
     std::unique_ptr<Media::Reader> reader = Media::Reader::create(files);
     Media::ReaderOptions& options = reader->options();
     options.acceptAnyMpeg4Part2 = true;

@@ -2,10 +2,12 @@
 #include "assets/clip/Clip.h"
 #include "assets/entry/AssetEntry.h"
 #include "assets/generator/AssetDataGenerator.h"
+#include "assets/mount/MountUtils.h"
 #include "assets/register/AssetRegister.h"
 #include "core/filetype/FileType.h"
 #include "database/query/Queries.h"
 #include "media/reader/scan/ScanFile.h"
+#include "media/stream/AudioStreamInfo.h"
 #include "services/digest/FileDigest.h"
 #include "testing/TemporaryFolder.h"
 #include "testing/TestRegistry.h"
@@ -238,6 +240,56 @@ private slots:
         QCOMPARE(clip->timecodePeriod().frameCountInclusive(), frames);
     }
 
+    void soundOnlyFilesThroughTheMediaScan_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("WAV by ffmpeg") << "s16.wav";
+        QTest::newRow("AIFF by sox") << "sox-tone.aiff";
+        QTest::newRow("AIFF by sox named .snd") << "sox-aiff.snd";
+        QTest::newRow("WAV by sox named .snd") << "sox-wav.snd";
+    }
+
+    // A file of sound alone is a clip of its audio essences alone, as long as ffprobe says the file is,
+    // that plays from the file itself.
+    void soundOnlyFilesThroughTheMediaScan()
+    {
+        QFETCH(QString, name);
+        AssetsTest::Fixture f;
+        if (!f.useDatabase())
+            return;
+        QString error;
+        QVERIFY2(!Testing::MediaFixtures::folderWith({name}, &error).isEmpty(), qPrintable(error));
+        Media::ScanFile scanner(false, 0, false);
+        Quarn::AssetDataGenerator* generator = Quarn::AssetDataGenerator::instance();
+        generator->setMetadataProvider(&scanner);
+        generator->requestStop();
+        generator->wait(5000);
+        Testing::TemporaryFolder folder;
+        const QString path = folder.filePath(name);
+        QVERIFY(QFile::copy(Testing::MediaFixtures::path(name), path));
+        const QJsonObject sound = Testing::MediaFixtures::probeStream(path);
+        const qint64 samples = qint64(sound.value(QStringLiteral("duration_ts")).toDouble());
+        const int rate = sound.value(QStringLiteral("sample_rate")).toString().toInt();
+        const int channels = sound.value(QStringLiteral("channels")).toInt();
+        QVERIFY(samples > 0 && rate > 0 && channels > 0);
+
+        const ClipPtr clip = Clip::createClip(QFileInfo(path));
+        for (const Asset::GenerateResult pass : {Asset::GenerateAgain, Asset::GenerateDone}) {
+            QCOMPARE(clip->generate(), pass);
+            QVERIFY(clip->isValid());
+            QVERIFY(!clip->hasVideo());
+            QCOMPARE(clip->audioEssenceCount(), channels);
+            const Quarn::AudioEssenceData first = clip->rawData().audioEssences().first();
+            QCOMPARE(first.sampleCount(), samples);
+            QCOMPARE(int(first.sampleRate()), rate);
+            QCOMPARE(clip->endTimecode().toFrameCount(), samples * 100 / rate - 1);
+            QCOMPARE(clip->primaryFileLocation().fileInfo().absoluteFilePath(), QFileInfo(path).absoluteFilePath());
+            QCOMPARE(MountUtils::mountedFilePaths(clip).path, QFileInfo(path).absoluteFilePath());
+        }
+        QCOMPARE(clip->rawData().audioEssences().first().fileData().hash(),
+                 Quarn::digest(path, Quarn::Hash::Version4).toVersionedString());
+    }
+
     void scannedShapeIsTheFiles_data()
     {
         QTest::addColumn<QString>("name");
@@ -305,7 +357,7 @@ private slots:
     {
         QTest::addColumn<bool>("audioOnly");
         QTest::addColumn<int>("frames");
-        QTest::newRow("audio only") << true << 25;
+        QTest::newRow("sound without a sample count") << true << 25;
         QTest::newRow("no frames") << false << 0;
     }
     void unusableMedia()
@@ -320,8 +372,14 @@ private slots:
         Testing::TemporaryFolder folder;
         scanner.setAnswer([=](const MediaFileSet& files, int) {
             Media::FileMetadata metadata = AssetsTest::videoMetadata(files.primary(), frames, {2});
-            if (audioOnly)
+            if (audioOnly) {
                 metadata.setVideoStreams({});
+                QList<Media::AudioStreamInfo> audio = metadata.audioStreams();
+                for (Media::AudioStreamInfo& stream : audio)
+                    stream = Media::AudioStreamInfo(stream.origin(), stream.channelCount(), stream.frequency(),
+                                                    std::nullopt, stream.audioEncoding(), stream.descriptor());
+                metadata.setAudioStreams(audio);
+            }
             return metadata;
         });
         const ClipPtr clip = Clip::createClip(QFileInfo(makeFile(folder, QStringLiteral("clip3.wav"), 10)));

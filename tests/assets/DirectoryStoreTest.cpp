@@ -155,6 +155,29 @@ private slots:
         QVERIFY(completed.last().at(0).value<Search::Description>() == Search::Description());
     }
 
+    // Files that make no clip are named in the store's notices with why, in name order, and a file's
+    // notice goes with the file.
+    void leftOutFilesAreNamed()
+    {
+        Fixture f;
+        if (!f.assets.useDatabase())
+            return;
+        QVERIFY(writeFile(f.path("a.mov"), m_clip));
+        QVERIFY(writeFile(f.path("broken.mov"), QByteArray(4096, 'x')));
+        QVERIFY(writeFile(f.path("empty.mov"), QByteArray()));
+        std::unique_ptr<AssetDataStore> store(makeDirectoryStore(QDir(f.folder.path()), nullptr));
+        QVERIFY(store);
+        QSignalSpy changed(store.get(), &AssetDataStore::noticesChanged);
+        store->init();
+        const QStringList both{"broken.mov is not listed: it holds no pictures or sound this program can read.",
+                               "empty.mov is not listed: the file is empty."};
+        QTRY_COMPARE_WITH_TIMEOUT(store->notices(), both, rowTimeoutMs);
+        QTRY_COMPARE_WITH_TIMEOUT(rowFileNames(*store), QStringList({"a.mov"}), rowTimeoutMs);
+        QVERIFY(QFile::remove(f.path("broken.mov")));
+        QTRY_COMPARE_WITH_TIMEOUT(store->notices(), QStringList({both.last()}), rowTimeoutMs);
+        QVERIFY(!changed.isEmpty());
+    }
+
     // A clip copied in slowly, in chunks closer together than the monitor's interval, is reported
     // once, after its last chunk, and becomes one valid row; the notifier's last count follows.
     void slowCopyReportedOnceAfterItSettles()
