@@ -31,10 +31,11 @@ int QuarnCmdSetTemplate::previousTemplateId() const
     return m_previousId;
 }
 
-void QuarnCmdSetTemplate::redoStep()
+bool QuarnCmdSetTemplate::redoStep()
 {
     CustomUI::instance()->setCurrentTemplate(m_templateId);
     QuarnSignals::instance()->emitTemplateChanged(m_templateId);
+    return true;
 }
 
 void QuarnCmdSetTemplate::undoStep()

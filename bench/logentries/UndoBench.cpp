@@ -51,7 +51,11 @@ public:
     }
 
 protected:
-    void redoStep() override { markerTimes[entityId()] = m_after; }
+    bool redoStep() override
+    {
+        markerTimes[entityId()] = m_after;
+        return true;
+    }
     void undoStep() override { markerTimes[entityId()] = m_before; }
 
 private:

@@ -2,10 +2,13 @@
 
 #include <QtCore/QScopedValueRollback>
 
+#include <utility>
+
 namespace {
 
 // Main thread only, like the stack itself.
 bool quarnCmdUndoRedoGuard = false;
+bool quarnCmdFirstRedoRefused = false;
 
 } // namespace
 
@@ -13,6 +16,7 @@ class QuarnCmd::QuarnCmdPrivate
 {
 public:
     bool valid = true;
+    bool redone = false;
     int entityId = -1;
     int kind = KindBase;
 };
@@ -42,7 +46,12 @@ void QuarnCmd::redo()
     if (!d->valid)
         return;
     const QScopedValueRollback<bool> guard(quarnCmdUndoRedoGuard, true);
-    redoStep();
+    const bool first = !d->redone;
+    d->redone = true;
+    if (!redoStep() && first) {
+        setObsolete(true);
+        quarnCmdFirstRedoRefused = true;
+    }
 }
 
 int QuarnCmd::id() const
@@ -75,8 +84,15 @@ bool QuarnCmd::inUndoRedo()
     return quarnCmdUndoRedoGuard;
 }
 
+bool QuarnCmd::takeFirstRedoRefused()
+{
+    return std::exchange(quarnCmdFirstRedoRefused, false);
+}
+
 void QuarnCmd::undoStep()
 {}
 
-void QuarnCmd::redoStep()
-{}
+bool QuarnCmd::redoStep()
+{
+    return true;
+}

@@ -42,10 +42,15 @@ public:
 
     // True while some command's undoStep() or redoStep() runs.
     static bool inUndoRedo();
+    // Whether a command was refused on its first redo since the last call, which clears it: the stack
+    // has deleted such a command by the time its push returns.
+    static bool takeFirstRedoRefused();
 
 protected:
     virtual void undoStep();
-    virtual void redoStep();
+    // Makes the change; false when the list refused it. A command refused on its first redo marks
+    // itself obsolete, so the stack drops it rather than keep a step that undoes nothing.
+    virtual bool redoStep();
 
 private:
     class QuarnCmdPrivate;

@@ -41,17 +41,18 @@ Logging::LogListEntry QuarnCmdAddLog::entry() const
     return d->entry;
 }
 
-void QuarnCmdAddLog::redoStep()
+bool QuarnCmdAddLog::redoStep()
 {
     Logging::LogList* list = Logging::LogList::current();
     if (!list)
-        return;
+        return false;
     const int id = list->addEntry(d->entry, d->entry.id() >= 0 ? d->entry.id() : -1);
     setEntityId(id);
     if (id < 0)
-        return;
+        return false;
     d->entry = list->entry(id);
     QuarnSignals::instance()->emitLogAdded(id);
+    return true;
 }
 
 void QuarnCmdAddLog::undoStep()

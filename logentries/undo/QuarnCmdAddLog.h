@@ -22,7 +22,7 @@ public:
 
 protected:
     void undoStep() override;
-    void redoStep() override;
+    bool redoStep() override;
 
 private:
     class QuarnCmdAddLogPrivate;

@@ -28,17 +28,18 @@ Markers::MarkerListEntry QuarnCmdAddSequenceMarker::entry() const
     return d->entry;
 }
 
-void QuarnCmdAddSequenceMarker::redoStep()
+bool QuarnCmdAddSequenceMarker::redoStep()
 {
     Markers::MarkerList* list = Markers::MarkerList::current();
     if (!list)
-        return;
+        return false;
     const int id = list->addEntry(d->entry, d->entry.id >= 0 ? d->entry.id : -1);
     setEntityId(id);
     if (id < 0)
-        return;
+        return false;
     d->entry = list->entry(id);
     QuarnSignals::instance()->emitMarkerAdded(id);
+    return true;
 }
 
 void QuarnCmdAddSequenceMarker::undoStep()

@@ -23,13 +23,13 @@ QuarnCmdRemoveLog::QuarnCmdRemoveLog(int id)
 
 QuarnCmdRemoveLog::~QuarnCmdRemoveLog() = default;
 
-void QuarnCmdRemoveLog::redoStep()
+bool QuarnCmdRemoveLog::redoStep()
 {
     Logging::LogList* list = Logging::LogList::current();
-    if (!list)
-        return;
-    list->removeEntry(d->entry.id());
+    if (!list || !list->removeEntry(d->entry.id()))
+        return false;
     QuarnSignals::instance()->emitLogRemoved(d->entry.id());
+    return true;
 }
 
 void QuarnCmdRemoveLog::undoStep()

@@ -14,7 +14,7 @@ public:
 
 protected:
     void undoStep() override;
-    void redoStep() override;
+    bool redoStep() override;
 
 private:
     class QuarnCmdRemoveLogPrivate;

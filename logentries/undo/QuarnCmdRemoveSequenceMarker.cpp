@@ -22,13 +22,13 @@ QuarnCmdRemoveSequenceMarker::QuarnCmdRemoveSequenceMarker(int id)
 
 QuarnCmdRemoveSequenceMarker::~QuarnCmdRemoveSequenceMarker() = default;
 
-void QuarnCmdRemoveSequenceMarker::redoStep()
+bool QuarnCmdRemoveSequenceMarker::redoStep()
 {
     Markers::MarkerList* list = Markers::MarkerList::current();
-    if (!list)
-        return;
-    list->removeEntry(d->entry.id);
+    if (!list || !list->removeEntry(d->entry.id))
+        return false;
     QuarnSignals::instance()->emitMarkerRemoved(d->entry.id);
+    return true;
 }
 
 void QuarnCmdRemoveSequenceMarker::undoStep()

@@ -148,7 +148,7 @@ QuarnCmdUpdateLog::~QuarnCmdUpdateLog() = default;
 
 bool QuarnCmdUpdateLog::mergeWith(const QUndoCommand* other)
 {
-    if (other->id() != id())
+    if (other->id() != id() || other->isObsolete())
         return false;
     const auto* newer = static_cast<const QuarnCmdUpdateLog*>(other);
     if (newer->d->after.id() != d->after.id() || !newer->d->key.isEmpty() || !d->key.isEmpty())
@@ -161,17 +161,18 @@ bool QuarnCmdUpdateLog::mergeWith(const QUndoCommand* other)
     return true;
 }
 
-void QuarnCmdUpdateLog::redoStep()
+bool QuarnCmdUpdateLog::redoStep()
 {
     Logging::LogList* list = Logging::LogList::current();
     if (!list)
-        return;
+        return false;
     const int id = d->after.id();
     if (!d->key.isEmpty())
         list->setCustomData(d->key, d->newValue, id);
     else
         QuarnCmdUpdateLogPrivate::apply(list, id, d->after, d->before, true);
     QuarnSignals::instance()->emitLogUpdated(id);
+    return true;
 }
 
 void QuarnCmdUpdateLog::undoStep()

@@ -26,7 +26,7 @@ public:
 
 protected:
     void undoStep() override;
-    void redoStep() override;
+    bool redoStep() override;
 
 private:
     class QuarnCmdUpdateLogPrivate;

@@ -13,15 +13,16 @@ public:
 
     bool changesTime() const { return after.time != before.time; }
 
-    static void apply(const Markers::MarkerListEntry& values)
+    static bool apply(const Markers::MarkerListEntry& values)
     {
         Markers::MarkerList* list = Markers::MarkerList::current();
         if (!list)
-            return;
+            return false;
         list->setColour(values.colour, values.id);
         list->setComment(values.comment, values.id);
         list->setTime(values.time, values.id);
         QuarnSignals::instance()->emitMarkerUpdated(values.id);
+        return true;
     }
 };
 
@@ -46,7 +47,7 @@ QuarnCmdUpdateSequenceMarker::~QuarnCmdUpdateSequenceMarker() = default;
 
 bool QuarnCmdUpdateSequenceMarker::mergeWith(const QUndoCommand* other)
 {
-    if (other->id() != id())
+    if (other->id() != id() || other->isObsolete())
         return false;
     const auto* newer = static_cast<const QuarnCmdUpdateSequenceMarker*>(other);
     if (newer->d->after.id != d->after.id || !newer->d->changesTime() || !d->changesTime())
@@ -55,9 +56,9 @@ bool QuarnCmdUpdateSequenceMarker::mergeWith(const QUndoCommand* other)
     return true;
 }
 
-void QuarnCmdUpdateSequenceMarker::redoStep()
+bool QuarnCmdUpdateSequenceMarker::redoStep()
 {
-    QuarnCmdUpdateSequenceMarkerPrivate::apply(d->after);
+    return QuarnCmdUpdateSequenceMarkerPrivate::apply(d->after);
 }
 
 void QuarnCmdUpdateSequenceMarker::undoStep()

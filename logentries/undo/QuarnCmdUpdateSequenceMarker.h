@@ -18,7 +18,7 @@ public:
 
 protected:
     void undoStep() override;
-    void redoStep() override;
+    bool redoStep() override;
 
 private:
     class QuarnCmdUpdateSequenceMarkerPrivate;

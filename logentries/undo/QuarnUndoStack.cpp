@@ -29,6 +29,7 @@ bool QuarnUndoStack::push(QUndoCommand* command)
         qCWarning(lcLogEntriesUndo) << "Invalid command pushed";
         return false;
     }
+    QuarnCmd::takeFirstRedoRefused();
     QUndoStack::push(owned.release());
-    return true;
+    return !QuarnCmd::takeFirstRedoRefused();
 }

@@ -18,7 +18,7 @@ public:
     // Takes ownership of the command in every case. Refuses (deleting the command, returning false)
     // a null command, a push made from inside a command's undo or redo step, and a command marked
     // invalid; otherwise pushes it, which runs its redo at once and may merge it into the previous
-    // command, and returns true.
+    // command, and returns true. A command whose first redo was refused is dropped (false).
     bool push(QUndoCommand* command);
 
 private:

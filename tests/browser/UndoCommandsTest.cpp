@@ -191,6 +191,23 @@ private slots:
         QCOMPARE(names, QStringList({"Added", "Take"}));
     }
 
+    // A read-only list refuses an add and a remove: no step is left that would undo nothing.
+    void refusedEditsLeaveNoStep()
+    {
+        LogFixture x;
+        QuarnUndoStack* stack = QuarnUndoStack::instance();
+        x.model.setReadOnly(true);
+        QVERIFY(!stack->push(new QuarnCmdAddLog(pal("10:00:05:00"))));
+        QVERIFY(!stack->push(new QuarnCmdRemoveLog(x.id)));
+        QCOMPARE(stack->count(), 0);
+        QVERIFY(!stack->canUndo());
+        QCOMPARE(x.model.rowCount(), 1);
+        x.model.setReadOnly(false);
+        QVERIFY(stack->push(new QuarnCmdAddLog(pal("10:00:05:00"))));
+        QCOMPARE(stack->count(), 1);
+        QCOMPARE(x.model.rowCount(), 2);
+    }
+
     void updateLog_data()
     {
         QTest::addColumn<Push>("push");

@@ -48,10 +48,11 @@ public:
     }
 
 protected:
-    void redoStep() override
+    bool redoStep() override
     {
         ++undoFixture->redoSteps;
         undoFixture->values[entityId()] = m_after;
+        return true;
     }
     void undoStep() override { undoFixture->values[entityId()] = m_before; }
 
@@ -67,10 +68,11 @@ public:
     using SetValueCmd::SetValueCmd;
 
 protected:
-    void redoStep() override
+    bool redoStep() override
     {
         SetValueCmd::redoStep();
         pushInner();
+        return true;
     }
     void undoStep() override
     {
@@ -87,9 +89,23 @@ private:
     }
 };
 
+// A command the list refuses, as a read-only log list refuses an added entry.
+class RefusedCmd : public SetValueCmd
+{
+public:
+    using SetValueCmd::SetValueCmd;
+
+protected:
+    bool redoStep() override
+    {
+        ++undoFixture->redoSteps;
+        return false;
+    }
+};
+
 struct PushStep
 {
-    enum Form { Null, Plain, Nesting };
+    enum Form { Null, Plain, Nesting, Refused };
     Form form = Plain;
     int kind = 0;
     int entity = 0;
@@ -107,6 +123,10 @@ PushStep plainPush(int kind, int entity, int value)
 PushStep nestingPush(int kind, int entity, int value)
 {
     return {PushStep::Nesting, kind, entity, value};
+}
+PushStep refusedPush(int kind, int entity, int value)
+{
+    return {PushStep::Refused, kind, entity, value};
 }
 
 using ValueMap = QMap<int, int>;
@@ -173,6 +193,9 @@ private slots:
         QTest::newRow("refused push between merging updates")
             << QList<PushStep>{plainPush(update, 1, 5), plainPush(update, 1, 5), nullPush(), plainPush(update, 1, 7)}
             << QList<bool>{true, false, false, true} << QStringList{"Set 1 to 5"} << ValueMap{{1, 7}} << 2;
+        QTest::newRow("refused on its first redo leaves no step")
+            << QList<PushStep>{plainPush(QuarnCmd::KindBase, 1, 5), refusedPush(QuarnCmd::KindBase, 2, 9)}
+            << QList<bool>{true, false} << QStringList{"Set 1 to 5"} << ValueMap{{1, 5}} << 2;
     }
 
     void push()
@@ -194,6 +217,8 @@ private slots:
                 command = new SetValueCmd(step.kind, step.entity, step.value);
             else if (step.form == PushStep::Nesting)
                 command = new NestingCmd(step.kind, step.entity, step.value);
+            else if (step.form == PushStep::Refused)
+                command = new RefusedCmd(step.kind, step.entity, step.value);
             if (command) {
                 ++made;
                 if (!command->isValid())
