@@ -113,7 +113,7 @@ private slots:
         file.write(content);
         file.close();
         LoggingImportDialog dialog;
-        dialog.setImportType(type);
+        dialog.setImportType(LoggingImportDialog::Kind(type));
         dialog.setImportPath(path);
         QCOMPARE(checkedFormatName(dialog), format);
         QCOMPARE(dialog.readEntries().size(), records);
@@ -136,7 +136,7 @@ private slots:
         QVERIFY(file.resize(AssetIO::maximumSidecarBytes + 1));
         file.close();
         LoggingImportDialog dialog;
-        dialog.setImportType(0);
+        dialog.setImportType(LoggingImportDialog::LogEntries);
         dialog.setImportPath(path);
         QVERIFY(dialog.readEntries().isEmpty());
         const QString text = dialog.summary()->toPlainText();
@@ -156,7 +156,7 @@ private slots:
         file.write("Name,In,Out,Log note,Mood\nTake,10:00:00:00,10:00:01:00,noted,happy\n");
         file.close();
         LoggingImportDialog dialog;
-        dialog.setImportType(0);
+        dialog.setImportType(LoggingImportDialog::LogEntries);
         dialog.setImportPath(path);
         QCOMPARE(dialog.readEntries().size(), 1);
         QCOMPARE(dialog.readEntries().first().custom(), (QVariantMap{{"cf_log", "noted"}}));
@@ -173,7 +173,7 @@ private slots:
         const QString path = folder.filePath(QStringLiteral("missing.ale"));
         {
             LoggingImportDialog dialog;
-            dialog.setImportType(0);
+            dialog.setImportType(LoggingImportDialog::LogEntries);
             dialog.setImportPath(path);
             QVERIFY(dialog.summary()->toPlainText().contains(QLatin1String("does not exist")));
             dialog.findChild<QCheckBox*>(QStringLiteral("checkBox_replaceExisting"))->setChecked(true);
@@ -190,7 +190,7 @@ private slots:
         QVERIFY(m_settings->fileBytes().contains("replace-existing"));
         {
             LoggingImportDialog dialog;
-            dialog.setImportType(0);
+            dialog.setImportType(LoggingImportDialog::LogEntries);
             QCOMPARE(checkedFormatName(dialog), QStringLiteral("radioButton_avidLogExchange"));
             QVERIFY(dialog.options().replaceExisting);
             QVERIFY(!dialog.options().absoluteTimes);
@@ -201,7 +201,7 @@ private slots:
         settings->setValue(logImportSetting("logentries", Logging::SettingsKeys::folder()), QString());
         LoggingImportDialog dialog;
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("ImportFormat 22 not available"));
-        dialog.setImportType(0);
+        dialog.setImportType(LoggingImportDialog::LogEntries);
         QCOMPARE(checkedFormatName(dialog), QStringLiteral("radioButton_XML"));
         QVERIFY(dialog.findChild<QRadioButton*>(QStringLiteral("radioButton_HTML"))->isHidden());
         QVERIFY(dialog.findChild<QRadioButton*>(QStringLiteral("radioButton_avidMarkers"))->isHidden());

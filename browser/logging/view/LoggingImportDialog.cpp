@@ -87,7 +87,7 @@ public:
 
     LoggingImportDialog* q;
     QButtonGroup* group;
-    int importType = 0;
+    Kind importType = LogEntries;
     QList<Quarn::LogEntryData> readRecords;
     QList<Quarn::LogEntryData> acceptedRecords;
 };
@@ -195,9 +195,9 @@ LoggingImportDialog::LoggingImportDialogPrivate::LoggingImportDialogPrivate(Logg
 
 Key LoggingImportDialog::LoggingImportDialogPrivate::settingsGroup() const
 {
-    if (importType == 0)
+    if (importType == LogEntries)
         return Key::join(Logging::SettingsKeys::logImport(), registerSettingsKey("logentries"));
-    if (importType == 1)
+    if (importType == Markers)
         return Key::join(Logging::SettingsKeys::logImport(), registerSettingsKey("markers"));
     return Logging::SettingsKeys::logImport();
 }
@@ -214,11 +214,11 @@ void LoggingImportDialog::LoggingImportDialogPrivate::readFormat(const QByteArra
 {
     switch (group->checkedId()) {
     case AssetIO::ImportExportXML:
-        if (importType == 0)
+        if (importType == LogEntries)
             readRecords = AssetIO::logEntriesFromXMLData(content, &parseError);
         break;
     case AssetIO::ImportExportCSV:
-        if (importType == 0)
+        if (importType == LogEntries)
             readRecords = AssetIO::logEntriesFromCSVData(content, &warnings);
         break;
     case AssetIO::ImportExportTranscript:
@@ -314,9 +314,9 @@ QString LoggingImportDialog::LoggingImportDialogPrivate::read()
         }
     }
     QString countLine;
-    if (importType == 0)
+    if (importType == LogEntries)
         countLine = tr("Read %n log entries", "%n is the number of log entries (0 or more)", readRecords.size());
-    else if (importType == 1)
+    else if (importType == Markers)
         countLine = tr("Read %n marker(s)", "%n is the number of markers (0 or more)", readRecords.size());
     QString text = tr("Summary of results for ") + path + QStringLiteral("\n\n") + countLine + QStringLiteral("\n\n");
     if (!warnings.isEmpty()) {
@@ -358,29 +358,41 @@ LoggingImportDialog::LoggingImportDialog(QWidget* parent, Qt::WindowFlags flags)
 
 LoggingImportDialog::~LoggingImportDialog() = default;
 
-void LoggingImportDialog::setImportType(int type)
+std::optional<LoggingImportDialog::Accepted> LoggingImportDialog::ask(Kind kind, const QString& filePath)
 {
-    if (type == 0 || type == 1)
-        setWindowTitle(tr("Markers Import"));
-    d->importType = type;
+    qCDebug(Browser::lcLogging) << "Import";
+    LoggingImportDialog dialog;
+    dialog.setImportType(kind);
+    if (!filePath.isEmpty())
+        dialog.setImportPath(filePath);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return Accepted{dialog.entries(), dialog.options()};
+}
+
+void LoggingImportDialog::setImportType(Kind kind)
+{
+    // One title for both kinds, as the house has always had it.
+    setWindowTitle(tr("Markers Import"));
+    d->importType = kind;
     for (QAbstractButton* button : d->group->buttons())
         d->group->removeButton(button);
     d->group->addButton(d->radioButton_XML, AssetIO::ImportExportXML);
     d->group->addButton(d->radioButton_CSV, AssetIO::ImportExportCSV);
-    if (type == 0) {
+    if (kind == LogEntries) {
         d->group->addButton(d->radioButton_Transcript, AssetIO::ImportExportTranscript);
         d->group->addButton(d->radioButton_avidSubtitle, AssetIO::ImportExportAvidSubtitle);
         d->group->addButton(d->radioButton_avidLogExchange, AssetIO::ImportExportAvidLogExchange);
-    } else if (type == 1) {
+    } else if (kind == Markers) {
         d->group->addButton(d->radioButton_avidMarkers, AssetIO::ImportExportAvidMarkers);
     }
     for (QRadioButton* button :
          {d->radioButton_Transcript, d->radioButton_avidSubtitle, d->radioButton_avidLogExchange}) {
-        button->setVisible(type == 0);
-        button->setEnabled(type == 0);
+        button->setVisible(kind == LogEntries);
+        button->setEnabled(kind == LogEntries);
     }
-    d->radioButton_avidMarkers->setVisible(type == 1);
-    d->radioButton_avidMarkers->setEnabled(type == 1);
+    d->radioButton_avidMarkers->setVisible(kind == Markers);
+    d->radioButton_avidMarkers->setEnabled(kind == Markers);
     d->group->setExclusive(true);
 
     Settings* settings = Settings::instance();

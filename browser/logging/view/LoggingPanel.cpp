@@ -102,7 +102,6 @@ public slots:
     void onRemoteLogEntryChangeEnd();
     void onCustomContextMenuRequested(const QPoint& pt);
     void onFilesDropped(const QList<QUrl>& urls);
-    void onImport();
     void doImport(const QString& filePath);
     void onExport();
 
@@ -690,7 +689,7 @@ void Panel::PanelPrivate::onRemoteLogEntryChangeEnd()
 void Panel::PanelPrivate::onCustomContextMenuRequested(const QPoint& pt)
 {
     QMenu menu(loggingTableView);
-    menu.addAction(tr("Import..."), this, &PanelPrivate::onImport);
+    menu.addAction(tr("Import..."), this, [this] { doImport(QString()); });
     menu.addAction(tr("Export..."), this, &PanelPrivate::onExport);
     menu.exec(loggingTableView->viewport()->mapToGlobal(pt));
 }
@@ -710,21 +709,10 @@ void Panel::PanelPrivate::onFilesDropped(const QList<QUrl>& urls)
         doImport(urls.first().toLocalFile());
 }
 
-void Panel::PanelPrivate::onImport()
-{
-    qCDebug(Browser::lcLogging) << "Import";
-    doImport(QString());
-}
-
 void Panel::PanelPrivate::doImport(const QString& filePath)
 {
-    qCDebug(Browser::lcLogging) << "Import";
-    LoggingImportDialog dialog;
-    dialog.setImportType(0);
-    if (!filePath.isEmpty())
-        dialog.setImportPath(filePath);
-    if (dialog.exec() == QDialog::Accepted)
-        q->importLogEntries(dialog.entries(), dialog.options());
+    if (const auto accepted = LoggingImportDialog::ask(LoggingImportDialog::LogEntries, filePath))
+        q->importLogEntries(accepted->entries, accepted->options);
 }
 
 void Panel::PanelPrivate::onExport()

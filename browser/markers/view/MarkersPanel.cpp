@@ -58,7 +58,6 @@ public slots:
     void onTemplateChanged();
     void onCustomContextMenuRequested(const QPoint& pt);
     void onFilesDropped(const QList<QUrl>& urls);
-    void onImport();
     void doImport(const QString& filePath);
     void onExport();
 
@@ -273,7 +272,7 @@ void Panel::PanelPrivate::onTemplateChanged()
 void Panel::PanelPrivate::onCustomContextMenuRequested(const QPoint& pt)
 {
     QMenu menu(table);
-    menu.addAction(tr("Import..."), this, &PanelPrivate::onImport);
+    menu.addAction(tr("Import..."), this, [this] { doImport(QString()); });
     menu.addAction(tr("Export..."), this, &PanelPrivate::onExport);
     menu.exec(table->viewport()->mapToGlobal(pt));
 }
@@ -285,28 +284,18 @@ void Panel::PanelPrivate::onFilesDropped(const QList<QUrl>& urls)
         doImport(urls.first().toLocalFile());
 }
 
-void Panel::PanelPrivate::onImport()
-{
-    qCDebug(Browser::lcMarkers) << "Import";
-    doImport(QString());
-}
-
 void Panel::PanelPrivate::doImport(const QString& filePath)
 {
-    qCDebug(Browser::lcMarkers) << "Import";
-    LoggingImportDialog dialog;
-    dialog.setImportType(1);
-    if (!filePath.isEmpty())
-        dialog.setImportPath(filePath);
-    if (dialog.exec() != QDialog::Accepted)
+    const auto accepted = LoggingImportDialog::ask(LoggingImportDialog::Markers, filePath);
+    if (!accepted)
         return;
     QList<Quarn::OldCaptureMarker> read;
-    for (const Quarn::LogEntryData& record : dialog.entries()) {
+    for (const Quarn::LogEntryData& record : accepted->entries) {
         Quarn::OldCaptureMarker marker(record.inTime(), record.comment(), record.color());
         marker.setCustom(record.custom());
         read.append(marker);
     }
-    q->importMarkers(read, dialog.options());
+    q->importMarkers(read, accepted->options);
 }
 
 void Panel::PanelPrivate::onExport()
