@@ -35,152 +35,152 @@ QString AdminServer::interfaceName() const
 
 bool AdminServer::login(const QString& username, const QString& password, Quarn::App app, const QString& userAgent)
 {
-    return invoke<bool>(4, username, password, qint32(app), userAgent);
+    return invoke<bool>(Method::Login, username, password, qint32(app), userAgent);
 }
 
 void AdminServer::logout()
 {
-    invokeVoid(5);
+    invokeVoid(Method::Logout);
 }
 
 bool AdminServer::acquireChannel(int channel_id)
 {
-    return invoke<bool>(6, qint32(channel_id));
+    return invoke<bool>(Method::AcquireChannel, qint32(channel_id));
 }
 
 void AdminServer::releaseChannel(int channel_id)
 {
-    invokeVoid(7, qint32(channel_id));
+    invokeVoid(Method::ReleaseChannel, qint32(channel_id));
 }
 
 QList<ChannelStatus> AdminServer::getChannelStatus()
 {
-    return invoke<QList<ChannelStatus>>(8);
+    return invoke<QList<ChannelStatus>>(Method::GetChannelStatus);
 }
 
 QList<Codec> AdminServer::getUserCodecs(int channel_id)
 {
-    return invoke<QList<Codec>>(9, qint32(channel_id));
+    return invoke<QList<Codec>>(Method::GetUserCodecs, qint32(channel_id));
 }
 
 QList<Source> AdminServer::getUserInputs(int channel_id)
 {
-    return invoke<QList<Source>>(10, qint32(channel_id));
+    return invoke<QList<Source>>(Method::GetUserInputs, qint32(channel_id));
 }
 
 QUuid AdminServer::getServer(int channel_id)
 {
-    return invoke<QUuid>(11, qint32(channel_id));
+    return invoke<QUuid>(Method::GetServer, qint32(channel_id));
 }
 
 QList<LoggedInUser> AdminServer::getLoggedInUsers()
 {
-    return invoke<QList<LoggedInUser>>(12);
+    return invoke<QList<LoggedInUser>>(Method::GetLoggedInUsers);
 }
 
 ProxyMountDetails AdminServer::getProxyMountDetails()
 {
-    return invoke<ProxyMountDetails>(13);
+    return invoke<ProxyMountDetails>(Method::GetProxyMountDetails);
 }
 
 UserDetails AdminServer::getScanMountDetails()
 {
-    return invoke<UserDetails>(14);
+    return invoke<UserDetails>(Method::GetScanMountDetails);
 }
 
 UserDetails AdminServer::getAutomationMountDetails()
 {
-    return invoke<UserDetails>(15);
+    return invoke<UserDetails>(Method::GetAutomationMountDetails);
 }
 
 ProxyManagementConfig AdminServer::getProxyManagementConfig()
 {
-    return invoke<ProxyManagementConfig>(16);
+    return invoke<ProxyManagementConfig>(Method::GetProxyManagementConfig);
 }
 
 ServiceDetails AdminServer::getCorvanelMasterServerDetails()
 {
-    return invoke<ServiceDetails>(17);
+    return invoke<ServiceDetails>(Method::GetCorvanelMasterServerDetails);
 }
 
 ServiceDetails AdminServer::getDatabaseServerDetails()
 {
-    return invoke<ServiceDetails>(18);
+    return invoke<ServiceDetails>(Method::GetDatabaseServerDetails);
 }
 
 ServiceDetails AdminServer::getFileServerDetails()
 {
-    return invoke<ServiceDetails>(19);
+    return invoke<ServiceDetails>(Method::GetFileServerDetails);
 }
 
 ServiceDetails AdminServer::getScanServerDetails()
 {
-    return invoke<ServiceDetails>(20);
+    return invoke<ServiceDetails>(Method::GetScanServerDetails);
 }
 
 ServiceDetails AdminServer::getAutomationServerDetails()
 {
-    return invoke<ServiceDetails>(21);
+    return invoke<ServiceDetails>(Method::GetAutomationServerDetails);
 }
 
 ServiceDetails AdminServer::getDravelServerDetails()
 {
-    return invoke<ServiceDetails>(22);
+    return invoke<ServiceDetails>(Method::GetDravelServerDetails);
 }
 
 QList<ServiceDetails> AdminServer::getIngestServersDetails()
 {
-    return invoke<QList<ServiceDetails>>(23);
+    return invoke<QList<ServiceDetails>>(Method::GetIngestServersDetails);
 }
 
 ServiceDetails AdminServer::getVaulkMasterServerDetails()
 {
-    return invoke<ServiceDetails>(24);
+    return invoke<ServiceDetails>(Method::GetVaulkMasterServerDetails);
 }
 
 void AdminServer::setVaulkEnabled(bool enabled)
 {
-    invokeVoid(25, enabled);
+    invokeVoid(Method::SetVaulkEnabled, enabled);
 }
 
 bool AdminServer::getVaulkEnabled()
 {
-    return invoke<bool>(26);
+    return invoke<bool>(Method::GetVaulkEnabled);
 }
 
 QString AdminServer::getNetworkMode()
 {
-    return invoke<QString>(27);
+    return invoke<QString>(Method::GetNetworkMode);
 }
 
 void AdminServer::setNetworkMode(const QString& mode)
 {
-    invokeVoid(28, mode);
+    invokeVoid(Method::SetNetworkMode, mode);
 }
 
 QString AdminServer::getServerName(int channel_id)
 {
-    return invoke<QString>(29, qint32(channel_id));
+    return invoke<QString>(Method::GetServerName, qint32(channel_id));
 }
 
 QList<ServiceDetails> AdminServer::getTobrinIngestServersDetails()
 {
-    return invoke<QList<ServiceDetails>>(30);
+    return invoke<QList<ServiceDetails>>(Method::GetTobrinIngestServersDetails);
 }
 
 void AdminServer::setAllowRememberMe(bool enabled)
 {
-    invokeVoid(31, enabled);
+    invokeVoid(Method::SetAllowRememberMe, enabled);
 }
 
 bool AdminServer::getAllowRememberMe()
 {
-    return invoke<bool>(32);
+    return invoke<bool>(Method::GetAllowRememberMe);
 }
 
 ServiceDetails AdminServer::getDevicecontrolServerDetails()
 {
-    return invoke<ServiceDetails>(33);
+    return invoke<ServiceDetails>(Method::GetDevicecontrolServerDetails);
 }
 
 void AdminServer::handleSignalPacket(const QByteArray& payload)
@@ -189,17 +189,17 @@ void AdminServer::handleSignalPacket(const QByteArray& payload)
     qint32 number = -1;
     if (!readSignalNumber(in, number))
         return;
-    switch (number) {
-    case 0:
+    switch (Signal(number)) {
+    case Signal::PingClient:
         emit pingClient();
         break;
-    case 1: {
+    case Signal::ChannelStatusChanged: {
         QList<ChannelStatus> status;
         if (readSignalArguments(in, number, status))
             emit channelStatusChanged(status);
         break;
     }
-    case 2:
+    case Signal::LoggedInUsersChanged:
         emit loggedInUsersChanged();
         break;
     default:

@@ -20,6 +20,48 @@ RIZIVE_QRPC_REMOTE_EXCEPTION(ProxyException)
 class AdminServer : public QRPC::ServerObject
 {
     Q_OBJECT
+
+    // The methods by their numbers on the wire.
+    enum class Method : qint32 {
+        Login = 4,
+        Logout = 5,
+        AcquireChannel = 6,
+        ReleaseChannel = 7,
+        GetChannelStatus = 8,
+        GetUserCodecs = 9,
+        GetUserInputs = 10,
+        GetServer = 11,
+        GetLoggedInUsers = 12,
+        GetProxyMountDetails = 13,
+        GetScanMountDetails = 14,
+        GetAutomationMountDetails = 15,
+        GetProxyManagementConfig = 16,
+        GetCorvanelMasterServerDetails = 17,
+        GetDatabaseServerDetails = 18,
+        GetFileServerDetails = 19,
+        GetScanServerDetails = 20,
+        GetAutomationServerDetails = 21,
+        GetDravelServerDetails = 22,
+        GetIngestServersDetails = 23,
+        GetVaulkMasterServerDetails = 24,
+        SetVaulkEnabled = 25,
+        GetVaulkEnabled = 26,
+        GetNetworkMode = 27,
+        SetNetworkMode = 28,
+        GetServerName = 29,
+        GetTobrinIngestServersDetails = 30,
+        SetAllowRememberMe = 31,
+        GetAllowRememberMe = 32,
+        GetDevicecontrolServerDetails = 33,
+    };
+
+    // The signals by their numbers on the wire.
+    enum class Signal : qint32 {
+        PingClient = 0,
+        ChannelStatusChanged = 1,
+        LoggedInUsersChanged = 2,
+    };
+
 public:
     explicit AdminServer(QObject* parent = nullptr);
     ~AdminServer() override;

@@ -31,77 +31,77 @@ QString VaulkServer::interfaceName() const
 
 void VaulkServer::login(const QString& username)
 {
-    invokeVoid(4, username);
+    invokeVoid(Method::Login, username);
 }
 
 int VaulkServer::createRestoreJob()
 {
-    return invoke<qint32>(5);
+    return invoke<qint32>(Method::CreateRestoreJob);
 }
 
 bool VaulkServer::updateRestoreJob(const Vaulk::RestoreJob& config)
 {
-    return invoke<bool>(6, config);
+    return invoke<bool>(Method::UpdateRestoreJob, config);
 }
 
 bool VaulkServer::startRestoreJob(int job_id)
 {
-    return invoke<bool>(7, qint32(job_id));
+    return invoke<bool>(Method::StartRestoreJob, qint32(job_id));
 }
 
 bool VaulkServer::stopRestoreJob(int job_id)
 {
-    return invoke<bool>(8, qint32(job_id));
+    return invoke<bool>(Method::StopRestoreJob, qint32(job_id));
 }
 
 bool VaulkServer::removeRestoreJob(int job_id)
 {
-    return invoke<bool>(9, qint32(job_id));
+    return invoke<bool>(Method::RemoveRestoreJob, qint32(job_id));
 }
 
 QList<Vaulk::RestoreJob> VaulkServer::getRestoreJobs()
 {
-    return invoke<QList<Vaulk::RestoreJob>>(10);
+    return invoke<QList<Vaulk::RestoreJob>>(Method::GetRestoreJobs);
 }
 
 Vaulk::RestoreJob VaulkServer::getRestoreJob(int job_id)
 {
-    return invoke<Vaulk::RestoreJob>(11, qint32(job_id));
+    return invoke<Vaulk::RestoreJob>(Method::GetRestoreJob, qint32(job_id));
 }
 
 QList<Vaulk::RestoreTarget> VaulkServer::getRestoreTargets()
 {
-    return invoke<QList<Vaulk::RestoreTarget>>(12);
+    return invoke<QList<Vaulk::RestoreTarget>>(Method::GetRestoreTargets);
 }
 
 void VaulkServer::setEnabled(bool enabled)
 {
-    invokeVoid(13, enabled);
+    invokeVoid(Method::SetEnabled, enabled);
 }
 
 bool VaulkServer::enabled()
 {
-    return invoke<bool>(14);
+    return invoke<bool>(Method::Enabled);
 }
 
 bool VaulkServer::deleteBackups(const Vaulk::BackupDetailList& backups)
 {
-    return invoke<bool>(15, backups);
+    return invoke<bool>(Method::DeleteBackups, backups);
 }
 
 Vaulk::BackupLocationOnVaulkServer VaulkServer::getVaulkBackupLocation(const Vaulk::Backup& backup)
 {
-    return invoke<Vaulk::BackupLocationOnVaulkServer>(16, backup);
+    return invoke<Vaulk::BackupLocationOnVaulkServer>(Method::GetVaulkBackupLocation, backup);
 }
 
 QList<Vaulk::BackupRaid> VaulkServer::getBackupRaids()
 {
-    return invoke<QList<Vaulk::BackupRaid>>(17);
+    return invoke<QList<Vaulk::BackupRaid>>(Method::GetBackupRaids);
 }
 
 QList<Vaulk::BackupTapeServer> VaulkServer::getBackupTapeServers()
 {
-    return invoke<QList<Vaulk::BackupTapeServer>>(18);
+    return invoke<QList<Vaulk::BackupTapeServer>>(Method::GetBackupTapeServers);
 }
 
 void VaulkServer::handleSignalPacket(const QByteArray& payload)
@@ -111,21 +111,21 @@ void VaulkServer::handleSignalPacket(const QByteArray& payload)
     if (!readSignalNumber(in, number))
         return;
     qint32 jobID = 0;
-    switch (number) {
-    case 0:
+    switch (Signal(number)) {
+    case Signal::PingClient:
         emit pingClient();
         break;
-    case 1: {
+    case Signal::Notification: {
         QString text;
         if (readSignalArguments(in, number, text))
             emit notification(text);
         break;
     }
-    case 2:
+    case Signal::RestoreStarted:
         if (readSignalArguments(in, number, jobID))
             emit restoreStarted(jobID);
         break;
-    case 3: {
+    case Signal::RestoreProgressChanged: {
         qint32 done = 0;
         qint32 failed = 0;
         qint32 total = 0;
@@ -133,21 +133,21 @@ void VaulkServer::handleSignalPacket(const QByteArray& payload)
             emit restoreProgressChanged(jobID, done, failed, total);
         break;
     }
-    case 4: {
+    case Signal::RestoreCompleted: {
         bool errors = false;
         QStringList messages;
         if (readSignalArguments(in, number, jobID, errors, messages))
             emit restoreCompleted(jobID, errors, messages);
         break;
     }
-    case 5: {
+    case Signal::ItemProgressChanged: {
         QUuid itemID;
         qint32 percent = 0;
         if (readSignalArguments(in, number, jobID, itemID, percent))
             emit itemProgressChanged(jobID, itemID, percent);
         break;
     }
-    case 6: {
+    case Signal::ItemStateChanged: {
         QUuid itemID;
         qint32 state = 0;
         if (readSignalArguments(in, number, jobID, itemID, state))

@@ -21,6 +21,37 @@ RIZIVE_QRPC_REMOTE_EXCEPTION(LoginException)
 class VaulkServer : public QRPC::ServerObject
 {
     Q_OBJECT
+
+    // The methods by their numbers on the wire.
+    enum class Method : qint32 {
+        Login = 4,
+        CreateRestoreJob = 5,
+        UpdateRestoreJob = 6,
+        StartRestoreJob = 7,
+        StopRestoreJob = 8,
+        RemoveRestoreJob = 9,
+        GetRestoreJobs = 10,
+        GetRestoreJob = 11,
+        GetRestoreTargets = 12,
+        SetEnabled = 13,
+        Enabled = 14,
+        DeleteBackups = 15,
+        GetVaulkBackupLocation = 16,
+        GetBackupRaids = 17,
+        GetBackupTapeServers = 18,
+    };
+
+    // The signals by their numbers on the wire.
+    enum class Signal : qint32 {
+        PingClient = 0,
+        Notification = 1,
+        RestoreStarted = 2,
+        RestoreProgressChanged = 3,
+        RestoreCompleted = 4,
+        ItemProgressChanged = 5,
+        ItemStateChanged = 6,
+    };
+
 public:
     explicit VaulkServer(QObject* parent = nullptr);
     ~VaulkServer() override;

@@ -36,6 +36,13 @@ constexpr qint64 maxHeldSignalBytesInCall = 48 * 1024 * 1024;
 // What the socket reads from the system at a time, and so holds beyond the bounds at most.
 constexpr qint64 socketReadBufferBytes = 4 * 1024 * 1024;
 
+// The server's one-byte answer to the handshake.
+enum class HandshakeAnswer : quint8 {
+    Accepted = 0,
+    NoServerObject = 1,
+    NoObjectName = 2,
+};
+
 QAtomicInt lastPacketID;
 
 int takePacketID()
@@ -155,12 +162,12 @@ void ClientObject::connectToServer(const QString& host, quint16 port)
     char answer = 0;
     if (d->socket->bytesAvailable() < 1 || d->socket->read(&answer, 1) != 1)
         throw ConnectFailedException(QStringLiteral("Handshake failed"));
-    switch (quint8(answer)) {
-    case 0:
+    switch (HandshakeAnswer(quint8(answer))) {
+    case HandshakeAnswer::Accepted:
         break;
-    case 1:
+    case HandshakeAnswer::NoServerObject:
         throw ConnectFailedException(QStringLiteral("Failed to instantiate server object"));
-    case 2:
+    case HandshakeAnswer::NoObjectName:
         throw ConnectFailedException(QStringLiteral("Failed to get server object name"));
     default:
         throw ConnectFailedException(QStringLiteral("Unknown handshake error"));

@@ -9,6 +9,7 @@
 #include <QtNetwork/QAbstractSocket>
 
 #include <memory>
+#include <type_traits>
 
 namespace QRPC {
 
@@ -95,17 +96,21 @@ protected:
     // The interface namespace's factory that turns a reply's status 1 into its exception.
     void setExceptionFactory(ExceptionFactory factory);
 
-    // One remote call: method number and arguments out, the reply's result back. Throws the remote
-    // exception of a status 1, MalformedReplyException when the reply is shorter than its status or
-    // result, and the transport's exceptions.
-    template <typename Result, typename... Args> Result invoke(qint32 method, const Args&... args)
+    // One remote call: the method, named by its server's enum of wire numbers, and the arguments out,
+    // the reply's result back. Throws the remote exception of a status 1, MalformedReplyException when
+    // the reply is shorter than its status or result, and the transport's exceptions.
+    template <typename Result, typename Method, typename... Args> Result invoke(Method method, const Args&... args)
     {
-        return decodeReply<Result>(call(request(method, args...)), exceptionFactory(), method, interfaceName());
+        static_assert(std::is_enum_v<Method>, "a method is named by its server's Method enum");
+        const auto number = qint32(method);
+        return decodeReply<Result>(call(request(number, args...)), exceptionFactory(), number, interfaceName());
     }
     // The same for a method without a result: only the status is read.
-    template <typename... Args> void invokeVoid(qint32 method, const Args&... args)
+    template <typename Method, typename... Args> void invokeVoid(Method method, const Args&... args)
     {
-        decodeVoidReply(call(request(method, args...)), exceptionFactory(), method, interfaceName());
+        static_assert(std::is_enum_v<Method>, "a method is named by its server's Method enum");
+        const auto number = qint32(method);
+        decodeVoidReply(call(request(number, args...)), exceptionFactory(), number, interfaceName());
     }
 
     // A request payload: the method number, then the arguments in their stream forms.

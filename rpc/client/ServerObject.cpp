@@ -4,22 +4,22 @@ namespace QRPC {
 
 void ServerObject::pingServer()
 {
-    invokeVoid(0);
+    invokeVoid(Method::PingServer);
 }
 
 Version ServerObject::version()
 {
-    return invoke<Version>(1);
+    return invoke<Version>(Method::Version);
 }
 
 QString ServerObject::build()
 {
-    return invoke<QString>(2);
+    return invoke<QString>(Method::Build);
 }
 
 Version ServerObject::release()
 {
-    return invoke<Version>(3);
+    return invoke<Version>(Method::Release);
 }
 
 } // namespace QRPC

@@ -12,6 +12,15 @@ namespace QRPC {
 class ServerObject : public ClientObject
 {
     Q_OBJECT
+
+    // The methods by their numbers on the wire.
+    enum class Method : qint32 {
+        PingServer = 0,
+        Version = 1,
+        Build = 2,
+        Release = 3,
+    };
+
 public:
     using ClientObject::ClientObject;
 

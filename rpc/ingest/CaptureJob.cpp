@@ -25,42 +25,42 @@ QString CaptureJob::interfaceName() const
 
 void CaptureJob::pingServer()
 {
-    invokeVoid(0);
+    invokeVoid(Method::PingServer);
 }
 
 void CaptureJob::linkToModule(const QUuid& uid)
 {
-    invokeVoid(1, uid);
+    invokeVoid(Method::LinkToModule, uid);
 }
 
 void CaptureJob::unlinkFromModule()
 {
-    invokeVoid(2);
+    invokeVoid(Method::UnlinkFromModule);
 }
 
 void CaptureJob::start()
 {
-    invokeVoid(3);
+    invokeVoid(Method::Start);
 }
 
 void CaptureJob::stop()
 {
-    invokeVoid(4);
+    invokeVoid(Method::Stop);
 }
 
 int CaptureJob::getCaptureID()
 {
-    return invoke<qint32>(5);
+    return invoke<qint32>(Method::GetCaptureID);
 }
 
 Media::Timecode CaptureJob::getCurrentTime()
 {
-    return invoke<Media::Timecode>(6);
+    return invoke<Media::Timecode>(Method::GetCurrentTime);
 }
 
 bool CaptureJob::chunkNow(const Media::Timecode& at)
 {
-    return invoke<bool>(7, at);
+    return invoke<bool>(Method::ChunkNow, at);
 }
 
 void CaptureJob::handleSignalPacket(const QByteArray& payload)
@@ -73,42 +73,42 @@ void CaptureJob::handleSignalPacket(const QByteArray& payload)
     QString secondText;
     Media::Timecode time;
     qint32 value = 0;
-    switch (number) {
-    case 0:
+    switch (Signal(number)) {
+    case Signal::PingClient:
         emit pingClient();
         break;
-    case 1:
+    case Signal::RecordingStarted:
         if (readSignalArguments(in, number, text, time))
             emit recordingStarted(text, time);
         break;
-    case 2:
+    case Signal::RecordingFinalized:
         if (readSignalArguments(in, number, text, time))
             emit recordingFinalized(text, time);
         break;
-    case 3:
+    case Signal::RecordingFailed:
         if (readSignalArguments(in, number, text, secondText))
             emit recordingFailed(text, secondText);
         break;
-    case 4:
+    case Signal::DiskFillingUp:
         if (readSignalArguments(in, number, text, value))
             emit diskFillingUp(text, value);
         break;
-    case 5:
+    case Signal::DiskFilledUp:
         if (readSignalArguments(in, number, text, time))
             emit diskFilledUp(text, time);
         break;
-    case 6:
+    case Signal::RecordingTerminated:
         if (readSignalArguments(in, number, value, text))
             emit recordingTerminated(value, text);
         break;
-    case 7:
+    case Signal::JobChanged:
         emit jobChanged();
         break;
-    case 8:
+    case Signal::StateChanged:
         if (readSignalArguments(in, number, value))
             emit stateChanged(JobState(value));
         break;
-    case 9:
+    case Signal::ProgressChanged:
         if (readSignalArguments(in, number, value))
             emit progressChanged(value);
         break;

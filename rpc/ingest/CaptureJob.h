@@ -14,6 +14,33 @@ namespace iingest {
 class CaptureJob : public QRPC::ClientObject
 {
     Q_OBJECT
+
+    // The methods by their numbers on the wire.
+    enum class Method : qint32 {
+        PingServer = 0,
+        LinkToModule = 1,
+        UnlinkFromModule = 2,
+        Start = 3,
+        Stop = 4,
+        GetCaptureID = 5,
+        GetCurrentTime = 6,
+        ChunkNow = 7,
+    };
+
+    // The signals by their numbers on the wire.
+    enum class Signal : qint32 {
+        PingClient = 0,
+        RecordingStarted = 1,
+        RecordingFinalized = 2,
+        RecordingFailed = 3,
+        DiskFillingUp = 4,
+        DiskFilledUp = 5,
+        RecordingTerminated = 6,
+        JobChanged = 7,
+        StateChanged = 8,
+        ProgressChanged = 9,
+    };
+
 public:
     explicit CaptureJob(QObject* parent = nullptr);
     ~CaptureJob() override;

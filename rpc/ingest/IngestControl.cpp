@@ -19,107 +19,107 @@ QString IngestControl::interfaceName() const
 
 void IngestControl::pingServer()
 {
-    invokeVoid(0);
+    invokeVoid(Method::PingServer);
 }
 
 void IngestControl::linkToModule(const QUuid& uid)
 {
-    invokeVoid(1, uid);
+    invokeVoid(Method::LinkToModule, uid);
 }
 
 void IngestControl::unlinkFromModule()
 {
-    invokeVoid(2);
+    invokeVoid(Method::UnlinkFromModule);
 }
 
 bool IngestControl::hasDeviceControl(Ingest::DeviceType t)
 {
-    return invoke<bool>(3, qint32(t));
+    return invoke<bool>(Method::HasDeviceControl, qint32(t));
 }
 
 QStringList IngestControl::getSourceFormats()
 {
-    return invoke<QStringList>(4);
+    return invoke<QStringList>(Method::GetSourceFormats);
 }
 
 QVariant IngestControl::getValue(const QString& key)
 {
-    return invoke<QVariant>(5, key);
+    return invoke<QVariant>(Method::GetValue, key);
 }
 
 bool IngestControl::setValue(const QString& key, const QVariant& value)
 {
-    return invoke<bool>(6, key, value);
+    return invoke<bool>(Method::SetValue, key, value);
 }
 
 Media::FrameFormat IngestControl::getFrameFormat()
 {
-    return invoke<Media::FrameFormat>(7);
+    return invoke<Media::FrameFormat>(Method::GetFrameFormat);
 }
 
 Media::Timecode IngestControl::getFrameTime()
 {
-    return invoke<Media::Timecode>(8);
+    return invoke<Media::Timecode>(Method::GetFrameTime);
 }
 
 void IngestControl::play()
 {
-    invokeVoid(9);
+    invokeVoid(Method::Play);
 }
 
 void IngestControl::stop()
 {
-    invokeVoid(10);
+    invokeVoid(Method::Stop);
 }
 
 void IngestControl::pause()
 {
-    invokeVoid(11);
+    invokeVoid(Method::Pause);
 }
 
 void IngestControl::rew()
 {
-    invokeVoid(12);
+    invokeVoid(Method::Rew);
 }
 
 void IngestControl::ffwd()
 {
-    invokeVoid(13);
+    invokeVoid(Method::Ffwd);
 }
 
 void IngestControl::start()
 {
-    invokeVoid(14);
+    invokeVoid(Method::Start);
 }
 
 void IngestControl::end()
 {
-    invokeVoid(15);
+    invokeVoid(Method::End);
 }
 
 void IngestControl::seek(const Media::Timecode& time)
 {
-    invokeVoid(16, time);
+    invokeVoid(Method::Seek, time);
 }
 
 void IngestControl::shuttle(double speed)
 {
-    invokeVoid(17, speed);
+    invokeVoid(Method::Shuttle, speed);
 }
 
 void IngestControl::jog(int framerate)
 {
-    invokeVoid(18, qint32(framerate));
+    invokeVoid(Method::Jog, qint32(framerate));
 }
 
 void IngestControl::step(int frames)
 {
-    invokeVoid(19, qint32(frames));
+    invokeVoid(Method::Step, qint32(frames));
 }
 
 double IngestControl::speed()
 {
-    return invoke<double>(20);
+    return invoke<double>(Method::Speed);
 }
 
 void IngestControl::handleSignalPacket(const QByteArray& payload)
@@ -128,17 +128,17 @@ void IngestControl::handleSignalPacket(const QByteArray& payload)
     qint32 number = -1;
     if (!readSignalNumber(in, number))
         return;
-    switch (number) {
-    case 0:
+    switch (Signal(number)) {
+    case Signal::PingClient:
         emit pingClient();
         break;
-    case 1: {
+    case Signal::SpeedChanged: {
         double speed = 0;
         if (readSignalArguments(in, number, speed))
             emit speedChanged(speed);
         break;
     }
-    case 2:
+    case Signal::SourceChanged:
         emit sourceChanged();
         break;
     default:

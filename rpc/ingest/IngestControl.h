@@ -17,6 +17,39 @@ namespace iingest {
 class IngestControl : public QRPC::ClientObject
 {
     Q_OBJECT
+
+    // The methods by their numbers on the wire.
+    enum class Method : qint32 {
+        PingServer = 0,
+        LinkToModule = 1,
+        UnlinkFromModule = 2,
+        HasDeviceControl = 3,
+        GetSourceFormats = 4,
+        GetValue = 5,
+        SetValue = 6,
+        GetFrameFormat = 7,
+        GetFrameTime = 8,
+        Play = 9,
+        Stop = 10,
+        Pause = 11,
+        Rew = 12,
+        Ffwd = 13,
+        Start = 14,
+        End = 15,
+        Seek = 16,
+        Shuttle = 17,
+        Jog = 18,
+        Step = 19,
+        Speed = 20,
+    };
+
+    // The signals by their numbers on the wire.
+    enum class Signal : qint32 {
+        PingClient = 0,
+        SpeedChanged = 1,
+        SourceChanged = 2,
+    };
+
 public:
     explicit IngestControl(QObject* parent = nullptr);
     ~IngestControl() override;

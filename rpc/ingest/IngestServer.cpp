@@ -34,148 +34,149 @@ QString IngestServer::interfaceName() const
 
 QUuid IngestServer::id()
 {
-    return invoke<QUuid>(4);
+    return invoke<QUuid>(Method::Id);
 }
 
 QUuid IngestServer::routerID()
 {
-    return invoke<QUuid>(5);
+    return invoke<QUuid>(Method::RouterID);
 }
 
 void IngestServer::setRouterID(const QUuid& id)
 {
-    invokeVoid(6, id);
+    invokeVoid(Method::SetRouterID, id);
 }
 
 void IngestServer::login(const QString& username, const QString& password)
 {
-    invokeVoid(8, username, password);
+    invokeVoid(Method::Login, username, password);
 }
 
 void IngestServer::logout()
 {
-    invokeVoid(9);
+    invokeVoid(Method::Logout);
 }
 
 QList<Ingest::Source> IngestServer::getIngestSources()
 {
-    return invoke<QList<Ingest::Source>>(10);
+    return invoke<QList<Ingest::Source>>(Method::GetIngestSources);
 }
 
 QList<Ingest::OutputFormat> IngestServer::getOutputFormats()
 {
-    return invoke<QList<Ingest::OutputFormat>>(11);
+    return invoke<QList<Ingest::OutputFormat>>(Method::GetOutputFormats);
 }
 
 QList<Ingest::OutputFormat> IngestServer::getSuitableOutputFormats(const QUuid& uid, const QString& regionalFrameRate)
 {
-    return invoke<QList<Ingest::OutputFormat>>(12, uid, regionalFrameRate);
+    return invoke<QList<Ingest::OutputFormat>>(Method::GetSuitableOutputFormatsForSource, uid, regionalFrameRate);
 }
 
 QList<Ingest::OutputFormat> IngestServer::getSuitableOutputFormats(const Media::FrameFormat& frameFormat)
 {
-    return invoke<QList<Ingest::OutputFormat>>(13, frameFormat);
+    return invoke<QList<Ingest::OutputFormat>>(Method::GetSuitableOutputFormatsForFrameFormat, frameFormat);
 }
 
 QStringList IngestServer::getIngestPlugins()
 {
-    return invoke<QStringList>(14);
+    return invoke<QStringList>(Method::GetIngestPlugins);
 }
 
 QStringList IngestServer::getOutputPlugins()
 {
-    return invoke<QStringList>(15);
+    return invoke<QStringList>(Method::GetOutputPlugins);
 }
 
 QUuid IngestServer::createOutputModule(const QString& pluginName, const QString& auth, const QVariant& config)
 {
-    return invoke<QUuid>(16, pluginName, auth, config);
+    return invoke<QUuid>(Method::CreateOutputModule, pluginName, auth, config);
 }
 
 void IngestServer::destroyOutputModule(const QUuid& id)
 {
-    invokeVoid(17, id);
+    invokeVoid(Method::DestroyOutputModule, id);
 }
 
 void IngestServer::connectInputToOutput(const QUuid& input, const QUuid& output)
 {
-    invokeVoid(18, input, output);
+    invokeVoid(Method::ConnectInputToOutput, input, output);
 }
 
 void IngestServer::disconnectOutput(const QUuid& output)
 {
-    invokeVoid(19, output);
+    invokeVoid(Method::DisconnectOutput, output);
 }
 
 QUuid IngestServer::getIngestModule(const QString& pluginName, const QVariant& config)
 {
-    return invoke<QUuid>(20, pluginName, config);
+    return invoke<QUuid>(Method::GetIngestModule, pluginName, config);
 }
 
 QList<Directory> IngestServer::getDirectoryListing(const QString& path, const QString& mediaspace)
 {
-    return invoke<QList<Directory>>(21, path, mediaspace);
+    return invoke<QList<Directory>>(Method::GetDirectoryListing, path, mediaspace);
 }
 
 bool IngestServer::makeDirectory(const QString& path, const QString& mediaspace)
 {
-    return invoke<bool>(22, path, mediaspace);
+    return invoke<bool>(Method::MakeDirectory, path, mediaspace);
 }
 
 void IngestServer::mount(const Util::MountPoint& mountpoint)
 {
-    invokeVoid(23, mountpoint);
+    invokeVoid(Method::Mount, mountpoint);
 }
 
 void IngestServer::unmount(const QString& id)
 {
-    invokeVoid(24, id);
+    invokeVoid(Method::Unmount, id);
 }
 
 bool IngestServer::isMounted(const QString& id)
 {
-    return invoke<bool>(25, id);
+    return invoke<bool>(Method::IsMounted, id);
 }
 
 QStringList IngestServer::mounted()
 {
-    return invoke<QStringList>(26);
+    return invoke<QStringList>(Method::Mounted);
 }
 
 DiskInfo IngestServer::getMountDiskInfo(const QString& id)
 {
-    return invoke<DiskInfo>(27, id);
+    return invoke<DiskInfo>(Method::GetMountDiskInfo, id);
 }
 
 bool IngestServer::acquireSource(int channel_db_id, const QUuid& source_id, int as)
 {
-    return invoke<bool>(28, qint32(channel_db_id), source_id, qint32(as));
+    return invoke<bool>(Method::AcquireSource, qint32(channel_db_id), source_id, qint32(as));
 }
 
 void IngestServer::releaseSource(int channel_db_id, const QUuid& source_id, int as)
 {
-    invokeVoid(29, qint32(channel_db_id), source_id, qint32(as));
+    invokeVoid(Method::ReleaseSource, qint32(channel_db_id), source_id, qint32(as));
 }
 
 Ingest::AcquiredSourceList IngestServer::getSourceUse()
 {
-    return invoke<Ingest::AcquiredSourceList>(30);
+    return invoke<Ingest::AcquiredSourceList>(Method::GetSourceUse);
 }
 
 Ingest::JobDescriptionList IngestServer::getCaptureJobs(const QString& user, int channel_db_id,
                                                         Ingest::JobTypes jobTypes, JobStates jobStates)
 {
-    return invoke<Ingest::JobDescriptionList>(31, user, qint32(channel_db_id), qint32(jobTypes), qint32(jobStates));
+    return invoke<Ingest::JobDescriptionList>(Method::GetCaptureJobs, user, qint32(channel_db_id), qint32(jobTypes),
+                                              qint32(jobStates));
 }
 
 QVariant IngestServer::checkIngestServerDetails()
 {
-    return invoke<QVariant>(32);
+    return invoke<QVariant>(Method::CheckIngestServerDetails);
 }
 
 int IngestServer::streamingPort()
 {
-    return invoke<qint32>(33);
+    return invoke<qint32>(Method::StreamingPort);
 }
 
 void IngestServer::handleSignalPacket(const QByteArray& payload)
@@ -184,43 +185,44 @@ void IngestServer::handleSignalPacket(const QByteArray& payload)
     qint32 number = -1;
     if (!readSignalNumber(in, number))
         return;
-    switch (number) {
-    case 0:
+    switch (Signal(number)) {
+    case Signal::PingClient:
         emit pingClient();
         break;
-    case 1: {
+    case Signal::MountedChanged: {
         QStringList ids;
         if (readSignalArguments(in, number, ids))
             emit mountedChanged(ids);
         break;
     }
-    case 2: {
+    case Signal::SourcesInUseChanged: {
         Ingest::AcquiredSourceList sources;
         if (readSignalArguments(in, number, sources))
             emit sourcesInUseChanged(sources);
         break;
     }
-    case 3:
-    case 4:
-    case 5:
-    case 6:
-    case 7: {
+    case Signal::SourceChanged:
+    case Signal::SourceAdded:
+    case Signal::SourceRemoved:
+    case Signal::JobCreated:
+    case Signal::JobDestroyed: {
         QUuid id;
         if (!readSignalArguments(in, number, id))
             break;
-        if (number == 3)
+        const auto signal = Signal(number);
+        if (signal == Signal::SourceChanged)
             emit sourceChanged(id);
-        else if (number == 4)
+        else if (signal == Signal::SourceAdded)
             emit sourceAdded(id);
-        else if (number == 5)
+        else if (signal == Signal::SourceRemoved)
             emit sourceRemoved(id);
-        else if (number == 6)
+        else if (signal == Signal::JobCreated)
             emit jobCreated(id);
         else
             emit jobDestroyed(id);
         break;
     }
-    case 8: {
+    case Signal::RecordingJobsChanged: {
         Ingest::JobDescriptionList jobs;
         if (readSignalArguments(in, number, jobs))
             emit recordingJobsChanged(jobs);

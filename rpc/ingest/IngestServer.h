@@ -19,6 +19,53 @@ namespace iingest {
 class IngestServer : public QRPC::ServerObject
 {
     Q_OBJECT
+
+    // The methods by their numbers on the wire.
+    enum class Method : qint32 {
+        Id = 4,
+        RouterID = 5,
+        SetRouterID = 6,
+        Login = 8,
+        Logout = 9,
+        GetIngestSources = 10,
+        GetOutputFormats = 11,
+        GetSuitableOutputFormatsForSource = 12,
+        GetSuitableOutputFormatsForFrameFormat = 13,
+        GetIngestPlugins = 14,
+        GetOutputPlugins = 15,
+        CreateOutputModule = 16,
+        DestroyOutputModule = 17,
+        ConnectInputToOutput = 18,
+        DisconnectOutput = 19,
+        GetIngestModule = 20,
+        GetDirectoryListing = 21,
+        MakeDirectory = 22,
+        Mount = 23,
+        Unmount = 24,
+        IsMounted = 25,
+        Mounted = 26,
+        GetMountDiskInfo = 27,
+        AcquireSource = 28,
+        ReleaseSource = 29,
+        GetSourceUse = 30,
+        GetCaptureJobs = 31,
+        CheckIngestServerDetails = 32,
+        StreamingPort = 33,
+    };
+
+    // The signals by their numbers on the wire.
+    enum class Signal : qint32 {
+        PingClient = 0,
+        MountedChanged = 1,
+        SourcesInUseChanged = 2,
+        SourceChanged = 3,
+        SourceAdded = 4,
+        SourceRemoved = 5,
+        JobCreated = 6,
+        JobDestroyed = 7,
+        RecordingJobsChanged = 8,
+    };
+
 public:
     explicit IngestServer(QObject* parent = nullptr);
     ~IngestServer() override;
