@@ -162,7 +162,7 @@ void HttpFileStreamer::updateFromClip(bool warnWhenClamped)
     const int available = input() ? input()->frameCount() : 0;
     if (available > 0 && frames > available) {
         if (warnWhenClamped)
-            qCWarning(lcPlayers) << "HttpFileStreamer::setFile: the record of" << m_clip->name(0) << "ends at"
+            qCWarning(lcPlayers) << "HttpFileStreamer::setFile: the record of" << m_clip->name() << "ends at"
                                  << end.toString() << "past the last frame of its proxy" << file() << "of" << available
                                  << "frames";
         frames = available;

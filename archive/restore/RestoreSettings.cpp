@@ -32,7 +32,7 @@ Quarn::ClipPtr getMasterClip(const Quarn::ClipPtr& clip)
     const int parentId = clip->parentClipId();
     if (parentId <= 0)
         return clip;
-    const Quarn::ClipPtr master = Quarn::Clip::clipForId(parentId, 1);
+    const Quarn::ClipPtr master = Quarn::Clip::clipForId(parentId, Quarn::Load::Now);
     if (master && master->isValid()) {
         qCDebug(lcArchiveRestore) << "getMasterClip: returning" << master->name() << master->videoCodecName()
                                   << "for original clip" << clip->name() << clip->videoCodecName();

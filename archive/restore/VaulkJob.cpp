@@ -724,11 +724,12 @@ void VaulkJob::setJobConfig(const Vaulk::RestoreJob& record)
     for (const Vaulk::RestoreItem& item : record.items) {
         int entryId = -1;
         if (item.clipId >= 1)
-            entryId = addEntry(Quarn::Clip::clipForId(item.clipId, 0), item.inPoint, item.outPoint, -1);
+            entryId
+                = addEntry(Quarn::Clip::clipForId(item.clipId, Quarn::Load::Queued), item.inPoint, item.outPoint, -1);
         else if (item.imageId >= 1)
-            entryId = addImage(Quarn::Image::imageForId(item.imageId, 0), -1);
+            entryId = addImage(Quarn::Image::imageForId(item.imageId, Quarn::Load::Queued), -1);
         else if (item.fileId >= 1)
-            entryId = addFile(Quarn::File::fileForId(item.fileId, 0), -1);
+            entryId = addFile(Quarn::File::fileForId(item.fileId, Quarn::Load::Queued), -1);
         else
             continue;
         const VaulkJobEntry added(entryId);

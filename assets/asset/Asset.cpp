@@ -94,9 +94,9 @@ bool Asset::tryRef() const
     return false;
 }
 
-void Asset::loadNewAsset(const AssetPtr& asset, int mode)
+void Asset::loadNewAsset(const AssetPtr& asset, Load load)
 {
-    if (mode == 1)
+    if (load == Load::Now)
         asset->generate();
     else if (AssetDataGenerator* generator = AssetDataGenerator::instance())
         generator->submitAsset(asset, false);

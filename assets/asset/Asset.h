@@ -16,6 +16,10 @@ namespace Quarn {
 
 class AssetData;
 
+// When the data of an asset looked up by id is read: now, on the calling thread, or queued for the
+// asset generator.
+enum class Load { Queued = 0, Now = 1 };
+
 // The live, shared object of one database asset (clip, file, image or sequence). Every holder of
 // the same asset shares the one object and hears of each change through valueChanged. Held only
 // through the pointer types of AssetPtr.h; the register keeps weak references.
@@ -88,9 +92,9 @@ protected:
     void pushAssetRecord();
     // Fetches a thumbnail by name; a 404 gives the black placeholder.
     static QImage fetchThumbnail(const QString& name);
-    // The data of an asset just made for an id: loaded now with mode 1, else queued on the
-    // generator. The one way files and images of an id are filled.
-    static void loadNewAsset(const AssetPtr& asset, int mode);
+    // The data of an asset just made for an id, loaded now or queued on the generator. The one way
+    // files and images of an id are filled.
+    static void loadNewAsset(const AssetPtr& asset, Load load);
 
 private:
     // Changes the record through the function while holding the update lock and the record lock,

@@ -78,7 +78,7 @@ int Clip::liveCount()
     return liveClipCount.load();
 }
 
-ClipPtr Clip::clipForId(int id, int mode)
+ClipPtr Clip::clipForId(int id, Load load)
 {
     AssetRegister* assetRegister = AssetRegister::instance();
     bool created = true;
@@ -86,7 +86,7 @@ ClipPtr Clip::clipForId(int id, int mode)
     if (clip->isValid())
         return clip;
     AssetDataGenerator* generator = AssetDataGenerator::instance();
-    if (mode == 1) {
+    if (load == Load::Now) {
         if (!created && generator)
             generator->removeAsset(clip);
         const bool loaded = clip->loadById();
@@ -171,7 +171,13 @@ QString Clip::description() const
 
 QString Clip::displayName() const
 {
-    return name(1);
+    QMutexLocker locker(&d->lock);
+    const QString name = d->record.metadata().clipName();
+    if (!name.isEmpty())
+        return name;
+    const QString file = d->fileNameLocked();
+    const int dot = file.lastIndexOf(QLatin1Char('.'));
+    return dot >= 0 ? file.left(dot) : file;
 }
 
 const AssetData& Clip::assetData() const
@@ -233,17 +239,17 @@ bool Clip::pushEdits(int source)
         &d->lock, [this]() -> AssetData& { return d->record.assetData(); },
         [](const AssetData& part) { return part.assetID() > 0; },
         [](AssetData& part) { return QuarnAPI::client()->updateAssetData(part); },
-        [this](const AssetData& sent) { return Assets::refusedEdit(name(1), sent); });
+        [this](const AssetData& sent) { return Assets::refusedEdit(displayName(), sent); });
     sent |= Assets::pushMarkedFields(
         &d->lock, [this]() -> ClipMetaData& { return d->record.metadata(); },
         [](const ClipMetaData& part) { return part.metadataID() > 0; },
         [](ClipMetaData& part) { return QuarnAPI::client()->updateClipMetaData(part); },
-        [this](const ClipMetaData& sent) { return Assets::refusedEdit(name(1), sent); });
+        [this](const ClipMetaData& sent) { return Assets::refusedEdit(displayName(), sent); });
     sent |= Assets::pushMarkedFields(
         &d->lock, [this]() -> CaptureData& { return d->record.capture(); },
         [](const CaptureData& part) { return part.captureID() > 0; },
         [](CaptureData& part) { return QuarnAPI::client()->updateCaptureData(part); },
-        [this](const CaptureData& sent) { return Assets::refusedEdit(name(1), sent); });
+        [this](const CaptureData& sent) { return Assets::refusedEdit(displayName(), sent); });
     return sent;
 }
 
@@ -304,25 +310,10 @@ QString Clip::fileExtension() const
     return fileExtensionLocked();
 }
 
-QString Clip::name(int flags) const
+QString Clip::name() const
 {
     QMutexLocker locker(&d->lock);
-    QString name = d->record.metadata().clipName();
-    if (flags == 0)
-        return name;
-    if (name.isEmpty() && (flags & 1)) {
-        const QString file = d->fileNameLocked();
-        if (flags & 2)
-            return file;
-        const int dot = file.lastIndexOf(QLatin1Char('.'));
-        return dot >= 0 ? file.left(dot) : file;
-    }
-    if (flags & 2) {
-        const QString extension = fileExtensionLocked();
-        if (!extension.isEmpty() && !name.endsWith(extension))
-            name += QLatin1Char('.') + extension;
-    }
-    return name;
+    return d->record.metadata().clipName();
 }
 
 QString Clip::videoFilePath() const
@@ -728,7 +719,7 @@ void Clip::applyRecord(const ClipData& newRecord)
             qCWarning(Assets::lcClip) << "child clip" << id << "is not valid";
             continue;
         }
-        ClipPtr child = Clip::clipForId(id, 1);
+        ClipPtr child = Clip::clipForId(id, Quarn::Load::Now);
         if (child->isValid())
             children.append(child);
         else
@@ -826,7 +817,7 @@ int Clip::wrapper() const
         return int(Wrapper::MXFOpAtom);
     if (type == FileType::r3d())
         return int(Wrapper::R3D);
-    qCDebug(Assets::lcClip) << "Unknown wrapper for:" << name(0) << fileName();
+    qCDebug(Assets::lcClip) << "Unknown wrapper for:" << name() << fileName();
     return int(Wrapper::Other);
 }
 
@@ -917,7 +908,7 @@ ClipPtrList Clip::clipsContainingPeriod(const Media::TimecodePeriod& period) con
     return clips;
 }
 
-ClipPtrList Clip::captureClips(int mode) const
+ClipPtrList Clip::captureClips(Load load) const
 {
     int captureId = -1;
     {
@@ -926,11 +917,11 @@ ClipPtrList Clip::captureClips(int mode) const
     }
     ClipPtrList clips;
     for (int id : SQL::Capture::clipIDsForCapture(captureId))
-        clips.append(Clip::clipForId(id, mode));
+        clips.append(Clip::clipForId(id, load));
     return clips;
 }
 
-ClipPtrList Clip::chunkGroupClips(int mode) const
+ClipPtrList Clip::chunkGroupClips(Load load) const
 {
     int groupId = -1;
     {
@@ -939,7 +930,7 @@ ClipPtrList Clip::chunkGroupClips(int mode) const
     }
     ClipPtrList clips;
     for (int id : SQL::Capture::clipIDsForChunkGroup(groupId))
-        clips.append(Clip::clipForId(id, mode));
+        clips.append(Clip::clipForId(id, load));
     return clips;
 }
 
@@ -947,7 +938,7 @@ int Clip::offsetInCapture() const
 {
     const int ownId = clipId();
     qint64 offset = 0;
-    for (const ClipPtr& clip : captureClips(1)) {
+    for (const ClipPtr& clip : captureClips(Quarn::Load::Now)) {
         if (clip->clipId() == ownId)
             return int(offset);
         const Media::TimecodePeriod period = clip->timecodePeriod();

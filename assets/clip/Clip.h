@@ -47,9 +47,9 @@ public:
 
     ~Clip() override;
 
-    // The clip of a database id. A valid known clip is returned as it is; otherwise mode 1 loads it
-    // now on this thread, any other mode queues it for the generator.
-    static Quarn::ClipPtr clipForId(int id, int mode);
+    // The clip of a database id. A valid known clip is returned as it is; otherwise it is loaded now
+    // on this thread or queued for the generator.
+    static Quarn::ClipPtr clipForId(int id, Quarn::Load load);
     // The clip of the record's id; a known clip takes the record and emits FieldMediaData.
     static Quarn::ClipPtr clipForRecord(const Quarn::ClipData& record);
     // The clip of a local media file; a new one is queued for generation.
@@ -78,8 +78,9 @@ public:
     int virtualParentClipId() const;
     int proxyId() const;
     QString proxyFilename() const;
-    // Flag 1: fall back to the file name without extension; flag 2: with the extension.
-    QString name(int flags = 0) const;
+    // The name in the clip's metadata, empty when it has none; displayName() falls back to the file
+    // name without its extension.
+    QString name() const;
     QString fileName() const;
     QString fileExtension() const;
     QString videoFilePath() const;
@@ -151,8 +152,8 @@ public:
     bool matchesLocalFile(const QFileInfo& file) const;
     bool containsPeriod(const Media::TimecodePeriod& period) const;
     Quarn::ClipPtrList clipsContainingPeriod(const Media::TimecodePeriod& period) const;
-    Quarn::ClipPtrList captureClips(int mode) const;
-    Quarn::ClipPtrList chunkGroupClips(int mode) const;
+    Quarn::ClipPtrList captureClips(Quarn::Load load) const;
+    Quarn::ClipPtrList chunkGroupClips(Quarn::Load load) const;
     int offsetInCapture() const;
 
     // Puts the clip back into the asset register, or takes it out, when it is one the register keeps

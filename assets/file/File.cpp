@@ -59,13 +59,13 @@ File::~File()
             assetRegister->removeFile(this);
 }
 
-FilePtr File::fileForId(int fileId, int mode)
+FilePtr File::fileForId(int fileId, Load load)
 {
     AssetRegister* assetRegister = AssetRegister::instance();
     bool created = true;
     FilePtr file = assetRegister ? assetRegister->fileForId(fileId, &created) : FilePtr(new File(fileId));
     if (created)
-        loadNewAsset(file, mode);
+        loadNewAsset(file, load);
     return file;
 }
 

@@ -20,8 +20,8 @@ public:
     explicit File(int fileId);
     ~File() override;
 
-    // Lookup or create by id; a new file is generated at once with mode 1, else queued.
-    static Quarn::FilePtr fileForId(int fileId, int mode);
+    // Lookup or create by id; a new file is generated at once or queued.
+    static Quarn::FilePtr fileForId(int fileId, Quarn::Load load);
     // Lookup or create from a record; a live file takes the record.
     static Quarn::FilePtr fileFromData(const Quarn::FileLocationData& record);
 

@@ -60,13 +60,13 @@ Image::~Image()
             assetRegister->removeImage(this);
 }
 
-ImagePtr Image::imageForId(int imageId, int mode)
+ImagePtr Image::imageForId(int imageId, Load load)
 {
     AssetRegister* assetRegister = AssetRegister::instance();
     bool created = true;
     ImagePtr image = assetRegister ? assetRegister->imageForId(imageId, &created) : ImagePtr(new Image(imageId));
     if (created)
-        loadNewAsset(image, mode);
+        loadNewAsset(image, load);
     return image;
 }
 

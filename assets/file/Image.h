@@ -22,7 +22,7 @@ public:
     explicit Image(int imageId);
     ~Image() override;
 
-    static Quarn::ImagePtr imageForId(int imageId, int mode);
+    static Quarn::ImagePtr imageForId(int imageId, Quarn::Load load);
     static Quarn::ImagePtr imageFromData(const Quarn::ImageEssenceData& record);
 
     int essenceId() const;

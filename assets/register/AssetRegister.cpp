@@ -269,7 +269,7 @@ void AssetRegister::addImpl(Clip* clip)
         QMutexLocker locker(&d->clips.mutex);
         if (!d->insertLocked(d->clips, clip, id)) {
             qCWarning(Assets::lcRegister)
-                << "AssetRegister::addImpl: already have a mapping for" << clip->description() << clip->name(1);
+                << "AssetRegister::addImpl: already have a mapping for" << clip->description() << clip->displayName();
             return;
         }
         const MediaFileSet files = clip->fileSet();

@@ -159,7 +159,7 @@ Sequence::Sequence(int kind, int id, Registration registration)
     } else if (kind == CaptureSequence) {
         d->logId = id;
         for (int clipId : SQL::Capture::clipIDsForCapture(id)) {
-            const ClipPtr clip = Clip::clipForId(clipId, 0);
+            const ClipPtr clip = Clip::clipForId(clipId, Quarn::Load::Queued);
             addEntry(clip, clip->startTimecode(), clip->endTimecode(), -1);
         }
     } else {
@@ -220,7 +220,7 @@ void Sequence::requestGenerate(bool toHead)
             d->entries.clear();
         }
         for (int clipId : SQL::Capture::clipIDsForCapture(d->logId)) {
-            const ClipPtr clip = Clip::clipForId(clipId, 0);
+            const ClipPtr clip = Clip::clipForId(clipId, Quarn::Load::Queued);
             addEntry(clip, clip->startTimecode(), clip->endTimecode(), -1);
         }
     }
@@ -549,7 +549,7 @@ QString Sequence::baseName() const
         clip = d->entries.first().clip();
         chunked = d->entries.size() > 1;
     }
-    const QString name = clip ? clip->name(0) : QString();
+    const QString name = clip ? clip->name() : QString();
     // The chunk number goes only where there are chunks: a sequence of one clip is named by that clip, so
     // that the logs of clips numbered alike ("demo-clip-01", "demo-clip-02") are told apart.
     if (!chunked)
@@ -659,7 +659,7 @@ bool Sequence::isMediaAvailable(QStringList* missing) const
             continue;
         }
         if (!extended && !entry.clip()->containsPeriod(entry.period()))
-            names.append(entry.clip()->name(1));
+            names.append(entry.clip()->displayName());
     }
     if (missing)
         *missing = names;
@@ -798,7 +798,7 @@ void Sequence::connectClip(const ClipPtr& clip)
 
 int Sequence::addEntry(const ClipPtr& clip, const Media::Timecode& in, const Media::Timecode& out, int pos)
 {
-    qCDebug(Assets::lcSequence) << "Sequence::addEntry:" << (clip ? clip->name(0) : QString())
+    qCDebug(Assets::lcSequence) << "Sequence::addEntry:" << (clip ? clip->name() : QString())
                                 << in.toString(Media::Timecode::FormatPlain)
                                 << out.toString(Media::Timecode::FormatPlain) << pos;
     return addEntry(SequenceEntry(clip, in, out), pos);

@@ -69,7 +69,7 @@ SequenceEntry::SequenceEntry(const SequenceEntryData& record)
     : d(new SequenceEntryPrivate)
 {
     d->record = record;
-    d->clip = Clip::clipForId(record.clipID(), 0);
+    d->clip = Clip::clipForId(record.clipID(), Quarn::Load::Queued);
 }
 
 SequenceEntry::SequenceEntry(const SequenceEntry& other) = default;
@@ -147,7 +147,7 @@ QString SequenceEntry::name() const
     if (!name.isEmpty())
         return name;
     if (d->clip && d->clip->isValid())
-        return d->clip->name(0);
+        return d->clip->name();
     return QString();
 }
 

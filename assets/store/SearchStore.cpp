@@ -375,7 +375,7 @@ void SearchStore::onAddSomeMatches()
     for (const Search::Result& match : matches) {
         AssetEntry* entry = nullptr;
         if (match.clipID != -1) {
-            const Quarn::ClipPtr clip = Quarn::Clip::clipForId(match.clipID, 0);
+            const Quarn::ClipPtr clip = Quarn::Clip::clipForId(match.clipID, Quarn::Load::Queued);
             if (!generated.contains(match.clipID)) {
                 generated.insert(match.clipID);
                 clip->requestGenerate(false);
@@ -386,12 +386,12 @@ void SearchStore::onAddSomeMatches()
             entry = new AssetEntry(Quarn::Sequence::sequenceForId(match.sequenceID, 0), match.projectID);
         } else if (match.imageID != -1) {
             qCDebug(Assets::lcStore) << "image:" << match.imageID;
-            const Quarn::ImagePtr image = Quarn::Image::imageForId(match.imageID, 0);
+            const Quarn::ImagePtr image = Quarn::Image::imageForId(match.imageID, Quarn::Load::Queued);
             image->requestGenerate(false);
             entry = new AssetEntry(image);
         } else if (match.fileID != -1) {
             qCDebug(Assets::lcStore) << "file:" << match.fileID;
-            const Quarn::FilePtr file = Quarn::File::fileForId(match.fileID, 0);
+            const Quarn::FilePtr file = Quarn::File::fileForId(match.fileID, Quarn::Load::Queued);
             file->requestGenerate(false);
             entry = new AssetEntry(file);
         }

@@ -52,16 +52,16 @@ void addClipDragFile(const AssetEntry& entry, QStringList& paths)
 {
     const Quarn::ClipPtr& clip = entry.clip;
     qCDebug(Browser::lcDrag) << "  clip:" << entry.entryName << clip->clipId();
-    const QString name = entry.entryName.isEmpty() ? clip->name(1) : entry.entryName;
+    const QString name = entry.entryName.isEmpty() ? clip->displayName() : entry.entryName;
     if (entry.isLogEntry()) {
         const QFileInfo file
             = createLogClipFile(clip, entry.logEntryId, entry.entryIn, entry.entryOut, name, entry.entryComment);
         if (appendExistingFile(file, "Created a log entry file:", paths).isEmpty())
-            qCDebug(Browser::lcDrag) << "Failed to create a log entry file for:" << clip->name(0);
+            qCDebug(Browser::lcDrag) << "Failed to create a log entry file for:" << clip->name();
     } else if (isClipRange(entry)) {
         const QFileInfo file = createSubClipFile(clip, entry.entryIn, entry.entryOut, name, QString());
         if (appendExistingFile(file, "Created a subclip file:", paths).isEmpty())
-            qCDebug(Browser::lcDrag) << "Failed to create a subclip file for:" << clip->name(0);
+            qCDebug(Browser::lcDrag) << "Failed to create a subclip file for:" << clip->name();
     } else if (const QString local = localOnlyFilePath(clip); !local.isEmpty()) {
         qCDebug(Browser::lcDrag) << " - local file:" << local;
         paths.append(local);
@@ -104,7 +104,7 @@ Quarn::ClipPtrList chainClipsOf(const Quarn::ClipPtr& clip, QHash<int, Quarn::Cl
     const auto found = known.constFind(clip->clipId());
     if (found != known.constEnd())
         return found.value();
-    Quarn::ClipPtrList chain = clip->captureClips(0);
+    Quarn::ClipPtrList chain = clip->captureClips(Quarn::Load::Queued);
     chain.removeAll(Quarn::ClipPtr());
     if (chain.isEmpty())
         chain.append(clip);

@@ -701,7 +701,7 @@ QVariant LoggingModel::data(const QModelIndex& index, int role) const
             return entry.thumbnail(LogListEntry::AllCaptures);
         if (role == Qt::ToolTipRole) {
             const Quarn::ClipPtr clip = d->clipOf(entry);
-            return clip ? QVariant(clip->name(0)) : QVariant();
+            return clip ? QVariant(clip->name()) : QVariant();
         }
         return QVariant();
     case ColorColumn:
@@ -903,7 +903,7 @@ QMimeData* LoggingModel::mimeData(const QModelIndexList& indexes) const
                 const bool last = period.contains(end);
                 const Media::Timecode pieceEnd = last ? end : pieceClip->endTimecode();
                 const QString name = entry.name(LogListEntry::AllCaptures).isEmpty()
-                    ? pieceClip->name(0)
+                    ? pieceClip->name()
                     : entry.name(LogListEntry::AllCaptures);
                 QImage picture = entry.thumbnail(LogListEntry::AllCaptures);
                 if (picture.isNull())
@@ -918,8 +918,7 @@ QMimeData* LoggingModel::mimeData(const QModelIndexList& indexes) const
                 if (entry.isStored())
                     dragged.append({pieceClip, entry.logEntryID(), start, pieceEnd,
                                     entry.name(LogListEntry::AllCaptures), entry.comment(LogListEntry::AllCaptures)});
-                qCDebug(Browser::lcLogging)
-                    << "piece:" << pieceClip->name(0) << start.toString() << pieceEnd.toString();
+                qCDebug(Browser::lcLogging) << "piece:" << pieceClip->name() << start.toString() << pieceEnd.toString();
                 if (last)
                     break;
                 start = pieceClip->endTimecode().addFrames(1);

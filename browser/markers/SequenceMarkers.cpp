@@ -224,7 +224,7 @@ bool SequenceMarkers::MarkersImpl::placeMarker(Marker* marker)
     const Quarn::SequenceEntry entry = sequence->findTimeInSequence(record.inTime(), &timeInEntry);
     if (!entry.hasValidClip())
         return false;
-    qCDebug(Browser::lcMarkers) << "matched:" << entry.clip()->name(0)
+    qCDebug(Browser::lcMarkers) << "matched:" << entry.clip()->name()
                                 << entry.inTime().toString(Media::Timecode::FormatPlain)
                                 << timeInEntry.toString(Media::Timecode::FormatPlain);
     if (entry.key() != marker->m_entryKey || record.sequenceEntryID() != entry.record().entryID()) {

@@ -318,7 +318,7 @@ void Model::setAsset(const AssetEntry& entry)
     const Quarn::ClipPtr clip = d->entry.clip;
     if (clip && clip->isValid()) {
         const QString own = clip->videoCodecName();
-        for (const Quarn::ClipPtr& capture : clip->captureClips(1)) {
+        for (const Quarn::ClipPtr& capture : clip->captureClips(Quarn::Load::Now)) {
             const QString codec = capture->videoCodecName();
             if (!d->relatedFormats.contains(codec) && codec != own)
                 d->relatedFormats.append(codec);

@@ -472,7 +472,7 @@ void MetaDataUpdateDialog::MetaDataUpdateDialogPrivate::updateAsset(AssetEntry& 
         switch (row->field) {
         case ClipName:
             if (clip)
-                clip->setClipName(combineUpdateText(clip->name(0), text, mode), Quarn::SourceLocal);
+                clip->setClipName(combineUpdateText(clip->name(), text, mode), Quarn::SourceLocal);
             break;
         case Project:
             if (clip)

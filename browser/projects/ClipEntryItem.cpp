@@ -9,7 +9,7 @@ ClipEntryItem::ClipEntryItem(const Quarn::ProjectEntryData& entry, TreeItem* par
     , m_clipEntry(QuarnAPI::client()->getProjectClipEntry(entry.itemID()))
 {
     if (m_clipEntry.clipID() > 0) {
-        m_clip = Quarn::Clip::clipForId(m_clipEntry.clipID(), 0);
+        m_clip = Quarn::Clip::clipForId(m_clipEntry.clipID(), Quarn::Load::Queued);
         if (m_clip)
             m_clip->requestGenerate(false);
     }
@@ -103,7 +103,7 @@ QString ClipEntryItem::displayName() const
     if (!m_clipEntry.name().isEmpty())
         return m_clipEntry.name();
     if (m_clip && m_clip->isValid())
-        return m_clip->name(1);
+        return m_clip->displayName();
     return QString();
 }
 

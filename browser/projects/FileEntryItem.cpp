@@ -6,7 +6,7 @@
 
 FileEntryItem::FileEntryItem(const Quarn::ProjectEntryData& entry, TreeItem* parent)
     : EntryItemBase(entry, parent)
-    , m_file(Quarn::File::fileForId(entry.itemID(), 0))
+    , m_file(Quarn::File::fileForId(entry.itemID(), Quarn::Load::Queued))
 {
     if (m_file)
         m_file->connectValueChanged(this, SLOT(onFileChanged(Quarn::Field)));

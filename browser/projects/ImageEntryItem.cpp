@@ -6,7 +6,7 @@
 
 ImageEntryItem::ImageEntryItem(const Quarn::ProjectEntryData& entry, TreeItem* parent)
     : EntryItemBase(entry, parent)
-    , m_image(Quarn::Image::imageForId(entry.itemID(), 0))
+    , m_image(Quarn::Image::imageForId(entry.itemID(), Quarn::Load::Queued))
 {
     if (m_image)
         m_image->connectValueChanged(this, SLOT(onImageChanged(Quarn::Field)));

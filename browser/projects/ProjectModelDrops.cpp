@@ -35,7 +35,7 @@ Quarn::ClipPtr projectDroppedClip(int clipId)
         qCWarning(Browser::lcProjects) << "ProjectModel::dropMimeData: ignoring the clip id" << clipId;
         return Quarn::ClipPtr();
     }
-    return Quarn::Clip::clipForId(clipId, 0);
+    return Quarn::Clip::clipForId(clipId, Quarn::Load::Queued);
 }
 
 bool projectDroppedIdUsable(int id, const char* what)
@@ -154,7 +154,8 @@ bool ProjectModel::dropMimeData(const QMimeData* data, Qt::DropAction, int row, 
             qCDebug(Browser::lcProjects) << "Timecodes:" << mark->in.toString() << mark->out.toString();
             if (const Quarn::ClipPtr clip = projectDroppedClip(mark->clipId))
                 entries.append(
-                    {Quarn::SequenceEntry(clip, mark->in, mark->out, clip->name(1), mark->thumbnail, QString()), -1});
+                    {Quarn::SequenceEntry(clip, mark->in, mark->out, clip->displayName(), mark->thumbnail, QString()),
+                     -1});
         }
     }
     if (data->hasFormat(P::clipIdListFormat)) {
@@ -162,8 +163,8 @@ bool ProjectModel::dropMimeData(const QMimeData* data, Qt::DropAction, int row, 
         qCDebug(Browser::lcProjects) << "Clip ids:" << ids;
         for (int id : ids)
             if (const Quarn::ClipPtr clip = projectDroppedClip(id))
-                entries.append({Quarn::SequenceEntry(clip, clip->startTimecode(), clip->endTimecode(), clip->name(1),
-                                                     QImage(), QString()),
+                entries.append({Quarn::SequenceEntry(clip, clip->startTimecode(), clip->endTimecode(),
+                                                     clip->displayName(), QImage(), QString()),
                                 -1});
     }
     if (data->hasFormat(P::imageIdListFormat)) {
@@ -171,14 +172,14 @@ bool ProjectModel::dropMimeData(const QMimeData* data, Qt::DropAction, int row, 
         qCDebug(Browser::lcProjects) << "Image ids:" << ids;
         for (int id : ids)
             if (projectDroppedIdUsable(id, "image"))
-                assets.append(AssetEntry(Quarn::Image::imageForId(id, 0)));
+                assets.append(AssetEntry(Quarn::Image::imageForId(id, Quarn::Load::Queued)));
     }
     if (data->hasFormat(P::fileIdListFormat)) {
         const QList<int> ids = P::readIntList(data->data(P::fileIdListFormat), P::fileIdListFormat);
         qCDebug(Browser::lcProjects) << "File ids:" << ids;
         for (int id : ids)
             if (projectDroppedIdUsable(id, "file"))
-                assets.append(AssetEntry(Quarn::File::fileForId(id, 0)));
+                assets.append(AssetEntry(Quarn::File::fileForId(id, Quarn::Load::Queued)));
     }
     if (data->hasFormat(P::sequenceEntryListFormat)) {
         for (const P::EntryRecord& record : P::readSequenceEntryList(data->data(P::sequenceEntryListFormat))) {
@@ -302,8 +303,9 @@ bool ProjectModel::dropSequenceEntry(const QModelIndex& parent, const Quarn::Seq
         // Not hasValidClip(): that also wants a sequence's key, which a dropped entry never has.
         const Media::Timecode in = entry.inTime().isNull() ? clip->startTimecode() : entry.inTime();
         const Media::Timecode out = entry.outTime().isNull() ? clip->endTimecode() : entry.outTime();
-        Quarn::ProjectClipEntryData clipEntry(
-            clip->clipId(), in, out, entry.name().isEmpty() ? clip->name(1) : entry.name(), QString(), entry.comment());
+        Quarn::ProjectClipEntryData clipEntry(clip->clipId(), in, out,
+                                              entry.name().isEmpty() ? clip->displayName() : entry.name(), QString(),
+                                              entry.comment());
         if (!QuarnAPI::client()->createProjectClipEntry(clipEntry)) {
             emit error(projectDropServiceError(tr("The clip could not be added to the project.")));
             return false;

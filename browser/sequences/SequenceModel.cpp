@@ -31,7 +31,7 @@ Quarn::ClipPtr droppedSequenceClip(int clipId)
         qCWarning(Browser::lcSequences) << "SequenceModel::dropMimeData: ignoring the clip id" << clipId;
         return Quarn::ClipPtr();
     }
-    return Quarn::Clip::clipForId(clipId, 0);
+    return Quarn::Clip::clipForId(clipId, Quarn::Load::Queued);
 }
 
 // An entry's in and out points as the list shows them: in the entry's own rate, except for sound alone,
@@ -448,7 +448,7 @@ bool SequenceModel::dropMimeData(const QMimeData* data, Qt::DropAction, int, int
             qCDebug(Browser::lcSequences) << "Timecodes:" << mark->in.toString() << mark->out.toString();
             if (const Quarn::ClipPtr clip = droppedSequenceClip(mark->clipId))
                 entries.append(
-                    Quarn::SequenceEntry(clip, mark->in, mark->out, clip->name(1), mark->thumbnail, QString()));
+                    Quarn::SequenceEntry(clip, mark->in, mark->out, clip->displayName(), mark->thumbnail, QString()));
         }
     }
     if (data->hasFormat(P::clipIdListFormat)) {
@@ -456,8 +456,8 @@ bool SequenceModel::dropMimeData(const QMimeData* data, Qt::DropAction, int, int
         qCDebug(Browser::lcSequences) << "Clip ids:" << ids;
         for (int id : ids)
             if (const Quarn::ClipPtr clip = droppedSequenceClip(id))
-                entries.append(Quarn::SequenceEntry(clip, clip->startTimecode(), clip->endTimecode(), clip->name(1),
-                                                    QImage(), QString()));
+                entries.append(Quarn::SequenceEntry(clip, clip->startTimecode(), clip->endTimecode(),
+                                                    clip->displayName(), QImage(), QString()));
     }
     if (data->hasFormat(P::sequenceEntryListFormat)) {
         for (const P::EntryRecord& record : P::readSequenceEntryList(data->data(P::sequenceEntryListFormat))) {

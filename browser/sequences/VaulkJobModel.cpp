@@ -184,8 +184,8 @@ QList<Vaulk::VaulkJobEntry> VaulkJobModel::VaulkJobModelPrivate::droppedEntries(
         const std::optional<P::ClipMark> mark = P::readClipMark(data->data(P::clipMarkFormat));
         if (mark && acceptedJobDropId(mark->clipId, P::clipMarkFormat)) {
             qCDebug(Browser::lcSequences) << "Timecodes:" << mark->in.toString() << mark->out.toString();
-            if (const Quarn::ClipPtr clip = Quarn::Clip::clipForId(mark->clipId, 0))
-                entries << namedClipEntry(clip, mark->in, mark->out, clip->name(1));
+            if (const Quarn::ClipPtr clip = Quarn::Clip::clipForId(mark->clipId, Quarn::Load::Queued))
+                entries << namedClipEntry(clip, mark->in, mark->out, clip->displayName());
         }
     }
     if (data->hasFormat(P::clipIdListFormat)) {
@@ -194,8 +194,8 @@ QList<Vaulk::VaulkJobEntry> VaulkJobModel::VaulkJobModelPrivate::droppedEntries(
         for (int id : ids) {
             if (!acceptedJobDropId(id, P::clipIdListFormat))
                 continue;
-            if (const Quarn::ClipPtr clip = Quarn::Clip::clipForId(id, 0))
-                entries << namedClipEntry(clip, clip->startTimecode(), clip->endTimecode(), clip->name(1));
+            if (const Quarn::ClipPtr clip = Quarn::Clip::clipForId(id, Quarn::Load::Queued))
+                entries << namedClipEntry(clip, clip->startTimecode(), clip->endTimecode(), clip->displayName());
         }
     }
     if (data->hasFormat(P::imageIdListFormat)) {
@@ -203,14 +203,14 @@ QList<Vaulk::VaulkJobEntry> VaulkJobModel::VaulkJobModelPrivate::droppedEntries(
         qCDebug(Browser::lcSequences) << "Image ids:" << ids;
         for (int id : ids)
             if (acceptedJobDropId(id, P::imageIdListFormat))
-                entries << Vaulk::VaulkJobEntry(Quarn::Image::imageForId(id, 0));
+                entries << Vaulk::VaulkJobEntry(Quarn::Image::imageForId(id, Quarn::Load::Queued));
     }
     if (data->hasFormat(P::fileIdListFormat)) {
         const QList<int> ids = P::readIntList(data->data(P::fileIdListFormat), P::fileIdListFormat);
         qCDebug(Browser::lcSequences) << "File ids:" << ids;
         for (int id : ids)
             if (acceptedJobDropId(id, P::fileIdListFormat))
-                entries << Vaulk::VaulkJobEntry(Quarn::File::fileForId(id, 0));
+                entries << Vaulk::VaulkJobEntry(Quarn::File::fileForId(id, Quarn::Load::Queued));
     }
     // Entry keys of sequences are no job entry ids: every dropped entry is a new one.
     if (data->hasFormat(P::sequenceEntryListFormat)) {
@@ -218,7 +218,8 @@ QList<Vaulk::VaulkJobEntry> VaulkJobModel::VaulkJobModelPrivate::droppedEntries(
             if (!acceptedJobDropId(record.clipId, P::sequenceEntryListFormat))
                 continue;
             qCDebug(Browser::lcSequences) << "Sequence entry:" << record.name;
-            entries << namedClipEntry(Quarn::Clip::clipForId(record.clipId, 0), record.in, record.out, record.name);
+            entries << namedClipEntry(Quarn::Clip::clipForId(record.clipId, Quarn::Load::Queued), record.in, record.out,
+                                      record.name);
         }
     }
     if (data->hasFormat(P::logEntryListFormat)) {
@@ -226,7 +227,8 @@ QList<Vaulk::VaulkJobEntry> VaulkJobModel::VaulkJobModelPrivate::droppedEntries(
             if (!acceptedJobDropId(record.clipId, P::logEntryListFormat))
                 continue;
             qCDebug(Browser::lcSequences) << "Log entry:" << record.name;
-            entries << namedClipEntry(Quarn::Clip::clipForId(record.clipId, 0), record.in, record.out, record.name);
+            entries << namedClipEntry(Quarn::Clip::clipForId(record.clipId, Quarn::Load::Queued), record.in, record.out,
+                                      record.name);
         }
     }
     return entries;

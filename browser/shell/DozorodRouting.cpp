@@ -78,8 +78,8 @@ Media::Timecode dozorodLogEntryTime(const Logging::LogListEntry& entry)
 bool dozorodShowTimeInRecording(Dozorod::DozorodPrivate* d, const Media::Timecode& time)
 {
     if (d->currentClip) {
-        const Quarn::ClipPtr chunk
-            = Shell::clipHoldingTimecode(d->currentClip->chunkGroupClips(0), d->currentClip->fileExtension(), time);
+        const Quarn::ClipPtr chunk = Shell::clipHoldingTimecode(d->currentClip->chunkGroupClips(Quarn::Load::Queued),
+                                                                d->currentClip->fileExtension(), time);
         if (chunk) {
             d->setPreviewClip(chunk);
             return true;
@@ -121,7 +121,7 @@ void Dozorod::DozorodPrivate::clearAllPreview()
 void Dozorod::DozorodPrivate::setPreviewClip(Quarn::ClipPtr clip)
 {
     qCDebug(Browser::lcMainWindow) << "Dozorod::setPreviewClip"
-                                   << (clip ? clip->name(0) : QStringLiteral("(null clip)"));
+                                   << (clip ? clip->name() : QStringLiteral("(null clip)"));
     const bool differs = clip != currentClip;
     disconnectFromCurrent();
     currentClip = clip;
@@ -134,8 +134,9 @@ void Dozorod::DozorodPrivate::setPreviewClip(Quarn::ClipPtr clip)
         QuarnUndoStack::instance()->clear();
         playout->setPlaybackClip(clip);
         tray->setPreviewClip(clip);
-        const Quarn::ClipPtrList recording
-            = clip->captureData().chunkGroupID() > 0 ? clip->chunkGroupClips(1) : Quarn::ClipPtrList{clip};
+        const Quarn::ClipPtrList recording = clip->captureData().chunkGroupID() > 0
+            ? clip->chunkGroupClips(Quarn::Load::Now)
+            : Quarn::ClipPtrList{clip};
         const Quarn::SequencePtr capture(new Quarn::Sequence(recording, 1));
         dozorodSetLogSequence(capture);
         dozorodSetLogInterface(playout->previewInterface());
@@ -315,7 +316,7 @@ void Dozorod::DozorodPrivate::onEntryChosen(AssetEntry entry)
     }
     if (entry.clip && entry.clip->isValid()) {
         if (entry.logEntryId != -1) {
-            const Quarn::ClipPtr chunk = Shell::clipHoldingTimecode(entry.clip->chunkGroupClips(0),
+            const Quarn::ClipPtr chunk = Shell::clipHoldingTimecode(entry.clip->chunkGroupClips(Quarn::Load::Queued),
                                                                     entry.clip->fileExtension(), entry.entryIn);
             if (chunk) {
                 if (chunk != currentClip) {
@@ -413,7 +414,7 @@ void Dozorod::DozorodPrivate::onClipDropped(int clip_id)
 {
     if (clip_id <= 0)
         return;
-    const Quarn::ClipPtr clip = Quarn::Clip::clipForId(clip_id, 0);
+    const Quarn::ClipPtr clip = Quarn::Clip::clipForId(clip_id, Quarn::Load::Queued);
     if (clip && clip->isValid() && switchToPreviewMode())
         setPreviewClip(clip);
 }
@@ -422,7 +423,7 @@ void Dozorod::DozorodPrivate::onLogEntryDropped(int clip_id, int log_entry_db_id
 {
     if (clip_id <= 0 || log_entry_db_id <= 0)
         return;
-    const Quarn::ClipPtr clip = Quarn::Clip::clipForId(clip_id, 0);
+    const Quarn::ClipPtr clip = Quarn::Clip::clipForId(clip_id, Quarn::Load::Queued);
     if (!clip || !clip->isValid() || !switchToPreviewMode())
         return;
     setPreviewClip(clip);

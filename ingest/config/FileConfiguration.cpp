@@ -161,7 +161,7 @@ void FileConfiguration::setDeviceFile(const Quarn::ClipPtr& clip)
     if (clip && clip->isValid() && clip->hasVideo()) {
         d->source.reset(new DeviceFileSource(clip));
         clearFileMetaData();
-        setOutputMetaData(QStringLiteral("clipname"), clip->name(1), false);
+        setOutputMetaData(QStringLiteral("clipname"), clip->displayName(), false);
         const Quarn::CustomConfiguration* current = currentTemplate();
         if (current && current->data().filters().hasClipNameFormat) {
             const QList<StringToken> tokens = resolveClipNameTokens(current->data().filters().clipNameFormat, clip);

@@ -46,7 +46,7 @@ QList<StringToken> tokensCountedNow(const QList<StringToken>& tokens, const Quar
 
 void applyClipMetadata(const Quarn::ClipPtr& clip, const Quarn::CustomConfiguration* current, JobOutputData& output)
 {
-    output.clipName = clip->name(1);
+    output.clipName = clip->displayName();
     QList<StringToken> tokens = tokensCountedNow(output.clipNameTokens, current);
     if (tokens.isEmpty() && current && current->data().filters().hasClipNameFormat)
         tokens = current->data().filters().clipNameFormat;
@@ -79,7 +79,7 @@ void applyTypedClipName(const Quarn::ClipPtr& clip, const Quarn::CustomConfigura
     if (tokens.isEmpty() && !openClip && current && current->data().filters().hasClipNameFormat)
         tokens = current->data().filters().clipNameFormat;
     if (!openClip)
-        output.clipName = clip->name(1);
+        output.clipName = clip->displayName();
     if (tokens.isEmpty())
         return;
     QList<StringToken> resolved = FileConfiguration::resolveClipNameTokens(tokensCountedNow(tokens, current), clip);

@@ -209,7 +209,7 @@ QString DeviceFileSource::clipName() const
         if (!title.isEmpty())
             return title;
     }
-    return m_clip->name(1);
+    return m_clip->displayName();
 }
 
 ChannelRecord DeviceFileSource::sourceRecord() const

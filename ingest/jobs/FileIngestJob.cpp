@@ -128,7 +128,7 @@ FileSourcePtr FileIngestJobPrivate::sourceFromClip(int clipId, const QString& pa
 {
     Quarn::ClipPtr clip;
     if (clipId > 0) {
-        clip = Quarn::Clip::clipForId(clipId, 1);
+        clip = Quarn::Clip::clipForId(clipId, Quarn::Load::Now);
     } else if (!path.isEmpty()) {
         clip = Quarn::Clip::createClip(QFileInfo(path));
         if (clip && !proxyPath.isEmpty()) {
@@ -151,7 +151,7 @@ FileSourcePtr FileIngestJobPrivate::sourceFromClips(const QList<int>& ids, const
     for (int i = 0; i < ids.size(); ++i) {
         Quarn::ClipPtr clip;
         if (ids.at(i) > 0)
-            clip = Quarn::Clip::clipForId(ids.at(i), 1);
+            clip = Quarn::Clip::clipForId(ids.at(i), Quarn::Load::Now);
         else if (!paths.at(i).isEmpty())
             clip = Quarn::Clip::createClip(QFileInfo(paths.at(i)));
         // An entry with no clip to find or make is left out.

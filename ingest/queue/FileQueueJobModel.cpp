@@ -93,7 +93,7 @@ void appendDroppedClip(Quarn::ClipPtrList& clips, const Quarn::ClipPtr& clip)
 
 Quarn::ClipPtr droppedClipForId(int id)
 {
-    return id > 0 ? Quarn::Clip::clipForId(id, 0) : Quarn::ClipPtr();
+    return id > 0 ? Quarn::Clip::clipForId(id, Quarn::Load::Queued) : Quarn::ClipPtr();
 }
 
 Quarn::ClipPtr droppedClipForPath(const QString& path)

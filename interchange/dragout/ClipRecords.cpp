@@ -164,9 +164,9 @@ FCPClipData createSubClip(const Quarn::ClipPtr& clip, const QList<Quarn::CustomM
     createFCPClipData(clip, audioInfo, audioTracks);
     const QString path = MountUtils::localOrMountedFilePath(clip);
     if (path.isEmpty())
-        qCDebug(Interchange::lcInterchange) << "createSubClip: could not resolve file path for" << clip->name(0);
+        qCDebug(Interchange::lcInterchange) << "createSubClip: could not resolve file path for" << clip->name();
     data.path = path;
-    data.fileName = clip->name(1);
+    data.fileName = clip->displayName();
     data.name = data.fileName;
     data.masterClipName = data.name;
     chooseFourCC(clip, data);
@@ -204,7 +204,7 @@ FCPClipData clipDataForFolderItem(ExportFolderItem item)
         return FCPClipData();
     item.clip = swapToCoveringClip(item.clip, item.clip->timecodePeriod());
     FCPClipData data = createSubClip(item.clip, templateFields(0) + templateFields(1));
-    data.name = item.name.isEmpty() ? item.clip->name(0) : item.name;
+    data.name = item.name.isEmpty() ? item.clip->name() : item.name;
     QList<InterchangeMarker> server;
     captureLogEntryMarkers(item.clip->captureData().captureID(), item.clip->timecodePeriod(),
                            Media::Timecode(videoFrameRate(item.clip)), server, data.markers);
@@ -224,13 +224,13 @@ FCPMultiClipData multiClipDataForClips(const Quarn::ClipPtrList& clips)
     FCPMultiClipData multi;
     if (clips.isEmpty() || !clips.first())
         return multi;
-    multi.name = clips.first()->name(0) + QStringLiteral(" - multi");
+    multi.name = clips.first()->name() + QStringLiteral(" - multi");
     for (Quarn::ClipPtr clip : clips) {
         if (!clip)
             continue;
         clip = swapToCoveringClip(clip, clip->timecodePeriod());
         FCPClipData angle = clipDataForClip(clip);
-        angle.name = clip->name(0);
+        angle.name = clip->name();
         if (angle.name.isEmpty())
             angle.name = mediaBaseName(clip);
         angle.isMasterClip = !(angle.inPoint.isValid() && angle.outPoint.isValid());
@@ -244,7 +244,7 @@ FCPSequenceData sequenceDataForSequence(const PreparedSequence& prepared)
     FCPSequenceData data;
     for (const PreparedEntry& entry : prepared.entries) {
         FCPClipData clip = clipDataForClip(entry.clip);
-        clip.name = entry.name.isEmpty() && entry.clip ? entry.clip->name(0) : entry.name;
+        clip.name = entry.name.isEmpty() && entry.clip ? entry.clip->name() : entry.name;
         clip.inPoint = entry.in;
         clip.outPoint = entry.out;
         clip.logNote = entry.comment;

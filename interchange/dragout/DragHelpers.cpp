@@ -141,7 +141,7 @@ Quarn::ClipPtr swapToCoveringClip(const Quarn::ClipPtr& clip, const Media::Timec
         return clip;
     const Quarn::ClipPtr& found = covering.first();
     if (found != clip)
-        qCDebug(Interchange::lcInterchange) << "swapping drag of clip" << clip->name(0) << "with" << found->name(0);
+        qCDebug(Interchange::lcInterchange) << "swapping drag of clip" << clip->name() << "with" << found->name();
     return found;
 }
 

@@ -92,7 +92,7 @@ void appendClipPairs(const Quarn::ClipPtr& clip, const QString& comment, Metadat
 
 QString clipDisplayName(const Quarn::ClipPtr& clip)
 {
-    const QString name = clip->name(0);
+    const QString name = clip->name();
     return name.isEmpty() ? mediaBaseName(clip) : name;
 }
 
@@ -133,7 +133,7 @@ QFileInfo writeSubClipFile(Quarn::ClipPtr clip, int logEntryId, const Media::Tim
     const bool contentsFolder = preferred == 8 && clip->isP2Clip();
     if ((forceAaf || clip->isOpAtom()) && !contentsFolder) {
         const QString requestName
-            = name.isEmpty() ? QStringLiteral("%1_%2").arg(clip->name(0)).arg(nextSubClipNumber(clip->name(0))) : name;
+            = name.isEmpty() ? QStringLiteral("%1_%2").arg(clip->name()).arg(nextSubClipNumber(clip->name())) : name;
         InterchangeClip request;
         request.file = angleFile(clip, preferred);
         request.start = masterClipStart(clip);
@@ -163,7 +163,7 @@ QFileInfo createMasterClipFile(const Quarn::ClipPtr& original)
 {
     if (!original)
         return QFileInfo();
-    qCDebug(Interchange::lcInterchange) << "createMasterClipFile:" << original->name(0);
+    qCDebug(Interchange::lcInterchange) << "createMasterClipFile:" << original->name();
     if (!dragAllowed())
         return QFileInfo();
     const Quarn::ClipPtr clip = swapToCoveringClip(original, original->timecodePeriod());
@@ -222,7 +222,7 @@ QFileInfo createSubClipFile(const Quarn::ClipPtr& clip, const Media::Timecode& i
 {
     if (!clip)
         return QFileInfo();
-    qCDebug(Interchange::lcInterchange) << "createSubClipFile:" << clip->name(0) << in.toString() << out.toString();
+    qCDebug(Interchange::lcInterchange) << "createSubClipFile:" << clip->name() << in.toString() << out.toString();
     if (!dragAllowed())
         return QFileInfo();
     return writeSubClipFile(clip, -1, in, out, name, comment);
@@ -233,7 +233,7 @@ QFileInfo createLogClipFile(const Quarn::ClipPtr& clip, int logEntryId, const Me
 {
     if (!clip)
         return QFileInfo();
-    qCDebug(Interchange::lcInterchange) << "createLogClipFile:" << clip->name(0) << name << logEntryId << in.toString()
+    qCDebug(Interchange::lcInterchange) << "createLogClipFile:" << clip->name() << name << logEntryId << in.toString()
                                         << out.toString() << comment;
     if (logEntryId <= 0) {
         qCWarning(Interchange::lcInterchange) << "invalid log entry id";
@@ -257,7 +257,7 @@ QFileInfo createMulticamFile(const Quarn::ClipPtrList& given)
     for (const Quarn::ClipPtr& clip : qAsConst(clips)) {
         if (clip->startTimecode() != period.start()) {
             qCWarning(Interchange::lcInterchange)
-                << "clip" << clip->name(0) << "does not match time period:" << clip->timecodePeriod().toString();
+                << "clip" << clip->name() << "does not match time period:" << clip->timecodePeriod().toString();
             Interchange::RefusedDocuments::report(
                 QCoreApplication::translate("DragOut",
                                             "the clips cannot be handed over as one multicam clip: \"%1\" starts at "
@@ -278,7 +278,7 @@ QFileInfo createMulticamFile(const Quarn::ClipPtrList& given)
     if (!aaf)
         return fileOrNothing(writeMultiClipInterchangeFile(multiClipDataForClips(clips)),
                              "createSequenceFile: created an fcp interchange format file:");
-    const QString name = clips.first()->name(0) + QStringLiteral(" - multi");
+    const QString name = clips.first()->name() + QStringLiteral(" - multi");
     const Media::TimecodePeriod first = clips.first()->timecodePeriod();
     const int preferred = preferredNle();
     QList<InterchangeClip> angles;

@@ -165,9 +165,9 @@ Quarn::ClipPtr matchPreferredWrapper(const Quarn::ClipPtr& clip)
         for (int id : ids) {
             if (id == clip->clipId())
                 continue;
-            const Quarn::ClipPtr sibling = Quarn::Clip::clipForId(id, 1);
+            const Quarn::ClipPtr sibling = Quarn::Clip::clipForId(id, Quarn::Load::Now);
             if (sibling && sibling->isValid() && sibling->wrapper() == wanted) {
-                qCDebug(Interchange::lcInterchange) << "matched on clip" << clip->name(0);
+                qCDebug(Interchange::lcInterchange) << "matched on clip" << clip->name();
                 return sibling;
             }
         }

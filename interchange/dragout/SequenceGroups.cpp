@@ -31,7 +31,7 @@ Quarn::ClipPtrList clipsForIds(const QList<int>& ids)
 {
     Quarn::ClipPtrList clips;
     for (int id : ids) {
-        const Quarn::ClipPtr clip = Quarn::Clip::clipForId(id, 1);
+        const Quarn::ClipPtr clip = Quarn::Clip::clipForId(id, Quarn::Load::Now);
         if (clip && clip->isValid())
             clips.append(clip);
     }
@@ -47,7 +47,7 @@ void sortClipsBySource(Quarn::ClipPtrList& clips)
     });
     qCDebug(Interchange::lcInterchange) << "sorted clips:";
     for (const Quarn::ClipPtr& clip : qAsConst(clips))
-        qCDebug(Interchange::lcInterchange) << "  clip:" << clip->captureData().source() << clip->name(0);
+        qCDebug(Interchange::lcInterchange) << "  clip:" << clip->captureData().source() << clip->name();
 }
 
 QFileInfo createAvidSequenceGroupFile(const PreparedSequence& prepared)

@@ -15,7 +15,7 @@ namespace {
 
 QString creationClipName(const Quarn::ClipPtr& clip)
 {
-    return clip ? clip->name(0) : QString();
+    return clip ? clip->name() : QString();
 }
 
 } // namespace
@@ -73,7 +73,7 @@ ControlInterface* PlayerCreationThread::createPlayer(const Quarn::ClipPtr& clip,
             return streamer;
         // Deleted here: the thread that built it may have no event loop for a later deletion.
         delete streamer;
-        qCWarning(lcPlayers).noquote() << "The proxy file for" << clip->name(0) << "is not available.";
+        qCWarning(lcPlayers).noquote() << "The proxy file for" << clip->name() << "is not available.";
         return nullptr;
     }
     const MountUtils::MountedFilePaths paths = MountUtils::mountedFilePaths(clip);

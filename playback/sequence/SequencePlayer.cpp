@@ -67,7 +67,7 @@ int sequenceEntryId(const Quarn::SequenceEntry& entry)
 
 QString sequenceClipName(const Quarn::ClipPtr& clip)
 {
-    return clip ? clip->name(0) : QString();
+    return clip ? clip->name() : QString();
 }
 
 } // namespace Playback::SequencePlayerRecords

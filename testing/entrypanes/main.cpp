@@ -193,7 +193,7 @@ int main(int argc, char** argv)
                          window.statusBar()->showMessage(QStringLiteral("Entry: %1").arg(entry.name()));
                      });
     QObject::connect(sequencePane, &SequenceDozorod::clipActivated, &window, [&window](Quarn::ClipPtr clip) {
-        window.statusBar()->showMessage(QStringLiteral("Clip: %1").arg(clip ? clip->name(1) : QString()));
+        window.statusBar()->showMessage(QStringLiteral("Clip: %1").arg(clip ? clip->displayName() : QString()));
     });
     QObject::connect(jobPane, &VaulkJobDozorod::vaulkJobEntryActivated, &window,
                      [&window](Vaulk::VaulkJobPtr, Vaulk::VaulkJobEntry entry) {

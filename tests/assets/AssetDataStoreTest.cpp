@@ -88,7 +88,7 @@ private slots:
         QCOMPARE(store.pendingCount(), 1);
         QVERIFY(signalLog.take().isEmpty());
         f.serveClip(AssetsTest::clipRecord(2));
-        Quarn::Clip::clipForId(2, 1);
+        Quarn::Clip::clipForId(2, Quarn::Load::Now);
         QTRY_COMPARE(store.count(), 1);
         QCOMPARE(store.pendingCount(), 0);
         QCOMPARE(signalLog.take(), QStringList({"beginInsert 0", "endInsert", "entryAdded"}));

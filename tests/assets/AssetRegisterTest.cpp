@@ -96,7 +96,7 @@ private slots:
         const ClipPtr clip = assets->clipForData(AssetsTest::clipRecord(9));
         QSignalSpy changes(clip.data(), &Quarn::Asset::valueChanged);
         assets->updateClipMetaData(200009, Quarn::FieldClipName, QStringLiteral("from server"));
-        QCOMPARE(clip->name(0), QStringLiteral("from server"));
+        QCOMPARE(clip->name(), QStringLiteral("from server"));
         QCOMPARE(changes.count(), 1);
         QCOMPARE(changes.first().first().value<Quarn::Field>(), Quarn::FieldClipName);
         QTest::ignoreMessage(QtWarningMsg, "AssetRegister::setValue: un handled field: 29");

@@ -148,7 +148,7 @@ private slots:
         QCOMPARE(lookedReady, QList<bool>{false});
         QCOMPARE(scanner.calls(0), 1);
         QCOMPARE(scanner.calls(1), 0);
-        QCOMPARE(clip->name(0), QStringLiteral("from scan"));
+        QCOMPARE(clip->name(), QStringLiteral("from scan"));
         QCOMPARE(clip->captureData().tape(), QStringLiteral("TAPE1"));
         QCOMPARE(clip->videoFilePath(), QFileInfo(path).absoluteFilePath());
         QCOMPARE(clip->timecodePeriod().frameCountInclusive(), 250);
@@ -404,7 +404,7 @@ private slots:
         const ClipPtr clip = Clip::createClip(QFileInfo(makeFile(folder, QStringLiteral("clip4.mov"), 10)));
         clip->setClipName(QStringLiteral("mine"), Quarn::SourceLocal);
         clip->generate();
-        QCOMPARE(clip->name(0), QStringLiteral("mine"));
+        QCOMPARE(clip->name(), QStringLiteral("mine"));
     }
 
     void thumbnailsAreReduced_data()

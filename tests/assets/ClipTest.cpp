@@ -52,38 +52,38 @@ class ClipTest : public QObject
     Q_OBJECT
 
 private slots:
+    // The stored name, and the name shown, which falls back to the file name without its extension.
     void names_data()
     {
         QTest::addColumn<QString>("clipName");
         QTest::addColumn<QString>("fileName");
-        QTest::addColumn<int>("flags");
-        QTest::addColumn<QString>("expected");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("displayName");
         QTest::newRow("stored name") << "Interview"
-                                     << "A001C003.MXF" << 0 << "Interview";
+                                     << "A001C003.MXF"
+                                     << "Interview"
+                                     << "Interview";
         QTest::newRow("file name without extension") << ""
-                                                     << "A001C003.MXF" << 1 << "A001C003";
+                                                     << "A001C003.MXF"
+                                                     << ""
+                                                     << "A001C003";
         QTest::newRow("file name without a dot") << ""
-                                                 << "A001C003" << 1 << "A001C003";
-        QTest::newRow("file name with extension") << ""
-                                                  << "A001C003.MXF" << 3 << "A001C003.MXF";
-        QTest::newRow("name with extension added") << "Interview"
-                                                   << "a.mxf" << 2 << "Interview.mxf";
-        QTest::newRow("extension not added twice") << "Interview.mxf"
-                                                   << "a.mxf" << 2 << "Interview.mxf";
-        QTest::newRow("no stored name, flag 0") << ""
-                                                << "a.mxf" << 0 << "";
+                                                 << "A001C003"
+                                                 << ""
+                                                 << "A001C003";
     }
     void names()
     {
         QFETCH(QString, clipName);
         QFETCH(QString, fileName);
-        QFETCH(int, flags);
-        QFETCH(QString, expected);
+        QFETCH(QString, name);
+        QFETCH(QString, displayName);
         AssetsTest::Fixture f;
         Quarn::ClipData record = withFileName(AssetsTest::clipRecord(1), fileName);
         record.metadata().setClipName(clipName);
         const ClipPtr clip = Clip::clipForRecord(record);
-        QCOMPARE(clip->name(flags), expected);
+        QCOMPARE(clip->name(), name);
+        QCOMPARE(clip->displayName(), displayName);
     }
 
     void audioDefaults()
@@ -369,19 +369,19 @@ private slots:
     {
         AssetsTest::Fixture f;
         QTest::ignoreMessage(QtWarningMsg, "Clip::loadById: failed to load clip 8");
-        const ClipPtr missing = Clip::clipForId(8, 1);
+        const ClipPtr missing = Clip::clipForId(8, Quarn::Load::Now);
         // A failed load is no success: the clip stays not valid and keeps its id.
         QVERIFY(!missing->isValid());
         QCOMPARE(missing->clipId(), 8);
         f.serveClip(AssetsTest::clipRecord(8, 100, QStringLiteral("loaded")));
         QSignalSpy changes(missing.data(), &Quarn::Asset::valueChanged);
-        const ClipPtr loaded = Clip::clipForId(8, 1);
+        const ClipPtr loaded = Clip::clipForId(8, Quarn::Load::Now);
         QCOMPARE(loaded, missing);
         QVERIFY(loaded->isValid());
-        QCOMPARE(loaded->name(0), QStringLiteral("loaded"));
+        QCOMPARE(loaded->name(), QStringLiteral("loaded"));
         QVERIFY(fields(changes).contains(Quarn::FieldMediaData));
         // A valid clip is returned without another request.
-        Clip::clipForId(8, 1);
+        Clip::clipForId(8, Quarn::Load::Now);
         QCOMPARE(f.count("GET", QStringLiteral("/clips/8")), 2);
     }
 

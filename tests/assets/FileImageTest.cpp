@@ -21,6 +21,8 @@ QVariantMap fileLocationsJson(int fileId)
 
 } // namespace
 
+Q_DECLARE_METATYPE(Quarn::Load)
+
 // Files and images: lookup by id, now or in the background, failed loads, descriptions, status
 // flags, replaced records and the edits they send.
 class FileImageTest : public QObject
@@ -30,23 +32,23 @@ class FileImageTest : public QObject
 private slots:
     void fileForIdLoads_data()
     {
-        QTest::addColumn<int>("mode");
-        QTest::newRow("now") << 1;
-        QTest::newRow("in the background") << 0;
+        QTest::addColumn<Quarn::Load>("load");
+        QTest::newRow("now") << Quarn::Load::Now;
+        QTest::newRow("in the background") << Quarn::Load::Queued;
     }
     void fileForIdLoads()
     {
-        QFETCH(int, mode);
+        QFETCH(Quarn::Load, load);
         AssetsTest::Fixture f;
         f.standIn.answer("GET", QStringLiteral("/files/42"), fileLocationsJson(42),
                          Testing::StandInMetadataService::Body::QVariant);
-        const Quarn::FilePtr file = Quarn::File::fileForId(42, mode);
-        if (mode == 0)
+        const Quarn::FilePtr file = Quarn::File::fileForId(42, load);
+        if (load == Quarn::Load::Queued)
             QVERIFY(f.waitForGenerator());
         QVERIFY(file->isValid());
         QCOMPARE(file->fileDataCopy().fileData().fileSize(), qint64(1234));
         QCOMPARE(file->description(), QStringLiteral("FILE 42"));
-        QCOMPARE(Quarn::File::fileForId(42, mode), file);
+        QCOMPARE(Quarn::File::fileForId(42, load), file);
         QVERIFY(f.waitForGenerator());
         QCOMPARE(f.count("GET", QStringLiteral("/files/42")), 1);
     }
@@ -56,7 +58,7 @@ private slots:
         AssetsTest::Fixture f;
         f.standIn.answer("GET", QStringLiteral("/files/43"), fileLocationsJson(43),
                          Testing::StandInMetadataService::Body::QVariant);
-        const Quarn::FilePtr file = Quarn::File::fileForId(43, 1);
+        const Quarn::FilePtr file = Quarn::File::fileForId(43, Quarn::Load::Now);
         QVERIFY(file->isValid());
         f.standIn.answerBytes("GET", QStringLiteral("/files/43"), 404, "\"gone\"");
         QTest::ignoreMessage(QtWarningMsg, "File::generate: failed to load file 43");

@@ -226,11 +226,11 @@ private slots:
         if (!f->hasDatabase())
             QSKIP("no database server");
         const Quarn::ClipPtr first = f->clip(QStringLiteral("chunk-0"));
-        const Quarn::ClipPtrList clips = first->chunkGroupClips(0);
+        const Quarn::ClipPtrList clips = first->chunkGroupClips(Quarn::Load::Queued);
         QCOMPARE(clips.size(), 2);
         const Quarn::ClipPtr found
             = Shell::clipHoldingTimecode(clips, extension, first->startTimecode().addFrames(frame));
-        QCOMPARE(found ? found->name(0) : QString(), expected.isEmpty() ? QString() : "dragout-" + expected);
+        QCOMPARE(found ? found->name() : QString(), expected.isEmpty() ? QString() : "dragout-" + expected);
     }
 
     // The entry id is bound to the statement; the time is read in the clip's video rate, and an

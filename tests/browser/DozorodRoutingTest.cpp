@@ -165,7 +165,7 @@ private slots:
         } else if (kind == "file") {
             entry = BrowserTest::metaDataTestFile(604);
         } else {
-            entry = AssetEntry(Quarn::Clip::clipForId(605, 0));
+            entry = AssetEntry(Quarn::Clip::clipForId(605, Quarn::Load::Queued));
         }
         if (mode == "device")
             QVERIFY(w.d->switchToDeviceMode());

@@ -181,8 +181,9 @@ private slots:
         f.storeMarker(11, 10, QStringLiteral("theirs"));
         Quarn::SequencePtr sequence = f.sequence();
         if (capture)
-            sequence = Quarn::SequencePtr(new Quarn::Sequence(QList<Quarn::ClipPtr>{Quarn::Clip::clipForId(1, 0)},
-                                                              Quarn::Sequence::CaptureSequence));
+            sequence = Quarn::SequencePtr(
+                new Quarn::Sequence(QList<Quarn::ClipPtr>{Quarn::Clip::clipForId(1, Quarn::Load::Queued)},
+                                    Quarn::Sequence::CaptureSequence));
         MarkersModelTesting::CheckedModel checked(sequence);
         MarkersModel& model = checked.model;
         QVERIFY(model.isReadOnly());

@@ -278,8 +278,9 @@ private slots:
         s.f.storeMarker(11, 10, QStringLiteral("theirs"));
         Quarn::SequencePtr sequence = s.f.sequence();
         if (capture)
-            sequence = Quarn::SequencePtr(new Quarn::Sequence(QList<Quarn::ClipPtr>{Quarn::Clip::clipForId(1, 0)},
-                                                              Quarn::Sequence::CaptureSequence));
+            sequence = Quarn::SequencePtr(
+                new Quarn::Sequence(QList<Quarn::ClipPtr>{Quarn::Clip::clipForId(1, Quarn::Load::Queued)},
+                                    Quarn::Sequence::CaptureSequence));
         s.show(sequence);
         auto* notice = m_page->findChild<QLabel*>(QStringLiteral("readOnlyNotice"));
         QVERIFY(notice);

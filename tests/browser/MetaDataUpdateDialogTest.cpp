@@ -191,8 +191,8 @@ private slots:
         QCOMPARE(cellOf<QLabel>(dialog, QStringLiteral("Location:"), 3)->text(), QStringLiteral("*"));
         m_fixture->standIn.service().clearRequests();
         QVERIFY(setAndConfirm(dialog));
-        QCOMPARE(first->name(0), QStringLiteral("clip%1 101").arg(first->clipId()));
-        QCOMPARE(second->name(0), QStringLiteral("clip%1 102").arg(second->clipId()));
+        QCOMPARE(first->name(), QStringLiteral("clip%1 101").arg(first->clipId()));
+        QCOMPARE(second->name(), QStringLiteral("clip%1 102").arg(second->clipId()));
         const QStringList bodies = m_fixture->putBodies();
         QVERIFY2(bodies.join(QLatin1Char('\n'))
                      .contains(QStringLiteral("\"clip_name\": \"clip%1 101\"").arg(first->clipId())),
@@ -264,9 +264,9 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         fillRow(dialog, QStringLiteral("Comment:"), QStringLiteral("graded"));
         QVERIFY(setAndConfirm(dialog));
-        QCOMPARE(dialog.failedAssets(), QStringList{refused->name(0)});
-        QVERIFY2(dialog.resultText().contains(refused->name(0)), qPrintable(dialog.resultText()));
-        QVERIFY(!dialog.resultText().contains(good->name(0)));
+        QCOMPARE(dialog.failedAssets(), QStringList{refused->name()});
+        QVERIFY2(dialog.resultText().contains(refused->name()), qPrintable(dialog.resultText()));
+        QVERIFY(!dialog.resultText().contains(good->name()));
         QVERIFY(!dialogButton(dialog, QDialogButtonBox::Ok)->isEnabled());
     }
 

@@ -282,7 +282,7 @@ private slots:
         QVERIFY(cell(4, VaulkJobModel::StatusColumn).toString().startsWith(QStringLiteral("Offline")));
 
         // The entryBackup is editable with backups, or with a valid clip; the times only with a valid clip.
-        const Quarn::ClipPtr unloaded = Quarn::Clip::clipForId(33, 0);
+        const Quarn::ClipPtr unloaded = Quarn::Clip::clipForId(33, Quarn::Load::Queued);
         f.job->addEntry(unloaded, Media::Timecode(), Media::Timecode(), -1);
         for (int column : {VaulkJobModel::NameColumn, VaulkJobModel::StartColumn, VaulkJobModel::EndColumn,
                            VaulkJobModel::BackupColumn}) {
@@ -349,7 +349,7 @@ private slots:
     void removalAndFollowing()
     {
         Checked f;
-        f.job->addEntry(Quarn::Clip::clipForId(34, 0), Media::Timecode(), Media::Timecode(), -1);
+        f.job->addEntry(Quarn::Clip::clipForId(34, Quarn::Load::Queued), Media::Timecode(), Media::Timecode(), -1);
         QTest::ignoreMessage(QtDebugMsg, "VaulkJobModel::removeRows: multi row removal not currently supported");
         QVERIFY(!f.model.removeRows(0, 2));
         QVERIFY(!f.model.removeRow(3));

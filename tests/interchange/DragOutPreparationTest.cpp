@@ -33,7 +33,7 @@ QStringList clipNames(const DragOut::PreparedSequence& prepared)
     QStringList names;
     for (const DragOut::PreparedEntry& entry : prepared.entries)
         names.append(QStringLiteral("%1 %2-%3")
-                         .arg(entry.clip ? entry.clip->name(0) : QStringLiteral("none"))
+                         .arg(entry.clip ? entry.clip->name() : QStringLiteral("none"))
                          .arg(entry.in.toFrameCount() - entry.clip->startTimecode().toFrameCount())
                          .arg(entry.out.toFrameCount() - entry.clip->startTimecode().toFrameCount()));
     return names;

@@ -30,15 +30,15 @@ AssetEntry memberEntry(const Quarn::AssetCollectionMember& member)
     switch (member.assetType) {
     case 1: {
         const int id = SQL::FileData::fileIDForAsset(member.assetID);
-        return id > 0 ? AssetEntry(Quarn::File::fileForId(id, 1)) : AssetEntry();
+        return id > 0 ? AssetEntry(Quarn::File::fileForId(id, Quarn::Load::Now)) : AssetEntry();
     }
     case 2: {
         const int id = SQL::Image::imageOfAsset(member.assetID);
-        return id > 0 ? AssetEntry(Quarn::Image::imageForId(id, 1)) : AssetEntry();
+        return id > 0 ? AssetEntry(Quarn::Image::imageForId(id, Quarn::Load::Now)) : AssetEntry();
     }
     case 3: {
         const int id = SQL::Clip::clipIDForAsset(member.assetID);
-        return id > 0 ? AssetEntry(Quarn::Clip::clipForId(id, 1)) : AssetEntry();
+        return id > 0 ? AssetEntry(Quarn::Clip::clipForId(id, Quarn::Load::Now)) : AssetEntry();
     }
     default:
         return AssetEntry();
