@@ -524,6 +524,18 @@ yuvToPixelsStepAvx2(const uchar* y, const uchar* cb, const uchar* cr, int j, boo
     Pixels::put32(r, g, b, out + 2 * Pixels::bytes * j);
 }
 
+// The steps of yuvToPixelsAvx2 over the n pairs of a row, one loop for each chroma rule so that no step
+// tests it.
+template <class Pixels, int row, bool interpolate>
+__attribute__((target("avx2"))) void yuvStepsAvx2(const uchar* y, const uchar* cb, const uchar* cr, int n, uchar* out)
+{
+    int j = 0;
+    for (; j + 17 <= n; j += 16)
+        yuvToPixelsStepAvx2<Pixels, row>(y, cb, cr, j, interpolate, out);
+    if (j < n - 1)
+        yuvToPixelsStepAvx2<Pixels, row>(y, cb, cr, n - 17, interpolate, out);
+}
+
 // As yuvToPixelsSse2, 32 pixels a step, for rows of 17 pairs or more.
 template <class Pixels, int row>
 __attribute__((target("avx2"))) int yuvToPixelsAvx2(const uchar* y, const uchar* cb, const uchar* cr, int width,
@@ -532,11 +544,10 @@ __attribute__((target("avx2"))) int yuvToPixelsAvx2(const uchar* y, const uchar*
     const int n = width / 2;
     if (n < 17)
         return 0;
-    int j = 0;
-    for (; j + 17 <= n; j += 16)
-        yuvToPixelsStepAvx2<Pixels, row>(y, cb, cr, j, interpolate, out);
-    if (j < n - 1)
-        yuvToPixelsStepAvx2<Pixels, row>(y, cb, cr, n - 17, interpolate, out);
+    if (interpolate)
+        yuvStepsAvx2<Pixels, row, true>(y, cb, cr, n, out);
+    else
+        yuvStepsAvx2<Pixels, row, false>(y, cb, cr, n, out);
     return 2 * (n - 1);
 }
 
