@@ -41,6 +41,10 @@ namespace {
 constexpr int waveRate = 48000;
 const Media::FrameRate fileRate(25, 1, false);
 constexpr int fileFrames = 300;
+// The wave writer mixes this many samples at a time, and its device clock and the start of a source
+// move in these steps: at the writer's default of 1024 (21.3 ms) three flashes on time read anywhere
+// from -21 to 0 ms by their phase in the step, too coarse for offsets of a few milliseconds.
+constexpr int mixSamples = 64;
 
 // The sound device's clock in nanoseconds: the samples it has mixed so far.
 qint64 deviceClockNs()
@@ -247,10 +251,11 @@ int main(int argc, char** argv)
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
             return 1;
         file.write(QStringLiteral("[general]\ndrivers = wave\nchannels = stereo\nsample-type = int16\n"
-                                  "frequency = %1\ndither = false\noutput-limiter = false\nhrtf = false\n"
-                                  "[wave]\nfile = %2\n")
+                                  "frequency = %1\nperiod_size = %3\ndither = false\noutput-limiter = false\n"
+                                  "hrtf = false\n[wave]\nfile = %2\n")
                        .arg(waveRate)
                        .arg(wave)
+                       .arg(mixSamples)
                        .toUtf8());
     }
     qputenv("ALSOFT_CONF", QFile::encodeName(conf));
@@ -261,8 +266,9 @@ int main(int argc, char** argv)
         settings->setValue(Playback::SettingsKeys::prerollPlayers(), false, Settings::Level::Override);
     }
     settings->setValue(Playback::SettingsKeys::playProxyFile(), false, Settings::Level::Override);
-    std::printf("player settings: %s\n",
-                programSettings ? "the program's" : "plain display, sub-players made when asked");
+    std::printf("player settings: %s; device clock steps %.1f ms\n",
+                programSettings ? "the program's" : "plain display, sub-players made when asked",
+                mixSamples * 1000.0 / waveRate);
 
     QList<qint64> fileFlashes;
     QList<qint64> sequenceFlashes;

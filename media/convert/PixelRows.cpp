@@ -368,6 +368,32 @@ __attribute__((target("avx2"), always_inline)) inline void rgbBytes32Avx2(const 
 
 #endif
 
+#ifdef RIZIVE_PIXEL_ROWS_X86
+// The byte shuffles that gather 16 pixels' R G B bytes from their R, G and B vectors: for third t of the
+// 48 bytes and channel c, mask 3t + c takes into each byte of the third the channel's byte of its pixel
+// when the byte is of channel c, and zero otherwise. The same in both lanes.
+struct Rgb24Gathers
+{
+    alignas(32) signed char masks[9][32];
+};
+
+constexpr Rgb24Gathers makeRgb24Gathers()
+{
+    Rgb24Gathers gathers{};
+    for (int t = 0; t < 3; ++t) {
+        for (int c = 0; c < 3; ++c) {
+            for (int i = 0; i < 32; ++i) {
+                const int at = 16 * t + i % 16;
+                gathers.masks[3 * t + c][i] = at % 3 == c ? static_cast<signed char>(at / 3) : -1;
+            }
+        }
+    }
+    return gathers;
+}
+
+constexpr Rgb24Gathers rgb24Gathers = makeRgb24Gathers();
+#endif
+
 // Where the row kernels put the pixels: 3-byte R G B, or 4-byte B G R A with A 255 (the byte order of a
 // BGRA texture). Each holds the store of one pixel and the vector stores of 16 and 32; one template of
 // each kernel serves both.
@@ -395,28 +421,24 @@ struct RgbPixels
             _mm_storel_epi64(reinterpret_cast<__m128i*>(out + 6), _mm_srli_si128(packed, 8));
         }
     }
-    // 32 pixels from rgbBytes32Avx2's lanes; writes four bytes past them.
+    // Third t of each lane's 48 bytes.
+    __attribute__((target("avx2"), always_inline)) static __m256i third(__m256i r, __m256i g, __m256i b, int t)
+    {
+        const auto* masks = reinterpret_cast<const __m256i*>(rgb24Gathers.masks[3 * t]);
+        return _mm256_or_si256(_mm256_or_si256(_mm256_shuffle_epi8(r, _mm256_load_si256(masks)),
+                                               _mm256_shuffle_epi8(g, _mm256_load_si256(masks + 1))),
+                               _mm256_shuffle_epi8(b, _mm256_load_si256(masks + 2)));
+    }
+    // 32 pixels from rgbBytes32Avx2's lanes; writes the pixels only. Each lane's 16 pixels are 48 bytes,
+    // three thirds each gathered from R, G and B by one shuffle apiece; the six thirds leave in three
+    // whole stores.
     __attribute__((target("avx2"), always_inline)) static void put32(__m256i r, __m256i g, __m256i b, uchar* out)
     {
-        const __m256i zero = _mm256_setzero_si256();
-        const __m256i squeeze = _mm256_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1, 0, 1, 2, 4, 5,
-                                                 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
-        const __m256i rgLo = _mm256_unpacklo_epi8(r, g), rgHi = _mm256_unpackhi_epi8(r, g);
-        const __m256i bLo = _mm256_unpacklo_epi8(b, zero), bHi = _mm256_unpackhi_epi8(b, zero);
-        // Twelve bytes of four pixels at the bottom of each lane; lane 1 holds pixels 16 later. Each
-        // store reaches four bytes into the next pixels, so they go in pixel order.
-        const __m256i p0 = _mm256_shuffle_epi8(_mm256_unpacklo_epi16(rgLo, bLo), squeeze);
-        const __m256i p1 = _mm256_shuffle_epi8(_mm256_unpackhi_epi16(rgLo, bLo), squeeze);
-        const __m256i p2 = _mm256_shuffle_epi8(_mm256_unpacklo_epi16(rgHi, bHi), squeeze);
-        const __m256i p3 = _mm256_shuffle_epi8(_mm256_unpackhi_epi16(rgHi, bHi), squeeze);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm256_castsi256_si128(p0));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 12), _mm256_castsi256_si128(p1));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 24), _mm256_castsi256_si128(p2));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 36), _mm256_castsi256_si128(p3));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 48), _mm256_extracti128_si256(p0, 1));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 60), _mm256_extracti128_si256(p1, 1));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 72), _mm256_extracti128_si256(p2, 1));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 84), _mm256_extracti128_si256(p3, 1));
+        const __m256i t0 = third(r, g, b, 0), t1 = third(r, g, b, 1), t2 = third(r, g, b, 2);
+        // In memory: lane 0's thirds, then lane 1's.
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), _mm256_permute2x128_si256(t0, t1, 0x20));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 32), _mm256_blend_epi32(t2, t0, 0xF0));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 64), _mm256_permute2x128_si256(t1, t2, 0x31));
     }
 #endif
 };
@@ -502,6 +524,18 @@ yuvToPixelsStepAvx2(const uchar* y, const uchar* cb, const uchar* cr, int j, boo
     Pixels::put32(r, g, b, out + 2 * Pixels::bytes * j);
 }
 
+// The steps of yuvToPixelsAvx2 over the n pairs of a row, one loop for each chroma rule so that no step
+// tests it.
+template <class Pixels, int row, bool interpolate>
+__attribute__((target("avx2"))) void yuvStepsAvx2(const uchar* y, const uchar* cb, const uchar* cr, int n, uchar* out)
+{
+    int j = 0;
+    for (; j + 17 <= n; j += 16)
+        yuvToPixelsStepAvx2<Pixels, row>(y, cb, cr, j, interpolate, out);
+    if (j < n - 1)
+        yuvToPixelsStepAvx2<Pixels, row>(y, cb, cr, n - 17, interpolate, out);
+}
+
 // As yuvToPixelsSse2, 32 pixels a step, for rows of 17 pairs or more.
 template <class Pixels, int row>
 __attribute__((target("avx2"))) int yuvToPixelsAvx2(const uchar* y, const uchar* cb, const uchar* cr, int width,
@@ -510,11 +544,10 @@ __attribute__((target("avx2"))) int yuvToPixelsAvx2(const uchar* y, const uchar*
     const int n = width / 2;
     if (n < 17)
         return 0;
-    int j = 0;
-    for (; j + 17 <= n; j += 16)
-        yuvToPixelsStepAvx2<Pixels, row>(y, cb, cr, j, interpolate, out);
-    if (j < n - 1)
-        yuvToPixelsStepAvx2<Pixels, row>(y, cb, cr, n - 17, interpolate, out);
+    if (interpolate)
+        yuvStepsAvx2<Pixels, row, true>(y, cb, cr, n, out);
+    else
+        yuvStepsAvx2<Pixels, row, false>(y, cb, cr, n, out);
     return 2 * (n - 1);
 }
 
