@@ -92,7 +92,24 @@ public:
     // The quiet spell that was told: since the last message of this time (null: none received yet).
     bool quietSpellTold = false;
     QDateTime quietTold;
+    bool away = false;
+    bool loginRefused = false;
+
+    // Judges the receiving connection and tells a change.
+    void updateAway();
 };
+
+void SystemMessageHandler::SystemMessageHandlerPrivate::updateAway()
+{
+    const bool nowAway = listening && !shutDown && !host.isEmpty() && subscriber && !subscriber->isConnected()
+        && subscriber->hasError();
+    const bool nowRefused = nowAway && subscriber->isLoginRefused();
+    if (nowAway == away && nowRefused == loginRefused)
+        return;
+    away = nowAway;
+    loginRefused = nowRefused;
+    emit q->awayChanged(away);
+}
 
 void SystemMessageHandler::SystemMessageHandlerPrivate::resetPublishers()
 {
@@ -243,11 +260,23 @@ void SystemMessageHandler::SystemMessageHandlerPrivate::publishMessages(const QL
     requeue(failed);
     lastPassFailed = true;
     lastPassAllOpen = allOpen;
-    if (++failedPasses > maxFailedPasses) {
+    // Publishers whose connections are down reconnect by themselves: made anew, they would start their
+    // pauses from the shortest again.
+    if (allOpen && ++failedPasses > maxFailedPasses) {
         qCWarning(lcServicesMessages) << "SystemMessageHandler: too many failed attempts to publish.  resetting";
         resetPublishers();
         failedPasses = 0;
     }
+}
+
+bool SystemMessageHandler::isAway() const
+{
+    return d->away;
+}
+
+bool SystemMessageHandler::isLoginRefused() const
+{
+    return d->loginRefused;
 }
 
 bool SystemMessageHandler::SystemMessageHandlerPrivate::exchangeSubscribersBound() const
@@ -516,22 +545,16 @@ void SystemMessageHandler::onConnectionCheckTimeout()
         }
     }
 
+    // A subscriber whose connection is down is kept: its client reconnects by itself on one timer with a
+    // growing pause, and one made anew would race it with a second queue.
     if (!d->subscriber) {
         if (d->debugAt(2))
             qCDebug(lcServicesMessages) << "SystemMessageHandler::onConnectionCheckTimeout: not subscribed";
-    } else if (!d->subscriber->isConnected()) {
-        if (d->debugAt(2))
-            qCDebug(lcServicesMessages) << "SystemMessageHandler::onConnectionCheckTimeout: not connected";
-        d->dropSubscriber();
-    } else if (!d->subscriber->isSocketConnected()) {
-        if (d->debugAt(2))
-            qCDebug(lcServicesMessages) << "SystemMessageHandler::onConnectionCheckTimeout: socket not connected";
-        d->dropSubscriber();
-    } else if (d->subscriber->hasError()) {
-        if (d->debugAt(2))
-            qCDebug(lcServicesMessages) << "SystemMessageHandler::onConnectionCheckTimeout: subscribe is errored";
-        d->dropSubscriber();
+    } else if (!d->subscriber->isConnected() && d->debugAt(2)) {
+        qCDebug(lcServicesMessages) << "SystemMessageHandler::onConnectionCheckTimeout: not connected -"
+                                    << d->subscriber->lastError();
     }
+    d->updateAway();
 
     if (d->host.isEmpty()) {
         if (d->debugAt(2))
