@@ -8,6 +8,7 @@
 #include "services/metadata/QuarnAPI.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QDeadlineTimer>
 #include <QtCore/QDebug>
 #include <QtCore/QMutex>
 
@@ -37,8 +38,10 @@ void waitForAbandonedWorkers()
         QMutexLocker locker(&abandonedLock);
         workers = abandonedWorkers;
     }
+    // One wait for them all, not one each.
+    QDeadlineTimer deadline(abandonedWaitAtExitMs);
     for (Thread* worker : qAsConst(workers))
-        if (!worker->wait(abandonedWaitAtExitMs))
+        if (!worker->wait(deadline))
             qCWarning(lcSearchThread) << "Search::Thread: a search still waits for the search service at exit";
 }
 

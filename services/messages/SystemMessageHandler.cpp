@@ -67,8 +67,10 @@ public:
     bool lastPassAllOpen = true;
     int failedPasses = 0;
     int heldPasses = 0;
-    // Whether the failing spell that runs now was told (once: the queue is retried every pass).
+    // Whether the failing spell that runs now was told (once: the queue is retried every pass), and its
+    // dropping of older messages.
     bool failureTold = false;
+    bool overflowTold = false;
     // Since the publishers were made: a connection is opened in the background, and the messages of a
     // pass before it opened wait for it without a warning.
     QElapsedTimer publishersMade;
@@ -159,7 +161,10 @@ void SystemMessageHandler::SystemMessageHandlerPrivate::requeue(const QList<Syst
     queue = messages + queue;
     if (queue.size() > maxQueuedMessages) {
         qCDebug(lcServicesMessages) << "SystemMessageHandler: queue size:" << queue.size();
-        qCWarning(lcServicesMessages) << "SystemMessageHandler: queue has got too big.  discarding older messages.";
+        // Said once while the broker is away, not at every pass that drops more.
+        if (!overflowTold)
+            qCWarning(lcServicesMessages) << "SystemMessageHandler: queue has got too big.  discarding older messages.";
+        overflowTold = true;
         queue = queue.mid(queue.size() - maxQueuedMessages);
     }
 }
@@ -249,6 +254,7 @@ void SystemMessageHandler::SystemMessageHandlerPrivate::publishMessages(const QL
             qCDebug(lcServicesMessages) << "SystemMessageHandler: exchange has opened. messages sent";
         lastPassFailed = false;
         failureTold = false;
+        overflowTold = false;
         failedPasses = 0;
         return;
     }
