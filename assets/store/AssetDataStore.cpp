@@ -7,8 +7,11 @@
 #include "assets/user/CurrentUser.h"
 #include "services/json/QuarnJSONClient.h"
 
+#include <QtConcurrent/QtConcurrentRun>
+#include <QtCore/QFutureWatcher>
 #include <QtCore/QHash>
 #include <QtCore/QSet>
+#include <QtCore/QThreadPool>
 
 namespace AssetDataStoreIndex {
 
@@ -25,6 +28,57 @@ uint qHash(const Key& key, uint seed = 0)
 }
 
 } // namespace AssetDataStoreIndex
+
+namespace {
+
+// The search service's "exclude-virtual-subclips" setting, read off the window's thread: a store asks at
+// its construction and learns the answer when it comes. Stores made while a read is on its way wait for
+// that one, so a stalled service holds one read, not one a store.
+class VirtualSubclipsSetting
+{
+public:
+    // Made by the first store (main thread).
+    static VirtualSubclipsSetting* instance()
+    {
+        static auto* setting = new VirtualSubclipsSetting;
+        return setting;
+    }
+
+    // The last answer; false before the first or when the last could not be read.
+    bool value() const { return m_value; }
+
+    // Its finished() follows each answer, once value() holds it.
+    const QFutureWatcher<bool>& answers() const { return m_watcher; }
+
+    // Starts a read unless one is on its way.
+    void read()
+    {
+        if (m_watcher.isRunning())
+            return;
+        const QPair<QString, QString> credentials = Assets::CurrentUser::credentials();
+        m_watcher.setFuture(QtConcurrent::run(&m_pool, [credentials] {
+            Quarn::JSONClient search(Quarn::Service::Search, credentials);
+            const QVariant exclude = search.getServiceSetting(QStringLiteral("search"),
+                                                              QStringLiteral("exclude-virtual-subclips"), QVariant());
+            return !Util::JSONClient::hasLastError() && exclude.toBool();
+        }));
+    }
+
+private:
+    VirtualSubclipsSetting()
+    {
+        // A stalled read holds its thread for its time-outs; it must not hold one of the global pool's.
+        m_pool.setMaxThreadCount(1);
+        // Connected before any store's, so that the stores read the new answer.
+        QObject::connect(&m_watcher, &QFutureWatcher<bool>::finished, [this] { m_value = m_watcher.result(); });
+    }
+
+    QThreadPool m_pool;
+    QFutureWatcher<bool> m_watcher;
+    bool m_value = false;
+};
+
+} // namespace
 
 class AssetDataStore::AssetDataStorePrivate
 {
@@ -51,11 +105,17 @@ AssetDataStore::AssetDataStore(QObject* parent)
             &AssetDataStore::onEntryCompleted);
     d->manager->start(QThread::InheritPriority);
 
-    Quarn::JSONClient search(Quarn::Service::Search, Assets::CurrentUser::credentials());
-    const QVariant exclude
-        = search.getServiceSetting(QStringLiteral("search"), QStringLiteral("exclude-virtual-subclips"), QVariant());
-    if (!Util::JSONClient::hasLastError())
-        m_excludeVirtualSubclips = exclude.toBool();
+    VirtualSubclipsSetting* setting = VirtualSubclipsSetting::instance();
+    m_excludeVirtualSubclips = setting->value();
+    connect(&setting->answers(), &QFutureWatcher<bool>::finished, this, [this, setting] {
+        const bool exclude = setting->value();
+        m_excludeVirtualSubclipsKnown = true;
+        if (exclude == m_excludeVirtualSubclips)
+            return;
+        m_excludeVirtualSubclips = exclude;
+        emit excludeVirtualSubclipsChanged();
+    });
+    setting->read();
 }
 
 void AssetDataStore::onEntryCompleted(AssetEntry* entry, const Quarn::LogEntryData& record, bool marker)

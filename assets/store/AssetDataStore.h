@@ -27,9 +27,12 @@ public:
     virtual void init() = 0;
     virtual void refresh() {}
     virtual bool kindFlag() const { return true; }
-    // The search service's "exclude-virtual-subclips" setting, read once at construction; false
-    // when it could not be read.
+    // The search service's "exclude-virtual-subclips" setting, asked for at construction off the window's
+    // thread: the last answer known until this one comes (excludeVirtualSubclipsChanged); false when it
+    // could not be read.
     virtual bool excludeVirtualSubclips() const { return m_excludeVirtualSubclips; }
+    // The answer asked for at construction came (or its read failed).
+    bool excludeVirtualSubclipsKnown() const { return m_excludeVirtualSubclipsKnown; }
     virtual bool isPaged() const { return false; }
     virtual void setPageSize(int) {}
     virtual int pageSize() const { return 0; }
@@ -39,6 +42,9 @@ public:
     // The order of a paged store's results; the others ignore it.
     virtual void setSorting(const Search::Sort&) {}
     virtual QUuid searchId() const { return QUuid(); }
+    // A store whose rows come from a search that runs (or waits to run again) stops it; the rows it
+    // has stay. The others have nothing to stop.
+    virtual void cancelSearch() {}
     // Moves an entry that became valid into the current list.
     virtual void insertEntry(AssetEntry* entry);
     // An entry about to become a row, before its insertion is announced: whether it was valid when
@@ -83,6 +89,10 @@ signals:
     void beginClear();
     void endClear();
     void pageChanged(int page);
+    // The answer of the search service's setting came, and differs from what the store had.
+    void excludeVirtualSubclipsChanged();
+    // A search of the store's started (or waits to run again: cancelSearch stops it), or ended.
+    void searchingChanged(bool searching);
 
 public slots:
     void onEntryChanged(AssetEntry* entry, Quarn::Field field);
@@ -94,4 +104,5 @@ private:
     class AssetDataStorePrivate;
     std::unique_ptr<AssetDataStorePrivate> d;
     bool m_excludeVirtualSubclips = false;
+    bool m_excludeVirtualSubclipsKnown = false;
 };

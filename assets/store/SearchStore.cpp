@@ -25,6 +25,10 @@ const Key pagedSearchResultsKey = registerSettingsKey("mediabrowser/paged-search
 constexpr int searchStoreBatchSize = 10;
 // The first batch of an accepted range waits this long; every further batch follows at once.
 constexpr int searchStoreFirstBatchMs = 10;
+// A search that met a service that did not answer runs again after this pause, doubled each time up to
+// the longest.
+constexpr int searchAgainFirstMs = 5000;
+constexpr int searchAgainLongestMs = 30000;
 
 } // namespace
 
@@ -46,6 +50,14 @@ public:
     // The reason the search thread gave just before the signal that reports the failure.
     QString failureReason;
     bool failed = false;
+    bool failedAway = false;
+    // A search runs, or waits to run again (searchAgain).
+    bool searching = false;
+    // Runs the search again while the service does not answer; its pause grows.
+    QTimer searchAgain;
+    int searchAgainMs = searchAgainFirstMs;
+    // The spell of a service that does not answer was logged.
+    bool awayLogged = false;
     // A failed range has run the search again since the last accepted range: the next failure is shown.
     bool rangeRetried = false;
     // Plain: the hits of the last run are all entries, and the count of rows they make was reported.
@@ -61,11 +73,14 @@ public:
     }
 
     // The failure reported just before, taken once; empty when the search did not fail.
-    bool takeFailure(QString* reason)
+    bool takeFailure(QString* reason, bool* away = nullptr)
     {
         const bool wasFailed = failed;
         *reason = failureReason;
+        if (away)
+            *away = failedAway;
         failed = false;
+        failedAway = false;
         failureReason.clear();
         return wasFailed;
     }
@@ -83,6 +98,30 @@ SearchStore::SearchStore(QObject* parent)
     , d(new SearchStorePrivate)
 {
     d->resetRequest();
+    replaceThread();
+
+    d->searchAgain.setSingleShot(true);
+    connect(&d->searchAgain, &QTimer::timeout, this, [this] {
+        d->rangeRetried = false;
+        d->thread->setUser(Assets::CurrentUser::record());
+        d->thread->addSearch(d->searchDescription);
+    });
+    d->resultsTimer.setSingleShot(true);
+    d->matchesTimer.setSingleShot(true);
+    connect(&d->resultsTimer, &QTimer::timeout, this, &SearchStore::onAddSomeResults);
+    connect(&d->matchesTimer, &QTimer::timeout, this, &SearchStore::onAddSomeMatches);
+}
+
+// A stalled request must not hold the window: the thread ends (and deletes its cached set) on its own.
+SearchStore::~SearchStore()
+{
+    d->thread->abandon();
+}
+
+void SearchStore::replaceThread()
+{
+    if (d->thread)
+        d->thread->abandon();
     d->thread = new Search::Thread(this);
     connect(d->thread, &Search::Thread::completed, this, &SearchStore::onBasicSearchCompleted);
     connect(d->thread, &Search::Thread::searchCreated, this, &SearchStore::onSearchCreated);
@@ -90,15 +129,59 @@ SearchStore::SearchStore(QObject* parent)
     connect(d->thread, &Search::Thread::rangeRequestFailed, this, &SearchStore::onRangeRequestFailed);
     connect(d->thread, &Search::Thread::searchFailed, this, &SearchStore::onSearchFailed);
     d->thread->setPaged(Settings::instance()->value(pagedSearchResultsKey, false).toBool());
-
-    d->resultsTimer.setSingleShot(true);
-    d->matchesTimer.setSingleShot(true);
-    connect(&d->resultsTimer, &QTimer::timeout, this, &SearchStore::onAddSomeResults);
-    connect(&d->matchesTimer, &QTimer::timeout, this, &SearchStore::onAddSomeMatches);
 }
 
-// The thread is a child: QObject's destructor stops it (and deletes its cached set) after ours.
-SearchStore::~SearchStore() = default;
+void SearchStore::setSearching(bool searching)
+{
+    if (searching == d->searching)
+        return;
+    d->searching = searching;
+    emit searchingChanged(searching);
+}
+
+void SearchStore::cancelSearch()
+{
+    if (!d->searching)
+        return;
+    d->searchAgain.stop();
+    d->searchAgainMs = searchAgainFirstMs;
+    d->failed = false;
+    d->failedAway = false;
+    d->failureReason.clear();
+    d->resetRequest();
+    replaceThread();
+    setSearching(false);
+    Search::ResultsNotifier::instance()->notifySearchMessage(tr("Search cancelled"));
+}
+
+bool SearchStore::reportFailure()
+{
+    QString reason;
+    bool away = false;
+    if (!d->takeFailure(&reason, &away)) {
+        d->searchAgainMs = searchAgainFirstMs;
+        if (d->awayLogged)
+            qCInfo(Assets::lcStore) << "SearchStore: the search service answers again";
+        d->awayLogged = false;
+        return false;
+    }
+    Search::ResultsNotifier* notifier = Search::ResultsNotifier::instance();
+    if (!away) {
+        setSearching(false);
+        notifier->notifySearchMessage(tr("Search failed: %1").arg(reason));
+        return true;
+    }
+    if (!d->awayLogged)
+        qCWarning(Assets::lcStore).noquote()
+            << "SearchStore: the search service is not answering (" << reason << "); searching again until it answers";
+    d->awayLogged = true;
+    notifier->notifySearchMessage(
+        tr("The search service is not answering; the search will run again when it is back."));
+    d->searchAgain.start(d->searchAgainMs);
+    d->searchAgainMs = qMin(searchAgainLongestMs, d->searchAgainMs * 2);
+    setSearching(true);
+    return true;
+}
 
 void SearchStore::setDescription(const Search::Description& description)
 {
@@ -124,7 +207,9 @@ void SearchStore::init()
     d->resetRequest();
     d->lastRange = Search::ResultPage();
     d->rangeRetried = false;
+    d->searchAgain.stop();
     Search::ResultsNotifier::instance()->notifySearchStarted(d->searchDescription);
+    setSearching(true);
     d->thread->setUser(Assets::CurrentUser::record());
     d->thread->addSearch(d->searchDescription);
 }
@@ -136,7 +221,11 @@ void SearchStore::refresh()
         markAllStale();
     d->rangeRetried = false;
     d->lastRange = Search::ResultPage();
+    // A search that waits to run again for a service that does not answer goes on waiting.
+    if (d->searchAgain.isActive())
+        return;
     Search::ResultsNotifier::instance()->notifySearchStarted(d->searchDescription);
+    setSearching(true);
     d->thread->setUser(Assets::CurrentUser::record());
     d->thread->addSearch(d->searchDescription);
 }
@@ -191,9 +280,10 @@ QUuid SearchStore::searchId() const
     return d->mediaSpaceUuid;
 }
 
-void SearchStore::onSearchFailed(const Search::Description&, const QString& reason)
+void SearchStore::onSearchFailed(const Search::Description&, const QString& reason, bool serviceAway)
 {
     d->failed = true;
+    d->failedAway = serviceAway;
     d->failureReason = reason;
 }
 
@@ -202,10 +292,14 @@ void SearchStore::onBasicSearchCompleted(const Search::Description&)
     qCDebug(Assets::lcStore) << "search completed:" << QThread::currentThread();
     const QList<Search::Result> results = d->thread->takeResults();
     Search::ResultsNotifier* notifier = Search::ResultsNotifier::instance();
+    if (d->failed && d->failedAway) {
+        // The rows shown stay until the search answers again.
+        reportFailure();
+        return;
+    }
     notifier->notifySearchCompleted(d->searchDescription, results);
-    QString reason;
-    if (d->takeFailure(&reason))
-        notifier->notifySearchMessage(tr("Search failed: %1").arg(reason));
+    if (!reportFailure())
+        setSearching(false);
     d->pendingMatches = results;
     d->matchesAdded = false;
     d->reportedRows = results.size();
@@ -217,17 +311,22 @@ void SearchStore::onSearchCreated(const QUuid& cacheId, int results)
     // A set made again after a failed range keeps the rows shown until a range replaces them, or when
     // making it failed too; one that finds nothing has no range to come, so its rows go now. A range
     // still being turned into rows is of the set replaced.
+    if (d->failed && d->failedAway) {
+        // The rows shown stay until the search answers again.
+        reportFailure();
+        return;
+    }
     const bool rangeComing = results != 0 && !cacheId.isNull();
     if (!d->rangeRetried || (!rangeComing && !d->failed)) {
         d->pendingResults.clear();
         clear();
     }
-    QString reason;
-    if (d->takeFailure(&reason))
-        Search::ResultsNotifier::instance()->notifySearchMessage(tr("Search failed: %1").arg(reason));
-    else
+    if (!reportFailure()) {
         Search::ResultsNotifier::instance()->notifySearchMessage(
             tr("%n result(s) found", "%n is number of results (0 or more)", results));
+        if (!rangeComing)
+            setSearching(false);
+    }
     if (!rangeComing)
         return;
     d->currentRequest.cacheId = cacheId;
@@ -246,6 +345,8 @@ void SearchStore::onRangeRequestCompleted(const QUuid& requestId)
     d->lastRange = range;
     d->rangeRetried = false;
     clear();
+    if (range.complete)
+        setSearching(false);
     if (!range.complete) {
         qCDebug(Assets::lcStore) << "not complete yet, keep asking...";
         d->sendRequest();
@@ -262,12 +363,21 @@ void SearchStore::onRangeRequestCompleted(const QUuid& requestId)
 
 void SearchStore::onRangeRequestFailed(const QUuid& requestId)
 {
-    QString reason;
-    d->takeFailure(&reason);
     if (requestId != d->currentRequest.requestId) {
+        QString reason;
+        d->takeFailure(&reason);
         qCDebug(Assets::lcStore) << "store: failed range request no longer current" << requestId;
         return;
     }
+    if (d->failed && d->failedAway) {
+        // The set is made again once the service answers.
+        d->currentRequest.requestId = QUuid();
+        d->currentRequest.cacheId = QUuid();
+        reportFailure();
+        return;
+    }
+    QString reason;
+    d->takeFailure(&reason);
     if (!d->rangeRetried) {
         // The cached set may have expired on the service: make it again, once.
         qCWarning(Assets::lcStore) << "SearchStore::onRangeRequestFailed: range request failed, searching again:"
@@ -282,6 +392,7 @@ void SearchStore::onRangeRequestFailed(const QUuid& requestId)
     }
     qCWarning(Assets::lcStore) << "SearchStore::onRangeRequestFailed: range request failed again:" << reason;
     d->currentRequest.requestId = QUuid();
+    setSearching(false);
     Search::ResultsNotifier::instance()->notifySearchMessage(tr("Search failed: %1").arg(reason));
 }
 

@@ -39,6 +39,9 @@ public:
     // fit in the range shown. Otherwise the view sorts what it holds.
     void setSorting(const Search::Sort& sort) override;
     QUuid searchId() const override;
+    // Stops the search that runs without waiting for its answer, and the runs again of one that met a
+    // service that did not answer: "Search cancelled".
+    void cancelSearch() override;
 
 protected:
     void entryInserted(AssetEntry* entry) override;
@@ -50,11 +53,18 @@ private slots:
     void onSearchCreated(const QUuid& cacheId, int results);
     void onRangeRequestCompleted(const QUuid& requestId);
     void onRangeRequestFailed(const QUuid& requestId);
-    void onSearchFailed(const Search::Description& description, const QString& reason);
+    void onSearchFailed(const Search::Description& description, const QString& reason, bool serviceAway);
     void onAddSomeResults();
     void onAddSomeMatches();
 
 private:
+    // Tells a failure taken just before: a service that did not answer is said in words and the search
+    // runs again by itself after a growing pause; another failure is said with its reason. True when there
+    // was a failure.
+    bool reportFailure();
+    // Gives the search thread up (it ends in the background) and makes a new one.
+    void replaceThread();
+    void setSearching(bool searching);
     // Plain: tells the notifier the number of rows the hits make when it differs from the last told.
     void reportRowCount();
 

@@ -22,6 +22,7 @@
 #include <QtWidgets/QButtonGroup>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QPushButton>
 #include <QtWidgets/QSpacerItem>
 #include <QtWidgets/QVBoxLayout>
 
@@ -161,6 +162,8 @@ public:
     QLabel* thumbnailLarger = nullptr;
     QFrame* searchFrame = nullptr;
     QLabel* searchResults = nullptr;
+    // Shown while the store's search runs or waits to run again.
+    QPushButton* cancelSearch = nullptr;
     QLabel* notices = nullptr;
     AssetView* view = nullptr;
     QFrame* pagedFrame = nullptr;
@@ -346,7 +349,21 @@ void AssetDozorod::AssetDozorodPrivate::buildSearchBar(QVBoxLayout* layout)
     QFont normal = searchResults->font();
     normal.setStyle(QFont::StyleNormal);
     searchResults->setFont(normal);
-    searchLayout->addWidget(searchResults);
+    // The words of a failure are longer than the pane is wide.
+    searchResults->setWordWrap(true);
+    searchResults->setTextFormat(Qt::PlainText);
+    searchLayout->addWidget(searchResults, 1);
+    cancelSearch = new QPushButton(tr("Cancel"), searchFrame);
+    cancelSearch->setObjectName(QStringLiteral("cancel_search"));
+    cancelSearch->setAccessibleName(tr("Cancel search"));
+    cancelSearch->setToolTip(tr("Stop the search that runs; the rows shown stay"));
+    cancelSearch->setFocusPolicy(Qt::TabFocus);
+    cancelSearch->hide();
+    connect(cancelSearch, &QPushButton::clicked, this, [this] {
+        if (AssetDataStore* store = view->dataStore())
+            store->cancelSearch();
+    });
+    searchLayout->addWidget(cancelSearch);
     layout->addWidget(searchFrame);
 }
 
@@ -370,6 +387,7 @@ void AssetDozorod::AssetDozorodPrivate::buildPagedBar(QVBoxLayout* layout)
 void AssetDozorod::AssetDozorodPrivate::setStore(AssetDataStore* store)
 {
     if (!store) {
+        cancelSearch->hide();
         saveHeaderState();
         view->setDataStore(nullptr);
         showNotices();
@@ -388,6 +406,8 @@ void AssetDozorod::AssetDozorodPrivate::setStore(AssetDataStore* store)
     }
     pagedFrame->setVisible(paging);
     connect(store, &AssetDataStore::noticesChanged, this, &AssetDozorodPrivate::showNotices);
+    cancelSearch->hide();
+    connect(store, &AssetDataStore::searchingChanged, cancelSearch, &QWidget::setVisible);
     store->init();
     saveHeaderState();
     view->setDataStore(store);

@@ -385,8 +385,14 @@ void AssetView::setDataStore(AssetDataStore* store)
         d->store.reset();
     }
     d->store.reset(store);
-    if (store)
+    if (store) {
         store->setParent(nullptr);
+        // The service's setting comes after the store: the rows it hides go then.
+        connect(store, &AssetDataStore::excludeVirtualSubclipsChanged, this, [this] {
+            if (d->sortModel)
+                d->sortModel->refilter();
+        });
+    }
     d->setViewMode(d->mode);
 }
 

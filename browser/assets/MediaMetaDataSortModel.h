@@ -24,6 +24,8 @@ public:
     ~MediaMetaDataSortModel() override;
 
     void setSourceModel(QAbstractItemModel* model) override;
+    // Filters every row again: whether the store leaves virtual subclips out has changed.
+    void refilter() { invalidateFilter(); }
 
 protected:
     bool filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const override;

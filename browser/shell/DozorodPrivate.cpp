@@ -14,6 +14,7 @@
 #include "browser/markers/view/MarkersPanel.h"
 #include "browser/shell/MediaDozorod.h"
 #include "browser/shell/MediaPlayout.h"
+#include "browser/shell/MessagesAwayNotice.h"
 #include "browser/shell/NoticeBox.h"
 #include "browser/shell/RefusedDocumentNotice.h"
 #include "browser/shell/RefusedSaveNotice.h"
@@ -176,6 +177,8 @@ Dozorod::DozorodPrivate::DozorodPrivate(Dozorod* owner)
                                    tr("Nothing was opened for what is named above; the program goes on as before."));
     connect(Assets::UnopenedFiles::instance(), &Assets::UnopenedFiles::unopened, unopened,
             [unopened](const QString& text) { unopened->add(text); });
+    // And a broker that is away, while it is.
+    new MessagesAwayNotice(window);
 
     registerActions();
     wireActions();

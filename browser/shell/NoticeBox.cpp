@@ -42,9 +42,18 @@ void NoticeBox::add(const QString& line)
         if (QAbstractButton* ok = d->box->button(QMessageBox::Ok))
             ok->setToolTip(tr("Close this message"));
         d->box->setWindowModality(Qt::NonModal);
+        // A notice never takes the keyboard from what the user types.
+        d->box->setAttribute(Qt::WA_ShowWithoutActivating);
     }
     d->lines.append(line);
     d->box->setText(d->lines.join(QLatin1Char('\n')));
     d->box->show();
     d->box->raise();
+}
+
+void NoticeBox::close()
+{
+    if (d->box)
+        d->box->close();
+    d->lines.clear();
 }

@@ -20,6 +20,8 @@ public:
     ~NoticeBox() override;
 
     void add(const QString& line);
+    // Closes the box, for a state that has ended; its lines go with it.
+    void close();
 
 private:
     class NoticeBoxPrivate;

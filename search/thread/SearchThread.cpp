@@ -4,8 +4,11 @@
 #include "records/user/UserData.h"
 #include "search/SearchLogging.h"
 #include "search/client/SearchJSONClient.h"
+#include "services/json/FailureWords.h"
 #include "services/metadata/QuarnAPI.h"
 
+#include <QtCore/QCoreApplication>
+#include <QtCore/QDeadlineTimer>
 #include <QtCore/QDebug>
 #include <QtCore/QMutex>
 
@@ -20,6 +23,27 @@ namespace {
 std::atomic<int> searchThreadSearchCount{0};
 
 constexpr unsigned long stepPauseMs = 10;
+
+// Workers given up by their owners, until they end. The process waits a moment for them as it ends (a
+// worker that runs then would outlive what it uses), but not for a request that stalls: quitting takes
+// seconds whatever a service does.
+QMutex abandonedLock;
+QList<Thread*> abandonedWorkers;
+constexpr unsigned long abandonedWaitAtExitMs = 3000;
+
+void waitForAbandonedWorkers()
+{
+    QList<Thread*> workers;
+    {
+        QMutexLocker locker(&abandonedLock);
+        workers = abandonedWorkers;
+    }
+    // One wait for them all, not one each.
+    QDeadlineTimer deadline(abandonedWaitAtExitMs);
+    for (Thread* worker : qAsConst(workers))
+        if (!worker->wait(deadline))
+            qCWarning(lcSearchThread) << "Search::Thread: a search still waits for the search service at exit";
+}
 
 } // namespace
 
@@ -107,6 +131,10 @@ Thread::Thread(QObject* parent)
 
 Thread::~Thread()
 {
+    {
+        QMutexLocker locker(&abandonedLock);
+        abandonedWorkers.removeAll(this);
+    }
     qCDebug(lcSearchThread) << "MediaMetaDataSearchThread >> DTOR" << this;
     {
         QMutexLocker locker(&d->lock);
@@ -192,6 +220,34 @@ void Thread::addRequest(const RangeRequest& request)
     qCDebug(lcSearchThread) << "REQUEST <<<";
 }
 
+void Thread::abandon()
+{
+    {
+        QMutexLocker locker(&d->lock);
+        d->stopRequested = true;
+        d->searches.clear();
+        d->requests.clear();
+        if (d->currentClient)
+            d->currentClient->setRetry(false);
+    }
+    disconnect();
+    setParent(nullptr);
+    {
+        QMutexLocker locker(&abandonedLock);
+        static const bool waitAtExit = [] {
+            qAddPostRoutine(waitForAbandonedWorkers);
+            return true;
+        }();
+        Q_UNUSED(waitAtExit);
+        abandonedWorkers.append(this);
+    }
+    // Either the worker ends after this connection is made, or it had ended before the check below:
+    // a second deleteLater is harmless.
+    connect(this, &QThread::finished, this, &QObject::deleteLater);
+    if (!isRunning())
+        deleteLater();
+}
+
 QList<Result> Thread::takeResults()
 {
     QMutexLocker locker(&d->lock);
@@ -226,9 +282,17 @@ void Thread::run()
     // Stopping cuts the back-off sleeps of the client's retries.
     Core::setThreadSleepInterrupt([this] { return d->stopping(); });
 
-    const auto failureReason = [] {
+    // The thread's last error, in words, and whether the service did not answer; the request to the log.
+    const auto reportFailure = [this](const Description& description) {
         const QString message = Util::JSONClient::lastErrorMessage();
-        return message.isEmpty() ? QStringLiteral("the search failed") : message;
+        qCDebug(lcSearchThread).noquote() << "search failed:" << message;
+        const int status = Util::JSONClient::lastHttpStatus();
+        const bool away = Util::JSONClient::lastErrorIsRequestFailure()
+            && (status == 0 || Util::JSONClient::lastTimedOut() || status == 502 || status == 503 || status == 504);
+        QString words = Services::lastFailureExplained();
+        if (words.isEmpty())
+            words = QStringLiteral("the search failed");
+        emit searchFailed(description, words, away);
     };
 
     while (!d->stopping() && !impl.done) {
@@ -253,7 +317,7 @@ void Thread::run()
                 impl.currentPage = client->createCachedSearch(description, &failed);
                 impl.currentDescription = description;
                 if (failed)
-                    emit searchFailed(description, failureReason());
+                    reportFailure(description);
                 emit searchCreated(impl.currentPage.cacheId, impl.currentPage.total);
             } else {
                 RangeRequest request;
@@ -270,7 +334,7 @@ void Thread::run()
                     bool failed = false;
                     const ResultPage page = client->getCachedRange(request, &failed);
                     if (failed) {
-                        emit searchFailed(impl.currentDescription, failureReason());
+                        reportFailure(impl.currentDescription);
                         emit rangeRequestFailed(request.requestId);
                     } else {
                         {
@@ -306,7 +370,7 @@ void Thread::run()
             std::sort(results.begin(), results.end(),
                       [](const Result& a, const Result& b) { return a.clipID > b.clipID; });
             if (failed)
-                emit searchFailed(description, failureReason());
+                reportFailure(description);
             {
                 QMutexLocker locker(&d->lock);
                 d->completedResults.append(results);

@@ -46,6 +46,12 @@ public:
     void addSearch(const Description& description);
     // Queues a range request in place of any request still waiting (paged mode only).
     void addRequest(const RangeRequest& request);
+    // Gives the worker up without waiting for it, for an owner that goes or cancels: the queued work and
+    // the results to come are dropped, no signal comes any more, retries are cut short, and the object
+    // deletes itself once the request that runs ends (its cached set is deleted on the server then).
+    // The caller must forget it.
+    void abandon();
+
     // The oldest completed result list or page; an empty one, with a warning, when there is none.
     QList<Result> takeResults();
     ResultPage takeRange();
@@ -60,8 +66,10 @@ signals:
     void rangeRequestFailed(const QUuid& request_id);
     // A search failed (the service could not be reached, refused it or answered what cannot be read),
     // emitted just before the searchCreated, completed or rangeRequestFailed that reports it, so that
-    // the owner can tell a failure from a search without hits and say why a range failed.
-    void searchFailed(const Search::Description& description, const QString& reason);
+    // the owner can tell a failure from a search without hits and say why a range failed. The reason is
+    // in words for the user; serviceAway tells a service that did not answer (no connection, a time-out,
+    // busy), which the same search may find back later, from one that answered with a refusal.
+    void searchFailed(const Search::Description& description, const QString& reason, bool serviceAway);
 
 protected:
     void run() override;

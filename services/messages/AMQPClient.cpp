@@ -28,6 +28,8 @@ const int amqpRpcTimeoutMs = 10000;
 const int amqpHeartbeatSeconds = 10;
 const int amqpFirstRetryMs = 1000;
 const int amqpMaxRetryMs = 30000;
+// A refused login is not mended by trying again at once: an operator has to change the account.
+const int amqpRefusedLoginRetryMs = 5 * 60 * 1000;
 // A delivery larger than this is read past and dropped; system messages are a few hundred bytes.
 const quint64 amqpMaxBodyBytes = 64 * 1024 * 1024;
 
@@ -126,7 +128,18 @@ struct AmqpConnectOutcome
     std::unique_ptr<AmqpConnectionHandle> handle;
     QString queueName;
     QString error;
+    // The broker answered and refused the login (or the virtual host).
+    bool loginRefused = false;
 };
+
+// The broker's refusal of a login: a connection close with ACCESS_REFUSED or NOT_ALLOWED.
+bool isLoginRefusal(const amqp_rpc_reply_t& reply)
+{
+    if (reply.reply_type != AMQP_RESPONSE_SERVER_EXCEPTION || reply.reply.id != AMQP_CONNECTION_CLOSE_METHOD)
+        return false;
+    const auto* close = static_cast<const amqp_connection_close_t*>(reply.reply.decoded);
+    return close->reply_code == AMQP_ACCESS_REFUSED || close->reply_code == AMQP_NOT_ALLOWED;
+}
 
 // Connects, logs in, opens the channel and declares the topology; blocks up to the time-outs, so it
 // runs on a worker thread.
@@ -159,6 +172,7 @@ AmqpConnectOutcome openAmqpConnection(const AmqpConnectParams& params)
                      AMQP_SASL_METHOD_PLAIN, params.user.constData(), params.password.constData());
     if (login.reply_type != AMQP_RESPONSE_NORMAL) {
         outcome.error = QStringLiteral("login refused: ") + describeAmqpReply(login);
+        outcome.loginRefused = isLoginRefusal(login);
         return outcome;
     }
     handle->loggedIn = true;
@@ -251,7 +265,8 @@ public:
 
     void startAttempt();
     void attemptDone(const std::shared_ptr<Attempt>& attempt, AmqpConnectOutcome& outcome);
-    void scheduleRetry(const QString& reason);
+    // One timer: the pause grows with the failures of the spell, and a refused login waits longest.
+    void scheduleRetry(const QString& reason, bool loginRefused = false);
     void dropConnection();
     void connectionLost(const QString& reason);
     // Reads and handles everything the broker has sent so far; never blocks and never emits.
@@ -275,6 +290,7 @@ public:
     QElapsedTimer sinceInbound;
     int failures = 0;
     QString lastError;
+    bool loginRefused = false;
     QString queueName;
 
     // The delivery being assembled from its frames.
@@ -345,12 +361,16 @@ void Client::ClientPrivate::attemptDone(const std::shared_ptr<Attempt>& done, Am
     if (!wanted)
         return;
     if (!outcome.handle) {
-        scheduleRetry(outcome.error);
+        scheduleRetry(outcome.error, outcome.loginRefused);
         return;
     }
     connection = std::move(outcome.handle);
     queueName = outcome.queueName;
+    if (failures > 0)
+        qCInfo(lcServicesMessages).noquote()
+            << "Quarn::AMQP::Client: reached" << q->displayUrl() << "again after" << failures << "failed attempts";
     failures = 0;
+    loginRefused = false;
     lastError.clear();
     receiving = false;
 
@@ -373,18 +393,30 @@ void Client::ClientPrivate::attemptDone(const std::shared_ptr<Attempt>& done, Am
     pump();
 }
 
-void Client::ClientPrivate::scheduleRetry(const QString& reason)
+void Client::ClientPrivate::scheduleRetry(const QString& reason, bool refused)
 {
     ++failures;
     lastError = reason;
+    const bool newlyRefused = refused && !loginRefused;
+    loginRefused = refused;
     if (!wanted)
         return;
     const int shift = std::min(failures - 1, 5);
-    const int baseMs = std::min(amqpMaxRetryMs, amqpFirstRetryMs << shift);
+    const int baseMs = refused ? amqpRefusedLoginRetryMs : std::min(amqpMaxRetryMs, amqpFirstRetryMs << shift);
     // Clients of a restarted broker should not all come back in the same instant.
     const int delayMs = baseMs + int(QRandomGenerator::global()->bounded(baseMs / 4 + 1));
-    qCWarning(lcServicesMessages).noquote() << "Quarn::AMQP::Client: cannot connect to" << q->displayUrl() << "-"
-                                            << reason << "- retrying in" << delayMs << "ms";
+    // Said once a spell (and once a refusal); the tries while the broker is away go to the debug log.
+    if (newlyRefused)
+        qCWarning(lcServicesMessages).noquote()
+            << "Quarn::AMQP::Client: the broker" << q->displayUrl() << "refused the login -" << reason
+            << "- trying again every" << amqpRefusedLoginRetryMs / 60000 << "minutes";
+    else if (failures == 1)
+        qCWarning(lcServicesMessages).noquote()
+            << "Quarn::AMQP::Client: cannot connect to" << q->displayUrl() << "-" << reason
+            << "- retrying with growing pauses of up to" << amqpMaxRetryMs / 1000 << "s";
+    else
+        qCDebug(lcServicesMessages).noquote()
+            << "Quarn::AMQP::Client: trying" << q->displayUrl() << "again in" << delayMs << "ms -" << reason;
     retryTimer.start(delayMs);
     QMetaObject::invokeMethod(
         q, [client = q, reason] { emit client->failed(reason); }, Qt::QueuedConnection);
@@ -612,6 +644,11 @@ QString Client::lastError() const
 bool Client::hasError() const
 {
     return !d->connection && !d->lastError.isEmpty();
+}
+
+bool Client::isLoginRefused() const
+{
+    return !d->connection && d->loginRefused;
 }
 
 QString Client::queueName() const

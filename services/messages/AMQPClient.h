@@ -40,10 +40,11 @@ struct Topology
 //
 // open() never blocks: the TCP connect, the login and the declarations run on a worker thread, and
 // the ready connection is handed back to the owner's thread, where a socket notifier reads what the
-// broker sends and a timer keeps the heartbeats. A lost or refused connection is retried by itself
-// with a growing delay (1 s doubling to 30 s) until close() or destruction. Deliveries are kept in
-// arrival order and announced by messagesReady() from the owner's event loop, never from inside a
-// call on the client, so a slot may delete the client.
+// broker sends and a timer keeps the heartbeats. A lost or refused connection is retried by itself on
+// one timer with a growing delay (1 s doubling to 30 s), a refused login every 5 minutes, until close()
+// or destruction; the log says the first failure of a spell and the refusal, the tries go to debug. Deliveries are kept
+// in arrival order and announced by messagesReady() from the owner's event loop, never from inside a call on the
+// client, so a slot may delete the client.
 class Client : public QObject
 {
     Q_OBJECT
@@ -69,6 +70,8 @@ public:
     QString lastError() const;
     // True when the last attempt or connection failed and no new one has opened yet.
     bool hasError() const;
+    // True when the broker refused the last attempt's login, until one opens.
+    bool isLoginRefused() const;
     // The broker's name of the subscriber's queue; empty until open.
     QString queueName() const;
 

@@ -59,6 +59,16 @@ bool Subscribe::hasError() const
     return d->client && d->client->hasError();
 }
 
+bool Subscribe::isLoginRefused() const
+{
+    return d->client && d->client->isLoginRefused();
+}
+
+QString Subscribe::lastError() const
+{
+    return d->client ? d->client->lastError() : QString();
+}
+
 void Subscribe::onQueueDeclared()
 {
     if (!isConnected())

@@ -26,6 +26,10 @@ public:
     bool isSocketConnected() const;
     // True when the last attempt failed or the connection was lost, until one opens again.
     bool hasError() const;
+    // True when the broker refused the login, until one opens again.
+    bool isLoginRefused() const;
+    // Why the last attempt failed or the connection was lost; empty while connected.
+    QString lastError() const;
 
 signals:
     // One per body received, in arrival order.

@@ -67,8 +67,10 @@ public:
     bool lastPassAllOpen = true;
     int failedPasses = 0;
     int heldPasses = 0;
-    // Whether the failing spell that runs now was told (once: the queue is retried every pass).
+    // Whether the failing spell that runs now was told (once: the queue is retried every pass), and its
+    // dropping of older messages.
     bool failureTold = false;
+    bool overflowTold = false;
     // Since the publishers were made: a connection is opened in the background, and the messages of a
     // pass before it opened wait for it without a warning.
     QElapsedTimer publishersMade;
@@ -92,7 +94,24 @@ public:
     // The quiet spell that was told: since the last message of this time (null: none received yet).
     bool quietSpellTold = false;
     QDateTime quietTold;
+    bool away = false;
+    bool loginRefused = false;
+
+    // Judges the receiving connection and tells a change.
+    void updateAway();
 };
+
+void SystemMessageHandler::SystemMessageHandlerPrivate::updateAway()
+{
+    const bool nowAway = listening && !shutDown && !host.isEmpty() && subscriber && !subscriber->isConnected()
+        && subscriber->hasError();
+    const bool nowRefused = nowAway && subscriber->isLoginRefused();
+    if (nowAway == away && nowRefused == loginRefused)
+        return;
+    away = nowAway;
+    loginRefused = nowRefused;
+    emit q->awayChanged(away);
+}
 
 void SystemMessageHandler::SystemMessageHandlerPrivate::resetPublishers()
 {
@@ -142,7 +161,10 @@ void SystemMessageHandler::SystemMessageHandlerPrivate::requeue(const QList<Syst
     queue = messages + queue;
     if (queue.size() > maxQueuedMessages) {
         qCDebug(lcServicesMessages) << "SystemMessageHandler: queue size:" << queue.size();
-        qCWarning(lcServicesMessages) << "SystemMessageHandler: queue has got too big.  discarding older messages.";
+        // Said once while the broker is away, not at every pass that drops more.
+        if (!overflowTold)
+            qCWarning(lcServicesMessages) << "SystemMessageHandler: queue has got too big.  discarding older messages.";
+        overflowTold = true;
         queue = queue.mid(queue.size() - maxQueuedMessages);
     }
 }
@@ -232,6 +254,7 @@ void SystemMessageHandler::SystemMessageHandlerPrivate::publishMessages(const QL
             qCDebug(lcServicesMessages) << "SystemMessageHandler: exchange has opened. messages sent";
         lastPassFailed = false;
         failureTold = false;
+        overflowTold = false;
         failedPasses = 0;
         return;
     }
@@ -243,11 +266,23 @@ void SystemMessageHandler::SystemMessageHandlerPrivate::publishMessages(const QL
     requeue(failed);
     lastPassFailed = true;
     lastPassAllOpen = allOpen;
-    if (++failedPasses > maxFailedPasses) {
+    // Publishers whose connections are down reconnect by themselves: made anew, they would start their
+    // pauses from the shortest again.
+    if (allOpen && ++failedPasses > maxFailedPasses) {
         qCWarning(lcServicesMessages) << "SystemMessageHandler: too many failed attempts to publish.  resetting";
         resetPublishers();
         failedPasses = 0;
     }
+}
+
+bool SystemMessageHandler::isAway() const
+{
+    return d->away;
+}
+
+bool SystemMessageHandler::isLoginRefused() const
+{
+    return d->loginRefused;
 }
 
 bool SystemMessageHandler::SystemMessageHandlerPrivate::exchangeSubscribersBound() const
@@ -516,22 +551,16 @@ void SystemMessageHandler::onConnectionCheckTimeout()
         }
     }
 
+    // A subscriber whose connection is down is kept: its client reconnects by itself on one timer with a
+    // growing pause, and one made anew would race it with a second queue.
     if (!d->subscriber) {
         if (d->debugAt(2))
             qCDebug(lcServicesMessages) << "SystemMessageHandler::onConnectionCheckTimeout: not subscribed";
-    } else if (!d->subscriber->isConnected()) {
-        if (d->debugAt(2))
-            qCDebug(lcServicesMessages) << "SystemMessageHandler::onConnectionCheckTimeout: not connected";
-        d->dropSubscriber();
-    } else if (!d->subscriber->isSocketConnected()) {
-        if (d->debugAt(2))
-            qCDebug(lcServicesMessages) << "SystemMessageHandler::onConnectionCheckTimeout: socket not connected";
-        d->dropSubscriber();
-    } else if (d->subscriber->hasError()) {
-        if (d->debugAt(2))
-            qCDebug(lcServicesMessages) << "SystemMessageHandler::onConnectionCheckTimeout: subscribe is errored";
-        d->dropSubscriber();
+    } else if (!d->subscriber->isConnected() && d->debugAt(2)) {
+        qCDebug(lcServicesMessages) << "SystemMessageHandler::onConnectionCheckTimeout: not connected -"
+                                    << d->subscriber->lastError();
     }
+    d->updateAway();
 
     if (d->host.isEmpty()) {
         if (d->debugAt(2))

@@ -57,8 +57,15 @@ public:
     // Stops all traffic for good: nothing is sent, received or reconnected afterwards.
     void shutdown();
 
+    // The receiving connection to the broker is down (its client reconnects by itself) or its login was
+    // refused; judged at each connection check (every 5 s).
+    bool isAway() const;
+    bool isLoginRefused() const;
+
 signals:
     void providerChanged();
+    // isAway() or isLoginRefused() changed.
+    void awayChanged(bool away);
 
 public slots:
     void postMessage(const QString& key, const QString& msg);

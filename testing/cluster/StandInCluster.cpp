@@ -235,6 +235,8 @@ public:
     // Served on the admin server's RPC port, where the program looks for it.
     StandInVaulkServer vaulk;
     std::unique_ptr<StandInSearchService> search;
+    // Its port while it is dead.
+    quint16 searchPort = 0;
     QString filesFolder;
     std::unique_ptr<StandInFilesService> files;
     DemoLibrary::Rows demoRows;
@@ -691,6 +693,25 @@ bool StandInCluster::start(const QString& folder)
         d->admin.setServerDetails(StandInAdminServer::ServerKind::Files, {filesServer});
     }
     return true;
+}
+
+void StandInCluster::setSearchState(SearchState state)
+{
+    // A stall long past any client's time-out; a dead service frees its port, which it takes again.
+    constexpr int stalledMs = 10 * 60 * 1000;
+    if (!d->search && state == SearchState::Dead)
+        return;
+    if (state == SearchState::Dead) {
+        d->searchPort = d->search->port();
+        d->search.reset();
+        return;
+    }
+    if (!d->search) {
+        d->search
+            = std::make_unique<StandInSearchService>(StandInSearchService::databaseFromEnvironment(), d->searchPort);
+        d->search->setProjectStore(&d->projectStore);
+    }
+    d->search->setDelay(state == SearchState::Stalled ? stalledMs : 0);
 }
 
 ClusterSnapshot StandInCluster::snapshot() const

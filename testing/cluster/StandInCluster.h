@@ -49,6 +49,10 @@ public:
     StandInMetadataService& metadataService();
     // The log entries and markers the metadata service keeps.
     StandInLogStore& logStore();
+    // How the search service behaves, for the tests of a service that stalls or dies: it answers, holds
+    // every answer back (stalled), or is gone (its port refuses connections until it answers again on it).
+    enum class SearchState { Answering, Stalled, Dead };
+    void setSearchState(SearchState state);
 
     // The server group the cluster stands for (CORVANEL_CLUSTER_UUID and CORVANEL_CLUSTER_NAME).
     static QUuid clusterId();

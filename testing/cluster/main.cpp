@@ -279,12 +279,28 @@ int main(int argc, char** argv)
         }
         snapshotted = bytes;
     };
+    // A test stalls or kills the search service by writing "stalled" or "dead" into <folder>/search-state;
+    // anything else (or no file) has it answer.
+    const QString searchStateFile = folder + QStringLiteral("/search-state");
+    QByteArray searchState;
+    const auto followSearchState = [&] {
+        QFile file(searchStateFile);
+        const QByteArray wanted = file.open(QIODevice::ReadOnly) ? file.readAll().trimmed() : QByteArray();
+        if (wanted == searchState)
+            return;
+        searchState = wanted;
+        cluster.setSearchState(wanted == "stalled"    ? Testing::StandInCluster::SearchState::Stalled
+                                   : wanted == "dead" ? Testing::StandInCluster::SearchState::Dead
+                                                      : Testing::StandInCluster::SearchState::Answering);
+    };
     QTimer poll;
     int ticks = 0;
     QObject::connect(&poll, &QTimer::timeout, &application, [&] {
         if (stopRequested)
             QCoreApplication::quit();
-        else if (++ticks % 20 == 0) {
+        else
+            followSearchState();
+        if (!stopRequested && ++ticks % 20 == 0) {
             keepState();
             keepRows();
             keepSnapshot();

@@ -789,17 +789,11 @@ public:
     const StandInProjectStore* projectStore = nullptr;
 };
 
-StandInSearchService::StandInSearchService(const PeerAddress& database)
+StandInSearchService::StandInSearchService(const PeerAddress& database, quint16 port)
     : d(std::make_shared<StandInSearchServicePrivate>(database))
+    , m_service(port)
 {
     setDelay(0);
-    // The one setting the client reads at start; the server's default keeps virtual subclips in the results.
-    for (const QString& base : {QStringLiteral("/search"), QStringLiteral("/api/v2/search")}) {
-        m_service.route("GET", base + QStringLiteral("/settings/search/exclude-virtual-subclips"))
-            .handle([](const StandInRequest&) {
-                return StandInReply{200, "false", "application/json"};
-            });
-    }
 }
 
 StandInSearchService::~StandInSearchService() = default;
@@ -847,6 +841,13 @@ void StandInSearchService::setDelay(int delayMs)
         m_service.route("GET", base).delay(delayMs).handle([shared](const StandInRequest& r) {
             return shared->plain(r);
         });
+        // The one setting the client reads before a search; the server's default keeps virtual subclips in
+        // the results.
+        m_service.route("GET", base + QStringLiteral("/settings/search/exclude-virtual-subclips"))
+            .delay(delayMs)
+            .handle([](const StandInRequest&) {
+                return StandInReply{200, "false", "application/json"};
+            });
     }
 }
 

@@ -44,7 +44,8 @@ public:
         QVariantMap custom;
     };
 
-    explicit StandInSearchService(const PeerAddress& database);
+    // Listens on the port, or on a free one for 0: a service that comes back takes its old port.
+    explicit StandInSearchService(const PeerAddress& database, quint16 port = 0);
     ~StandInSearchService();
     StandInSearchService(const StandInSearchService&) = delete;
     StandInSearchService& operator=(const StandInSearchService&) = delete;
@@ -57,8 +58,8 @@ public:
     // A new set reports itself complete only at this read of it (1, the default: at once); before, each
     // read holds a growing share of the hits.
     void setReadsToComplete(int reads);
-    // Holds every answer of the search routes back this long. Call it before scripting routes of your own:
-    // it adds the search routes anew, and the newest route for a path answers.
+    // Holds every answer of the search routes (the setting the client reads among them) back this long. Call it before
+    // scripting routes of your own: it adds the search routes anew, and the newest route for a path answers.
     void setDelay(int delayMs);
     // The sequences of the store answer searches that test "SEQUENCE_NAME" ("sequence_id", "project_id"
     // and "name" in each hit; "PROJECT" is the name of the sequence's project), as the server finds them

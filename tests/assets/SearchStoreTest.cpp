@@ -394,8 +394,13 @@ private slots:
         QTest::addColumn<int>("rows");
 
         // A failed create reports the failure, not "0 result(s) found".
-        QTest::newRow("create refused") << true << QByteArray("POST") << "/search/cached" << 503 << QByteArray() << 1
+        QTest::newRow("create refused") << true << QByteArray("POST") << "/search/cached" << 500 << QByteArray() << 1
                                         << 1 << "Search failed: " << 0;
+        // A busy service is one that does not answer now: said so, and the search runs again later.
+        QTest::newRow("create busy") << true << QByteArray("POST") << "/search/cached" << 503 << QByteArray() << 1 << 1
+                                     << "The search service is not answering; the search will run again when it is "
+                                        "back."
+                                     << 0;
         QTest::newRow("create answer truncated") << true << QByteArray("POST") << "/search/cached" << 200
                                                  << QByteArray("{\"results\": 3,") << 1 << 1 << "Search failed: " << 0;
         // The set may have expired: made again once, then shown.
@@ -464,6 +469,70 @@ private slots:
             QCOMPARE(notes.completed, QList<int>({0}));
     }
 
+    // A search that meets a service that does not answer runs again by itself and shows its rows once the
+    // service answers, in both modes; cancelled, it stops waiting for it.
+    void searchedAgainOnceServiceAnswers_data()
+    {
+        QTest::addColumn<bool>("paged");
+        QTest::addColumn<QByteArray>("method");
+        QTest::addColumn<QString>("path");
+        QTest::newRow("plain") << false << QByteArray("GET") << "/search";
+        QTest::newRow("paged") << true << QByteArray("POST") << "/search/cached";
+    }
+
+    void searchedAgainOnceServiceAnswers()
+    {
+        QFETCH(bool, paged);
+        QFETCH(QByteArray, method);
+        QFETCH(QString, path);
+        Fixture f(paged);
+        if (!f.isReady())
+            QSKIP("no database");
+        const QList<int> ids = f.addClips(5);
+        QCOMPARE(ids.size(), 5);
+        // A plain search's rows are the clips the metadata service serves.
+        for (const int id : ids)
+            f.serveClip(AssetsTest::clipRecord(id, 250, QStringLiteral("clip %1").arg(id)));
+        const QString away
+            = QStringLiteral("The search service is not answering; the search will run again when it is back.");
+        // The searches themselves, not the setting read beside them.
+        const auto searches = [&] {
+            int sent = 0;
+            for (const Testing::StandInRequest& request : f.searchRequests(method, path))
+                sent += QString::fromLatin1(request.path()) == path ? 1 : 0;
+            return sent;
+        };
+        SearchStoreTestData::NotifierLog notes;
+        f.search->service().route(method, path).reply(503).times(1);
+        std::unique_ptr<SearchStore> store(static_cast<SearchStore*>(makeSearchStore(f.ofTape(), nullptr)));
+        QSignalSpy searching(store.get(), &AssetDataStore::searchingChanged);
+        store->setPageSize(10);
+        store->init();
+        QTRY_VERIFY_WITH_TIMEOUT(notes.messages.contains(away), SearchStoreTestData::searchStoreWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(store->count(), 5, 20000);
+        QCOMPARE(searches(), 2);
+        // What the browser shows over the rows: the count (plain) or the range (paged) after the words.
+        if (paged)
+            QCOMPARE(notes.messages.last(), QStringLiteral("Showing 1-5 of 5 results"));
+        else
+            QCOMPARE(notes.completed, QList<int>({5}));
+        QCOMPARE(searching.size(), 2);
+        QCOMPARE(searching.last().first().toBool(), false);
+
+        // Not answering for good: the user cancels the wait, and nothing is asked any more.
+        f.search->service().route(method, path).reply(503);
+        notes.messages.clear();
+        store->refresh();
+        QTRY_VERIFY_WITH_TIMEOUT(notes.messages.contains(away), SearchStoreTestData::searchStoreWaitMs);
+        const int asked = searches();
+        store->cancelSearch();
+        QCOMPARE(notes.messages.last(), QStringLiteral("Search cancelled"));
+        QCOMPARE(searching.last().first().toBool(), false);
+        QTest::qWait(7000);
+        QCOMPARE(searches(), asked);
+        QCOMPARE(store->count(), 5);
+    }
+
     // A failure of a request the user has moved past is ignored: no new search, the newest page shown.
     void staleFailureIgnored()
     {
@@ -487,8 +556,7 @@ private slots:
         QCOMPARE(SearchStoreTestData::rowNames(*store), SearchStoreTestData::clipNames("clip", 20, 24));
     }
 
-    // The service goes away while a range is on its way: the search is tried again once, the failure is
-    // reported and the rows shown stay.
+    // The service goes away while a range is on its way: said in words, and the rows shown stay.
     void serviceGoneMidRange()
     {
         Fixture f(true);
@@ -503,10 +571,11 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(f.searchRequests("GET", QStringLiteral("/search/cached/")).size(), 2,
                                   SearchStoreTestData::searchStoreWaitMs);
         f.search.reset();
-        QTRY_VERIFY_WITH_TIMEOUT(notes.messages.last().startsWith(QStringLiteral("Search failed: ")),
-                                 SearchStoreTestData::searchStoreWaitMs);
+        const QString away = QStringLiteral("The search service is not answering; the search will run again when it "
+                                            "is back.");
+        QTRY_COMPARE_WITH_TIMEOUT(notes.messages.last(), away, SearchStoreTestData::searchStoreWaitMs);
         QTest::qWait(300);
-        QCOMPARE(notes.messages.filter(QStringLiteral("Search failed")).size(), 1);
+        QCOMPARE(notes.messages.filter(QStringLiteral("Search failed")).size(), 0);
         QCOMPARE(store->count(), 10);
     }
 

@@ -61,13 +61,26 @@ private slots:
     {
         QFETCH(int, status);
         QFETCH(QByteArray, body);
+        QFETCH(bool, exclude);
         AssetsTest::Fixture f;
         // The search service's settings come from the stand-in too.
         Testing::ServicePlacement search(Quarn::Service::Search, f.standIn);
-        f.standIn.answerBytes("GET", QLatin1String(StoreRowCompletionTestData::settingPath), status, body);
+        const QLatin1String path(StoreRowCompletionTestData::settingPath);
+        // The answer is read off the window's thread: a store starts with the last answer, the other one
+        // here, and takes its own when it comes.
+        f.standIn.answerBytes("GET", path, 200, exclude ? QByteArray("false") : QByteArray("true"));
+        StoreRowCompletionTestData::RowStore earlier;
+        QTRY_VERIFY(earlier.excludeVirtualSubclipsKnown());
+        QCOMPARE(earlier.excludeVirtualSubclips(), !exclude);
+        f.standIn.answerBytes("GET", path, status, body);
         StoreRowCompletionTestData::RowStore store;
-        QTEST(store.excludeVirtualSubclips(), "exclude");
-        QCOMPARE(f.count("GET", QLatin1String(StoreRowCompletionTestData::settingPath)), 1);
+        QVERIFY(!store.excludeVirtualSubclipsKnown());
+        QCOMPARE(store.excludeVirtualSubclips(), !exclude);
+        QSignalSpy changed(&store, &AssetDataStore::excludeVirtualSubclipsChanged);
+        QTRY_VERIFY(store.excludeVirtualSubclipsKnown());
+        QCOMPARE(store.excludeVirtualSubclips(), exclude);
+        QCOMPARE(changed.size(), 1);
+        QCOMPARE(f.count("GET", path), 2);
     }
 
     void logEntryRowIsCompleted()

@@ -259,7 +259,8 @@ private slots:
             QTRY_COMPARE_WITH_TIMEOUT(owner.results.size(), 1, searchWaitMs);
             QVERIFY(owner.results.first().isEmpty());
             QCOMPARE(owner.failures.size(), 1);
-            QVERIFY2(owner.failures.first().contains(QStringLiteral("500")), qPrintable(owner.failures.first()));
+            // In the service's own words; the request itself goes to the log.
+            QVERIFY2(owner.failures.first().contains(QStringLiteral("no index")), qPrintable(owner.failures.first()));
         }
 
         Search::Thread thread;
@@ -290,7 +291,7 @@ private slots:
         QVERIFY(owner.pages.isEmpty());
         // The failed range says why, before its own signal.
         QCOMPARE(owner.failures.size(), 2);
-        QVERIFY2(owner.failures.at(1).contains(QStringLiteral("404")), qPrintable(owner.failures.at(1)));
+        QVERIFY2(owner.failures.at(1).contains(QStringLiteral("gone")), qPrintable(owner.failures.at(1)));
         // A request without a cache id is dropped without a signal.
         thread.addRequest(owner.request(QUuid(), 0, 10));
         QTest::qWait(100);

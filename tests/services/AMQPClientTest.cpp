@@ -187,8 +187,8 @@ private slots:
         }
     }
 
-    // A refused login is a clear error, retried after growing delays, and the password shows in no log
-    // line, debug lines included.
+    // A refused login is a clear error, said once and tried again only after minutes: trying again at once
+    // cannot mend an account. The password shows in no log line, debug lines included.
     void wrongPassword()
     {
         if (!m_broker.isValid())
@@ -201,25 +201,21 @@ private slots:
         Quarn::AMQP::Topology topology;
         topology.exchange = MessagesTest::uniqueExchange();
         client.setTopology(topology);
-        QList<qint64> failedAtMs;
-        QElapsedTimer clock;
-        clock.start();
-        connect(&client, &Client::failed, this, [&] { failedAtMs.append(clock.elapsed()); });
+        QSignalSpy failed(&client, &Client::failed);
         client.open();
-        QTRY_VERIFY_WITH_TIMEOUT(failedAtMs.size() >= 3, 30000);
+        QVERIFY(failed.wait(20000));
+        // Past the pauses a lost connection would be tried again after (1 s, 2 s, 4 s).
+        QVERIFY(!failed.wait(8000));
         QLoggingCategory::setFilterRules(QString());
 
         QVERIFY(!client.isOpen());
         QVERIFY(client.hasError());
+        QVERIFY(client.isLoginRefused());
         QVERIFY2(client.lastError().contains(QStringLiteral("ACCESS_REFUSED")), qPrintable(client.lastError()));
-        QVERIFY(log.contains(QStringLiteral("ACCESS_REFUSED")));
+        QCOMPARE(log.lines().filter(QStringLiteral("refused the login")).size(), 1);
         QVERIFY(log.contains(QStringLiteral("amqp://%1@").arg(m_broker.user)));
         for (const QString& line : log.lines())
             QVERIFY2(!line.contains(password), "the password was logged");
-        // 1 s, then 2 s (each with up to a quarter more); the retry runs on a coarse timer, which Qt lets
-        // fire up to 5 % early.
-        QVERIFY2(failedAtMs[1] - failedAtMs[0] >= 950, qPrintable(QString::number(failedAtMs[1] - failedAtMs[0])));
-        QVERIFY2(failedAtMs[2] - failedAtMs[1] >= 1900, qPrintable(QString::number(failedAtMs[2] - failedAtMs[1])));
     }
 
     // The broker closes the channel of a publisher whose exchange went away. The close shows at the
@@ -250,9 +246,11 @@ private slots:
         QVERIFY(!publish.isConnected());
     }
 
-    // Nothing listens: open() returns at once, the failure is reported and retried until close().
+    // Nothing listens: open() returns at once, the failure is reported and retried after growing pauses
+    // until close(); the log says the spell once, not each try.
     void brokerAbsent()
     {
+        LogCapture log;
         Client client;
         client.setBroker(
             {QStringLiteral("127.0.0.1"), closedPort(), QStringLiteral("quarn"), QStringLiteral("secret")});
@@ -260,11 +258,23 @@ private slots:
         topology.exchange = MessagesTest::uniqueExchange();
         topology.subscribe = true;
         client.setTopology(topology);
+        QList<qint64> failedAtMs;
+        QElapsedTimer clock;
+        clock.start();
+        connect(&client, &Client::failed, this, [&] { failedAtMs.append(clock.elapsed()); });
         QSignalSpy failed(&client, &Client::failed);
         client.open();
         QVERIFY(!client.isOpen());
-        QVERIFY(failed.wait(15000));
+        QTRY_VERIFY_WITH_TIMEOUT(failedAtMs.size() >= 4, 30000);
         QVERIFY2(client.lastError().startsWith(QStringLiteral("connect: ")), qPrintable(client.lastError()));
+        QVERIFY(!client.isLoginRefused());
+        // 1 s, 2 s, 4 s (each with up to a quarter more); the retry runs on a coarse timer, which Qt lets
+        // fire up to 5 % early.
+        for (int i = 1; i < 4; ++i) {
+            const qint64 pause = failedAtMs[i] - failedAtMs[i - 1];
+            QVERIFY2(pause >= (950 << (i - 1)), qPrintable(QStringLiteral("pause %1: %2 ms").arg(i).arg(pause)));
+        }
+        QCOMPARE(log.lines().filter(QStringLiteral("cannot connect to")).size(), 1);
         QVERIFY(!client.publish(QByteArray("x"), QStringLiteral("text/plain"), 0));
         client.close();
         failed.clear();

@@ -447,8 +447,8 @@ private slots:
         dispatcher->shutdown();
     }
 
-    // A wrong password: the refusal is logged, retried, and the password appears in no line, at the
-    // dispatcher's most talkative level with debug output on.
+    // A wrong password: the refusal is logged, the dispatcher that listens tells it as a refused login,
+    // and the password appears in no line, at the dispatcher's most talkative level with debug output on.
     void wrongPassword()
     {
         if (!m_broker.isValid())
@@ -462,9 +462,16 @@ private slots:
             SystemMessageHandler dispatcher(MessagesTest::uniqueExchange());
             dispatcher.setProviders({m_broker.host}, m_broker.port);
             dispatcher.setCredentials(qMakePair(m_broker.user, password));
+            RecordingReceiver receiver;
+            QSignalSpy away(&dispatcher, &SystemMessageHandler::awayChanged);
+            dispatcher.addHandler(&receiver);
             dispatcher.postMessage(SystemMessage(QStringLiteral("test:item"), 1));
             QTRY_VERIFY_WITH_TIMEOUT(log.contains(QStringLiteral("ACCESS_REFUSED")), 20000);
-            QTest::qWait(1500);
+            QTRY_VERIFY_WITH_TIMEOUT(dispatcher.isLoginRefused(), 15000);
+            QVERIFY(dispatcher.isAway());
+            QCOMPARE(away.size(), 1);
+            QCOMPARE(away.first().first().toBool(), true);
+            dispatcher.removeHandler(&receiver);
             for (const QString& line : log.lines())
                 QVERIFY2(!line.contains(password), "the password was logged");
         }

@@ -159,6 +159,8 @@ rabbitmq_start() {
     sleep 0.05
   done
 
+  # What "rabbitmq-node resume" starts it again with, on the same ports.
+  echo "$amqp_port $dist_port $epmd_port $password" >"$r/node"
   cat >"$r/env" <<EOF
 export RIZIVE_TEST_AMQP_HOST=127.0.0.1
 export RIZIVE_TEST_AMQP_PORT=$amqp_port
