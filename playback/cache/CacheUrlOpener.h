@@ -17,6 +17,10 @@ public:
 
     QIODevice* createDevice(const QUrl& url) override;
 
+    // Whether the server of an "http" URL left the last request for its file unanswered (a time-out,
+    // not a refusal), as far as the process-wide opener is this one; false otherwise.
+    static bool lastRequestUnanswered(const QUrl& url);
+
 private:
     Cache::Cache* m_primary;
     Cache::Cache* m_index;
