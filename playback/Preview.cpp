@@ -590,6 +590,11 @@ Quarn::ClipPtr Preview::currentClip() const
     return d->currentClip;
 }
 
+bool Preview::isOpening() const
+{
+    return d->proxyPending;
+}
+
 QMessageBox* Preview::messageBox() const
 {
     return d->box;
