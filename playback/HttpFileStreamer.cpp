@@ -119,7 +119,7 @@ void HttpFileStreamer::openClip(Quarn::ClipPtr clip)
         emit clipOpened(takeInput(clip, std::move(input), url));
     });
     // The reader asks the files server for the file's size and its first blocks: up to two time-outs.
-    watcher->setFuture(QtConcurrent::run([url] {
+    watcher->setFuture(QtConcurrent::run(CacheUrlOpener::openings(), [url] {
         Opened opened;
         std::unique_ptr<MediaInput> input = MediaInput::createForStream(url);
         if (input->open())

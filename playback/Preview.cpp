@@ -26,6 +26,7 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QPointer>
 #include <QtGui/QGuiApplication>
+#include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QMessageBox>
 
@@ -332,25 +333,23 @@ void Preview::PreviewPrivate::showNotice(const QString& text)
     if (!notice) {
         if (text.isEmpty() || !player)
             return;
+        // A line above the picture: the display may be a window of its own, which nothing draws over.
         notice = new QLabel(player);
         notice->setObjectName(QStringLiteral("playerNotice"));
         notice->setToolTip(Preview::tr("What the player is waiting for, or why it plays what it plays"));
         notice->setTextFormat(Qt::PlainText);
         notice->setWordWrap(true);
         notice->setFocusPolicy(Qt::NoFocus);
-        notice->setAutoFillBackground(true);
-        notice->setMargin(6);
+        notice->setMargin(4);
+        // As tall as its words: the picture keeps the rest.
+        notice->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+        if (auto* layout = qobject_cast<QBoxLayout*>(player->layout()))
+            layout->insertWidget(0, notice);
     }
     notice->setText(text);
     // Read as its words, as a label's text is.
     notice->setAccessibleName(text);
     notice->setVisible(!text.isEmpty());
-    if (!text.isEmpty()) {
-        notice->setFixedWidth(qMax(120, player->width() - 20));
-        notice->adjustSize();
-        notice->move(10, 10);
-        notice->raise();
-    }
 }
 
 void Preview::PreviewPrivate::playClip(const Quarn::ClipPtr& clip)

@@ -200,7 +200,8 @@ void FileConfiguration::startJobFromFile(const Quarn::ClipPtr& clip, const JobCr
     JobRecord record;
     JobCreation refused;
     if (!clip || !clip->isValid() || clip->generatePending()) {
-        refused.reason = tr("the clip's media is still being read");
+        refused.reason
+            = clip && clip->isValid() ? tr("the clip's media is still being read") : tr("the clip cannot be read");
         done(refused);
         return;
     }

@@ -177,8 +177,10 @@ public:
     QList<RequiredField> requiredFields;
     QByteArray headerState;
     QString messageText;
-    // A creation whose answer is awaited: the next waits for it.
+    // A creation whose answer is awaited: the next waits for it. A reset forgets it: its answer, counted
+    // by `creations`, then no longer holds the queue back.
     bool creating = false;
+    int creations = 0;
     // The jobs whose creation got no answer, by the name they were posted with, and the name of what
     // was queued: the job that shows under it is that item's, never queued again.
     QHash<QString, QString> unansweredJobs;
@@ -376,6 +378,8 @@ void FileQueue::FileQueuePrivate::reset()
 {
     updatingSize = 0;
     updatingIndex = 0;
+    creating = false;
+    ++creations;
     pendingClips.clear();
     pendingSequences.clear();
     idsToSync.clear();
@@ -700,9 +704,10 @@ void FileQueue::FileQueuePrivate::onCreateNextJob()
     const auto doneFor = [self, refused](const QString& name, int delayMs) {
         auto timer = std::make_shared<QElapsedTimer>();
         timer->start();
-        return [self, refused, name, delayMs, timer](const JobCreation& creation) {
+        const int serial = self->creations;
+        return [self, refused, name, delayMs, timer, serial](const JobCreation& creation) {
             qCDebug(lcQueue) << "create took:" << timer->elapsed();
-            if (!self)
+            if (!self || self->creations != serial)
                 return;
             self->creating = false;
             if (creation.outcome == JobCreation::Outcome::Refused) {

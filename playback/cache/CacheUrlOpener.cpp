@@ -5,6 +5,7 @@
 #include "playback/cache/HttpLayer.h"
 #include "playback/cache/IODevice.h"
 
+#include <QtCore/QThreadPool>
 #include <QtCore/QUrlQuery>
 
 CacheUrlOpener::CacheUrlOpener(Cache::Cache* primary, Cache::Cache* index)
@@ -42,4 +43,10 @@ bool CacheUrlOpener::lastRequestUnanswered(const QUrl& url)
     const Cache::HttpLayer* http = cache ? cache->findLayer<Cache::HttpLayer>() : nullptr;
     const QUuid id = cache ? cache->urlToFileId(url.toString()) : QUuid();
     return http && !id.isNull() && http->lastRequestUnanswered(id);
+}
+
+QThreadPool* CacheUrlOpener::openings()
+{
+    static QThreadPool pool;
+    return &pool;
 }
