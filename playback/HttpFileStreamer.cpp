@@ -2,12 +2,16 @@
 
 #include "playback/MediaInput.h"
 #include "playback/PlaybackLogging.h"
+#include "playback/cache/CacheUrlOpener.h"
 #include "records/base/ResourceLocation.h"
 #include "records/clip/ClipData.h"
 #include "records/essence/VideoEssenceData.h"
 #include "rpc/session/AdminSession.h"
 #include "services/discovery/ServiceLocations.h"
 #include "services/discovery/ServiceMonitor.h"
+
+#include <QtConcurrent/QtConcurrentRun>
+#include <QtCore/QFutureWatcher>
 
 using Playback::lcPlayers;
 
@@ -78,38 +82,94 @@ void HttpFileStreamer::setClip(Quarn::ClipPtr clip)
 
 void HttpFileStreamer::setClip(Quarn::ClipPtr clip, const FilesServer& server)
 {
+    bool unchanged = false;
+    const QUrl url = prepareOpening(clip, server, &unchanged);
+    if (url.isEmpty())
+        return;
+    std::unique_ptr<MediaInput> input = MediaInput::createForStream(url);
+    if (!input->open())
+        input.reset();
+    m_unanswered = !input && CacheUrlOpener::lastRequestUnanswered(url);
+    takeInput(clip, std::move(input), url);
+}
+
+void HttpFileStreamer::openClip(Quarn::ClipPtr clip)
+{
+    bool unchanged = false;
+    const QUrl url = prepareOpening(clip, clip && clip->isValid() ? filesServer() : FilesServer(), &unchanged);
+    if (url.isEmpty()) {
+        emit clipOpened(unchanged || state() != Closed);
+        return;
+    }
+    const quint64 opening = ++m_openings;
+    m_opening = opening;
+    struct Opened
+    {
+        MediaInput* input = nullptr;
+        bool unanswered = false;
+    };
+    auto* watcher = new QFutureWatcher<Opened>(this);
+    connect(watcher, &QFutureWatcher<Opened>::finished, this, [this, watcher, opening, clip, url] {
+        watcher->deleteLater();
+        std::unique_ptr<MediaInput> input(watcher->result().input);
+        if (opening != m_opening)
+            return;
+        m_opening = 0;
+        m_unanswered = watcher->result().unanswered;
+        emit clipOpened(takeInput(clip, std::move(input), url));
+    });
+    // The reader asks the files server for the file's size and its first blocks: up to two time-outs.
+    watcher->setFuture(QtConcurrent::run(CacheUrlOpener::openings(), [url] {
+        Opened opened;
+        std::unique_ptr<MediaInput> input = MediaInput::createForStream(url);
+        if (input->open())
+            opened.input = input.release();
+        else
+            opened.unanswered = CacheUrlOpener::lastRequestUnanswered(url);
+        return opened;
+    }));
+}
+
+QUrl HttpFileStreamer::prepareOpening(const Quarn::ClipPtr& clip, const FilesServer& server, bool* unchanged)
+{
+    m_opening = 0;
+    m_unanswered = false;
     if (!clip || !clip->isValid()) {
         reset();
         emit stateChanged(Closed);
-        return;
+        return QUrl();
     }
     const QString name = clip->proxyFilename();
     qCDebug(lcPlayers) << "HttpFileStreamer::setFile" << name;
     if (name == file() && !name.isEmpty()) {
         qCDebug(lcPlayers) << "HttpFileStreamer::setFile - file unchanged";
         updateFromClip(false);
-        return;
+        *unchanged = true;
+        return QUrl();
     }
     reset();
     if (name.isEmpty()) {
         emit stateChanged(Closed);
-        return;
+        return QUrl();
     }
     if (server.address.isNull()) {
         qCWarning(lcPlayers) << "HttpFileStreamer::setFile: address of proxy file server is empty";
         emit stateChanged(Closed);
-        return;
+        return QUrl();
     }
-    const QUrl url = proxyFileUrl(server, name);
-    std::unique_ptr<MediaInput> input = MediaInput::createForStream(url);
-    if (!input->open()) {
+    return proxyFileUrl(server, name);
+}
+
+bool HttpFileStreamer::takeInput(const Quarn::ClipPtr& clip, std::unique_ptr<MediaInput> input, const QUrl& url)
+{
+    const QString name = clip->proxyFilename();
+    if (!input) {
         qCWarning(lcPlayers) << "HttpFileStreamer::setFile: failed to initialise input:" << name
-                             << url.toDisplayString();
-        input.reset();
+                             << url.toDisplayString() << (m_unanswered ? "(the files server did not answer)" : "");
         reset();
         // Like every other failure: listeners learn that nothing is open.
         emit stateChanged(Closed);
-        return;
+        return false;
     }
     if (clip->hasVideo()) {
         const Media::AspectRatio ratio = clip->videoEssenceData().aspectRatio();
@@ -122,6 +182,7 @@ void HttpFileStreamer::setClip(Quarn::ClipPtr clip, const FilesServer& server)
     setInput(input.release());
     setFile(name);
     updateFromClip(true);
+    return true;
 }
 
 void HttpFileStreamer::onClipChanged(Quarn::Field field)
@@ -138,6 +199,8 @@ void HttpFileStreamer::onClipChanged(Quarn::Field field)
 
 void HttpFileStreamer::reset()
 {
+    // An opening in flight is dropped when it ends.
+    m_opening = 0;
     releaseClip();
     FilePlayer::reset();
     setFile(QString());

@@ -26,6 +26,7 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QPointer>
 #include <QtGui/QGuiApplication>
+#include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QMessageBox>
 
@@ -97,7 +98,27 @@ public:
         return modifiers.testFlag(Qt::ControlModifier);
     }
 
+    // How far a clip's opening got while its proxy is asked for off the window's thread.
+    struct Opening
+    {
+        Quarn::ClipPtr clip;
+        bool ctrl = false;
+        bool proxyFirst = true;
+        bool localExists = false;
+        bool localFailed = false;
+        QString localReason;
+        QString path;
+    };
+
     void playClip(const Quarn::ClipPtr& clip);
+    // The local file, then (proxy not first) the proxy, then the reason nothing opened.
+    void playLocal(Opening opening, bool proxyFailed);
+    void tellFailure(const Opening& opening, bool proxyFailed);
+    // Starts opening the proxy of a clip with pictures; onProxyOpened goes on from there.
+    void openProxy(const Opening& opening);
+    void onProxyOpened(bool opened);
+    // Shown over the player, never taking the keyboard; an empty text hides it.
+    void showNotice(const QString& text);
     bool tryProxy(const Quarn::ClipPtr& clip);
     bool tryLocal(const Quarn::ClipPtr& clip, const QString& path, const QStringList& audioPaths);
     void showMessage(const QString& text, const QString& informative);
@@ -117,6 +138,10 @@ public:
     Kind kind = Kind::Nothing;
     Quarn::ClipPtr currentClip;
     QPointer<QMessageBox> box;
+    // The opening whose proxy is being asked for.
+    Opening pending;
+    bool proxyPending = false;
+    QLabel* notice = nullptr;
     std::function<Qt::KeyboardModifiers()> modifiersSource;
 };
 
@@ -183,8 +208,10 @@ void Preview::PreviewPrivate::makeSource(Kind of)
             localPlayer = new LocalFilePlayer(player, this);
         break;
     case Kind::ProxyStream:
-        if (!proxyStreamer)
+        if (!proxyStreamer) {
             proxyStreamer = new HttpFileStreamer(player, this);
+            connect(proxyStreamer, &HttpFileStreamer::clipOpened, this, &PreviewPrivate::onProxyOpened);
+        }
         break;
     case Kind::AudioOnlyProxy:
         ensureAudioPreview();
@@ -207,8 +234,10 @@ void Preview::PreviewPrivate::releaseSources(Kind except)
         ingest->setInputModule(quarnPreview, nullptr, QUuid());
     if (tobrinPreview && except != Kind::TobrinIngestSource && ingest)
         ingest->setPreviewDescription(tobrinPreview, PreviewDescription());
-    if (except != Kind::ProxyStream)
+    if (except != Kind::ProxyStream) {
+        proxyPending = false;
         clearProxyStreamer();
+    }
     if (audioPreview && except != Kind::AudioOnlyProxy)
         audioPreview->setClip(Quarn::ClipPtr());
     if (sequencePlayer && except != Kind::Sequence)
@@ -299,97 +328,193 @@ void Preview::PreviewPrivate::tellMissingTracks(const Quarn::ClipPtr& clip, cons
                 missing.join(QLatin1Char('\n')));
 }
 
+void Preview::PreviewPrivate::showNotice(const QString& text)
+{
+    if (!notice) {
+        if (text.isEmpty() || !player)
+            return;
+        // A line above the picture: the display may be a window of its own, which nothing draws over.
+        notice = new QLabel(player);
+        notice->setObjectName(QStringLiteral("playerNotice"));
+        notice->setToolTip(Preview::tr("What the player is waiting for, or why it plays what it plays"));
+        notice->setTextFormat(Qt::PlainText);
+        notice->setWordWrap(true);
+        notice->setFocusPolicy(Qt::NoFocus);
+        notice->setMargin(4);
+        // As tall as its words: the picture keeps the rest.
+        notice->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+        if (auto* layout = qobject_cast<QBoxLayout*>(player->layout()))
+            layout->insertWidget(0, notice);
+    }
+    notice->setText(text);
+    // Read as its words, as a label's text is.
+    notice->setAccessibleName(text);
+    notice->setVisible(!text.isEmpty());
+}
+
 void Preview::PreviewPrivate::playClip(const Quarn::ClipPtr& clip)
 {
+    proxyPending = false;
+    showNotice(QString());
     if (clip && clip->isValid()) {
-        const bool ctrl = ctrlHeld();
-        const bool proxyFirst
-            = Settings::instance()->value(Playback::SettingsKeys::playProxyFile(), true).toBool() && !ctrl;
+        Opening opening;
+        opening.clip = clip;
+        opening.ctrl = ctrlHeld();
+        opening.proxyFirst
+            = Settings::instance()->value(Playback::SettingsKeys::playProxyFile(), true).toBool() && !opening.ctrl;
         const QString proxyName = clip->proxyFilename();
         qCDebug(lcPreview).noquote() << "Preview::setPlaybackClip" << clip->displayName()
                                      << " - quarn proxy: " << proxyName << " - local proxy:" << clip->localProxyPath();
         bool proxyFailed = false;
-        bool localFailed = false;
-        // Why the local file did not open, as its reader says.
-        QString localReason;
-        if (proxyFirst && !proxyName.isEmpty()) {
+        if (opening.proxyFirst && !proxyName.isEmpty()) {
+            if (clip->hasVideo() || !clip->hasAudio()) {
+                openProxy(opening);
+                return;
+            }
             if (tryProxy(clip))
                 return;
             qCDebug(lcPreview) << " - proxy failed.  falling back to local";
             proxyFailed = true;
         }
-        const QString videoFile = clip->videoFilePath();
-        if (!videoFile.isEmpty()) {
-            if (DevicesMonitor* monitor = DevicesMonitor::existingInstance()) {
-                if (Device* device = monitor->deviceForFile(videoFile)) {
-                    const QString cardProxy = device->proxyFile(videoFile);
-                    if (!cardProxy.isEmpty())
-                        clip->setLocalProxyPath(cardProxy);
-                }
-            }
-        }
-        QString path;
-        QStringList audioPaths;
-        const QString localProxy = clip->localProxyPath();
-        if (!localProxy.isEmpty() && !ctrl) {
-            path = localProxy;
-            audioPaths = MountUtils::mountedFilePaths(clip).audioPaths;
-            for (QString& audio : audioPaths)
-                audio = localProxy;
-        } else {
-            const MountUtils::MountedFilePaths mounted = MountUtils::mountedFilePaths(clip);
-            path = mounted.path;
-            audioPaths = mounted.audioPaths;
-        }
-        qCDebug(lcPreview).noquote() << " - local:" << path;
-        const bool localExists = MountUtils::fileExists(path);
-        if (localExists) {
-            if (tryLocal(clip, path, audioPaths))
-                return;
-            localFailed = true;
-            localReason = localPlayer->errorString();
-        } else {
-            qCDebug(lcPreview) << " - local doesn't exist";
-        }
-        if (!proxyFirst && !proxyName.isEmpty()) {
-            qCDebug(lcPreview) << " - falling back to proxy";
-            if (tryProxy(clip))
-                return;
-            proxyFailed = true;
-        }
-
-        QString text;
-        QString informative;
-        const QString clipName = clipNameOf(clip);
-        if (proxyFailed) {
-            text = Preview::tr("The proxy file for %1 is not available.").arg(clipName);
-            informative = Preview::tr("The proxy file %1 could not be opened.").arg(HttpFileStreamer::proxyUrl(clip));
-        } else if (!proxyFirst) {
-            text = Preview::tr("The file %1 could not be opened.").arg(clipName);
-            informative = standaloneReason(localReason);
-        } else if (clip->clipId() > 0) {
-            if (localFailed && !localReason.isEmpty())
-                informative = Preview::tr("There is no proxy file for this file and '%1' could not be played: %2")
-                                  .arg(path, localReason);
-            else if (localFailed)
-                informative
-                    = Preview::tr("There is no proxy file for this file and '%1' could not be played").arg(path);
-            else if (clip->primaryFileLocation().locations().isEmpty())
-                informative
-                    = Preview::tr("There is no proxy file for this file and its Media Space is not currently mounted");
-            else
-                informative = Preview::tr(
-                    "There is no proxy file for this file and it could not be located in a mounted Media Space");
-        } else if (localExists) {
-            text = Preview::tr("The file at %1 could not be opened.").arg(path);
-            informative = standaloneReason(localReason);
-        } else {
-            text = Preview::tr("The file %1 could not be opened.").arg(clipName);
-        }
-        showMessage(text, informative);
+        playLocal(opening, proxyFailed);
+        return;
     }
     clearLocalPlayer();
     clearProxyStreamer();
+}
+
+void Preview::PreviewPrivate::openProxy(const Opening& opening)
+{
+    switchTo(Kind::ProxyStream);
+    pending = opening;
+    proxyPending = true;
+    showNotice(
+        Preview::tr("Waiting for the files server to send the proxy file of %1...").arg(clipNameOf(opening.clip)));
+    proxyStreamer->openClip(opening.clip);
+}
+
+void Preview::PreviewPrivate::onProxyOpened(bool opened)
+{
+    if (!proxyPending)
+        return;
+    proxyPending = false;
+    const Opening opening = pending;
+    pending = Opening();
+    const bool unanswered = proxyStreamer->filesServerUnanswered();
+    if (opened) {
+        showNotice(QString());
+        player->setControlInterface(nullptr);
+        attach();
+        proxyStreamer->toStart();
+        tellMissingTracks(opening.clip, *proxyStreamer);
+        return;
+    }
+    if (opening.proxyFirst) {
+        qCDebug(lcPreview) << " - proxy failed.  falling back to local";
+        showNotice(QString());
+        playLocal(opening, true);
+        // The window attached the proxy streamer when the opening began.
+        player->setControlInterface(nullptr);
+        attach();
+    } else {
+        showNotice(QString());
+        tellFailure(opening, true);
+        clearLocalPlayer();
+        clearProxyStreamer();
+    }
+    if (unanswered && kind == Kind::LocalFile && localPlayer->state() != PreviewInterface::Closed)
+        showNotice(Preview::tr("The files server did not answer, so %1 plays from its file on this machine.")
+                       .arg(clipNameOf(opening.clip)));
+}
+
+void Preview::PreviewPrivate::playLocal(Opening opening, bool proxyFailed)
+{
+    const Quarn::ClipPtr& clip = opening.clip;
+    const QString proxyName = clip->proxyFilename();
+    const QString videoFile = clip->videoFilePath();
+    if (!videoFile.isEmpty()) {
+        if (DevicesMonitor* monitor = DevicesMonitor::existingInstance()) {
+            if (Device* device = monitor->deviceForFile(videoFile)) {
+                const QString cardProxy = device->proxyFile(videoFile);
+                if (!cardProxy.isEmpty())
+                    clip->setLocalProxyPath(cardProxy);
+            }
+        }
+    }
+    QStringList audioPaths;
+    const QString localProxy = clip->localProxyPath();
+    if (!localProxy.isEmpty() && !opening.ctrl) {
+        opening.path = localProxy;
+        audioPaths = MountUtils::mountedFilePaths(clip).audioPaths;
+        for (QString& audio : audioPaths)
+            audio = localProxy;
+    } else {
+        const MountUtils::MountedFilePaths mounted = MountUtils::mountedFilePaths(clip);
+        opening.path = mounted.path;
+        audioPaths = mounted.audioPaths;
+    }
+    qCDebug(lcPreview).noquote() << " - local:" << opening.path;
+    opening.localExists = MountUtils::fileExists(opening.path);
+    if (opening.localExists) {
+        if (tryLocal(clip, opening.path, audioPaths))
+            return;
+        opening.localFailed = true;
+        // Why the local file did not open, as its reader says.
+        opening.localReason = localPlayer->errorString();
+    } else {
+        qCDebug(lcPreview) << " - local doesn't exist";
+    }
+    if (!opening.proxyFirst && !proxyName.isEmpty()) {
+        qCDebug(lcPreview) << " - falling back to proxy";
+        if (clip->hasVideo() || !clip->hasAudio()) {
+            openProxy(opening);
+            return;
+        }
+        if (tryProxy(clip))
+            return;
+        proxyFailed = true;
+    }
+    tellFailure(opening, proxyFailed);
+    clearLocalPlayer();
+    clearProxyStreamer();
+}
+
+void Preview::PreviewPrivate::tellFailure(const Opening& opening, bool proxyFailed)
+{
+    const Quarn::ClipPtr& clip = opening.clip;
+    QString text;
+    QString informative;
+    const QString clipName = clipNameOf(clip);
+    if (proxyFailed) {
+        text = Preview::tr("The proxy file for %1 is not available.").arg(clipName);
+        if (proxyStreamer && proxyStreamer->filesServerUnanswered())
+            informative = Preview::tr("The proxy file %1 could not be opened: the files server did not answer.")
+                              .arg(HttpFileStreamer::proxyUrl(clip));
+        else
+            informative = Preview::tr("The proxy file %1 could not be opened.").arg(HttpFileStreamer::proxyUrl(clip));
+    } else if (!opening.proxyFirst) {
+        text = Preview::tr("The file %1 could not be opened.").arg(clipName);
+        informative = standaloneReason(opening.localReason);
+    } else if (clip->clipId() > 0) {
+        if (opening.localFailed && !opening.localReason.isEmpty())
+            informative = Preview::tr("There is no proxy file for this file and '%1' could not be played: %2")
+                              .arg(opening.path, opening.localReason);
+        else if (opening.localFailed)
+            informative
+                = Preview::tr("There is no proxy file for this file and '%1' could not be played").arg(opening.path);
+        else if (clip->primaryFileLocation().locations().isEmpty())
+            informative
+                = Preview::tr("There is no proxy file for this file and its Media Space is not currently mounted");
+        else
+            informative = Preview::tr(
+                "There is no proxy file for this file and it could not be located in a mounted Media Space");
+    } else if (opening.localExists) {
+        text = Preview::tr("The file at %1 could not be opened.").arg(opening.path);
+        informative = standaloneReason(opening.localReason);
+    } else {
+        text = Preview::tr("The file %1 could not be opened.").arg(clipName);
+    }
+    showMessage(text, informative);
 }
 
 void Preview::PreviewPrivate::setClipLike(const Quarn::ClipPtr& clip, bool deviceFile)
@@ -462,6 +587,11 @@ Preview::Kind Preview::currentKind() const
 Quarn::ClipPtr Preview::currentClip() const
 {
     return d->currentClip;
+}
+
+bool Preview::isOpening() const
+{
+    return d->proxyPending;
 }
 
 QMessageBox* Preview::messageBox() const

@@ -62,6 +62,8 @@ public:
     // The clip last set through setPlaybackClip or setDeviceFile, until another kind forgets it.
     Quarn::ClipPtr currentClip() const;
     // The "File Playback" box shown last while it is open; null otherwise.
+    // While a clip's proxy is being asked for off the window's thread; the choice of source ends after.
+    bool isOpening() const;
     QMessageBox* messageBox() const;
 
     // Where the state of the Ctrl key comes from; by default the keyboard's.

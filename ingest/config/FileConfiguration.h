@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ingest/config/IngestConfiguration.h"
+#include "ingest/config/JobCreation.h"
 #include "ingest/files/FileSource.h"
 #include "widgets/timeline/AbstractTrimInterface.h"
 
@@ -60,6 +61,10 @@ public:
     bool createJobFromFile(const Quarn::ClipPtr& clip, QString* error);
     bool createJobFromSequence(const Quarn::SequencePtr& sequence, QString* error);
     bool queueCurrentSource(QString* error);
+    // The same as the first two, with the request sent on a worker thread: done comes on the window's
+    // thread once the service answered or did not in time. Nothing to send is told as refused at once.
+    void startJobFromFile(const Quarn::ClipPtr& clip, const JobCreationDone& done);
+    void startJobFromSequence(const Quarn::SequencePtr& sequence, const JobCreationDone& done);
 
     // Every format the channel's outputs are set to is offered by the server for the clip.
     bool canCreateJobFromFile(const Quarn::ClipPtr& clip);
@@ -76,6 +81,12 @@ private:
     // Every custom value of an asset into the output metadata, key by key.
     void setCustomMetaData(const QVariantMap& custom);
     bool createJob(const FileSourcePtr& source, bool metadataFromSource, QString* error);
+    // The job record of the source, ready to post; false, with why, when there is nothing to send.
+    bool prepareJob(const FileSourcePtr& source, bool metadataFromSource, JobRecord* record, QString* error);
+    // Sends the prepared record on a worker thread; `created` runs on this thread first when it was made.
+    void postJob(const JobRecord& record, const std::function<void()>& created, const JobCreationDone& done);
+    // What the creation's end means for the channel's counters; true when the job was created.
+    bool jobPosted(const JobCreation& creation);
 };
 
 } // namespace Ingest

@@ -1,5 +1,6 @@
 #include "assets/custom/CustomConfiguration.h"
 #include "core/settings/Settings.h"
+#include "core/util/Uuid.h"
 #include "ingest/IngestLogging.h"
 #include "ingest/IngestTemplate.h"
 #include "ingest/config/ClipNameTokens.h"
@@ -12,7 +13,14 @@
 #include "records/clip/ClipData.h"
 #include "records/clip/ClipMetaData.h"
 #include "rpc/ingestserver/IngestServerProxy.h"
+#include "services/ingest/IngestJSONClient.h"
 #include "services/json/FailureWords.h"
+
+#include <QtConcurrent/QtConcurrentRun>
+#include <QtCore/QFutureWatcher>
+#include <QtCore/QPointer>
+
+#include <memory>
 
 namespace Ingest {
 
@@ -124,6 +132,31 @@ void applySequenceMetadata(const FileSource& source, JobOutputData& output)
     copyCustomValues(sequence->assetData().custom(), output);
 }
 
+// Posts the record; on any thread. The last error lives as long as the client that made the call.
+JobCreation sendJob(JSONClient& client, const JobRecord& record)
+{
+    JobCreation creation;
+    creation.identity = record.name();
+    const QUuid created = client.createJob(record);
+    if (!created.isNull() && !Util::JSONClient::hasLastError()) {
+        creation.outcome = JobCreation::Outcome::Created;
+        return creation;
+    }
+    // A time-out or a server's error says nothing of whether the job was made; an unavailable service
+    // (503) made nothing.
+    const int status = Util::JSONClient::lastHttpStatus();
+    const bool unknown = Util::JSONClient::lastTimedOut() || (status >= 500 && status != 503);
+    creation.reason = Services::lastFailureExplained();
+    if (unknown) {
+        creation.outcome = JobCreation::Outcome::Unanswered;
+        qCInfo(lcConfig) << "no answer to the job's creation; it is looked for under its name" << creation.identity
+                         << Util::JSONClient::lastErrorMessage();
+    } else {
+        qCWarning(lcConfig) << "failed to create job:" << Util::JSONClient::lastErrorMessage();
+    }
+    return creation;
+}
+
 } // namespace
 
 bool FileConfiguration::createJobFromFile(const Quarn::ClipPtr& clip, QString* error)
@@ -162,15 +195,104 @@ bool FileConfiguration::queueCurrentSource(QString* error)
     return true;
 }
 
+void FileConfiguration::startJobFromFile(const Quarn::ClipPtr& clip, const JobCreationDone& done)
+{
+    JobRecord record;
+    JobCreation refused;
+    if (!clip || !clip->isValid() || clip->generatePending()) {
+        refused.reason
+            = clip && clip->isValid() ? tr("the clip's media is still being read") : tr("the clip cannot be read");
+        done(refused);
+        return;
+    }
+    qCDebug(lcConfig).noquote() << "\n\ncreateJobFromFile: >>>\n" << clip->videoFilePath();
+    FileConfigurationPrivate* d = filePart();
+    const bool open = !d->hasJobs() && sourceHoldsClip(*d->source, clip);
+    const bool typedFor = open || (!d->hasJobs() && d->fieldsTyped);
+    if (!prepareJob(FileSourcePtr(new DeviceFileSource(clip)), !typedFor, &record, &refused.reason)) {
+        done(refused);
+        return;
+    }
+    // What was typed went into this job, whatever the service answers.
+    if (typedFor)
+        d->fieldsTyped = false;
+    postJob(record, {}, done);
+}
+
+void FileConfiguration::startJobFromSequence(const Quarn::SequencePtr& sequence, const JobCreationDone& done)
+{
+    JobRecord record;
+    JobCreation refused;
+    if (!sequence || !sequence->isValid()) {
+        refused.reason = tr("the sequence cannot be read");
+        done(refused);
+        return;
+    }
+    qCDebug(lcConfig).noquote() << "\n\ncreateJobFromSequence: >>>\n" << sequence->displayName();
+    if (!prepareJob(FileSourcePtr(new SequenceFileSource(sequence)), true, &record, &refused.reason)) {
+        done(refused);
+        return;
+    }
+    postJob(record, {}, done);
+}
+
+void FileConfiguration::postJob(const JobRecord& record, const std::function<void()>& created,
+                                const JobCreationDone& done)
+{
+    // Made here: the client reads the user and the service's place on this thread; it opens its
+    // connection on the thread that sends.
+    std::shared_ptr<JSONClient> client(jobServiceClient(server()->address()).release());
+    auto* watcher = new QFutureWatcher<JobCreation>(this);
+    QPointer<FileConfiguration> self(this);
+    connect(watcher, &QFutureWatcher<JobCreation>::finished, this, [self, watcher, created, done] {
+        watcher->deleteLater();
+        const JobCreation creation = watcher->result();
+        if (self && self->jobPosted(creation) && created)
+            created();
+        done(creation);
+    });
+    watcher->setFuture(QtConcurrent::run([client, record] { return sendJob(*client, record); }));
+}
+
+bool FileConfiguration::jobPosted(const JobCreation& creation)
+{
+    if (creation.outcome == JobCreation::Outcome::Refused)
+        return false;
+    // A job the service may have made took the clip name's counter.
+    if (advanceCounters())
+        filePart()->notifyChanged(METADATA);
+    return creation.outcome == JobCreation::Outcome::Created;
+}
+
 bool FileConfiguration::createJob(const FileSourcePtr& source, bool metadataFromSource, QString* error)
+{
+    JobRecord record;
+    if (!prepareJob(source, metadataFromSource, &record, error))
+        return false;
+    const auto client = jobServiceClient(server()->address());
+    const JobCreation creation = sendJob(*client, record);
+    if (jobPosted(creation))
+        return true;
+    if (error)
+        *error = creation.reason;
+    return false;
+}
+
+bool FileConfiguration::prepareJob(const FileSourcePtr& source, bool metadataFromSource, JobRecord* prepared,
+                                   QString* error)
 {
     FileConfigurationPrivate* d = filePart();
     audioChannelCountAllowed();
-    if (source->clips().isEmpty())
+    const auto nothingToSend = [error](const QString& why) {
+        if (error)
+            *error = why;
         return false;
+    };
+    if (source->clips().isEmpty())
+        return nothingToSend(tr("it holds no clip with media to ingest"));
     Server* bound = server();
     if (!bound)
-        return false;
+        return nothingToSend(tr("the channel has no ingest server"));
 
     const Media::TimecodePeriod trims = source->trims();
     JobRecord record;
@@ -181,7 +303,7 @@ bool FileConfiguration::createJob(const FileSourcePtr& source, bool metadataFrom
     channel.setChannelId(channelId());
     ChannelRecord sourceRecord = source->sourceRecord();
     if (!sourceRecord.hasRole())
-        return false;
+        return nothingToSend(tr("its media cannot be read as a source for the ingest server"));
 
     const Quarn::CustomConfiguration* current = currentTemplate();
     const int carried = source->audioChannels().size();
@@ -236,18 +358,10 @@ bool FileConfiguration::createJob(const FileSourcePtr& source, bool metadataFrom
     channel.addSource(sourceRecord);
     record.addChannel(channel);
 
-    // The last error lives as long as the client that made the call.
-    const auto client = jobServiceClient(bound->address());
-    const QUuid created = client->createJob(record);
-    if (!created.isNull() && !Util::JSONClient::hasLastError()) {
-        if (advanceCounters())
-            d->notifyChanged(METADATA);
-        return true;
-    }
-    qCWarning(lcConfig) << "failed to create job:" << Util::JSONClient::lastErrorMessage();
-    if (error)
-        *error = Services::lastFailureExplained();
-    return false;
+    // Each post carries a name made for it: a job whose answer was lost is known by it when it shows.
+    record.setName(uuidToString(newUuid()));
+    *prepared = record;
+    return true;
 }
 
 } // namespace Ingest

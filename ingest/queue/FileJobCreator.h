@@ -1,6 +1,7 @@
 #pragma once
 
 #include "assets/asset/AssetPtr.h"
+#include "ingest/config/JobCreation.h"
 
 #include <QtCore/QString>
 
@@ -19,6 +20,10 @@ public:
     // was not made.
     virtual bool createJobFromFile(const Quarn::ClipPtr& clip, QString* error) = 0;
     virtual bool createJobFromSequence(const Quarn::SequencePtr& sequence, QString* error) = 0;
+    // The same, with done told once the service answered (or did not in time), on the window's thread; a
+    // creator whose requests wait elsewhere returns at once. By default the job is made before returning.
+    virtual void startJobFromFile(const Quarn::ClipPtr& clip, const JobCreationDone& done);
+    virtual void startJobFromSequence(const Quarn::SequencePtr& sequence, const JobCreationDone& done);
 };
 
 } // namespace Ingest

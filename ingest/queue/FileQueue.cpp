@@ -28,6 +28,7 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QElapsedTimer>
+#include <QtCore/QHash>
 #include <QtCore/QPointer>
 #include <QtCore/QSet>
 #include <QtCore/QTimer>
@@ -45,6 +46,7 @@
 #include <QtWidgets/QTableView>
 
 #include <algorithm>
+#include <memory>
 #include <utility>
 
 namespace Ingest {
@@ -103,6 +105,14 @@ public:
     bool createJobFromSequence(const Quarn::SequencePtr& sequence, QString* error) override
     {
         return configuration->createJobFromSequence(sequence, error);
+    }
+    void startJobFromFile(const Quarn::ClipPtr& clip, const JobCreationDone& done) override
+    {
+        configuration->startJobFromFile(clip, done);
+    }
+    void startJobFromSequence(const Quarn::SequencePtr& sequence, const JobCreationDone& done) override
+    {
+        configuration->startJobFromSequence(sequence, done);
     }
 };
 
@@ -167,6 +177,13 @@ public:
     QList<RequiredField> requiredFields;
     QByteArray headerState;
     QString messageText;
+    // A creation whose answer is awaited: the next waits for it. A reset forgets it: its answer, counted
+    // by `creations`, then no longer holds the queue back.
+    bool creating = false;
+    int creations = 0;
+    // The jobs whose creation got no answer, by the name they were posted with, and the name of what
+    // was queued: the job that shows under it is that item's, never queued again.
+    QHash<QString, QString> unansweredJobs;
     JobModelItemDelegate* delegate = nullptr;
     QShortcut* selectAll = nullptr;
     QTimer errorTimer;
@@ -361,6 +378,8 @@ void FileQueue::FileQueuePrivate::reset()
 {
     updatingSize = 0;
     updatingIndex = 0;
+    creating = false;
+    ++creations;
     pendingClips.clear();
     pendingSequences.clear();
     idsToSync.clear();
@@ -658,19 +677,20 @@ void FileQueue::FileQueuePrivate::onCreateNextJob()
         pendingSequences.clear();
         return;
     }
+    // The creation under way goes on with the next item once it has its answer.
+    if (creating)
+        return;
     if (pendingClips.isEmpty() && pendingSequences.isEmpty())
         return;
     qCDebug(lcQueue) << "onCreateNextJob: remaining clips" << pendingClips.size() << "sequences"
                      << pendingSequences.size();
     onJobChanged();
-    QString error;
-    int delayMs = fileQueueStepMs;
     const auto incompatible = [](const QString& name) {
         return FileQueue::tr("%1 cannot be ingested to the currently-selected codec because its frame rate or "
                              "dimensions are incompatible.")
             .arg(name);
     };
-    // The server's reason, or the configuration's when it sent nothing.
+    // The service's reason, or the configuration's.
     const auto refused = [](const QString& name, const QString& reason) {
         if (reason.isEmpty())
             return FileQueue::tr("Failed to create ingest job for %1.").arg(name);
@@ -679,43 +699,63 @@ void FileQueue::FileQueuePrivate::onCreateNextJob()
             why.chop(1);
         return FileQueue::tr("Failed to create ingest job for %1: %2. Mend that, then queue it again.").arg(name, why);
     };
-    if (!pendingClips.isEmpty()) {
-        delayMs = fileQueueGenerationWaitMs;
-        const Quarn::ClipPtr clip = takeFirstClipNotNeedingGeneration();
-        if (clip && clip->isValid()) {
-            if (creator->canCreateJobFromFile(Quarn::AssetPtr(clip.data()))) {
-                QElapsedTimer timer;
-                timer.start();
-                QString reason;
-                const bool created = creator->createJobFromFile(clip, &reason);
-                qCDebug(lcQueue) << "create took:" << timer.elapsed();
-                if (!created)
-                    error = refused(clip->displayName(), reason);
-            } else {
-                error = incompatible(clip->displayName());
+    QPointer<FileQueuePrivate> self(this);
+    // Told on the window's thread when the service answered, or did not in time.
+    const auto doneFor = [self, refused](const QString& name, int delayMs) {
+        auto timer = std::make_shared<QElapsedTimer>();
+        timer->start();
+        const int serial = self->creations;
+        return [self, refused, name, delayMs, timer, serial](const JobCreation& creation) {
+            qCDebug(lcQueue) << "create took:" << timer->elapsed();
+            if (!self || self->creations != serial)
+                return;
+            self->creating = false;
+            if (creation.outcome == JobCreation::Outcome::Refused) {
+                self->showError(refused(name, creation.reason));
+            } else if (creation.outcome == JobCreation::Outcome::Unanswered && !creation.identity.isEmpty()) {
+                self->unansweredJobs.insert(creation.identity, name);
+                self->showError(FileQueue::tr("Waiting for the ingest service to confirm the job for %1: it did not "
+                                              "answer in time. The job shows here once the service has it; do not "
+                                              "queue it again.")
+                                    .arg(name),
+                                true);
             }
-            delayMs = fileQueueStepMs;
+            if (!self->pendingClips.isEmpty() || !self->pendingSequences.isEmpty())
+                QTimer::singleShot(delayMs, self, &FileQueuePrivate::onCreateNextJob);
+            self->onJobChanged();
+        };
+    };
+    if (!pendingClips.isEmpty()) {
+        const Quarn::ClipPtr clip = takeFirstClipNotNeedingGeneration();
+        if (!clip || !clip->isValid()) {
+            // Every clip left still waits for its media to be read.
+            QTimer::singleShot(fileQueueGenerationWaitMs, this, &FileQueuePrivate::onCreateNextJob);
+            onJobChanged();
+            return;
         }
-    } else {
-        const Quarn::SequencePtr sequence = pendingSequences.takeFirst();
-        // A sequence without entries has nothing the codec could take.
-        const Quarn::ClipPtr first = sequence->entryCount() > 0 ? sequence->entryAt(0).clip() : Quarn::ClipPtr();
-        if (first && creator->canCreateJobFromFile(Quarn::AssetPtr(first.data()))) {
-            QElapsedTimer timer;
-            timer.start();
-            QString reason;
-            const bool created = creator->createJobFromSequence(sequence, &reason);
-            qCDebug(lcQueue) << "create took:" << timer.elapsed();
-            if (!created)
-                error = refused(sequence->displayName(), reason);
-        } else {
-            error = incompatible(sequence->displayName());
+        if (!creator->canCreateJobFromFile(Quarn::AssetPtr(clip.data()))) {
+            showError(incompatible(clip->displayName()));
+            if (!pendingClips.isEmpty() || !pendingSequences.isEmpty())
+                QTimer::singleShot(fileQueueStepMs, this, &FileQueuePrivate::onCreateNextJob);
+            onJobChanged();
+            return;
         }
+        creating = true;
+        creator->startJobFromFile(clip, doneFor(clip->displayName(), fileQueueStepMs));
+        return;
     }
-    showError(error);
-    if (!pendingClips.isEmpty() || !pendingSequences.isEmpty())
-        QTimer::singleShot(delayMs, this, &FileQueuePrivate::onCreateNextJob);
-    onJobChanged();
+    const Quarn::SequencePtr sequence = pendingSequences.takeFirst();
+    // A sequence without entries has nothing the codec could take.
+    const Quarn::ClipPtr first = sequence->entryCount() > 0 ? sequence->entryAt(0).clip() : Quarn::ClipPtr();
+    if (!first || !creator->canCreateJobFromFile(Quarn::AssetPtr(first.data()))) {
+        showError(incompatible(sequence->displayName()));
+        if (!pendingClips.isEmpty() || !pendingSequences.isEmpty())
+            QTimer::singleShot(fileQueueStepMs, this, &FileQueuePrivate::onCreateNextJob);
+        onJobChanged();
+        return;
+    }
+    creating = true;
+    creator->startJobFromSequence(sequence, doneFor(sequence->displayName(), fileQueueStepMs));
 }
 
 void FileQueue::FileQueuePrivate::onErrorMessageTimeout()
@@ -774,8 +814,14 @@ void FileQueue::FileQueuePrivate::onSyncNextJob()
             qCDebug(lcQueue) << "Building job for model:" << id;
             JobPtr job(new FileIngestJob);
             job->setServer(configuration->server());
-            if (job->sync(id) && job->hasId() && (!announced || isFileJobOfChannel(job, configuration->channelId())))
+            if (job->sync(id) && job->hasId() && (!announced || isFileJobOfChannel(job, configuration->channelId()))) {
                 jobModel->addJob(job);
+                // The job of a creation that got no answer: its item is queued now.
+                if (unansweredJobs.remove(job->jobData().name()) > 0 && unansweredJobs.isEmpty()) {
+                    messageText.clear();
+                    message->hide();
+                }
+            }
         }
     }
     if (!idsToSync.isEmpty())

@@ -2,6 +2,8 @@
 
 #include "media/reader/io/UrlOpener.h"
 
+class QThreadPool;
+
 namespace Cache {
 class Cache;
 }
@@ -16,6 +18,12 @@ public:
     ~CacheUrlOpener() override;
 
     QIODevice* createDevice(const QUrl& url) override;
+
+    // Whether the server of an "http" URL left the last request for its file unanswered (a time-out,
+    // not a refusal), as far as the process-wide opener is this one; false otherwise.
+    static bool lastRequestUnanswered(const QUrl& url);
+    // Where readers opened off the window's thread run: the caches wait for them before they go.
+    static QThreadPool* openings();
 
 private:
     Cache::Cache* m_primary;

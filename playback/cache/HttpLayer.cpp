@@ -10,6 +10,7 @@
 #include <QtNetwork/QNetworkRequest>
 
 #include <algorithm>
+#include <set>
 #include <utility>
 
 namespace Cache {
@@ -101,7 +102,7 @@ public:
     }
 
     // HEAD of the URL; called with the maps lock held.
-    Validators askServer(const QUrl& url)
+    Validators askServer(const QUuid& id, const QUrl& url)
     {
         Validators answer;
         if (!url.isValid())
@@ -110,6 +111,8 @@ public:
         WrappableHttpRequest request(WrappableHttpRequest::Kind::Head, requestFor(url), QByteArray(),
                                      timeoutMs > 0 ? timeoutMs : -1);
         connection->execute(request);
+        // An aborted request is one the server did not answer in time.
+        noteAnswered(id, !request.isAborted());
         if (request.isAborted()) {
             qCWarning(lcCache) << "Cache::HttpLayer - http request aborted" << url.toDisplayString();
             return answer;
@@ -137,6 +140,15 @@ public:
         return answer;
     }
 
+    void noteAnswered(const QUuid& id, bool answered)
+    {
+        QMutexLocker locker(&unansweredLock);
+        if (answered)
+            unanswered.erase(id);
+        else
+            unanswered.insert(id);
+    }
+
     // Records an answer of the server; called with the maps lock held.
     void record(const QUuid& id, const Validators& answer)
     {
@@ -154,6 +166,11 @@ public:
     mutable QMutex mapsLock;
     std::map<QUuid, File> files;
     std::map<QUuid, Validators> last;
+
+    // The files whose last request the server left unanswered; a lock of its own, as block reads run
+    // without the maps lock.
+    mutable QMutex unansweredLock;
+    std::set<QUuid> unanswered;
 
     QMutex connectionsLock;
     std::map<std::pair<QString, int>, std::unique_ptr<HttpWrapper>> connections;
@@ -207,7 +224,7 @@ qint64 HttpLayer::fileSize(const QUuid& id)
         return -1;
     if (file->second.size != -1)
         return file->second.size;
-    const Validators answer = d->askServer(file->second.url);
+    const Validators answer = d->askServer(id, file->second.url);
     d->record(id, answer);
     return answer.size;
 }
@@ -220,7 +237,7 @@ bool HttpLayer::hasFileChanged(const QUuid& id)
         return false;
     const Validators previous = before->second;
     const auto file = d->files.find(id);
-    const Validators now = d->askServer(file == d->files.end() ? QUrl() : file->second.url);
+    const Validators now = d->askServer(id, file == d->files.end() ? QUrl() : file->second.url);
     d->record(id, now);
     return !now.confirm(previous);
 }
@@ -231,9 +248,15 @@ HttpLayer::Validators HttpLayer::refreshValidators(const QUuid& id)
     const auto file = d->files.find(id);
     if (file == d->files.end())
         return Validators();
-    const Validators answer = d->askServer(file->second.url);
+    const Validators answer = d->askServer(id, file->second.url);
     d->record(id, answer);
     return answer;
+}
+
+bool HttpLayer::lastRequestUnanswered(const QUuid& id) const
+{
+    QMutexLocker locker(&d->unansweredLock);
+    return d->unanswered.count(id) != 0;
 }
 
 HttpLayer::Validators HttpLayer::lastValidators(const QUuid& id) const
@@ -275,6 +298,7 @@ QByteArray HttpLayer::readBlock(const BlockKey& key)
         QMutexLocker requestLocker(&d->requestLock);
         connection->execute(request);
     }
+    d->noteAnswered(key.id, !request.isAborted());
 
     if (request.isAborted()) {
         qCWarning(lcCache) << "Cache::HttpLayer - http request aborted" << url.toDisplayString() << "block"

@@ -39,6 +39,9 @@ public:
     Validators refreshValidators(const QUuid& id);
     // What the server last said, kept after the file is released.
     Validators lastValidators(const QUuid& id) const;
+    // Whether the last request for the file got no answer within the time-out (it was aborted), rather
+    // than an answer or a refusal; kept after the file is released.
+    bool lastRequestUnanswered(const QUuid& id) const;
     int timeoutMs() const;
 
 private:

@@ -4,6 +4,8 @@
 #include "playback/cache/ProxyFileIndexFileCache.h"
 #include "playback/cache/ProxyFilePrimaryCache.h"
 
+#include <QtCore/QThreadPool>
+
 ProxyFileCache::ProxyFileCache()
     : m_primary(std::make_unique<ProxyFilePrimaryCache>())
     , m_index(std::make_unique<ProxyFileIndexFileCache>())
@@ -13,6 +15,8 @@ ProxyFileCache::ProxyFileCache()
 
 ProxyFileCache::~ProxyFileCache()
 {
+    // An opening still asking a server goes through these caches: it ends by its request's time-out.
+    CacheUrlOpener::openings()->waitForDone();
     Media::UrlOpener::install(new Media::UrlOpener);
     m_index.reset();
     m_primary.reset();

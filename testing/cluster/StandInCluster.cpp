@@ -684,6 +684,14 @@ bool StandInCluster::start(const QString& folder)
                 .handle([file](const StandInRequest& request) { return StandInService::fileReply(request, file); })
                 .delay(holdMs);
         }
+        // A files server that does not answer the players' questions about proxy files (their size) in
+        // time, for the tests of a clip opened meanwhile.
+        const int proxyHoldMs = qEnvironmentVariableIntValue("RIZIVE_STANDIN_PROXY_HOLD_MS");
+        if (proxyHoldMs > 0)
+            d->files->service()
+                .routePrefix("HEAD", QStringLiteral("/proxy/"))
+                .serveFolder(QDir(d->filesFolder).filePath(QStringLiteral("proxy")))
+                .delay(proxyHoldMs);
         d->consul.setHealth(QStringLiteral("files_http"),
                             {localRegistration(QStringLiteral("files_http"), d->files->port())});
         // Players ask the admin server where the files server is before streaming a proxy.
@@ -805,6 +813,12 @@ bool StandInCluster::restore(const ClusterSnapshot& snapshot, QString* error)
 void StandInCluster::serveRestoredPlaces()
 {
     d->serveRestoredPlaces();
+}
+
+void StandInCluster::holdIngestCreates(int count, int holdMs)
+{
+    if (StandInIngestService* jobs = d->ingest.service())
+        jobs->holdNextCreates(count, holdMs);
 }
 
 void StandInCluster::forgetDeletedDemoClips()

@@ -79,6 +79,8 @@ public:
     // The demo clips that the kept rows deleted leave the demo project's bins, which its install named
     // them in again; called once the kept rows are back.
     void forgetDeletedDemoClips();
+    // The ingest service stalls on the next count jobs created, each for this long, then makes them.
+    void holdIngestCreates(int count, int holdMs);
 
     // Writes "<folder>/Corvanel/Rizive.ini" with the ports of the stand-ins, for the program to use as its
     // XDG_CONFIG_HOME; settings already there are kept. The file's settings, but passwords, become the demo

@@ -192,6 +192,8 @@ int main(int argc, char** argv)
     // create that fails or whose outcome the program cannot know; set after the journal's replay.
     cluster.logStore().breakCreates(qEnvironmentVariableIntValue("RIZIVE_STANDIN_BROKEN_LOG_CREATES"));
     cluster.logStore().loseCreateAnswers(qEnvironmentVariableIntValue("RIZIVE_STANDIN_LOST_LOG_CREATE_ANSWERS"));
+    // An ingest service that stalls on the first job the program creates, for the tests of a queue that waits.
+    cluster.holdIngestCreates(1, qEnvironmentVariableIntValue("RIZIVE_STANDIN_INGEST_CREATE_HOLD_MS"));
     // What the kept state does not explain: a file of the demo library that its records still name is gone.
     const QStringList missing = cluster.missingDemoFiles();
     if (!missing.isEmpty()) {

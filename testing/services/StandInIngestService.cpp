@@ -46,6 +46,17 @@ public:
 
     Answer answer(const QByteArray& method, const QString& path, const QByteArray& body)
     {
+        int holdMs = 0;
+        {
+            QMutexLocker lock(&mutex);
+            if (method == "POST" && heldCreates > 0) {
+                --heldCreates;
+                holdMs = createHoldMs;
+            }
+        }
+        // The service's one thread stalls: every request waits, and the job is made at the end.
+        if (holdMs > 0)
+            QThread::msleep(static_cast<unsigned long>(holdMs));
         QUuid changedJob;
         QByteArray event;
         const Answer reply = answerLocked(method, path, body, changedJob, event);
@@ -70,6 +81,13 @@ public:
         }
         const QStringList parts = path.mid(int(qstrlen("/ingest/jobs"))).split(QLatin1Char('/'), Qt::SkipEmptyParts);
         if (parts.isEmpty()) {
+            // The ids of the jobs kept, for tests that count them.
+            if (method == "GET") {
+                QVariantList ids;
+                for (const QUuid& id : jobs.keys())
+                    ids.append(uuidToString(id));
+                return Answer{200, variantToJson(ids), "application/json"};
+            }
             if (method != "POST")
                 return text(405, "jobs are created by POST");
             const QVariant value = jsonToVariant(body);
@@ -153,6 +171,8 @@ public:
     QList<Request> requests;
     int failures = 0;
     Answer failure;
+    int heldCreates = 0;
+    int createHoldMs = 0;
 
     QThread thread;
     Http::Server* server = nullptr;
@@ -281,6 +301,13 @@ bool StandInIngestService::setJobValue(const QUuid& id, const QString& key, cons
         return false;
     d->jobs[id].insert(key, value);
     return true;
+}
+
+void StandInIngestService::holdNextCreates(int count, int holdMs)
+{
+    QMutexLocker lock(&d->mutex);
+    d->heldCreates = count;
+    d->createHoldMs = holdMs;
 }
 
 void StandInIngestService::replaceJobs(const QList<QVariantMap>& jobs)

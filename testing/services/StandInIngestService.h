@@ -12,11 +12,10 @@
 namespace Testing {
 
 // The job service of one ingest server as the client's tests and the stand-in cluster need it: jobs
-// kept across calls under "/ingest/jobs". A job is created configuring, may be updated only then,
-// started into "in progress", chunked only while in progress, read and deleted; an unknown job is 404
-// and a job in the wrong state 409 with a text body. A job whose clip name holds a folder separator is
-// refused (400) with why, as the server that names its files by it does. Served on a thread of its own,
-// on 127.0.0.1.
+// kept across calls under "/ingest/jobs" (a GET of which lists their ids). A job is created configuring, may be updated
+// only then, started into "in progress", chunked only while in progress, read and deleted; an unknown job is 404 and a
+// job in the wrong state 409 with a text body. A job whose clip name holds a folder separator is refused (400) with
+// why, as the server that names its files by it does. Served on a thread of its own, on 127.0.0.1.
 class StandInIngestService
 {
 public:
@@ -65,6 +64,9 @@ public:
     int requestCount() const;
     // The next count requests of any kind get this status and body and change nothing.
     void failNext(int count, int status, const QByteArray& body);
+    // The next count creates stall the service for this long each, then make their job and answer, as a
+    // server that is busy does: a client that gave up meanwhile never hears of the job it made.
+    void holdNextCreates(int count, int holdMs);
 
 private:
     bool listen(quint16 port);

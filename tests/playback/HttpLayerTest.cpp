@@ -196,11 +196,13 @@ private slots:
         QTest::addColumn<QString>("script");
         QTest::addColumn<qint64>("size");
         QTest::addColumn<QString>("warning");
-        QTest::newRow("served") << "" << qint64(5 * MiB / 2) << "";
+        // Only a server that did not answer in time left the request unanswered: the player says so.
+        QTest::addColumn<bool>("unanswered");
+        QTest::newRow("served") << "" << qint64(5 * MiB / 2) << "" << false;
         QTest::newRow("no Content-Length")
-            << "nolength" << qint64(-1) << "Cache::HttpLayer - no content length received";
-        QTest::newRow("404") << "404" << qint64(-1) << "http request failed";
-        QTest::newRow("stalled") << "stall" << qint64(-1) << "Cache::HttpLayer - http request aborted";
+            << "nolength" << qint64(-1) << "Cache::HttpLayer - no content length received" << false;
+        QTest::newRow("404") << "404" << qint64(-1) << "http request failed" << false;
+        QTest::newRow("stalled") << "stall" << qint64(-1) << "Cache::HttpLayer - http request aborted" << true;
     }
 
     void sizeRequests()
@@ -208,6 +210,7 @@ private slots:
         QFETCH(QString, script);
         QFETCH(qint64, size);
         QFETCH(QString, warning);
+        QFETCH(bool, unanswered);
         Server server;
         if (script == QLatin1String("nolength"))
             server.service.route("HEAD", filePath).reply(200).withoutContentLength();
@@ -219,6 +222,7 @@ private slots:
         layer.addFileLocation(fileId, server.url());
         expectWarnings(script, warning);
         QCOMPARE(layer.fileSize(fileId), size);
+        QCOMPARE(layer.lastRequestUnanswered(fileId), unanswered);
         if (size < 0) {
             QTest::ignoreMessage(QtWarningMsg, QRegularExpression("file is unknown to cache"));
             expectWarnings(script, warning);

@@ -191,6 +191,8 @@ private slots:
         preview.setModifiersSource([ctrl] { return ctrl ? Qt::ControlModifier : Qt::NoModifier; });
         const Quarn::ClipPtr chosen = makeClip(making(clip));
         preview.setPlaybackClip(chosen);
+        // The proxy is asked for off the window's thread.
+        QTRY_VERIFY_WITH_TIMEOUT(!preview.isOpening(), 20000);
         QCOMPARE(preview.currentKind(), kind);
         QCOMPARE(preview.currentClip(), chosen);
         PreviewInterface* current = preview.currentInterface();

@@ -1,0 +1,203 @@
+#include "AccessibleProgram.h"
+#include "ProgramSession.h"
+#include "SessionTest.h"
+#include "testing/TestRegistry.h"
+
+#include <QtCore/QJsonArray>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QRegularExpression>
+#include <QtCore/QSettings>
+#include <QtTest/QTest>
+
+namespace StalledServicesSessionTesting {
+
+// The files server holds its answers about proxy files longer than the player waits for each of them.
+constexpr int proxyHoldMs = 25000;
+// The ingest service stalls on the first job created for longer than the program waits for its answer.
+constexpr int createHoldMs = 75000;
+
+} // namespace StalledServicesSessionTesting
+
+using namespace StalledServicesSessionTesting;
+
+// The window keeps answering while a service does not, on the real program against the stand-in cluster:
+// a clip opened while the files server holds its answers says what it waits for and then plays from its
+// local file, saying why; a card's clip dropped on the queue while the ingest service stalls past the
+// program's time-out becomes one job and one row, never a failure that the user would queue again.
+class StalledServicesSessionTest : public AppTest::SessionTest
+{
+    Q_OBJECT
+
+private:
+    Testing::AccessibleTree& tree() const { return m_program->tree(); }
+
+    static QRegularExpression startingWith(const QString& text)
+    {
+        return QRegularExpression(QLatin1Char('^') + QRegularExpression::escape(text));
+    }
+
+    // Drags with the mouse, as a user does, in small steps.
+    bool drag(const QPoint& from, const QPoint& to) const
+    {
+        auto move = [&](const QPoint& at) {
+            return m_session->xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(at.x()),
+                                       QString::number(at.y())})
+                == 0;
+        };
+        if (!move(from) || m_session->xdotool({QStringLiteral("mousedown"), QStringLiteral("1")}) != 0)
+            return false;
+        QTest::qWait(500);
+        for (int step = 1; step <= 12; ++step) {
+            move(from + (to - from) * step / 12);
+            QTest::qWait(100);
+        }
+        QTest::qWait(300);
+        return m_session->xdotool({QStringLiteral("mouseup"), QStringLiteral("1")}) == 0;
+    }
+
+    // The ids of the jobs the stand-in ingest service holds, read as any client of it reads them.
+    QStringList storedJobIds() const
+    {
+        const QString settings = m_session->environment().value(QStringLiteral("XDG_CONFIG_HOME"))
+            + QStringLiteral("/Corvanel/Rizive.ini");
+        const QString host = QSettings(settings, QSettings::IniFormat).value(QStringLiteral("ingest-host")).toString();
+        QString body;
+        if (AppTest::runTool(QStringLiteral("curl"), {QStringLiteral("-sf"), host + QStringLiteral("/ingest/jobs")},
+                             m_session->environment(), &body, 10000)
+            != 0)
+            return {QStringLiteral("(no answer)")};
+        QStringList ids;
+        for (const QJsonValue& id : QJsonDocument::fromJson(body.toUtf8()).array())
+            ids.append(id.toString());
+        return ids;
+    }
+
+    // The rows of the queue's table, whose headers are padded to their columns' widths; 0 while it does not
+    // show.
+    int queueRows() const
+    {
+        const QStringList headers{QStringLiteral("Status"), QStringLiteral("Thumbnail"), QStringLiteral("Device"),
+                                  QStringLiteral("Clip Name")};
+        for (const Testing::AccessibleObject& table : tree().findAll(m_program->program(), QStringLiteral("table"))) {
+            QStringList shown = tree().columnHeaders(table).mid(0, headers.size());
+            for (QString& header : shown)
+                header = header.trimmed();
+            if (!tree().extents(table).isEmpty() && shown == headers)
+                return tree().rowCount(table);
+        }
+        return 0;
+    }
+
+    // The window answers: the pages chosen come up, each as a keyboard user chooses it.
+    bool windowAnswers(const QStringList& pages) const
+    {
+        for (const QString& page : pages) {
+            if (!m_program->choosePage(page))
+                return false;
+        }
+        return true;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        qputenv("RIZIVE_STANDIN_PROXY_HOLD_MS", QByteArray::number(proxyHoldMs));
+        qputenv("RIZIVE_STANDIN_INGEST_CREATE_HOLD_MS", QByteArray::number(createHoldMs));
+        const bool started = startSession();
+        qunsetenv("RIZIVE_STANDIN_PROXY_HOLD_MS");
+        qunsetenv("RIZIVE_STANDIN_INGEST_CREATE_HOLD_MS");
+        QVERIFY(started);
+        m_session->setProgramArguments(m_session->demoCardArguments());
+        QVERIFY(startBus());
+        QVERIFY(m_program->startProgram(QStringLiteral("browser.shell.window.debug=true;ingest.queue.debug=true")));
+    }
+
+    // A clip opened while the files server does not answer: the player says it waits for the files server
+    // while the window goes on answering, then plays the clip's local file and says that the files server
+    // did not answer (not that the proxy cannot be read).
+    void clipOpensWhileTheFilesServerStalls()
+    {
+        QVERIFY(m_program->openDemoClip(QStringLiteral("demo-clip-01")));
+        const Testing::AccessibleObject waiting = m_program->waitForObject(
+            QStringLiteral("label"),
+            startingWith(QStringLiteral("Waiting for the files server to send the proxy file "
+                                        "of demo-clip-01")),
+            5000);
+        m_program->screenshot(QStringLiteral("proxy-waiting"));
+        QVERIFY2(!waiting.isNull(), qPrintable(m_program->labelTexts(m_program->program())));
+        QVERIFY(windowAnswers({QStringLiteral("Projects"), QStringLiteral("Media Spaces")}));
+        // Still within the stall: the notice waits on.
+        QVERIFY(!m_program
+                     ->waitForObject(QStringLiteral("label"),
+                                     startingWith(QStringLiteral("Waiting for the files server")), 0)
+                     .isNull());
+
+        const Testing::AccessibleObject told = m_program->waitForObject(
+            QStringLiteral("label"),
+            startingWith(QStringLiteral("The files server did not answer, so demo-clip-01 plays from its file on this "
+                                        "machine.")),
+            60000);
+        m_program->screenshot(QStringLiteral("proxy-unanswered"));
+        QVERIFY2(!told.isNull(), qPrintable(m_program->labelTexts(m_program->program())));
+        QVERIFY(!m_program->waitForTimeStrip().isNull());
+        QVERIFY(m_program->waitForWindow(QStringLiteral("File Playback"), 0).isNull());
+    }
+
+    // A card's clip dropped on the queue while the ingest service stalls: the window answers, the queue
+    // says it waits for the service, and once the service made the job after the program gave up waiting,
+    // the stand-in holds one job and the queue shows one row, with no failure told.
+    void cardClipQueuesOnceWhileTheIngestServiceStalls()
+    {
+        QVERIFY(m_program->keys({QStringLiteral("alt+f")}));
+        QVERIFY(m_program->choosePage(QStringLiteral("Devices")));
+        const QString card = m_session->filePath(QStringLiteral("cluster/cards/demo"));
+        QVERIFY(m_program->click(m_program->waitForRow(QStringLiteral("GoPro HERO4 Silver - ") + card), 2));
+        QVERIFY(!m_program->waitForRow(QStringLiteral("GOPR0001")).isEmpty());
+        // The card's pictures come in after its rows, and the rows settle where they show.
+        QTest::qWait(3000);
+        const QRect clip = m_program->waitForRow(QStringLiteral("GOPR0001"));
+        QVERIFY(!clip.isEmpty());
+        QVERIFY(m_program->choosePage(QStringLiteral("Queue")));
+        const QList<Testing::AccessibleObject> tabs
+            = tree().findAll(m_program->program(), QStringLiteral("page tab"), QStringLiteral("Queue"));
+        QVERIFY(!tabs.isEmpty());
+        const QRect tab = tree().extents(tabs.constFirst());
+        const QStringList before = storedJobIds();
+        QCOMPARE(queueRows(), 0);
+        QVERIFY(drag(clip.center(), QPoint(tab.center().x(), tab.bottom() + 200)));
+
+        // During the stall the window answers.
+        QTest::qWait(3000);
+        QVERIFY(windowAnswers({QStringLiteral("Devices"), QStringLiteral("Queue")}));
+        const Testing::AccessibleObject waiting = m_program->waitForObject(
+            QStringLiteral("label"),
+            startingWith(QStringLiteral("Waiting for the ingest service to confirm the job for GOPR0001")), 90000);
+        m_program->screenshot(QStringLiteral("queue-waiting"));
+        QVERIFY2(!waiting.isNull(), qPrintable(m_program->labelTexts(m_program->program())));
+
+        // The service made the job after the program stopped waiting: it shows in the queue as the dropped
+        // clip's job, and the notice goes.
+        QVERIFY2(AppTest::waitFor([&] { return queueRows() > 0; }, 60000),
+                 qPrintable(m_program->labelTexts(m_program->program())));
+        QVERIFY(AppTest::waitFor(
+            [&] {
+                return m_program
+                    ->waitForObject(QStringLiteral("label"), startingWith(QStringLiteral("Waiting for the ingest")), 0)
+                    .isNull();
+            },
+            20000));
+        m_program->screenshot(QStringLiteral("queue-job-shown"));
+        QCOMPARE(storedJobIds().size(), before.size() + 1);
+        QCOMPARE(queueRows(), 1);
+        QVERIFY(
+            m_program
+                ->waitForObject(QStringLiteral("label"), startingWith(QStringLiteral("Failed to create ingest job")), 0)
+                .isNull());
+    }
+
+    void quitsNormally() { QVERIFY(m_session->stopProgram()); }
+};
+
+RIZIVE_TEST(StalledServicesSessionTest)
+RIZIVE_TEST_OWN_NETWORK(StalledServicesSessionTest)
+#include "StalledServicesSessionTest.moc"
