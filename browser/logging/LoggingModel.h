@@ -19,7 +19,8 @@ class LogDataProviderInterface;
 // The table behind the log panel: one row per log list entry of the shown sequences, twelve fixed
 // columns and one per custom field of the current template that extends log entries. It owns its
 // entries, reads and writes them through a provider, writes local edits on a 2000 ms flush and follows
-// the changes other clients announce through the marker register.
+// the changes other clients announce through the marker register. With a provider that writes off the
+// window's thread the flush runs there, one at a time, and the edits go on while it waits.
 class LoggingModel : public QAbstractTableModel
 {
     Q_OBJECT
@@ -53,8 +54,15 @@ public:
     static constexpr int maxDroppedPictureSide = 4096;
 
     explicit LoggingModel(QObject* parent = nullptr);
-    // Flushes first; entries still unwritten are logged.
+    // Flushes first unless a flush still waits on its service; what is not written goes to the provider to
+    // keep, and entries still unwritten are logged.
     ~LoggingModel() override;
+
+    // Whether a model's flush still waits on its service, or entries that left a list wait to be written.
+    static bool writesPending();
+    // The program ends: every model hands what it has not written to its provider to keep, at once, and
+    // writes nothing more.
+    static void keepUnwritten();
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;

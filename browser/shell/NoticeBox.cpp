@@ -15,6 +15,7 @@ public:
     // The box that shows, and the lines it lists.
     QPointer<QMessageBox> box;
     QStringList lines;
+    bool withoutFocus = false;
 };
 
 NoticeBox::NoticeBox(QWidget* window, const QString& title, const QString& advice)
@@ -42,9 +43,26 @@ void NoticeBox::add(const QString& line)
         if (QAbstractButton* ok = d->box->button(QMessageBox::Ok))
             ok->setToolTip(tr("Close this message"));
         d->box->setWindowModality(Qt::NonModal);
+        d->box->setAttribute(Qt::WA_ShowWithoutActivating, d->withoutFocus);
     }
     d->lines.append(line);
     d->box->setText(d->lines.join(QLatin1Char('\n')));
     d->box->show();
     d->box->raise();
+}
+
+void NoticeBox::remove(const QString& line)
+{
+    if (!d->box || !d->lines.removeAll(line))
+        return;
+    if (d->lines.isEmpty()) {
+        d->box->close();
+        return;
+    }
+    d->box->setText(d->lines.join(QLatin1Char('\n')));
+}
+
+void NoticeBox::setShownWithoutFocus(bool withoutFocus)
+{
+    d->withoutFocus = withoutFocus;
 }

@@ -20,6 +20,11 @@ public:
     ~NoticeBox() override;
 
     void add(const QString& line);
+    // Takes the line back; the box closes when it has none left.
+    void remove(const QString& line);
+    // The box shows without taking the keyboard from the window, for a notice of a state that comes and
+    // goes while the user works.
+    void setShownWithoutFocus(bool withoutFocus);
 
 private:
     class NoticeBoxPrivate;

@@ -192,6 +192,10 @@ int main(int argc, char** argv)
     // create that fails or whose outcome the program cannot know; set after the journal's replay.
     cluster.logStore().breakCreates(qEnvironmentVariableIntValue("RIZIVE_STANDIN_BROKEN_LOG_CREATES"));
     cluster.logStore().loseCreateAnswers(qEnvironmentVariableIntValue("RIZIVE_STANDIN_LOST_LOG_CREATE_ANSWERS"));
+    // The metadata service stalls while the file "hold-metadata" is in the cluster's folder, for the tests
+    // of a program whose service does not answer.
+    const QString holdFile = folder + QStringLiteral("/hold-metadata");
+    cluster.metadataService().service().holdWhile([holdFile] { return QFile::exists(holdFile); });
     // What the kept state does not explain: a file of the demo library that its records still name is gone.
     const QStringList missing = cluster.missingDemoFiles();
     if (!missing.isEmpty()) {
