@@ -150,6 +150,11 @@ private slots:
         QVERIFY(pids.open(QIODevice::ReadOnly));
         const qint64 pid = QString::fromLatin1(pids.readAll()).section(QLatin1Char(' '), 0, 0).toLongLong();
         QVERIFY(pid > 1 && ::kill(pid_t(-pid), SIGKILL) == 0);
+        // The window has seen the services go.
+        QTest::qWait(5000);
+        QVERIFY(m_program->keys({QStringLiteral("shift+Right"), QStringLiteral("m")}));
+        QVERIFY2(AppTest::waitFor([&] { return listedRows() == rowsBefore + 1; }, 10000),
+                 qPrintable(QString::number(listedRows())));
         const Testing::AccessibleObject notice = m_program->waitForWindow(QStringLiteral("Not answering"), 30000);
         QVERIFY(!notice.isNull());
         QString said;
@@ -158,9 +163,6 @@ private slots:
             return said.contains(QLatin1String("The admin service is not answering; you keep your rights"));
         };
         QVERIFY2(AppTest::waitFor(toldAway, 20000), qPrintable(said));
-        QVERIFY(m_program->keys({QStringLiteral("shift+Right"), QStringLiteral("m")}));
-        QVERIFY2(AppTest::waitFor([&] { return listedRows() == rowsBefore + 1; }, 10000),
-                 qPrintable(QString::number(listedRows())));
         m_program->screenshot(QStringLiteral("services-dead"));
     }
 };
