@@ -274,6 +274,8 @@ public:
     QString writerService;
     // The program's end kept what was not written.
     bool ended = false;
+    // A flush asked for while one ran: it follows at once.
+    bool flushAgain = false;
 
     static QSet<LoggingModelPrivate*>& all()
     {
@@ -458,6 +460,7 @@ public:
         removed.clear();
         for (const LogListEntry& entry : toDelete)
             provider->deleteEntry(entry);
+        emit model->flushed();
     }
 
     // Sends copies of what is to write to the writer on a thread of its own; the window goes on, and the
@@ -491,6 +494,7 @@ public:
         removed.clear();
         if (work.items.isEmpty() && work.deletes.isEmpty()) {
             keepDeparted();
+            emit model->flushed();
             return;
         }
         inFlight.clear();
@@ -560,9 +564,12 @@ public:
         }
         keepDeparted();
         inFlight.clear();
-        // Entries that left the list while this flush ran go now.
-        if (!departed.isEmpty())
+        emit model->flushed();
+        // Entries that left the list while this flush ran go now, and a flush asked for meanwhile.
+        if (!departed.isEmpty() || flushAgain) {
+            flushAgain = false;
             onTimeout();
+        }
     }
 
     // The entries that left the list: done with once written; those the last flush tried and could not
@@ -1395,7 +1402,10 @@ void LoggingModel::setFlushInterval(int intervalMs)
 
 void LoggingModel::flush()
 {
-    d->onTimeout();
+    if (d->flightOpen)
+        d->flushAgain = true;
+    else
+        d->onTimeout();
 }
 
 LogListEntry* LoggingModel::entryAt(const QModelIndex& index) const

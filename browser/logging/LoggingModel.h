@@ -83,7 +83,8 @@ public:
     bool isReadOnly() const;
     // Milliseconds between flushes.
     void setFlushInterval(int intervalMs);
-    // Writes the changes now.
+    // Writes the changes now; with a provider that writes off the window's thread the writes go on after
+    // the call returns (after the running flush, when one runs), and flushed() tells when their answers are in.
     void flush();
     LogListEntry* entryAt(const QModelIndex& index) const;
     LogListEntry* entryById(int id) const;
@@ -111,6 +112,8 @@ signals:
     void remoteLogEntryChangeEnd();
     // An edit the entry cannot take (a time outside its clip, an In after its Out), in words for the user.
     void editRefused(const QString& text);
+    // A flush ended: its answers are in the entries (at once when it had nothing to write).
+    void flushed();
 
 private:
     class LoggingModelPrivate;
