@@ -37,8 +37,8 @@ QMap<int, QJsonObject> newEntries(const AppTest::ProgramSession& session, const 
 
 // The user's window while a service does not answer, in the real program: with the stand-in metadata
 // service stalled, log entries are made and rated, the window answers keys and shows them at once, and says
-// that the service is not answering; released, the service holds each entry once and the notice goes. With
-// the stand-in services dead, the user keeps the right to log, and is told that the admin service is away.
+// that the service is not answering; released, the service holds each entry once and the notice goes. With the
+// stand-in services dead, the user keeps the right to log, and is told that the admin service is away.
 class StalledServiceSessionTest : public AppTest::SessionTest
 {
     Q_OBJECT
