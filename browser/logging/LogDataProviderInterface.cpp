@@ -2,6 +2,8 @@
 
 namespace Logging {
 
+LogWriter::~LogWriter() = default;
+
 LogDataProviderInterface::LogDataProviderInterface(QObject* parent)
     : QObject(parent)
 {}
@@ -22,7 +24,15 @@ std::unique_ptr<LogListEntry> LogDataProviderInterface::fetchEntry(int, int, boo
 void LogDataProviderInterface::adoptEntry(const LogListEntry&, int, int)
 {}
 
+std::shared_ptr<LogWriter> LogDataProviderInterface::offThreadWriter()
+{
+    return nullptr;
+}
+
 void LogDataProviderInterface::keepUnsent(const QList<const Logging::LogListEntry*>&)
+{}
+
+void LogDataProviderInterface::keepDeletes(const QList<Logging::LogListEntry>&)
 {}
 
 } // namespace Logging

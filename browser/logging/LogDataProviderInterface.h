@@ -15,6 +15,19 @@
 
 namespace Logging {
 
+// What writes a provider's entries off the window's thread: any thread may use it, one call at a time,
+// and it outlives the provider as long as someone holds it. Its calls are the provider's own.
+class LogWriter
+{
+public:
+    virtual ~LogWriter();
+    virtual void createEntry(Logging::LogListEntry& entry) = 0;
+    virtual void updateEntry(Logging::LogListEntry& entry) = 0;
+    virtual void deleteEntry(const Logging::LogListEntry& entry) = 0;
+    // The service it writes to, as the window names it when it does not answer ("metadata").
+    virtual QString serviceName() const = 0;
+};
+
 // How the log model reads and writes its rows: it never talks to the servers itself. Entries handed
 // over as pointers belong to the receiver. A sequence type is that of the shown sequence, a
 // Quarn::Sequence::Kind: for a stored sequence the id is its sequence id and the entries are its
@@ -51,9 +64,15 @@ public slots:
     virtual void deleteEntry(const Logging::LogListEntry& entry) = 0;
     // True when the model must write every change at once instead of on its timer.
     virtual bool flushesImmediately() const = 0;
+    // Where the model's timed flush writes, off the window's thread, on copies of the entries it then
+    // takes back; null (the default) when the flush writes through this provider on the window's thread.
+    virtual std::shared_ptr<LogWriter> offThreadWriter();
     // Entries about to leave the model (its sequences changed, it goes) that are not stored or hold
     // changes not written: a provider that can keeps them to write later. The default drops them.
     virtual void keepUnsent(const QList<const Logging::LogListEntry*>& entries);
+    // Removed entries whose stored records were not deleted yet, as the program ends: a provider that can
+    // keeps their deletes. The default drops them.
+    virtual void keepDeletes(const QList<Logging::LogListEntry>& entries);
 
 signals:
     void entryAdded(Logging::LogListEntry* entry);

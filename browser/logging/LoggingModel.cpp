@@ -16,14 +16,19 @@
 #include "logentries/undo/QuarnSignals.h"
 #include "media/time/TimecodePeriod.h"
 #include "playback/PreviewInterface.h"
+#include "services/json/JSONClient.h"
+#include "services/json/ServiceAnswers.h"
 #include "widgets/export/RowExport.h"
 
+#include <QtConcurrent/QtConcurrentRun>
 #include <QtCore/QDataStream>
 #include <QtCore/QFileInfo>
+#include <QtCore/QFutureWatcher>
 #include <QtCore/QMimeData>
 #include <QtCore/QPointer>
 #include <QtCore/QTimer>
 #include <QtCore/QUrl>
+#include <QtCore/QUuid>
 #include <QtGui/QFont>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QImageReader>
@@ -167,7 +172,75 @@ QImage readDroppedPicture(QDataStream& stream, bool* ok)
     return image;
 }
 
+// How long a flush may wait on its service before the window says that the service is not answering.
+constexpr int unansweredAfterMs = 3000;
+
 } // namespace
+
+// The flush off the window's thread; named, as the model's private part holds its work.
+namespace LoggingModelFlush {
+
+// One entry of a flush off the window's thread: as it was sent, and as the writes left it.
+struct FlushItem
+{
+    int id = -1;
+    LogListEntry sent;
+    LogListEntry written;
+};
+
+struct FlushWork
+{
+    QList<FlushItem> items;
+    QList<LogListEntry> deletes;
+    // A write got no answer (it timed out, the connection failed, the service was unavailable).
+    bool unanswered = false;
+};
+
+// Whether the last call on this thread failed without an answer of its service.
+bool lastCallUnanswered()
+{
+    if (!Util::JSONClient::hasLastError() || !Util::JSONClient::lastErrorIsRequestFailure())
+        return false;
+    const int status = Util::JSONClient::lastHttpStatus();
+    return Util::JSONClient::lastTimedOut() || status == 0 || status == 502 || status == 503 || status == 504;
+}
+
+// The flush's writes, on a thread of the service calls' pool.
+FlushWork writeFlush(const std::shared_ptr<LogWriter>& writer, FlushWork work)
+{
+    Services::ServiceAnswers::cutPausesAtEnd();
+    const auto call = [&work](const std::function<void()>& write) {
+        Util::JSONClient::clearLastError();
+        write();
+        work.unanswered = work.unanswered || lastCallUnanswered();
+    };
+    for (FlushItem& item : work.items) {
+        LogListEntry& entry = item.written;
+        if (!entry.isStored())
+            call([&] { writer->createEntry(entry); });
+        if (entry.isModified() && entry.isStored())
+            call([&] { writer->updateEntry(entry); });
+    }
+    for (const LogListEntry& entry : qAsConst(work.deletes))
+        call([&] { writer->deleteEntry(entry); });
+    return work;
+}
+
+// Whether two records hold the same values and marks, whatever their ids.
+bool sameLogRecord(const Quarn::LogEntryData& one, const Quarn::LogEntryData& other)
+{
+    QVariantMap first = one.toJSON(0).toMap();
+    QVariantMap second = other.toJSON(0).toMap();
+    first.remove(QStringLiteral("log_entry_id"));
+    second.remove(QStringLiteral("log_entry_id"));
+    return first == second && one.setFields() == other.setFields() && one.setCustomKeys() == other.setCustomKeys()
+        && one.thumbnailImage().cacheKey() == other.thumbnailImage().cacheKey();
+}
+
+} // namespace LoggingModelFlush
+
+using LoggingModelFlush::FlushItem;
+using LoggingModelFlush::FlushWork;
 
 class LoggingModel::LoggingModelPrivate : public QObject
 {
@@ -188,6 +261,27 @@ public:
     QList<CustomColumn> customColumns;
     LoggingModel* model;
     QTimer flushTimer;
+    // The flush that writes off the window's thread: one at a time, so one entry's changes go in order and
+    // nothing goes twice. The entries that left the list while unsent wait here for it.
+    QFutureWatcher<FlushWork> flushing;
+    // From the flush's start until its answers are taken (the watcher's own state ends earlier, before
+    // its signal comes).
+    bool flightOpen = false;
+    QSet<int> inFlight;
+    QList<LogListEntry*> departed;
+    // The service is told as not answering when a flush waits on it this long.
+    QTimer unansweredTimer;
+    QString writerService;
+    // The program's end kept what was not written.
+    bool ended = false;
+    // A flush asked for while one ran: it follows at once.
+    bool flushAgain = false;
+
+    static QSet<LoggingModelPrivate*>& all()
+    {
+        static QSet<LoggingModelPrivate*> models;
+        return models;
+    }
 
     int rowOfId(int id) const
     {
@@ -331,6 +425,16 @@ public:
             return;
         provider->setFrameRate(sequences.isEmpty() || !sequences.first() ? Media::FrameRate()
                                                                          : sequences.first()->frameRate());
+        const std::shared_ptr<LogWriter> writer = provider->offThreadWriter();
+        if (writer)
+            startFlush(writer);
+        else
+            writeHere();
+    }
+
+    // The flush of a provider that writes on the window's thread.
+    void writeHere()
+    {
         const QList<LogListEntry*> copy = entries;
         for (LogListEntry* entry : copy) {
             if (!entries.contains(entry))
@@ -356,6 +460,160 @@ public:
         removed.clear();
         for (const LogListEntry& entry : toDelete)
             provider->deleteEntry(entry);
+        emit model->flushed();
+    }
+
+    // Sends copies of what is to write to the writer on a thread of its own; the window goes on, and the
+    // answers come back in onFlushed. A flush that finds one running leaves its work to the next.
+    void startFlush(const std::shared_ptr<LogWriter>& writer)
+    {
+        if (flightOpen)
+            return;
+        FlushWork work;
+        const auto take = [&](LogListEntry* entry) {
+            if (!entry->hasCaptureIDs()) {
+                qCWarning(Browser::lcLogging) << "No chain id or sequence id in entry - can't insert/update";
+                return;
+            }
+            if (entry->isStored() ? !entry->isModified() : !provider->canCreate(*entry))
+                return;
+            // Its identity before it goes: the service's announcement of the new entry may come before the
+            // flush's answer, and finds the entry by it.
+            for (int capture : entry->captureIDs()) {
+                Quarn::LogEntryData& record = entry->data(capture);
+                if (record.logEntryID() <= 0 && record.uuid().isNull())
+                    record.setUuid(QUuid::createUuid());
+            }
+            work.items.append(FlushItem{entry->id(), *entry, *entry});
+        };
+        for (LogListEntry* entry : qAsConst(entries))
+            take(entry);
+        for (LogListEntry* entry : qAsConst(departed))
+            take(entry);
+        work.deletes = removed;
+        removed.clear();
+        if (work.items.isEmpty() && work.deletes.isEmpty()) {
+            keepDeparted();
+            emit model->flushed();
+            return;
+        }
+        inFlight.clear();
+        for (const FlushItem& item : qAsConst(work.items))
+            inFlight.insert(item.id);
+        writerService = writer->serviceName();
+        unansweredTimer.start();
+        flightOpen = true;
+        flushing.setFuture(
+            QtConcurrent::run(Services::ServiceAnswers::pool(), LoggingModelFlush::writeFlush, writer, work));
+    }
+
+    // The live entry a flush wrote a copy of: listed, or gone from the list and still waiting.
+    LogListEntry* flushedEntry(int id) const
+    {
+        const int row = rowOfId(id);
+        if (row >= 0)
+            return entries.at(row);
+        for (LogListEntry* entry : departed)
+            if (entry->id() == id)
+                return entry;
+        return nullptr;
+    }
+
+    // What the writes gave back goes into the live entry. A record the user left alone meanwhile takes the
+    // written one whole; one changed meanwhile keeps its values and marks (the next flush writes them) and
+    // takes only the id and uuid the service gave it.
+    static void takeWritten(LogListEntry& live, const FlushItem& item)
+    {
+        for (int capture : live.captureIDs()) {
+            Quarn::LogEntryData& now = live.data(capture);
+            const Quarn::LogEntryData& after = qAsConst(item.written).data(capture);
+            if (LoggingModelFlush::sameLogRecord(now, qAsConst(item.sent).data(capture))) {
+                const int id = now.logEntryID();
+                now = after;
+                // The service's announcement came first and named it.
+                if (after.logEntryID() <= 0 && id > 0)
+                    now.setLogEntryID(id);
+                continue;
+            }
+            if (now.logEntryID() <= 0 && after.logEntryID() > 0)
+                now.setLogEntryID(after.logEntryID());
+            if (now.uuid().isNull())
+                now.setUuid(after.uuid());
+        }
+    }
+
+    void onFlushed()
+    {
+        flightOpen = false;
+        unansweredTimer.stop();
+        const FlushWork work = flushing.result();
+        Services::ServiceAnswers::setAnswering(writerService, !work.unanswered);
+        for (const FlushItem& item : work.items) {
+            if (LogListEntry* live = flushedEntry(item.id)) {
+                const bool wasStored = live->isStored();
+                takeWritten(*live, item);
+                const int row = entries.indexOf(live);
+                if (row >= 0 && live->isStored() && !wasStored)
+                    emit model->dataChanged(model->index(row, 0), model->index(row, ThumbColumn));
+                continue;
+            }
+            // Removed while it was being created: its delete takes the ids the create gave it.
+            for (LogListEntry& gone : removed)
+                if (gone.id() == item.id)
+                    takeWritten(gone, item);
+        }
+        keepDeparted();
+        inFlight.clear();
+        emit model->flushed();
+        // Entries that left the list while this flush ran go now, and a flush asked for meanwhile.
+        if (!departed.isEmpty() || flushAgain) {
+            flushAgain = false;
+            onTimeout();
+        }
+    }
+
+    // The entries that left the list: done with once written; those the last flush tried and could not
+    // write go to the provider to keep; the others wait for the next flush.
+    void keepDeparted()
+    {
+        QList<const LogListEntry*> unsent;
+        QList<LogListEntry*> waiting;
+        for (LogListEntry* entry : qAsConst(departed)) {
+            const bool pending = entry->hasCaptureIDs() && (!entry->isStored() || entry->isModified()) && provider
+                && provider->canCreate(*entry);
+            if (!pending)
+                delete entry;
+            else if (inFlight.contains(entry->id()))
+                unsent.append(entry);
+            else
+                waiting.append(entry);
+        }
+        if (provider && !unsent.isEmpty())
+            provider->keepUnsent(unsent);
+        qDeleteAll(unsent);
+        departed = waiting;
+    }
+
+    // Everything not written is kept now, without waiting on the flush: the program ends.
+    void keepAllUnsent()
+    {
+        keepUnsent();
+        QList<const LogListEntry*> unsent;
+        for (const LogListEntry* entry : qAsConst(departed))
+            if (entry->hasCaptureIDs() && (!entry->isStored() || entry->isModified()))
+                unsent.append(entry);
+        if (provider && !unsent.isEmpty())
+            provider->keepUnsent(unsent);
+        qDeleteAll(departed);
+        departed.clear();
+        // Their deletes wait in the kept edits too.
+        if (provider && !removed.isEmpty())
+            provider->keepDeletes(removed);
+        removed.clear();
+        // What the flush gives back now has nowhere to go, and nothing more is written.
+        flushing.disconnect(this);
+        flushTimer.stop();
+        ended = true;
     }
 
     LogListEntry* newEntry(const QImage& thumbnail, const QString& name, const Media::Timecode& in,
@@ -558,7 +816,20 @@ public:
 
     void sync(const Quarn::SequencePtrList& list)
     {
-        keepUnsent();
+        if (provider && provider->offThreadWriter() && !ended) {
+            // The unwritten entries wait for the flush, which keeps those it cannot write.
+            for (LogListEntry* entry : qAsConst(entries)) {
+                if (entry->hasCaptureIDs() && (!entry->isStored() || entry->isModified()))
+                    departed.append(entry);
+                else
+                    delete entry;
+            }
+            entries.clear();
+            if (!flightOpen)
+                onTimeout();
+        } else {
+            keepUnsent();
+        }
         qDeleteAll(entries);
         entries.clear();
         for (const Quarn::SequencePtr& sequence : qAsConst(sequences))
@@ -602,20 +873,49 @@ LoggingModel::LoggingModel(QObject* parent)
     d->flushTimer.setInterval(d->flushInterval);
     connect(&d->flushTimer, &QTimer::timeout, d, [this] { d->onTimeout(); });
     d->flushTimer.start();
+    connect(&d->flushing, &QFutureWatcher<FlushWork>::finished, d, [this] { d->onFlushed(); });
+    d->unansweredTimer.setSingleShot(true);
+    d->unansweredTimer.setInterval(unansweredAfterMs);
+    connect(&d->unansweredTimer, &QTimer::timeout, d,
+            [this] { Services::ServiceAnswers::setAnswering(d->writerService, false); });
+    LoggingModelPrivate::all().insert(d);
     qCDebug(Browser::lcLogging) << "LoggingModel CTOR impl:" << d;
 }
 
 LoggingModel::~LoggingModel()
 {
-    d->onTimeout();
+    LoggingModelPrivate::all().remove(d);
     d->flushTimer.stop();
-    d->keepUnsent();
+    // A flush waiting on its service is not waited for: what it has not written is kept.
+    if (!d->ended && !d->flightOpen && d->provider)
+        d->writeHere();
+    if (!d->ended && (d->flightOpen || !d->departed.isEmpty()))
+        d->keepAllUnsent();
+    else if (!d->ended)
+        d->keepUnsent();
     for (const LogListEntry* entry : qAsConst(d->entries))
         if (!entry->isStored() || entry->isModified())
             qCWarning(Browser::lcLogging)
                 << "Entry was still to be updated:" << entry->inTime(LogListEntry::AllCaptures);
     qDeleteAll(d->entries);
     d->entries.clear();
+    qDeleteAll(d->departed);
+    d->departed.clear();
+}
+
+bool LoggingModel::writesPending()
+{
+    for (const LoggingModelPrivate* model : qAsConst(LoggingModelPrivate::all()))
+        if (!model->ended && (model->flightOpen || !model->departed.isEmpty()))
+            return true;
+    return false;
+}
+
+void LoggingModel::keepUnwritten()
+{
+    for (LoggingModelPrivate* model : qAsConst(LoggingModelPrivate::all()))
+        if (!model->ended)
+            model->keepAllUnsent();
 }
 
 int LoggingModel::rowCount(const QModelIndex& parent) const
@@ -1059,7 +1359,8 @@ bool LoggingModel::removeEntry(int id)
     beginRemoveRows(QModelIndex(), row, row);
     LogListEntry* entry = d->entries.takeAt(row);
     endRemoveRows();
-    if (entry->logEntryID() == -1)
+    // One whose create is on its way is deleted once it has its id.
+    if (entry->logEntryID() == -1 && !d->inFlight.contains(entry->id()))
         qCWarning(Browser::lcLogging) << "No entry id - don't need to delete from the database";
     else
         d->removed.append(*entry);
@@ -1100,7 +1401,10 @@ void LoggingModel::setFlushInterval(int intervalMs)
 
 void LoggingModel::flush()
 {
-    d->onTimeout();
+    if (d->flightOpen)
+        d->flushAgain = true;
+    else
+        d->onTimeout();
 }
 
 LogListEntry* LoggingModel::entryAt(const QModelIndex& index) const

@@ -19,7 +19,8 @@ class LogDataProviderInterface;
 // The table behind the log panel: one row per log list entry of the shown sequences, twelve fixed
 // columns and one per custom field of the current template that extends log entries. It owns its
 // entries, reads and writes them through a provider, writes local edits on a 2000 ms flush and follows
-// the changes other clients announce through the marker register.
+// the changes other clients announce through the marker register. With a provider that writes off the
+// window's thread the flush runs there, one at a time, and the edits go on while it waits.
 class LoggingModel : public QAbstractTableModel
 {
     Q_OBJECT
@@ -53,8 +54,15 @@ public:
     static constexpr int maxDroppedPictureSide = 4096;
 
     explicit LoggingModel(QObject* parent = nullptr);
-    // Flushes first; entries still unwritten are logged.
+    // Flushes first unless a flush still waits on its service; what is not written goes to the provider to
+    // keep, and entries still unwritten are logged.
     ~LoggingModel() override;
+
+    // Whether a model's flush still waits on its service, or entries that left a list wait to be written.
+    static bool writesPending();
+    // The program ends: every model hands what it has not written to its provider to keep, at once, and
+    // writes nothing more.
+    static void keepUnwritten();
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -75,7 +83,8 @@ public:
     bool isReadOnly() const;
     // Milliseconds between flushes.
     void setFlushInterval(int intervalMs);
-    // Writes the changes now.
+    // Writes the changes now; with a provider that writes off the window's thread the writes go on after
+    // the call returns (after the running flush, when one runs), and flushed() tells when their answers are in.
     void flush();
     LogListEntry* entryAt(const QModelIndex& index) const;
     LogListEntry* entryById(int id) const;
@@ -103,6 +112,8 @@ signals:
     void remoteLogEntryChangeEnd();
     // An edit the entry cannot take (a time outside its clip, an In after its Out), in words for the user.
     void editRefused(const QString& text);
+    // A flush ended: its answers are in the entries (at once when it had nothing to write).
+    void flushed();
 
 private:
     class LoggingModelPrivate;

@@ -9,10 +9,14 @@
 #include "records/sequence/SequenceMarkerData.h"
 #include "services/json/JSONClient.h"
 #include "services/json/RefusedSaves.h"
+#include "services/json/ServiceAnswers.h"
 #include "services/metadata/QuarnAPI.h"
 
+#include <QtConcurrent/QtConcurrentRun>
 #include <QtCore/QCoreApplication>
+#include <QtCore/QFutureWatcher>
 #include <QtCore/QHash>
+#include <QtCore/QMutex>
 #include <QtCore/QSet>
 #include <QtCore/QTimer>
 #include <QtCore/QUuid>
@@ -61,11 +65,17 @@ bool providerFoundLogEntry(const Quarn::LogEntryData& record)
 
 } // namespace
 
-class QuarnLogDataProvider::QuarnLogDataProviderPrivate
+// The provider's writing, shared with the flushes that run off the window's thread: what it remembers of
+// markers and creates is guarded, and no lock is held while the service is asked.
+class QuarnLogWriter : public LogWriter
 {
 public:
-    Media::FrameRate frameRate;
-    QList<CustomColumn> columns;
+    void createEntry(LogListEntry& entry) override;
+    void updateEntry(LogListEntry& entry) override;
+    void deleteEntry(const LogListEntry& entry) override;
+    QString serviceName() const override { return QStringLiteral("metadata"); }
+
+    mutable QMutex lock;
     Quarn::SequencePtrList sequences;
     // The marker behind each entry of a stored sequence, by local entry id; the marker id is -1 until
     // the marker is created.
@@ -76,11 +86,15 @@ public:
     // back): the service may have carried it out, so each is looked for by its uuid before it is sent again.
     QSet<QUuid> uncertainCreates;
 
-    // Sends the kept edits while there are any.
-    QTimer keptTimer;
+    bool isMarker(int localId) const
+    {
+        QMutexLocker locker(&lock);
+        return markers.contains(localId);
+    }
 
     Quarn::SequencePtr storedSequence(int sequenceId) const
     {
+        QMutexLocker locker(&lock);
         for (const Quarn::SequencePtr& sequence : sequences)
             if (sequence && sequence->isValid() && sequence->type() == storedSequenceType
                 && sequence->sequenceId() == sequenceId)
@@ -103,6 +117,7 @@ public:
         }
         auto entry = std::make_unique<LogListEntry>(record);
         entry->clearModified();
+        QMutexLocker locker(&lock);
         markers.insert(entry->id(), marker);
         return entry;
     }
@@ -145,25 +160,39 @@ public:
                 marker.setCustomValue(it.key(), it.value());
     }
 
+    Quarn::SequenceMarkerData markerOf(int localId) const
+    {
+        QMutexLocker locker(&lock);
+        return markers.value(localId);
+    }
+
+    void keepMarker(int localId, const Quarn::SequenceMarkerData& marker)
+    {
+        QMutexLocker locker(&lock);
+        markers.insert(localId, marker);
+    }
+
     void createMarker(LogListEntry& entry)
     {
         Quarn::LogEntryData& record = entry.data(LogListEntry::AllCaptures);
         if (record.logEntryID() > 0)
             return;
-        Quarn::SequenceMarkerData marker = markers.value(entry.id());
+        Quarn::SequenceMarkerData marker = markerOf(entry.id());
         copyIntoMarker(record, marker);
         if (!placeMarker(marker, record.inTime()))
             return;
         marker.setCaptureID(-1);
         if (!QuarnAPI::client()->createSequenceMarker(marker) || marker.logEntryID() <= 0) {
-            if (Services::RefusedSaves::reportIfPermanent(refusedLogEdit(record, true, true)))
+            if (Services::RefusedSaves::reportIfPermanent(refusedLogEdit(record, true, true))) {
+                QMutexLocker locker(&lock);
                 refusedCreates.insert(entry.id());
+            }
             return;
         }
         record.setLogEntryID(marker.logEntryID());
         record.setUuid(marker.uuid());
         record.clearSetFields();
-        markers.insert(entry.id(), marker);
+        keepMarker(entry.id(), marker);
     }
 
     void updateMarker(LogListEntry& entry)
@@ -171,7 +200,7 @@ public:
         Quarn::LogEntryData& record = entry.data(LogListEntry::AllCaptures);
         if (record.logEntryID() <= 0 || !record.hasSetFields())
             return;
-        Quarn::SequenceMarkerData marker = markers.value(entry.id());
+        Quarn::SequenceMarkerData marker = markerOf(entry.id());
         marker.clearSetFields();
         copyIntoMarker(record, marker);
         if (record.isFieldSet(Quarn::LogEntryData::FieldInTime) && !placeMarker(marker, record.inTime()))
@@ -183,7 +212,29 @@ public:
             return;
         }
         record.clearSetFields();
-        markers.insert(entry.id(), marker);
+        keepMarker(entry.id(), marker);
+    }
+};
+
+class QuarnLogDataProvider::QuarnLogDataProviderPrivate
+{
+public:
+    Media::FrameRate frameRate;
+    QList<CustomColumn> columns;
+    std::shared_ptr<QuarnLogWriter> writer = std::make_shared<QuarnLogWriter>();
+
+    // Offers the kept edits to the service now and then, off the window's thread, one sending at a time.
+    QTimer keptTimer;
+    QFutureWatcher<int> keptSending;
+
+    void sendKept()
+    {
+        if (keptSending.isRunning())
+            return;
+        keptSending.setFuture(QtConcurrent::run(Services::ServiceAnswers::pool(), [] {
+            Services::ServiceAnswers::cutPausesAtEnd();
+            return UnsentLogEntries::send();
+        }));
     }
 };
 
@@ -191,16 +242,13 @@ QuarnLogDataProvider::QuarnLogDataProvider(QObject* parent)
     : LogDataProviderInterface(parent)
     , d(std::make_unique<QuarnLogDataProviderPrivate>())
 {
+    // Kept edits may come from any thread's flush: the timer runs while the provider lives, and a sending
+    // with nothing kept ends at once.
     d->keptTimer.setInterval(keptRetryMs);
-    connect(&d->keptTimer, &QTimer::timeout, this, [this] {
-        if (UnsentLogEntries::send() == 0)
-            d->keptTimer.stop();
-    });
+    connect(&d->keptTimer, &QTimer::timeout, this, [this] { d->sendKept(); });
+    d->keptTimer.start();
     // What an earlier run kept, once the window is up.
-    QTimer::singleShot(0, this, [this] {
-        if (UnsentLogEntries::count() > 0 && UnsentLogEntries::send() > 0)
-            d->keptTimer.start();
-    });
+    QTimer::singleShot(0, this, [this] { d->sendKept(); });
 }
 
 QuarnLogDataProvider::~QuarnLogDataProvider() = default;
@@ -223,7 +271,8 @@ void QuarnLogDataProvider::setCustomColumns(const QList<CustomColumn>& columns)
 
 void QuarnLogDataProvider::setSequences(const Quarn::SequencePtrList& sequences)
 {
-    d->sequences = sequences;
+    QMutexLocker locker(&d->writer->lock);
+    d->writer->sequences = sequences;
 }
 
 std::vector<std::unique_ptr<LogListEntry>> QuarnLogDataProvider::fetchEntries(Quarn::Sequence::Kind kind, int id)
@@ -231,7 +280,7 @@ std::vector<std::unique_ptr<LogListEntry>> QuarnLogDataProvider::fetchEntries(Qu
     std::vector<std::unique_ptr<LogListEntry>> entries;
     if (kind == Quarn::Sequence::StoredSequence) {
         for (const Quarn::SequenceMarkerData& marker : QuarnAPI::client()->getSequenceMarkers(id))
-            entries.push_back(d->entryForMarker(marker));
+            entries.push_back(d->writer->entryForMarker(marker));
         return entries;
     }
     for (const Quarn::LogEntryData& record : QuarnAPI::client()->getLogEntriesForCapture(id, 0)) {
@@ -248,7 +297,7 @@ std::unique_ptr<LogListEntry> QuarnLogDataProvider::fetchEntry(int sequenceType,
         const Quarn::SequenceMarkerData marker = QuarnAPI::client()->getSequenceMarker(dbId, false);
         if (!marker.isValid())
             return nullptr;
-        return d->entryForMarker(marker);
+        return d->writer->entryForMarker(marker);
     }
     const Quarn::LogEntryData record = QuarnAPI::client()->getLogEntry(dbId, withCustomValues);
     if (!providerFoundLogEntry(record))
@@ -264,18 +313,39 @@ void QuarnLogDataProvider::adoptEntry(const LogListEntry& entry, int sequenceTyp
         return;
     Quarn::SequenceMarkerData marker;
     marker.setSequenceID(id);
-    d->markers.insert(entry.id(), marker);
+    d->writer->keepMarker(entry.id(), marker);
 }
 
 bool QuarnLogDataProvider::canCreate(const LogListEntry& entry)
 {
-    return !d->refusedCreates.contains(entry.id());
+    QMutexLocker locker(&d->writer->lock);
+    return !d->writer->refusedCreates.contains(entry.id());
 }
 
 void QuarnLogDataProvider::createEntry(LogListEntry& entry)
 {
-    if (d->markers.contains(entry.id())) {
-        d->createMarker(entry);
+    d->writer->createEntry(entry);
+}
+
+void QuarnLogDataProvider::updateEntry(LogListEntry& entry)
+{
+    d->writer->updateEntry(entry);
+}
+
+void QuarnLogDataProvider::deleteEntry(const LogListEntry& entry)
+{
+    d->writer->deleteEntry(entry);
+}
+
+std::shared_ptr<LogWriter> QuarnLogDataProvider::offThreadWriter()
+{
+    return d->writer;
+}
+
+void QuarnLogWriter::createEntry(LogListEntry& entry)
+{
+    if (isMarker(entry.id())) {
+        createMarker(entry);
         return;
     }
     // Only the records still without an id: one failed capture must not make the others twice.
@@ -287,12 +357,20 @@ void QuarnLogDataProvider::createEntry(LogListEntry& entry)
         // found again instead of being stored twice.
         if (record.uuid().isNull())
             record.setUuid(QUuid::createUuid());
-        if (d->uncertainCreates.contains(record.uuid())) {
+        bool uncertain;
+        {
+            QMutexLocker locker(&lock);
+            uncertain = uncertainCreates.contains(record.uuid());
+        }
+        if (uncertain) {
             const int stored = UnsentLogEntries::storedIdOf(record);
             // Not known yet whether the service has it: neither sent again nor given up.
             if (stored < 0)
                 continue;
-            d->uncertainCreates.remove(record.uuid());
+            {
+                QMutexLocker locker(&lock);
+                uncertainCreates.remove(record.uuid());
+            }
             if (stored > 0) {
                 // Carried out after all: the fields stay marked, so the model's update writes what the
                 // user has since changed, and the picture the create did not get to send.
@@ -306,18 +384,20 @@ void QuarnLogDataProvider::createEntry(LogListEntry& entry)
         if (!QuarnAPI::client()->createLogEntry(record) || !providerFoundLogEntry(record)) {
             qCWarning(Browser::lcLogging) << "QuarnLogDataProvider::createEntry: failed for capture" << capture;
             record = before;
-            if (Services::RefusedSaves::reportIfPermanent(refusedLogEdit(record, false, true)))
-                d->refusedCreates.insert(entry.id());
+            const bool refused = Services::RefusedSaves::reportIfPermanent(refusedLogEdit(record, false, true));
+            QMutexLocker locker(&lock);
+            if (refused)
+                refusedCreates.insert(entry.id());
             else
-                d->uncertainCreates.insert(record.uuid());
+                uncertainCreates.insert(record.uuid());
         }
     }
 }
 
-void QuarnLogDataProvider::updateEntry(LogListEntry& entry)
+void QuarnLogWriter::updateEntry(LogListEntry& entry)
 {
-    if (d->markers.contains(entry.id())) {
-        d->updateMarker(entry);
+    if (isMarker(entry.id())) {
+        updateMarker(entry);
         return;
     }
     for (int capture : entry.captureIDs()) {
@@ -329,28 +409,36 @@ void QuarnLogDataProvider::updateEntry(LogListEntry& entry)
     }
 }
 
-void QuarnLogDataProvider::deleteEntry(const LogListEntry& entry)
+void QuarnLogWriter::deleteEntry(const LogListEntry& entry)
 {
-    const auto marker = d->markers.constFind(entry.id());
-    if (marker != d->markers.constEnd()) {
-        if (marker->logEntryID() > 0)
-            QuarnAPI::client()->deleteSequenceMarker(*marker);
-        d->markers.erase(marker);
+    bool marker;
+    Quarn::SequenceMarkerData stored;
+    {
+        QMutexLocker locker(&lock);
+        marker = markers.contains(entry.id());
+        if (marker)
+            stored = markers.take(entry.id());
+    }
+    if (marker) {
+        if (stored.logEntryID() > 0)
+            QuarnAPI::client()->deleteSequenceMarker(stored);
         return;
     }
+    // A delete that fails in passing is kept, and sent with the other kept edits.
     for (const Quarn::LogEntryData& record : entry.records())
         if (record.logEntryID() > 0 && !QuarnAPI::client()->deleteLogEntry(record.logEntryID())
-            && Util::JSONClient::lastHttpStatus() != 404) {
+            && Util::JSONClient::lastHttpStatus() != 404)
             UnsentLogEntries::keepDelete(record.logEntryID());
-            d->keptTimer.start();
-        }
 }
 
 void QuarnLogDataProvider::keepUnsent(const QList<const LogListEntry*>& entries)
 {
     for (const LogListEntry* entry : entries) {
-        if (d->markers.contains(entry->id()) || d->refusedCreates.contains(entry->id()))
-            continue;
+        {
+            QMutexLocker locker(&d->writer->lock);
+            if (d->writer->markers.contains(entry->id()) || d->writer->refusedCreates.contains(entry->id()))
+                continue;
+        }
         for (Quarn::LogEntryData record : entry->records()) {
             if (record.captureID() <= 0)
                 continue;
@@ -366,8 +454,18 @@ void QuarnLogDataProvider::keepUnsent(const QList<const LogListEntry*>& entries)
             qCWarning(Browser::lcLogging)
                 << "QuarnLogDataProvider: the metadata service did not store the log entry at"
                 << record.inTime().toString(Media::Timecode::FormatDisplay) << "- kept in" << UnsentLogEntries::path();
-            d->keptTimer.start();
         }
+    }
+}
+
+void QuarnLogDataProvider::keepDeletes(const QList<LogListEntry>& entries)
+{
+    for (const LogListEntry& entry : entries) {
+        if (d->writer->isMarker(entry.id()))
+            continue;
+        for (const Quarn::LogEntryData& record : entry.records())
+            if (record.logEntryID() > 0)
+                UnsentLogEntries::keepDelete(record.logEntryID());
     }
 }
 
@@ -388,7 +486,7 @@ QList<CustomColumn> QuarnLogDataProvider::customColumns() const
 
 bool QuarnLogDataProvider::isMarkerEntry(int localId) const
 {
-    return d->markers.contains(localId);
+    return d->writer->isMarker(localId);
 }
 
 } // namespace Logging

@@ -14,10 +14,13 @@
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
+#include <QtCore/QMutex>
 #include <QtCore/QSaveFile>
 #include <QtCore/QStandardPaths>
 #include <QtCore/QVariantMap>
 #include <QtGui/QImage>
+
+#include <algorithm>
 
 namespace Logging::UnsentLogEntries {
 
@@ -27,6 +30,13 @@ const QString kindKey = QStringLiteral("kind");
 const QString recordKey = QStringLiteral("record");
 const QString pictureKey = QStringLiteral("thumbnail_png");
 const QString idKey = QStringLiteral("log_entry_id");
+
+// The file is read and written whole: one reader or writer at a time, whatever its thread.
+QMutex& fileLock()
+{
+    static QMutex lock;
+    return lock;
+}
 
 QJsonArray readEdits()
 {
@@ -66,6 +76,7 @@ void writeEdits(const QJsonArray& edits)
 
 void append(const QJsonObject& edit)
 {
+    QMutexLocker locker(&fileLock());
     QJsonArray edits = readEdits();
     edits.append(edit);
     writeEdits(edits);
@@ -159,20 +170,33 @@ void keepDelete(int id)
 
 int count()
 {
+    QMutexLocker locker(&fileLock());
     return readEdits().size();
 }
 
 int send()
 {
-    const QJsonArray edits = readEdits();
+    QJsonArray edits;
+    {
+        QMutexLocker locker(&fileLock());
+        edits = readEdits();
+    }
     if (edits.isEmpty())
         return 0;
-    QJsonArray kept;
+    // No lock while the service is asked: edits kept meanwhile are appended, and stay.
+    QJsonArray done;
     for (const QJsonValue& edit : edits)
-        if (!sendEdit(edit.toObject()))
-            kept.append(edit);
-    if (kept.size() != edits.size()) {
-        qCInfo(Browser::lcLogging) << "UnsentLogEntries: sent" << edits.size() - kept.size() << "kept edits of log"
+        if (sendEdit(edit.toObject()))
+            done.append(edit);
+    QMutexLocker locker(&fileLock());
+    QJsonArray kept = readEdits();
+    for (const QJsonValue& edit : done) {
+        const auto sent = std::find(kept.begin(), kept.end(), edit);
+        if (sent != kept.end())
+            kept.erase(sent);
+    }
+    if (!done.isEmpty()) {
+        qCInfo(Browser::lcLogging) << "UnsentLogEntries: sent" << done.size() << "kept edits of log"
                                    << "entries," << kept.size() << "kept still";
         writeEdits(kept);
     }

@@ -12,7 +12,7 @@ namespace Logging {
 // (the list went with its clip, the program quit while the service was away): kept in
 // "unsent-log-entries.json" in the user's data folder and sent when the service answers again, at the
 // latest at the next start. A kept new entry is looked for by its uuid before it is created, so that a
-// create whose answer was lost is never stored twice. Main thread.
+// create whose answer was lost is never stored twice. Any thread; send() blocks while the service is asked.
 namespace UnsentLogEntries {
 
 // The file; the user's data folder, else the temporary folder.

@@ -1,6 +1,7 @@
 #include "browser/shell/Dozorod.h"
 
 #include "browser/BrowserLogging.h"
+#include "browser/logging/LoggingModel.h"
 #include "browser/shell/DozorodPrivate.h"
 #include "browser/shell/MediaPlayout.h"
 #include "browser/shell/NoticeBox.h"
@@ -19,6 +20,9 @@ namespace {
 
 // How long the closing window tells what it could not store before it goes.
 constexpr int closeNoticeMs = 6000;
+// How long the closing window waits for the log lists' last writes, and how often it looks.
+constexpr int closeWritesMs = 3000;
+constexpr int closeWritesLookMs = 100;
 
 // The saved state is restored by the first window of the run only.
 bool firstDozorodShow = true;
@@ -61,9 +65,21 @@ void Dozorod::closeEvent(QCloseEvent* event)
         QMainWindow::closeEvent(event);
         return;
     }
-    qCInfo(Browser::lcMainWindow) << "Dozorod::closeEvent";
-    d->shutdown();
-    d->saveState();
+    if (!d->shutDown) {
+        qCInfo(Browser::lcMainWindow) << "Dozorod::closeEvent";
+        d->shutdown();
+        d->saveState();
+        d->shutDown = true;
+        d->closing.start();
+    }
+    // The log lists' last writes run off the window's thread: the window looks again shortly rather than
+    // wait, and what a service that does not answer has not taken by then is kept.
+    if (Logging::LoggingModel::writesPending() && d->closing.elapsed() < closeWritesMs) {
+        event->ignore();
+        QTimer::singleShot(closeWritesLookMs, this, &QWidget::close);
+        return;
+    }
+    Logging::LoggingModel::keepUnwritten();
     d->closed = true;
     const QStringList unstored = d->unstoredAtClose();
     if (unstored.isEmpty()) {

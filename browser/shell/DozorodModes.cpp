@@ -22,11 +22,14 @@
 #include "playback/PreviewInterface.h"
 #include "playback/shortcuts/ShortCuts.h"
 #include "rpc/session/AdminSession.h"
+#include "services/json/ServiceAnswers.h"
 #include "services/metadata/QuarnAPI.h"
 #include "widgets/containers/DockWidget.h"
 #include "widgets/general/WaitCursor.h"
 #include "widgets/timeline/Timeline.h"
 
+#include <QtConcurrent/QtConcurrentRun>
+#include <QtCore/QFutureWatcher>
 #include <QtWidgets/QAction>
 #include <QtWidgets/QApplication>
 
@@ -286,9 +289,28 @@ void Dozorod::DozorodPrivate::restoreMode(const QString& stored)
 
 void Dozorod::DozorodPrivate::onLoggedInChanged()
 {
-    const Quarn::UserData user = QuarnAPI::client()->getUser(Assets::CurrentUser::username());
-    if (userButton)
-        userButton->setUser(user);
+    Admin::Server& admin = Admin::Server::instance();
+    // A connection lost is no logout: the user keeps the rights last read, and is told that the service is
+    // away, until it is back and logs in again.
+    if (!admin.isLoggedIn() && !admin.isConnected() && rightsRead) {
+        Services::ServiceAnswers::setAnswering(QStringLiteral("admin"), false);
+        return;
+    }
+    Services::ServiceAnswers::setAnswering(QStringLiteral("admin"), true);
+    rightsRead = admin.isLoggedIn();
+    // The user's record is read off the window's thread; a read that fails leaves the button as it was.
+    auto* reading = new QFutureWatcher<Quarn::UserData>(this);
+    connect(reading, &QFutureWatcherBase::finished, this, [this, reading] {
+        const Quarn::UserData user = reading->result();
+        reading->deleteLater();
+        if (userButton && !user.username().isEmpty())
+            userButton->setUser(user);
+    });
+    const QString name = Assets::CurrentUser::username();
+    reading->setFuture(QtConcurrent::run(Services::ServiceAnswers::pool(), [name] {
+        Services::ServiceAnswers::cutPausesAtEnd();
+        return QuarnAPI::client()->getUser(name);
+    }));
     const bool ingest = DozorodModes::userHas(Quarn::FeatureIngest);
     const bool devices = DozorodModes::userHas(Quarn::FeatureDevices);
     const bool scheduling = DozorodModes::userHas(Quarn::FeatureScheduling);

@@ -31,6 +31,7 @@
 #include "playback/shortcuts/ShortCuts.h"
 #include "rpc/ingestserver/IngestServers.h"
 #include "rpc/session/AdminSession.h"
+#include "services/json/ServiceAnswers.h"
 #include "services/messages/SystemMessageHandler.h"
 #include "services/metadata/QuarnAPI.h"
 #include "widgets/containers/DockWidget.h"
@@ -179,6 +180,18 @@ Dozorod::DozorodPrivate::DozorodPrivate(Dozorod* owner)
             [unopened](const QString& text) { unopened->add(text); });
     // And a broker that is away, while it is.
     new MessagesAwayNotice(window);
+    // And, while it lasts, a service that does not answer.
+    auto* unanswered = new NoticeBox(window, tr("Not answering"),
+                                     tr("You can go on working; this message closes by itself when the service "
+                                        "answers again."));
+    connect(Services::ServiceAnswers::instance(), &Services::ServiceAnswers::answeringChanged, unanswered,
+            [unanswered](const QString& service, bool answering) {
+                const QString line = notAnsweringLine(service);
+                if (answering)
+                    unanswered->remove(line);
+                else
+                    unanswered->add(line);
+            });
 
     registerActions();
     wireActions();
@@ -587,6 +600,14 @@ void Dozorod::DozorodPrivate::saveState()
     settings->setValue(DozorodState::trayVisibleKey(), tray && tray->isVisible(), level);
     // The window closes after this: it waits seconds, not the retries of a database that is away.
     settings->syncBounded();
+}
+
+QString Dozorod::DozorodPrivate::notAnsweringLine(const QString& service)
+{
+    if (service == QLatin1String("admin"))
+        return tr("The admin service is not answering; you keep your rights, and what needs the service waits "
+                  "until it is back.");
+    return tr("The %1 service is not answering; your changes are kept and will be sent.").arg(service);
 }
 
 QStringList Dozorod::DozorodPrivate::unstoredAtClose() const

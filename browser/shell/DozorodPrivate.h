@@ -15,6 +15,7 @@
 #include "playback/PlayerActionHandler.h"
 
 #include <QtCore/QByteArray>
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QObject>
 #include <QtCore/QPointF>
 #include <QtCore/QSet>
@@ -75,8 +76,16 @@ public:
     // What the closing window could not store, one line each for the user: the kept log entries' edits,
     // the settings the database did not take. Empty when all was stored.
     QStringList unstoredAtClose() const;
+    // What the window says of a service ("metadata", "admin") while it does not answer.
+    static QString notAnsweringLine(const QString& service);
     // Set once the closing window has shut down and saved: a later close goes at once.
     bool closed = false;
+    // Set once the closing window has shut down; the log lists' last writes are waited for from then on,
+    // a few seconds at most.
+    bool shutDown = false;
+    QElapsedTimer closing;
+    // Set once the user's rights were read from a logged-in session: a lost connection keeps them.
+    bool rightsRead = false;
     // Enters the mode of the previous run ("ingest", "device"; anything else stays in preview) when
     // its switch succeeds (DozorodModes.cpp).
     void restoreMode(const QString& stored);

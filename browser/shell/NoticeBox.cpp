@@ -57,3 +57,14 @@ void NoticeBox::close()
         d->box->close();
     d->lines.clear();
 }
+
+void NoticeBox::remove(const QString& line)
+{
+    if (!d->box || !d->lines.removeAll(line))
+        return;
+    if (d->lines.isEmpty()) {
+        d->box->close();
+        return;
+    }
+    d->box->setText(d->lines.join(QLatin1Char('\n')));
+}

@@ -22,6 +22,8 @@ public:
     void add(const QString& line);
     // Closes the box, for a state that has ended; its lines go with it.
     void close();
+    // Takes the line back; the box closes when it has none left.
+    void remove(const QString& line);
 
 private:
     class NoticeBoxPrivate;

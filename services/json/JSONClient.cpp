@@ -448,6 +448,11 @@ QString JSONClient::lastErrorMessage()
     return readLastError().message;
 }
 
+void JSONClient::clearLastError()
+{
+    emptyExistingLastError();
+}
+
 int JSONClient::lastHttpStatus()
 {
     return readLastError().httpStatus;

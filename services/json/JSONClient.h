@@ -99,6 +99,8 @@ public:
 
     // The calling thread's last error, whichever client they are called on.
     static bool hasLastError();
+    // Empties it, before calls whose outcome is read after them as a whole.
+    static void clearLastError();
     static QString lastErrorMessage();
     static int lastHttpStatus();
     static bool lastTimedOut();

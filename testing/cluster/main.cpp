@@ -194,6 +194,10 @@ int main(int argc, char** argv)
     cluster.logStore().loseCreateAnswers(qEnvironmentVariableIntValue("RIZIVE_STANDIN_LOST_LOG_CREATE_ANSWERS"));
     // An ingest service that stalls on the first job the program creates, for the tests of a queue that waits.
     cluster.holdIngestCreates(1, qEnvironmentVariableIntValue("RIZIVE_STANDIN_INGEST_CREATE_HOLD_MS"));
+    // The metadata service stalls while the file "hold-metadata" is in the cluster's folder, for the tests
+    // of a program whose service does not answer.
+    const QString holdFile = folder + QStringLiteral("/hold-metadata");
+    cluster.metadataService().service().holdWhile([holdFile] { return QFile::exists(holdFile); });
     // What the kept state does not explain: a file of the demo library that its records still name is gone.
     const QStringList missing = cluster.missingDemoFiles();
     if (!missing.isEmpty()) {

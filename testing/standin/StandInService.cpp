@@ -85,6 +85,16 @@ public:
         requests.append(request);
     }
 
+    bool isHeld()
+    {
+        std::function<bool()> check;
+        {
+            QMutexLocker lock(&mutex);
+            check = held;
+        }
+        return check && check();
+    }
+
     // The reply of the route that answers the request, taking one use of a limited route.
     Reply pick(const StandInRequest& request)
     {
@@ -135,6 +145,8 @@ public:
     QList<Route> routes;
     int nextRouteId = 1;
     QList<StandInRequest> requests;
+    // While it answers true, no request is answered.
+    std::function<bool()> held;
 };
 
 // One client connection, living on the server thread. Requests are answered in the order they came, one at
@@ -260,6 +272,15 @@ private:
     {
         if (m_busy || m_closing || m_pending.isEmpty())
             return;
+        // A held service reads what comes and does nothing with it, looking again shortly.
+        if (m_impl->isHeld()) {
+            m_busy = true;
+            QTimer::singleShot(holdLookMs, this, [this] {
+                m_busy = false;
+                serveNext();
+            });
+            return;
+        }
         const Pending pending = m_pending.takeFirst();
         StandInServicePrivate::Reply reply;
         if (pending.refusal != 0) {
@@ -415,6 +436,7 @@ private:
     QByteArray m_buffer;
     QList<Pending> m_pending;
     bool m_busy = false;
+    static constexpr int holdLookMs = 50;
     bool m_refused = false;
     bool m_closing = false;
     bool m_shutDown = false;
@@ -636,6 +658,12 @@ StandInRoute StandInService::route(const QByteArray& method, const QString& path
 StandInRoute StandInService::routePrefix(const QByteArray& method, const QString& prefix)
 {
     return StandInRoute(this, d->addRoute(method, prefix.toUtf8(), true));
+}
+
+void StandInService::holdWhile(const std::function<bool()>& held)
+{
+    QMutexLocker lock(&d->mutex);
+    d->held = held;
 }
 
 void StandInService::clearRoutes()

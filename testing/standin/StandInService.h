@@ -107,6 +107,10 @@ public:
     // A route for every path that starts with prefix.
     StandInRoute routePrefix(const QByteArray& method, const QString& prefix);
     void clearRoutes();
+    // While the check answers true (asked on the service's thread, every 50 ms while requests wait), the
+    // service answers nothing: requests are read and recorded, and wait, as at a service that stalls. An
+    // empty check holds nothing.
+    void holdWhile(const std::function<bool()>& held);
 
     // Every request received so far, in order of arrival (a delayed reply does not hold back the record).
     QList<StandInRequest> requests() const;

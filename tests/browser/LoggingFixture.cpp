@@ -1,16 +1,34 @@
 #include "LoggingFixture.h"
 
 #include "SearchWidgetsFixture.h"
+#include "browser/logging/LoggingModel.h"
 #include "testing/SystemPython.h"
 #include "testing/services/LogCaptureSequence.h"
 
 #include <QtCore/QProcess>
+#include <QtTest/QSignalSpy>
+#include <QtTest/QTest>
 
 namespace LoggingTest {
 
 Media::Timecode pal(const QString& text)
 {
     return Media::Timecode::fromSimpleString(text, Media::FrameRate(25, 1, false));
+}
+
+bool waitForWrites(int timeoutMs)
+{
+    return QTest::qWaitFor([] { return !Logging::LoggingModel::writesPending(); }, timeoutMs);
+}
+
+bool flushAndWait(Logging::LoggingModel& model, int timeoutMs)
+{
+    // A flush already running (of the model's timer, of a list left) ends first: this one holds every change.
+    if (!waitForWrites(timeoutMs))
+        return false;
+    QSignalSpy flushed(&model, &Logging::LoggingModel::flushed);
+    model.flush();
+    return !flushed.isEmpty() || flushed.wait(timeoutMs);
 }
 
 Quarn::SequencePtr captureSequence(int captureId)

@@ -139,7 +139,7 @@ private slots:
         QVERIFY(id > 0);
         QCOMPARE(x.model.index(x.model.rowCount() - 1, 1).data().toString(), QStringLiteral("-"));
         x.f.client.standIn.service().clearRequests();
-        x.model.flush();
+        QVERIFY(LoggingTest::flushAndWait(x.model));
         QCOMPARE(x.f.requests("PUT"), QStringList{"PUT /log_entries/1"});
         QCOMPARE(LoggingTest::pythonFields(x.f.client.standIn.requests().first().body),
                  QStringList(
@@ -151,10 +151,10 @@ private slots:
         QCOMPARE(x.model.index(x.model.rowCount() - 1, 1).data().toString(), QStringLiteral("0002"));
 
         x.f.client.standIn.service().clearRequests();
-        x.model.flush();
+        QVERIFY(LoggingTest::flushAndWait(x.model));
         QVERIFY(x.f.requests().isEmpty());
         QVERIFY(x.model.removeEntry(id));
-        x.model.flush();
+        QVERIFY(LoggingTest::flushAndWait(x.model));
         QCOMPARE(x.f.requests(), QStringList{"DELETE /log_entries/2"});
         QCOMPARE(x.f.store.storedLogEntries().size(), 1);
     }
@@ -176,12 +176,12 @@ private slots:
         service.route("POST", "/log_entries").reply(200, cut, "application/json").resetAfter(1).times(1);
         service.route("PUT", "/log_entries/1").reply(200, cut, "application/json").resetAfter(1).times(1);
         service.clearRequests();
-        x.model.flush();
+        QVERIFY(LoggingTest::flushAndWait(x.model));
         QCOMPARE(x.f.requests("POST").size(), 3);
         QCOMPARE(x.f.store.storedLogEntries().size(), 3);
         QCOMPARE(x.f.store.storedLogEntry(1).value("comment").toString(), QString());
         service.clearRequests();
-        x.model.flush();
+        QVERIFY(LoggingTest::flushAndWait(x.model));
         QCOMPARE(x.f.requests("POST"), QStringList{"POST /log_entries"});
         QCOMPARE(x.f.requests("PUT"), QStringList{"PUT /log_entries/1"});
         QStringList names;
@@ -193,7 +193,7 @@ private slots:
         for (int row = 0; row < x.model.rowCount(); ++row)
             QVERIFY(x.model.index(row, 1).data().toString() != QLatin1String("-"));
         service.clearRequests();
-        x.model.flush();
+        QVERIFY(LoggingTest::flushAndWait(x.model));
         QVERIFY(x.f.requests().isEmpty());
     }
 
@@ -212,7 +212,7 @@ private slots:
         QCOMPARE(x.model.index(take, 8).data().toString(), QStringLiteral("mine"));
         QCOMPARE(x.model.index(take, 9).data().toInt(), 5);
         x.f.client.standIn.service().clearRequests();
-        x.model.flush();
+        QVERIFY(LoggingTest::flushAndWait(x.model));
         QCOMPARE(x.f.requests("PUT"), QStringList{"PUT /log_entries/1"});
         QCOMPARE(LoggingTest::pythonFields(x.f.client.standIn.lastRequest().body),
                  QStringList({"comment=\"mine\"", "rating=5"}));
@@ -247,7 +247,7 @@ private slots:
 
         const int id = x.model.insertRows(
             Logging::LogListEntry({}, QImage(), "Shared", pal("10:00:01:00"), pal("10:00:02:00"), "c", 3), -1);
-        x.model.flush();
+        QVERIFY(LoggingTest::flushAndWait(x.model));
         QTRY_COMPARE_WITH_TIMEOUT(other.rowCount(), 1, 10000);
         QCOMPARE(other.index(0, 4).data().toString(), QStringLiteral("Shared"));
         // Our own add comes back too and is not doubled.
@@ -255,11 +255,11 @@ private slots:
         QCOMPARE(x.model.rowCount(), 1);
 
         QVERIFY(x.model.setData(x.model.index(0, 8), "seen elsewhere"));
-        x.model.flush();
+        QVERIFY(LoggingTest::flushAndWait(x.model));
         QTRY_COMPARE_WITH_TIMEOUT(other.index(0, 8).data().toString(), QStringLiteral("seen elsewhere"), 10000);
 
         QVERIFY(x.model.removeEntry(id));
-        x.model.flush();
+        QVERIFY(LoggingTest::flushAndWait(x.model));
         QTRY_COMPARE_WITH_TIMEOUT(other.rowCount(), 0, 10000);
         x.f.store.setPoster(nullptr);
     }

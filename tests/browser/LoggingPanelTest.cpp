@@ -74,6 +74,8 @@ struct PanelSession
     ~PanelSession()
     {
         panel->setSequence(Quarn::SequencePtr());
+        // The list's last writes end before the next case points the client at its own service.
+        LoggingTest::waitForWrites();
         panel->setReadOnly(false);
         QuarnUndoStack::instance()->clear();
         panel->tableView()->selectionModel()->clearSelection();
@@ -203,7 +205,7 @@ private slots:
         QCOMPARE(s.panel->currentEntry().inTime(Logging::LogListEntry::AllCaptures), pal("10:00:07:00"));
 
         // The new entries reach the service on the flush.
-        s.panel->model()->flush();
+        QVERIFY(LoggingTest::flushAndWait(*s.panel->model()));
         QCOMPARE(s.f.store.storedLogEntries().size(), 5);
     }
 
@@ -288,7 +290,7 @@ private slots:
         QTRY_VERIFY(s.idOf("Renamed") >= 0);
         QVERIFY(s.idOf("Selected") >= 0);
         QCOMPARE(QuarnUndoStack::instance()->undoText(), QStringLiteral("Update Log"));
-        s.panel->model()->flush();
+        QVERIFY(LoggingTest::flushAndWait(*s.panel->model()));
         QStringList names;
         for (const QVariantMap& stored : s.f.store.storedLogEntries())
             names.append(stored.value(QStringLiteral("name")).toString());
@@ -409,7 +411,7 @@ private slots:
         stack->redo();
         QCOMPARE(s.describe(id), after);
         // What the panel shows is what the service keeps.
-        s.panel->model()->flush();
+        QVERIFY(LoggingTest::flushAndWait(*s.panel->model()));
         if (kind == QLatin1String("remove")) {
             QVERIFY(s.f.store.storedLogEntries().isEmpty());
         } else {
@@ -461,7 +463,7 @@ private slots:
         QCOMPARE(stack->undoText(), undoText);
         stack->undo();
         QCOMPARE(s.panel->entryCount(), 4);
-        s.panel->model()->flush();
+        QVERIFY(LoggingTest::flushAndWait(*s.panel->model()));
         QCOMPARE(s.f.store.storedLogEntries().size(), 4);
     }
 

@@ -183,7 +183,7 @@ private slots:
         QVERIFY(!stack->push(new QuarnCmdRemoveLog(9999)));
         // Written through the model's flush: the removed entry came back as a new one, so the store
         // holds it once beside the added one.
-        x.model.flush();
+        QVERIFY(LoggingTest::flushAndWait(x.model));
         QStringList names;
         for (const QVariantMap& row : x.f.store.storedLogEntries())
             names.append(row.value("name").toString());
