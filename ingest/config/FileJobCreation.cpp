@@ -15,6 +15,7 @@
 #include "rpc/ingestserver/IngestServerProxy.h"
 #include "services/ingest/IngestJSONClient.h"
 #include "services/json/FailureWords.h"
+#include "services/json/ServiceAnswers.h"
 
 #include <QtConcurrent/QtConcurrentRun>
 #include <QtCore/QFutureWatcher>
@@ -251,7 +252,10 @@ void FileConfiguration::postJob(const JobRecord& record, const std::function<voi
             created();
         done(creation);
     });
-    watcher->setFuture(QtConcurrent::run([client, record] { return sendJob(*client, record); }));
+    // On the service calls' pool, which the program's end does not wait for: a post still waiting is given
+    // up with the process, and a job the service made of it shows in the queue at the next start.
+    watcher->setFuture(
+        QtConcurrent::run(Services::ServiceAnswers::pool(), [client, record] { return sendJob(*client, record); }));
 }
 
 bool FileConfiguration::jobPosted(const JobCreation& creation)
