@@ -441,6 +441,10 @@ QString Clip::videoCodecName() const
         return QString();
     const VideoEssenceData& essence = video.first();
     const Media::Encoding encoding = essence.encoding();
+    // The generic libavcodec entry names no coding ("Unknown"): the scan named it in the record
+    // (Motion JPEG or H.264 in AVI).
+    if (encoding.type() == Media::Encoding::MiscAvCodec && !essence.videoCodec().isEmpty())
+        return essence.videoCodec();
     if (!encoding.isNull() && !encoding.name().isEmpty())
         return encoding.name();
     if (!essence.videoCodec().isEmpty())

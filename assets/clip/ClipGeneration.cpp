@@ -78,7 +78,8 @@ FileData Clip::quickFileData(const QFileInfo& file)
     FileData record;
     if (!file.exists())
         return record;
-    record.setType(FileType::fromSuffix(file.suffix()));
+    // A suffix that names several formats is decided by the file's content when it is scanned.
+    record.setType(FileType::bySuffix(file.suffix()));
     record.setFileSize(file.size());
     record.setCreated(file.birthTime().isValid() ? file.birthTime() : file.lastModified());
     record.setModified(file.lastModified());

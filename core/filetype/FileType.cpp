@@ -211,6 +211,11 @@ FileType FileType::fromSuffix(const QString& suffix)
     return type;
 }
 
+FileType FileType::bySuffix(const QString& suffix)
+{
+    return FileType(lookup(suffix));
+}
+
 FileType FileType::fromPathSuffix(const QString& path)
 {
     return fromSuffix(QFileInfo(path).suffix());

@@ -38,6 +38,9 @@ public:
     // The type registered for a suffix, compared without regard to case; the null type when none.
     // Warns when the suffix alone cannot tell the container.
     static FileType fromSuffix(const QString& suffix);
+    // fromSuffix without its warning, for a record of a file whose container is decided from its
+    // content later (a folder's listing).
+    static FileType bySuffix(const QString& suffix);
     // fromSuffix of the text after the last dot of the path's file name.
     static FileType fromPathSuffix(const QString& path);
     // The type the file's suffix names (the null type without a suffix), decided by the file's

@@ -51,6 +51,8 @@ bool carriesRawEssencePicture(qint32 type)
 }
 
 constexpr int RawEssencePictureBytes = 2097152;
+// How often a seek's run-up goes back to an earlier key frame for a picture that is not whole.
+constexpr int maxEarlierStarts = 3;
 
 } // namespace
 
@@ -288,13 +290,15 @@ bool GeneralReader::GeneralReaderPrivate::decodeFrame()
                             return false;
                         break;
                     }
-                    // Said once: a file that begins before its first recovery has such frames at
-                    // every jump into its start, and shows them as ffmpeg does.
-                    if (!warnedNotWhole)
+                    // A run-up from the file's first group shows what the file holds from its start, as
+                    // ffmpeg does (a file that begins before its first recovery, a damaged first
+                    // picture): nothing is wrong. Said once where earlier starts ran out.
+                    if (!warnedNotWhole && earlierStarts >= maxEarlierStarts) {
                         qCWarning(lcReader) << "Media::GeneralReader::decodeFrame: the picture of frame" << position
                                             << "of" << container->fileSet().primary()
                                             << "is not whole yet, and no earlier start decodes it whole";
-                    warnedNotWhole = true;
+                        warnedNotWhole = true;
+                    }
                 }
                 if (inRunUp)
                     uncountedPictures += runUpFillers;
@@ -376,7 +380,6 @@ FrameRawData GeneralReader::GeneralReaderPrivate::encodedPacket(int frame)
 // than a few key frames gets the picture it has.
 std::optional<int> GeneralReader::GeneralReaderPrivate::earlierStart()
 {
-    constexpr int maxEarlierStarts = 3;
     if (earlierStarts >= maxEarlierStarts || runUpStart < 1)
         return std::nullopt;
     const std::optional<int> earlier = container->gopStartToDecode(runUpStart - 1);

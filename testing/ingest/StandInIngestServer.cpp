@@ -97,6 +97,9 @@ public:
     Media::Timecode currentTime;
     // Valid while the current time runs on from currentTime (runClockFrom).
     QElapsedTimer clock;
+    // The moment currentTime named when the clock started: today at that time of day.
+    QDateTime clockStartMoment;
+    std::function<QDate()> today = &QDate::currentDate;
     // The current time, running or standing.
     Media::Timecode now() const
     {
@@ -192,13 +195,15 @@ public:
         const qint64 frame = qint64(moment.time().msecsSinceStartOfDay() * rate.toDouble() / 1000.0);
         return Media::Timecode::fromFrameCount(frame, rate);
     }
-    // The moment of today that the source's timecode names: the time of day while no clock runs (a
-    // source showing the time of day), else the running clock's. Scheduled times are the source's.
+    // The moment that the source's timecode names: the time of day while no clock runs (a source
+    // showing the time of day), else the running clock's, on from the day it started. Scheduled times
+    // are the source's: a source running far from the time of day passes no midnight of the wall
+    // clock, which would put its moment a day on and make tomorrow's recordings due at once.
     QDateTime sourceMoment() const
     {
         if (!clock.isValid())
             return QDateTime::currentDateTime();
-        return momentOf(QDate::currentDate(), now());
+        return clockStartMoment.addMSecs(clock.elapsed());
     }
     static QDateTime momentOf(const QDate& date, const Media::Timecode& timecode)
     {
@@ -661,7 +666,14 @@ void StandInIngestServer::runClockFrom(const Media::Timecode& start)
 {
     QMutexLocker locker(&lock);
     d->currentTime = start;
+    d->clockStartMoment = StandInIngestServerPrivate::momentOf(d->today(), start);
     d->clock.start();
+}
+
+void StandInIngestServer::setToday(std::function<QDate()> today)
+{
+    QMutexLocker locker(&lock);
+    d->today = std::move(today);
 }
 
 Media::Timecode StandInIngestServer::currentTime() const

@@ -11,6 +11,7 @@
 #include "testing/services/StandInIngestService.h"
 
 #include <QtCore/QByteArray>
+#include <QtCore/QDate>
 #include <QtCore/QDateTime>
 #include <QtCore/QList>
 #include <QtCore/QPair>
@@ -170,6 +171,8 @@ public:
     // From now on that time runs on from `start` with the wall clock, at its frame rate, as a live
     // server's clock does (setCurrentTime stops it again).
     void runClockFrom(const Media::Timecode& start);
+    // The date taken for today, the system's unless given: the day a running clock's `start` falls on.
+    void setToday(std::function<QDate()> today);
     // The time getCurrentTime answers now.
     Media::Timecode currentTime() const;
     // Sends one "CaptureJob" signal to every connection linked to the job; gives the number reached.

@@ -14,6 +14,7 @@
 #include "testing/TemporaryFolder.h"
 #include "testing/TestRegistry.h"
 #include "testing/media/FfmpegFixtures.h"
+#include "testing/media/MediaFixtures.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
@@ -22,12 +23,16 @@
 #include <QtCore/QFileDevice>
 #include <QtCore/QFileInfo>
 #include <QtCore/QIODevice>
+#include <QtCore/QMutex>
+#include <QtCore/QMutexLocker>
+#include <QtCore/QPair>
 #include <QtCore/QProcess>
 #include <QtCore/QProcessEnvironment>
 #include <QtCore/QRegularExpression>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 
+#include <algorithm>
 #include <unistd.h>
 
 namespace DirectoryStoreTestSupport {
@@ -97,6 +102,12 @@ QStringList rowFileNames(const AssetDataStore& store)
     return names;
 }
 
+QStringList sorted(QStringList names)
+{
+    names.sort();
+    return names;
+}
+
 QStringList spiedNames(const QSignalSpy& spy)
 {
     QStringList names;
@@ -104,6 +115,48 @@ QStringList spiedNames(const QSignalSpy& spy)
         names << call.first().toString();
     return names;
 }
+
+// The warnings logged, from any thread, while it lives.
+class Warnings
+{
+public:
+    Warnings()
+        : m_previous(qInstallMessageHandler(&Warnings::handler))
+    {
+        QMutexLocker locker(&mutex());
+        kept().clear();
+    }
+    ~Warnings() { qInstallMessageHandler(m_previous); }
+    Warnings(const Warnings&) = delete;
+    Warnings& operator=(const Warnings&) = delete;
+
+    QStringList texts() const
+    {
+        QMutexLocker locker(&mutex());
+        return kept();
+    }
+
+private:
+    static QMutex& mutex()
+    {
+        static QMutex held;
+        return held;
+    }
+    static QStringList& kept()
+    {
+        static QStringList texts;
+        return texts;
+    }
+    static void handler(QtMsgType type, const QMessageLogContext& context, const QString& message)
+    {
+        if (type != QtWarningMsg && type != QtCriticalMsg)
+            return;
+        QMutexLocker locker(&mutex());
+        kept() << QStringLiteral("%1: %2").arg(QLatin1String(context.category), message);
+    }
+
+    QtMessageHandler m_previous;
+};
 
 // The directory store over folders the test makes: the first listing, files that arrive, leave or are
 // renamed while it watches, files still being written, files that cannot be opened yet, and a folder
@@ -348,6 +401,48 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(added.count(), 3, 20000);
         QCOMPARE(added.last().first().toString(), QStringLiteral("locked.mov"));
         Settings::instance()->setValue(registerSettingsKey("monitor-timeout"), QVariant(), Settings::Level::Override);
+    }
+
+    // A folder of MPEG program, transport and bare video streams of several writers, listed as the
+    // Local page lists it: every file becomes a valid clip, and nothing is logged at warning level,
+    // nothing being wrong with any of them.
+    void mpegFolderListsWithoutWarnings()
+    {
+        Fixture f;
+        if (!f.assets.useDatabase())
+            return;
+        QString error;
+        QVERIFY2(!Testing::MediaFixtures::folder(&error).isEmpty(), qPrintable(error));
+        // The fixture, and its name in the folder.
+        const QList<QPair<QString, QString>> files{
+            {"mpeg2-mp2-closed.mpg", "ffmpeg.mpg"},    {"mpeg2-mp2-open.ts", "ffmpeg.ts"},
+            {"mpeg2enc.ts", "gstreamer.ts"},           {"mplex-lpcm16.mpg", "mplex.mpg"},
+            {"dvdauthor-lpcm20.mpg", "dvdauthor.vob"}, {"mpgtx-cut-4s-100k.mpg", "mpgtx-cut.mpg"},
+            {"mpeg2enc-cli.m2v", "mpeg2enc.m2v"},
+        };
+        QStringList names;
+        for (const auto& file : files) {
+            QVERIFY2(QFile::copy(Testing::MediaFixtures::path(file.first), f.path(file.second)),
+                     qPrintable(file.first));
+            names << file.second;
+        }
+        names.sort();
+        const Warnings warnings;
+        std::unique_ptr<AssetDataStore> store(makeDirectoryStore(QDir(f.folder.path()), nullptr));
+        QVERIFY(store);
+        store->init();
+        // Rows stand in the order their scans end.
+        QTRY_COMPARE_WITH_TIMEOUT(sorted(rowFileNames(*store)), names, rowTimeoutMs);
+        QCOMPARE(store->notices(), QStringList());
+        for (int i = 0; i < store->count(); ++i)
+            QTRY_VERIFY_WITH_TIMEOUT(store->entryAt(i)->clip->isValid(), rowTimeoutMs);
+        store.reset();
+        // This register has no search service to find, where the program's cluster has one.
+        QStringList logged = warnings.texts();
+        logged.erase(std::remove_if(logged.begin(), logged.end(),
+                                    [](const QString& line) { return line.startsWith("services.discovery: "); }),
+                     logged.end());
+        QVERIFY2(logged.isEmpty(), qPrintable(logged.join('\n')));
     }
 
     // A folder that does not exist: started, then nothing; no monitor, no rows.

@@ -14,6 +14,8 @@
 #include "widgets/style/CorvanelStyle.h"
 #include "widgets/time/TimecodeEdit.h"
 
+#include <QtCore/QAtomicInt>
+#include <QtCore/QDate>
 #include <QtCore/QDateTime>
 #include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
@@ -439,6 +441,38 @@ private slots:
         QVERIFY(probe.waitForFinished(60000));
         QCOMPARE(QString::fromLocal8Bit(probe.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts),
                  (QStringList{QStringLiteral("75"), start.toString()}));
+    }
+
+    // A recording scheduled for tomorrow's 07:00 on a source whose timecode runs from 10:00:00:00
+    // waits for the source to reach it: midnight passing on the wall clock leaves it pending, where the
+    // source's moment moved a day on and the recording ran at once (the cluster's idle log at midnight).
+    void dayTurnLeavesTomorrowsRecordingWaiting()
+    {
+        ScheduleFixture fixture;
+        QVERIFY(fixture.start());
+        QTemporaryDir recordings;
+        fixture.ingest().setRecordingFolder(recordings.path());
+        const QDate firstDay = QDate::currentDate();
+        QAtomicInt dayTurned;
+        fixture.ingest().setToday([&] { return dayTurned.loadAcquire() ? firstDay.addDays(1) : firstDay; });
+        fixture.ingest().runClockFrom(Media::Timecode(10, 0, 0, 0, ScheduleFixture::rate));
+        Ingest::JobRecord record = fixture.channel->captureJobRecord();
+        record.channels().first().sources().first().outputs().first().clipName = QStringLiteral("Morning news");
+        record.setRequestedStartTimecode(Media::Timecode(7, 0, 0, 0, ScheduleFixture::rate));
+        record.setRequestedEndTimecode(Media::Timecode(7, 0, 2, 0, ScheduleFixture::rate));
+        record.setSchedule(Ingest::ScheduleRecord(firstDay.addDays(1)));
+        QString error;
+        const QUuid id = fixture.channel->createJob(record, &error);
+        QVERIFY2(!id.isNull(), qPrintable(error));
+        record.setJobId(id);
+        QVERIFY(fixture.channel->startJob(record));
+        QTRY_COMPARE_WITH_TIMEOUT(fixture.service().job(id).value(QStringLiteral("state")).toString(),
+                                  QStringLiteral("pending"), ScheduleFixture::waitMs);
+        dayTurned.storeRelease(1);
+        // The schedule's clock looks every 20 ms.
+        QTest::qWait(500);
+        QCOMPARE(fixture.service().job(id).value(QStringLiteral("state")).toString(), QStringLiteral("pending"));
+        QCOMPARE(QDir(recordings.path()).entryList({QStringLiteral("*.mov")}, QDir::Files), QStringList());
     }
 
     // The page's face: Thumbnail and Device hidden, rows sorted by date and start whatever order the

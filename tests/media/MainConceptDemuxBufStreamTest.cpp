@@ -1,5 +1,6 @@
 #include "media/reader/mpeg2/MainConceptDemuxBufStream.h"
 
+#include "DecoderLogCapture.h"
 #include "media/reader/decoding/mainconcept/standin/bufstream.h"
 #include "media/reader/packet/AbstractPacket.h"
 #include "testing/TestRegistry.h"
@@ -49,11 +50,10 @@ void deliver(bufstream_tt* bs, QByteArray bytes, QByteArray info, uint32_t infoI
     QCOMPARE(bs->auxinfo(bs, 0, infoId, info.data(), uint32_t(info.size())), 0u);
 }
 
-// The demultiplexer ends the stream; destroying it then calls done a second time.
+// The demultiplexer ends the stream.
 void finish(bufstream_tt* bs)
 {
     bs->done(bs, 0);
-    QTest::ignoreMessage(QtWarningMsg, "MainConceptBufferStream: done called twice");
 }
 
 class MainConceptDemuxBufStreamTest : public QObject
@@ -160,18 +160,20 @@ private slots:
 
     void endOfTheStream_data()
     {
-        QTest::addColumn<bool>("kitCallsDone");
+        QTest::addColumn<int>("kitCallsDone");
         QTest::addColumn<bool>("kitFrees");
         QTest::addColumn<QStringList>("warnings");
-        QTest::newRow("done, then destroyed") << true << false << QStringList{"done called twice"};
-        QTest::newRow("freed by the kit")
-            << true << true << QStringList{"done called twice", "stream unexpectedly freed by someone else"};
-        QTest::newRow("destroyed before done") << false << false << QStringList{"freeing stream before it is done"};
+        // Destroyed after the demultiplexer reached the end, or before it (a scan reads a file's
+        // start): both ordinary, neither warns; done twice or a record freed by the kit does.
+        QTest::newRow("done, then destroyed") << 1 << false << QStringList();
+        QTest::newRow("destroyed before done") << 0 << false << QStringList();
+        QTest::newRow("done twice") << 2 << false << QStringList{"done called twice"};
+        QTest::newRow("freed by the kit") << 1 << true << QStringList{"stream unexpectedly freed by someone else"};
     }
 
     void endOfTheStream()
     {
-        QFETCH(bool, kitCallsDone);
+        QFETCH(int, kitCallsDone);
         QFETCH(bool, kitFrees);
         QFETCH(QStringList, warnings);
         RecordingUser user;
@@ -180,16 +182,23 @@ private slots:
         // A sample still pending at the end goes with the stream.
         QByteArray bytes("pending");
         bs->copybytes(bs, reinterpret_cast<uint8_t*>(bytes.data()), uint32_t(bytes.size()));
-        for (const QString& warning : warnings)
-            QTest::ignoreMessage(QtWarningMsg, qPrintable(QStringLiteral("MainConceptBufferStream: ") + warning));
-        if (kitCallsDone)
-            bs->done(bs, 0);
-        if (kitFrees) {
-            bs->free(bs);
-            QVERIFY(!stream->bufferStreamHandle());
+        QStringList logged;
+        {
+            const DecoderLogCapture log;
+            for (int call = 0; call < kitCallsDone; ++call)
+                bs->done(bs, 0);
+            if (kitFrees) {
+                bs->free(bs);
+                QVERIFY(!stream->bufferStreamHandle());
+            }
+            QCOMPARE(stream->isDone(), kitCallsDone > 0 || kitFrees);
+            stream.reset();
+            logged = log.of(QtWarningMsg);
         }
-        QCOMPARE(stream->isDone(), kitCallsDone || kitFrees);
-        stream.reset();
+        QStringList expected;
+        for (const QString& warning : warnings)
+            expected << QStringLiteral("MainConceptBufferStream: ") + warning;
+        QCOMPARE(logged, expected);
         QVERIFY(user.samples.isEmpty());
     }
 };

@@ -358,11 +358,13 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::newRow("B pictures, cut at 100k") << "mpgtx-cut.mpg";
         QTest::newRow("P pictures only, cut at 300k") << "mpgtx-cut-4s-300k.mpg";
+        QTest::newRow("P pictures only, cut at 100k") << "mpgtx-cut-4s-100k.mpg";
     }
     // A cut inside a group of pictures opens through the reader the scan uses as ffmpeg decodes it:
     // from the first I picture after the cut (the pictures before it refer to ones the cut lost),
-    // every picture ffmpeg's read on and after a jump back, with that group's time code and its
-    // sound.
+    // every picture ffmpeg's read on and jumped to, with that group's time code and its sound. mpgtx
+    // damages the pictures it cuts: ffmpeg conceals a damaged I picture from the picture before it,
+    // so a jump shows what reading on shows.
     void streamCutByMpgtxPlaysAsFfmpegDecodesIt()
     {
         QFETCH(QString, name);
@@ -408,7 +410,8 @@ private slots:
             if (!shows(frame, stream->getFrame().picture()))
                 wrong.append(QString::number(frame));
         }
-        for (const int jump : {frames.size() / 2, 1, 0}) {
+        // Every frame jumped to, from the last back to the first, so that each jump decodes afresh.
+        for (int jump = frames.size() - 1; jump >= 0; --jump) {
             if (!stream->seek(jump) || !shows(jump, stream->getFrame().picture()))
                 wrong.append(QStringLiteral("jump to %1").arg(jump));
         }

@@ -4,6 +4,8 @@
 #include "media/format/Dominance.h"
 #include "media/reader/Reader.h"
 #include "media/reader/output/FrameStream.h"
+#include "media/reader/scan/ScanFile.h"
+#include "media/stream/FileMetadata.h"
 #include "media/stream/MediaFileSet.h"
 #include "media/values/SamplesPerFrame.h"
 #include "testing/TestRegistry.h"
@@ -186,6 +188,36 @@ private slots:
                 check(jump + 1, stream->getFrame());
         }
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QStringLiteral("; "))));
+    }
+
+    void motionJpegIsNamedAsQuickTimeNamesIt_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("AVI by ffmpeg") << QStringLiteral("mjpeg-422.avi");
+        QTest::newRow("AVI by yuv2lav and lavaddwav") << QStringLiteral("yuv2lav-lavaddwav.avi");
+        QTest::newRow("AVI by libquicktime, mjpa") << QStringLiteral("lqt-mjpa.avi");
+        QTest::newRow("QuickTime by libquicktime, mjpa") << QStringLiteral("lqt-mjpa.mov");
+    }
+    // Motion JPEG, as ffprobe names the coding of each, has the name the scan gives QuickTime's
+    // Motion JPEG A (the clip's Codec in the details and on the Local page), whatever holds it.
+    void motionJpegIsNamedAsQuickTimeNamesIt()
+    {
+        QFETCH(QString, name);
+        const QString path = Testing::MediaFixtures::path(name);
+        QCOMPARE(ReaderTestSupport::probe(path, QStringLiteral("v:0"), {QStringLiteral("-show_streams")})
+                     .value(QStringLiteral("streams"))
+                     .toArray()
+                     .at(0)
+                     .toObject()
+                     .value(QStringLiteral("codec_name"))
+                     .toString(),
+                 QStringLiteral("mjpeg"));
+        MediaFileSet set;
+        set.setPrimary(path);
+        set.setContainerType(FileType::forFile(QFileInfo(path)));
+        const Media::FileMetadata scanned = Media::ScanFile(true, 0, false).metadata(set, Media::ScanFile::Scan);
+        QCOMPARE(scanned.videoStreams().size(), 1);
+        QCOMPARE(scanned.videoStreams().first().encoding().name(), Media::Encoding::mjpg().name());
     }
 
     // The Sun/NeXT sound format, which sox writes for ".snd", is none of the file types: ffmpeg reads

@@ -68,8 +68,6 @@ private slots:
             buffer.setByteLimit(byteLimit);
         buffer.add(packet('a', 4));
         buffer.add(packet('b', 4));
-        QTest::ignoreMessage(QtWarningMsg,
-                             "StreamPacketBuffer: freed packet before it was consumed. check packet limits.");
         buffer.add(packet('c', 4));
         QCOMPARE(buffer.first(), 1);
         QCOMPARE(buffer.current(), 1);
@@ -77,6 +75,11 @@ private slots:
         QCOMPARE(buffer.packetData(0).length(), 0);
         QCOMPARE(buffer.packetData(2).toByteArray(), QByteArray("cccc"));
         QCOMPARE(buffer.heldBytes(), qint64(8));
+        // The loss is said when the stream is read on after it.
+        QTest::ignoreMessage(QtWarningMsg,
+                             "StreamPacketBuffer: freed packet before it was consumed. check packet limits.");
+        buffer.consume(4);
+        QCOMPARE(buffer.currentData().toByteArray(), QByteArray("cccc"));
     }
 
     // A look-back frees only consumed packets: a stream whose packets all come before the other's
@@ -99,20 +102,25 @@ private slots:
         buffer.add(packet('g', 2));
         QCOMPARE(buffer.first(), 1);
         QCOMPARE(buffer.heldBytes(), qint64(12));
-        QTest::ignoreMessage(QtWarningMsg,
-                             "StreamPacketBuffer: freed packet before it was consumed. check packet limits.");
         buffer.add(packet('h', 6));
         QCOMPARE(buffer.currentData().toByteArray(), QByteArray("ee"));
         buffer.add(packet('i', 2));
         QCOMPARE(buffer.currentData().toByteArray(), QByteArray("ff"));
         QCOMPARE(buffer.heldBytes(), qint64(12));
+        // Read on after the losses, the run is said once.
+        QTest::ignoreMessage(QtWarningMsg,
+                             "StreamPacketBuffer: freed packet before it was consumed. check packet limits.");
+        buffer.consume(2);
+        buffer.consume(2);
+        QCOMPARE(buffer.currentData().toByteArray(), QByteArray("hhhhhh"));
         // A reset starts a new run, which warns again.
         buffer.reset(0);
         buffer.add(packet('j', 12));
-        QTest::ignoreMessage(QtWarningMsg,
-                             "StreamPacketBuffer: freed packet before it was consumed. check packet limits.");
         buffer.add(packet('k', 2));
         QCOMPARE(buffer.currentData().toByteArray(), QByteArray("kk"));
+        QTest::ignoreMessage(QtWarningMsg,
+                             "StreamPacketBuffer: freed packet before it was consumed. check packet limits.");
+        buffer.consume(2);
     }
 
     void resetNumbersFromTheSeekTarget()

@@ -9,8 +9,10 @@ PictureInfo frameType(const Mem::Section& packet)
 {
     PictureInfo info;
     Binary::BitReader reader(packet);
+    // A packet of headers alone (the end of a cut stream, a sequence end) has no frame type, which
+    // callers answer: nothing wrong with the file.
     if (!reader.findPattern(QByteArray::fromRawData("\x00\x00\x01\x00", 4))) {
-        qCWarning(Media::lcDecoder) << "Mpeg2: no picture header found";
+        qCDebug(Media::lcDecoder) << "Mpeg2: no picture header found";
         return info;
     }
     reader.readBits(10); // temporal_reference

@@ -471,6 +471,10 @@ Encoding AvFormatContainer::encodingTypeFromAvCodecId(int codecId, const FrameSi
         derivedType = Encoding::Hevc;
         derivedName = QStringLiteral("HEVC/H.265");
         break;
+    case AV_CODEC_ID_MJPEG:
+        // Named as QuickTime's Motion JPEG is named; libavcodec decodes it as before.
+        derivedName = Encoding::mjpg().name();
+        break;
     default:
         qCWarning(lcReader) << "encodingTypeFromAvCodecId: unsupported codec:" << codecId;
         break;

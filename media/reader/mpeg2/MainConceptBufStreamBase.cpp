@@ -34,7 +34,8 @@ struct MainConceptBufStreamEntries
     static void free(bufstream_tt* bs)
     {
         if (MainConceptBufStreamBase* object = owner(bs)) {
-            done(bs, 0);
+            if (!object->isDone())
+                done(bs, 0);
             object->releaseRecord();
         }
     }
@@ -61,14 +62,15 @@ MainConceptBufStreamBase::MainConceptBufStreamBase()
 
 MainConceptBufStreamBase::~MainConceptBufStreamBase()
 {
-    if (!m_record)
+    if (!m_record) {
         qCWarning(Media::lcReader) << "MainConceptBufferStream: stream unexpectedly freed by someone else";
-    if (!m_done)
-        qCWarning(Media::lcReader) << "MainConceptBufferStream: freeing stream before it is done";
-    if (m_record) {
-        m_record->done(m_record, 0);
-        releaseRecord();
+        return;
     }
+    // A stream closed after the demultiplexer reached the file's end is done already; one closed
+    // before it (a scan reads a file's start) is ended here. Neither is a fault.
+    if (!m_done)
+        m_record->done(m_record, 0);
+    releaseRecord();
 }
 
 void MainConceptBufStreamBase::markDone()

@@ -73,6 +73,7 @@ void StreamPacketBuffer::reset(int packetNumber)
         freeOldest();
     m_current = m_first = packetNumber;
     m_consumed = 0;
+    m_freedUnconsumed = false;
     m_warnedFreedUnconsumed = false;
 }
 
@@ -110,6 +111,11 @@ void StreamPacketBuffer::consume(int bytes)
         qCWarning(lcReader) << "StreamPacketBuffer::consume - no unconsumed data";
         return;
     }
+    // Once a run: a hostile file past the limits would say it for every packet.
+    if (m_freedUnconsumed && !m_warnedFreedUnconsumed) {
+        qCWarning(lcReader) << "StreamPacketBuffer: freed packet before it was consumed. check packet limits.";
+        m_warnedFreedUnconsumed = true;
+    }
     const int size = m_packets.at(m_current - m_first)->size();
     if (bytes < 0)
         bytes = 0;
@@ -132,10 +138,7 @@ void StreamPacketBuffer::trim()
                || (m_byteTargetOn && m_heldBytes > m_byteTarget && qint64(m_first) < qint64(m_current) - m_lookBack))) {
         freeOldest();
         if (m_current < m_first) {
-            // Once a run: a hostile file past the limits would say it for every packet.
-            if (!m_warnedFreedUnconsumed)
-                qCWarning(lcReader) << "StreamPacketBuffer: freed packet before it was consumed. check packet limits.";
-            m_warnedFreedUnconsumed = true;
+            m_freedUnconsumed = true;
             m_current = m_first;
             m_consumed = 0;
         }

@@ -70,7 +70,10 @@ private:
     int m_packetLimit = 0;
     bool m_lookBackLimitOn = false;
     int m_lookBackLimit = 0;
-    // A run of packets freed unconsumed is said once, until the next reset.
+    // Packets were freed unconsumed since the last reset. A stream nobody reads (the sound of a
+    // scan that reads pictures only) loses packets so without harm: the loss is said, once until
+    // the next reset, only when the stream is read on after it.
+    bool m_freedUnconsumed = false;
     bool m_warnedFreedUnconsumed = false;
     bool m_byteTargetOn = false;
     int m_byteTarget = 0;

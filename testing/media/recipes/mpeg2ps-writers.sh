@@ -8,6 +8,7 @@ recipes+=(
   # ones it lost, and ffmpeg shows the file from its first I picture.
   "mpgtx-source-4s.mpg|file|-f lavfi -i testsrc=size=352x288:rate=25 -f lavfi -i sine -t 4 -c:v mpeg2video -c:a mp2 -f mpeg"
   "mpgtx-cut-4s-300k.mpg|mpgtx|$out/mpgtx-source-4s.mpg [300k-]"
+  "mpgtx-cut-4s-100k.mpg|mpgtx|$out/mpgtx-source-4s.mpg [100k-]"
 )
 # mjpegtools' own elementary streams for mplex: MPEG-2 and MPEG-1 pictures of mpeg2enc (recipes that
 # read made files are made in the order of the recipes, so these come first).

@@ -629,9 +629,20 @@ struct mp2demux_tt
                                           [](int64_t time, const SyncPoint& p) { return time < p.ticks; });
             if (point != syncPoints[index].begin())
                 --point;
+            KitPictureClock& clock = clocks[index];
+            // A group start that shares its PES packet with the picture before it has no place of its
+            // own (a cut's first group, whose first packet swallowed the ones after it): before the
+            // first group with a place, reading starts from the file's start, as the count did.
+            if (point->ticks > ticks) {
+                if (avformat_seek_file(input.context, -1, INT64_MIN, 0, 0, AVSEEK_FLAG_BYTE) < 0)
+                    return false;
+                clock.haveAnchor = false;
+                clock.anchor = 0;
+                clock.maxReference = -1;
+                return true;
+            }
             if (av_seek_frame(input.context, -1, point->position, AVSEEK_FLAG_BYTE) < 0)
                 return false;
-            KitPictureClock& clock = clocks[index];
             clock.anchor = point->ticks - std::max(point->reference, 0) * clock.ticksPerFrame;
             clock.haveAnchor = true;
             clock.maxReference = -1;

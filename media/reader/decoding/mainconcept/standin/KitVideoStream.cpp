@@ -125,6 +125,10 @@ struct KitVideoStream
     KitPictureColour lastColour;
     // Whether the picture the last GET_PIC gave is whole (KIT_GET_PICTURE_WHOLE).
     bool lastWhole = true;
+    // MPEG-2: an I picture came out since the decoder was last flushed, and whether the first of
+    // them was concealed with no picture before it (see noteConcealment).
+    bool intraSinceFlush = false;
+    bool concealedWithoutReference = false;
 
     ~KitVideoStream()
     {
@@ -156,6 +160,20 @@ struct KitVideoStream
         pictures.clear();
     }
 
+    // MPEG-2: libavcodec conceals a damaged I picture from the picture before it, where it has one.
+    // The first I picture after a flush has none, so it and the pictures that refer to it, up to the
+    // next I picture, differ from those decoded from further back: they are not whole, and the
+    // caller that jumped decodes them from the group before.
+    void noteConcealment(AVFrame* picture)
+    {
+        if (picture->pict_type == AV_PICTURE_TYPE_I) {
+            concealedWithoutReference = !intraSinceFlush && picture->decode_error_flags != 0;
+            intraSinceFlush = true;
+        }
+        if (concealedWithoutReference)
+            picture->flags |= AV_FRAME_FLAG_CORRUPT;
+    }
+
     // Takes every picture the decoder has ready. Answers what ended it: EAGAIN or EOF when none is
     // left, else the error of a damaged picture, after which the next ones may still come.
     int receivePictures()
@@ -178,6 +196,8 @@ struct KitVideoStream
                 sequenceInfo.progressive_sequence = picture->interlaced_frame ? 0 : 1;
                 sequenceInfo.top_field_first = picture->top_field_first ? 1 : 0;
             }
+            if (codecId == AV_CODEC_ID_MPEG2VIDEO)
+                noteConcealment(picture);
             firstPictureDecoded = true;
             pictures.push_back(picture);
         }
@@ -420,6 +440,8 @@ struct KitVideoStream
         draining = false;
         offered = false;
         avcodec_flush_buffers(decoding());
+        intraSinceFlush = false;
+        concealedWithoutReference = false;
         mpeg2Cutter.reset();
         if (parser) {
             QMutexLocker locker(ffmpegGlobalInitLock());
