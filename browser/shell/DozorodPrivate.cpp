@@ -38,6 +38,7 @@
 #include "widgets/delegates/FullScreen.h"
 #include "widgets/general/FocusOrder.h"
 #include "widgets/splash/SplashScreen.h"
+#include "widgets/timeline/Timeline.h"
 #include "widgets/toolbar/QuarnToolbar.h"
 
 #include <QtCore/QPointer>
@@ -311,6 +312,7 @@ Dozorod::DozorodPrivate::DozorodPrivate(Dozorod* owner)
     connect(playout, &MediaPlayout::logEntryDropped, this, &DozorodPrivate::onLogEntryDropped);
     connect(playout, &MediaPlayout::dragStarted, this, &DozorodPrivate::onDragStarted);
     connect(playout, &MediaPlayout::previewInterfaceChanged, &playerActions, &PlayerActionHandler::setInterface);
+    connect(playout->timeline(), &Timeline::sequenceEditRefused, tray, &Tray::explainReadOnly);
     if (channelBar)
         connect(channelBar, &Ingest::Channels::currentConfigurationChanged, this,
                 &DozorodPrivate::onCurrentConfigurationChanged);

@@ -731,6 +731,14 @@ void Tray::TrayPrivate::onConfigurationChanged(Channel::Configuration::Field f)
     }
 }
 
+void Tray::explainReadOnly(Quarn::SequencePtr sequence)
+{
+    for (int i = 0; sequence && i < d->trayTab->count(); ++i)
+        if (SequenceDozorod* page = d->sequencePageAt(i))
+            if (page->sequence() == sequence)
+                page->explainReadOnly();
+}
+
 void Tray::TrayPrivate::onErrorMessage(QString msg)
 {
     if (msg != errorMessage) {

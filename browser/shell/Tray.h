@@ -72,6 +72,8 @@ public slots:
     // A stored sequence opens (or brings forward) its own tab; a capture sequence is shown on the
     // asset page; a log sequence or null changes nothing but the state.
     void setPreviewSequence(Quarn::SequencePtr sequence);
+    // The message line says why the sequence's tab refuses edits (whose lock keeps it read-only).
+    void explainReadOnly(Quarn::SequencePtr sequence);
     // Opens or reuses the restore-job tab; null closes it.
     void setVaulkJob(Vaulk::VaulkJobPtr vaulkjob);
     // Follow a channel: file ingest shows all three fixed pages (7), live ingest the two ingest

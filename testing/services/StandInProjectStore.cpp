@@ -387,11 +387,24 @@ QVariantList projectStoreSequenceEntries(const StandInProjectStore::State& state
     return entries;
 }
 
-// A sequence's record with its entries, as a read of it answers.
+// Every sequence is an asset of the library, as every clip is; the stand-in numbers a sequence's asset
+// far past the clips' assets, so that the two never share an id.
+constexpr int projectStoreSequenceAssetBase = 7000000;
+// AssetData::TypeSequence.
+constexpr int projectStoreSequenceAssetType = 10;
+
+// A sequence's record with its entries and its asset part (its id, type and thumbnail), as a read of it
+// answers.
 QVariantMap projectStoreSequenceRecord(const StandInProjectStore::State& state, int sequenceId)
 {
     QVariantMap row = state.tables.value(QStringLiteral("sequences")).rows.value(sequenceId);
     row.insert(QStringLiteral("entries"), projectStoreSequenceEntries(state, sequenceId));
+    QVariantMap asset = row.value(QStringLiteral("asset")).toMap();
+    asset.insert(QStringLiteral("asset_id"), projectStoreSequenceAssetBase + sequenceId);
+    asset.insert(QStringLiteral("asset_type"), projectStoreSequenceAssetType);
+    if (!asset.contains(QStringLiteral("thumbnail")))
+        asset.insert(QStringLiteral("thumbnail"), QString());
+    row.insert(QStringLiteral("asset"), asset);
     return row;
 }
 
@@ -425,6 +438,13 @@ StandInReply updateProjectStoreSequence(StandInProjectStore::State& state, const
             return projectStoreError(400, "a sequence needs a name");
         if (name.size() > projectStoreNameLimit)
             return projectStoreError(400, "the name is longer than 255 characters");
+    }
+    // Of the asset part the client changes the thumbnail (the picture's name, uploaded before).
+    const QVariantMap asset = body.value(QStringLiteral("asset")).toMap();
+    if (asset.contains(QStringLiteral("thumbnail"))) {
+        QVariantMap kept = row.value(QStringLiteral("asset")).toMap();
+        kept.insert(QStringLiteral("thumbnail"), asset.value(QStringLiteral("thumbnail")).toString());
+        row.insert(QStringLiteral("asset"), kept);
     }
     for (auto value = body.cbegin(); value != body.cend(); ++value) {
         static const QStringList serverKeys{QStringLiteral("sequence_id"),  QStringLiteral("sequence_uuid"),

@@ -25,7 +25,9 @@ namespace Testing {
 // server posts it ("project:*", "sequence:lock", "sequence:release") when a poster is set. POST makes
 // a record with the next id of its table and a uuid (a sequence answers its whole record, the others
 // their id); GET "/<table>/<id>" reads it back, unknown ids answer 404 and malformed bodies 400. A
-// sequence's AAF bytes are kept by PUT "/sequences/<id>/aaf" and named in its record's "aaf". The AAF
+// sequence's AAF bytes are kept by PUT "/sequences/<id>/aaf" and named in its record's "aaf". A
+// sequence's record carries its asset part ("asset": its asset id, type and thumbnail), whose thumbnail a
+// PUT of the holder of its lock changes, as the server's sequences are assets of the library. The AAF
 // parser answers GET "/aaf/" with the parse result registered for the body's SHA-256 digest (400 for
 // an unknown body), posting "aaf:import" progress meanwhile when a poster is set. Any thread.
 class StandInProjectStore

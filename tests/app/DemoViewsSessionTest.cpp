@@ -43,8 +43,8 @@ using namespace DemoViewsSessionTesting;
 // Views of the demo as a user meets them, on the real program against the local stand-in cluster: the user
 // details opened from the tool bar while the files server is slow to give the user's picture (and the
 // program quitting meanwhile), the demo's still among "Demo media", the scheduled recordings on the Schedule
-// page of ingest mode, a sequence's sound-only entry as it plays, and the entry named under the picture as the
-// play head moves.
+// page of ingest mode, a sequence's sound-only entry as it plays, the entry named under the picture as the
+// play head moves, and a sequence opened again after its tab was closed.
 class DemoViewsSessionTest : public AppTest::SessionTest
 {
     Q_OBJECT
@@ -348,6 +348,42 @@ private slots:
                                       }),
                        warnings.end());
         QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
+    }
+
+    // The sequence's tab closed and the sequence opened again from the project tree: it shows at its start
+    // again, and closing and opening are nothing to warn about.
+    void sequenceOpensAgainAfterItsTabClosed()
+    {
+        const int linesBefore = m_session->logLines().size();
+        // The tab's close button, at its right end about three quarters of the tab's height in, is no object
+        // of its own for a screen reader.
+        const Testing::AccessibleObject tab
+            = m_program->waitForControl(QStringLiteral("page tab"), QStringLiteral("Demo cut"));
+        QVERIFY(!tab.isNull());
+        const QRect place = tree().extents(tab);
+        QVERIFY(m_program->click(QRect(place.right() - place.height() * 3 / 4, place.center().y(), 1, 1)));
+        QVERIFY(AppTest::waitFor(
+            [&] {
+                return m_program->waitForControl(QStringLiteral("page tab"), QStringLiteral("Demo cut"), 200).isNull();
+            },
+            10000));
+        QVERIFY(m_program->openDemoSequence(QStringLiteral("Demo cut")));
+        const Testing::AccessibleObject strip = m_program->waitForTimeStrip();
+        QVERIFY(!strip.isNull());
+        QVERIFY2(
+            AppTest::waitFor(
+                [&] { return m_program->stripTime(strip, QStringLiteral("Current")) == QLatin1String("00:00:00:00"); },
+                10000),
+            qPrintable(tree().name(strip)));
+        m_program->screenshot(QStringLiteral("sequence-opened-again"));
+        // Qt's accessibility bridge warns when this test's reader asks after the closed tab: the reader's race.
+        QStringList warnings = AppTest::ProgramSession::warningLines(m_session->logLines().mid(linesBefore));
+        warnings.erase(std::remove_if(warnings.begin(), warnings.end(),
+                                      [](const QString& line) {
+                                          return line.contains(QLatin1String("AtSpiAdaptor: Accessible invalid"));
+                                      }),
+                       warnings.end());
+        QCOMPARE(warnings, QStringList());
     }
 };
 

@@ -11,7 +11,8 @@
 #include <memory>
 
 // What the real program refuses, against the local stand-in cluster, told where the user looks: a row of
-// "Demo cut" dragged while no one holds its lock is not moved and the tray's message line says why; the
+// "Demo cut" dragged while no one holds its lock is not moved and the tray's message line says why, as it
+// does for a poster frame or a mark asked of a sequence locked by no one or by bob; the
 // delete menu of a clip of another user is shown greyed, its tool tip naming the owner and the right it
 // needs.
 class RefusalsSessionTest : public AppTest::SessionTest
@@ -80,6 +81,59 @@ private slots:
         const Testing::AccessibleObject shown = m_program->waitForTable(columns);
         QCOMPARE((QStringList{entryName(shown, 0), entryName(shown, 1), entryName(shown, 2)}), names);
         QCOMPARE(storedEntryNames(name), names);
+    }
+
+    // T (poster frame) and I (mark in) on a sequence whose lock the user does not hold: the message line
+    // says whose lock it is, no save is tried behind the user's back (no "Not saved" box, no refusal
+    // in the log), and the tab keeps its picture.
+    void lockedSequenceEditSaysWhy_data()
+    {
+        QTest::addColumn<QString>("sequence");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("reason");
+        const QString noOne = QStringLiteral("Sequence is Read Only. Lock the sequence to change it.");
+        const QString bobs = QStringLiteral("Sequence is Read Only. bob holds its lock: ask them to release it.");
+        QTest::newRow("poster frame, no one's lock") << QStringLiteral("Demo cut") << QStringLiteral("t") << noOne;
+        QTest::newRow("poster frame, bob's lock") << QStringLiteral("Demo cut (bob)") << QStringLiteral("t") << bobs;
+        QTest::newRow("mark in on an entry, bob's lock")
+            << QStringLiteral("Demo cut (bob)") << QStringLiteral("i") << bobs;
+    }
+
+    void lockedSequenceEditSaysWhy()
+    {
+        QFETCH(QString, sequence);
+        QFETCH(QString, key);
+        QFETCH(QString, reason);
+        QVERIFY(m_program->openDemoSequence(sequence));
+        const Testing::AccessibleObject strip = m_program->waitForTimeStrip();
+        QVERIFY(!strip.isNull());
+        if (key == QLatin1String("i")) {
+            // An entry's own range: the second entry, sent to the player as a double click does.
+            const QStringList columns{QStringLiteral("No."), QStringLiteral("Thumb"), QStringLiteral("Name"),
+                                      QStringLiteral("In"), QStringLiteral("Out")};
+            const Testing::AccessibleObject table = m_program->waitForTable(columns);
+            QVERIFY(!table.isNull());
+            QVERIFY(m_program->clickCell(table, 1, 0, 2));
+            QTest::qWait(1500);
+        }
+        // The message line shows each message for a while: the last case's is gone first.
+        const QRegularExpression readOnly(QStringLiteral("^Sequence is Read Only"));
+        const auto toldNow = [&] {
+            const Testing::AccessibleObject label = m_program->waitForObject(QStringLiteral("label"), readOnly, 200);
+            return label.isNull() ? QString() : tree().name(label);
+        };
+        QVERIFY(AppTest::waitFor([&] { return toldNow().isEmpty(); }, 10000));
+        const int linesBefore = m_session->logLines().size();
+        // The picture, under the time strip, takes the keys.
+        const QRect above = tree().extents(strip);
+        QVERIFY(m_program->click(QRect(above.center().x(), above.bottom() + 150, 1, 1)));
+        QVERIFY(m_program->keys({key}));
+        QString told;
+        AppTest::waitFor([&] { return !(told = toldNow()).isEmpty(); }, 5000);
+        m_program->screenshot(QStringLiteral("locked-sequence-") + key);
+        QCOMPARE(told, reason);
+        QVERIFY(m_program->waitForWindow(QStringLiteral("Not saved"), 3000).isNull());
+        QCOMPARE(AppTest::ProgramSession::warningLines(m_session->logLines().mid(linesBefore)), QStringList());
     }
 
     // Every second demo clip belongs to "editor" (demo-clip-01 among them); the demo user may delete only

@@ -1,6 +1,7 @@
 #include "AccessibleProgram.h"
 #include "ProgramSession.h"
 #include "SessionTest.h"
+#include "records/base/ResourceLocation.h"
 #include "testing/TestRegistry.h"
 
 #include <QtCore/QJsonArray>
@@ -27,10 +28,10 @@ using namespace SequenceEditsSessionTesting;
 
 // A user's edits of the demo project's sequences in the real program against the local stand-in cluster,
 // each checked where the stand-in keeps it and on the screen: a sequence of the user's own renamed in the
-// project tree keeps its name at the service and over a restart of the demo; a name the server refuses
-// is told, the tree shows the server's name again and the next rename is stored; a name longer than the
-// server keeps cannot be typed; a clip dragged from the browser onto the entry list becomes an entry; an
-// edit of another user's sequence says whose it is.
+// project tree keeps its name at the service and over a restart of the demo, as its poster frame set in the
+// player does; a name the server refuses is told, the tree shows the server's name again and the next
+// rename is stored; a name longer than the server keeps cannot be typed; a clip dragged from the browser
+// onto the entry list becomes an entry; an edit of another user's sequence says whose it is.
 class SequenceEditsSessionTest : public AppTest::SessionTest
 {
     Q_OBJECT
@@ -179,6 +180,47 @@ private slots:
         QVERIFY(startProgramOnBus(QStringLiteral("browser.shell.window.debug=true;browser.sequences.debug=true")));
         QVERIFY(!projectRow(renamed).isEmpty());
         m_program->screenshot(QStringLiteral("renamed-after-restart"));
+    }
+
+    // T in the player on the user's own sequence makes the picture shown its poster frame: the service
+    // keeps the picture and names it in the sequence's asset, also after a restart of the demo, and
+    // nothing is refused on the way.
+    void posterFrameIsStoredAndKept()
+    {
+        const auto storedThumbnail = [this] {
+            return storedSequence(m_mineId)
+                .value(QLatin1String("asset"))
+                .toObject()
+                .value(QLatin1String("thumbnail"))
+                .toString();
+        };
+        QCOMPARE(storedThumbnail(), QString());
+        QVERIFY(m_program->openDemoSequence(storedName(m_mineId)));
+        const Testing::AccessibleObject strip = m_program->waitForTimeStrip();
+        QVERIFY(!strip.isNull());
+        const int linesBefore = m_session->logLines().size();
+        // The picture, under the time strip, takes the keys.
+        const QRect above = tree().extents(strip);
+        QVERIFY(m_program->click(QRect(above.center().x(), above.bottom() + 150, 1, 1)));
+        QVERIFY(m_program->keys({QStringLiteral("Right"), QStringLiteral("Right"), QStringLiteral("t")}));
+        QString name;
+        QVERIFY2(AppTest::waitFor([&] { return !(name = storedThumbnail()).isEmpty(); }, 20000),
+                 qPrintable(warningsSince(linesBefore).join(QLatin1Char('\n'))));
+        // The files service's address changes with each start of the demo.
+        const auto served = [this, &name] {
+            const QString url = m_session->filesHost() + QLatin1Char('/')
+                + ResourceLocation::filePath(ResourceLocation::Images, name);
+            return !m_session->fetchedPicture(url).isNull();
+        };
+        QVERIFY(served());
+        QCOMPARE(warningsSince(linesBefore), QStringList());
+        QCOMPARE(closeNotSaved(1000), QString());
+
+        QVERIFY(m_session->stopProgram());
+        QVERIFY(m_session->restartCluster());
+        QVERIFY(startProgramOnBus(QStringLiteral("browser.shell.window.debug=true;browser.sequences.debug=true")));
+        QCOMPARE(storedThumbnail(), name);
+        QVERIFY(served());
     }
 
     // A clip dragged from the browser onto the entry list of the user's own sequence becomes its last

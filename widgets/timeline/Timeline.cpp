@@ -283,8 +283,12 @@ void Timeline::TimelinePrivate::setTrimPoint(const Media::Timecode& t, bool in)
 {
     if (mode() == Mode::Sequence && sequenceKind() != 1 && !trimTarget)
         return;
-    if (readOnly || (sequenceValid() && sequence->isReadOnly()))
+    if (readOnly)
         return;
+    if (sequenceValid() && sequence->isReadOnly()) {
+        emit q->sequenceEditRefused(sequence);
+        return;
+    }
     const auto other = [this, in]() { return in ? timeline->trimOut() : timeline->trimIn(); };
     if (!t.isNull()) {
         Media::Timecode opposite = other();
@@ -1039,6 +1043,11 @@ void Timeline::setPosterFrame()
 {
     if (!d->preview)
         return;
+    // Shown on a sequence the server would not change, the picture would be lost without a word.
+    if (!d->clip && d->sequenceValid() && d->sequence->isReadOnly()) {
+        emit sequenceEditRefused(d->sequence);
+        return;
+    }
     const QImage picture = d->preview->getImage();
     // No picture to show: the item keeps its thumbnail.
     if (picture.isNull())

@@ -59,6 +59,9 @@ signals:
     void trimInChanged(Media::Timecode timecode);
     void trimOutChanged(Media::Timecode timecode);
     void currentChanged(Media::Timecode timecode);
+    // A poster frame or trim asked of a sequence its lock keeps read-only: nothing changed, and the
+    // window says why.
+    void sequenceEditRefused(Quarn::SequencePtr sequence);
 
 public slots:
     void setInPoint(const Media::Timecode& timecode);

@@ -630,8 +630,9 @@ void TimelineSlider::setPeriod(const Media::TimecodePeriod& given)
 
 void TimelineSlider::setCurrentTimecode(const Media::Timecode& t)
 {
+    // The player's time of an item opened again can come before the item's period: an ordinary order.
     if (d->period.isNull())
-        qCWarning(lcTimeline) << "TimelineSlider: setCurrentTimecode - no period set up";
+        qCDebug(lcTimeline) << "TimelineSlider: setCurrentTimecode - no period set up";
     if (!t.isNull() && !d->period.isNull() && t.frameRate() != d->period.start().frameRate()) {
         qCWarning(lcTimeline) << "TimelineSlider: setCurrentTimecode - timecode doesn't match period framerate";
         return;

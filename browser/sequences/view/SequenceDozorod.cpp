@@ -175,4 +175,9 @@ SequenceView* SequenceDozorod::view() const
     return d->view;
 }
 
+void SequenceDozorod::explainReadOnly()
+{
+    d->model->explainReadOnly();
+}
+
 #include "SequenceDozorod.moc"

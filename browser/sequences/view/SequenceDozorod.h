@@ -26,6 +26,8 @@ public:
     void setSequence(const Quarn::SequencePtr& sequence);
     Quarn::SequencePtr sequence() const;
     SequenceView* view() const;
+    // Says through error why the sequence refuses edits; nothing when it takes them.
+    void explainReadOnly();
 
 signals:
     void sequenceEntryActivated(Quarn::SequencePtr sequence, Quarn::SequenceEntry entry);
