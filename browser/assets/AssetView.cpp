@@ -150,7 +150,7 @@ void AssetView::MediaViewPrivate::buildForm()
     };
     listView = new QListView;
     listView->setObjectName(QStringLiteral("assetList"));
-    listView->setMinimumSize(230, 200);
+    listView->setMinimumSize(200, 200);
     listView->setFrameShape(QFrame::NoFrame);
     listView->setGridSize(QSize(102, 80));
     listView->setViewMode(QListView::ListMode);

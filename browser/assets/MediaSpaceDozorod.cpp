@@ -101,10 +101,18 @@ public:
         layout->addWidget(treeView);
         filterWidget = new QWidget(pane);
         filterWidget->setObjectName(QStringLiteral("filterWidget"));
-        auto* row = new QHBoxLayout(filterWidget);
-        row->setObjectName(QStringLiteral("filterLayout"));
+        // The filter text above its three switches: one row of all of them is wider than a narrow
+        // window leaves the dock.
+        auto* rows = new QVBoxLayout(filterWidget);
+        rows->setObjectName(QStringLiteral("filterLayout"));
+        rows->setSpacing(2);
+        rows->setContentsMargins(0, 0, 0, 0);
+        auto* row = new QHBoxLayout;
         row->setSpacing(4);
-        row->setContentsMargins(0, 0, 0, 0);
+        rows->addLayout(row);
+        auto* switches = new QHBoxLayout;
+        switches->setSpacing(4);
+        rows->addLayout(switches);
         auto* label = new QLabel(MediaSpaceDozorod::tr("Filter:"), filterWidget);
         label->setObjectName(QStringLiteral("filterLabel"));
         row->addWidget(label);
@@ -113,13 +121,14 @@ public:
         row->addWidget(lineEditFilter);
         checkBoxGroup = new QCheckBox(MediaSpaceDozorod::tr("Group"), filterWidget);
         checkBoxGroup->setObjectName(QStringLiteral("checkBox_group"));
-        row->addWidget(checkBoxGroup);
+        switches->addWidget(checkBoxGroup);
         checkBoxOnline = new QCheckBox(MediaSpaceDozorod::tr("Online"), filterWidget);
         checkBoxOnline->setObjectName(QStringLiteral("checkBox_online"));
-        row->addWidget(checkBoxOnline);
+        switches->addWidget(checkBoxOnline);
         checkBoxAssetGroups = new QCheckBox(MediaSpaceDozorod::tr("Asset Groups"), filterWidget);
         checkBoxAssetGroups->setObjectName(QStringLiteral("checkBox_asset_groups"));
-        row->addWidget(checkBoxAssetGroups);
+        switches->addWidget(checkBoxAssetGroups);
+        switches->addStretch();
         layout->addWidget(filterWidget);
         label->setBuddy(lineEditFilter);
         Widgets::applyControlTexts(treeView, "MediaSpaceDozorod",

@@ -18,7 +18,9 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QSet>
 #include <QtCore/QTimer>
+#include <QtGui/QGuiApplication>
 #include <QtGui/QKeyEvent>
+#include <QtGui/QScreen>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QDialogButtonBox>
@@ -29,8 +31,10 @@
 #include <QtWidgets/QProgressBar>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QScrollArea>
+#include <QtWidgets/QScrollBar>
 #include <QtWidgets/QVBoxLayout>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -100,6 +104,7 @@ public:
     void buildForm();
     void clearRows();
     void buildRows();
+    void fitToFields();
     Row* addRow(int gridRow, CustomUIStackedWidget* editor, int valueType, const QString& label, bool hasAllowedValues,
                 bool multiSelect);
     void updateAsset(AssetEntry& entry, int n);
@@ -575,7 +580,26 @@ void MetaDataUpdateDialog::setAssets(const QList<AssetEntry>& assets)
     d->fieldDefinitions = CustomUI::instance()->currentConfiguration().fields(0);
     d->clearRows();
     d->buildRows();
-    resize(450, 400);
+    d->fitToFields();
+}
+
+// As wide as the fields' five columns and the scroll bar beside them, and as tall as the rows, both
+// within the screen: the rows scroll, never their columns.
+void MetaDataUpdateDialog::MetaDataUpdateDialogPrivate::fitToFields()
+{
+    QWidget* contents = scrollArea->widget();
+    contents->adjustSize();
+    const QSize fields = contents->sizeHint();
+    const int frames = 2 * scrollArea->frameWidth();
+    const QScreen* screen = dialog->screen() ? dialog->screen() : QGuiApplication::primaryScreen();
+    const QRect room = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 700);
+    // Wider fields than the screen holds scroll across after all.
+    scrollArea->setMinimumWidth(
+        std::min(fields.width() + scrollArea->verticalScrollBar()->sizeHint().width() + frames, room.width() * 9 / 10));
+    QSize wanted = dialog->sizeHint();
+    wanted.setHeight(wanted.height() - scrollArea->sizeHint().height() + fields.height() + frames);
+    dialog->resize(std::min(std::max(wanted.width(), 450), room.width()),
+                   std::min(std::max(wanted.height(), 400), room.height() * 9 / 10));
 }
 
 QStringList MetaDataUpdateDialog::failedAssets() const

@@ -234,7 +234,7 @@ Dozorod::DozorodPrivate::DozorodPrivate(Dozorod* owner)
         dock->setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
         dock->installEventFilter(this);
         content->setParent(dock);
-        dock->setWidget(content);
+        dock->setContent(content);
         window->addDockWidget(area, dock);
         return dock;
     };

@@ -2,31 +2,12 @@
 #include "ingest/config/IngestConfiguration.h"
 #include "ingest/panels/IngestFields.h"
 #include "ingest/panels/IngestSettings.h"
+#include "widgets/containers/YieldingScrollArea.h"
 #include "widgets/tokens/StringTokenListWidget.h"
 
-#include <QtWidgets/QFrame>
-#include <QtWidgets/QScrollArea>
-#include <QtWidgets/QScrollBar>
 #include <QtWidgets/QVBoxLayout>
 
 namespace {
-
-// Scrolls across only: as tall as its panel needs, with room for the scroll bar, so that the tray never
-// hides the panel's rows below its edge.
-class AcrossScrollArea : public QScrollArea
-{
-public:
-    using QScrollArea::QScrollArea;
-
-    QSize minimumSizeHint() const override
-    {
-        QSize least = QScrollArea::minimumSizeHint();
-        if (widget())
-            least.setHeight(widget()->minimumSizeHint().height() + horizontalScrollBar()->sizeHint().height()
-                            + 2 * frameWidth());
-        return least;
-    }
-};
 
 // Holds one ingest panel and hands it the configuration it is given, when that is an ingest channel's.
 // With `scrolled`, the panel lies in a scroll area of the page's own, so that a row wider than the
@@ -43,12 +24,8 @@ public:
             layout->addWidget(m_panel);
             return;
         }
-        auto* area = new AcrossScrollArea(this);
+        auto* area = new YieldingScrollArea(this);
         area->setObjectName(QStringLiteral("ingestSettingsScrollArea"));
-        area->setFrameShape(QFrame::NoFrame);
-        area->setWidgetResizable(true);
-        area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        area->viewport()->setAutoFillBackground(false);
         area->setWidget(m_panel);
         layout->addWidget(area);
     }

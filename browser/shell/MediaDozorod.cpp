@@ -121,7 +121,8 @@ void MediaDozorod::MediaDozorodPrivate::buildForm()
 {
     q->setObjectName(QStringLiteral("MediaDozorod"));
     q->resize(353, 551);
-    q->setMinimumSize(320, 0);
+    // Narrow enough that both docks and the player fit a window 1024 pixels wide.
+    q->setMinimumSize(220, 0);
     auto* outer = new QVBoxLayout(q);
     outer->setContentsMargins(0, 0, 0, 0);
     auto* frame = new QFrame(q);

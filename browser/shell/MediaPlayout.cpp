@@ -572,7 +572,8 @@ void MediaPlayout::MediaPlayoutPrivate::buildJogRow(QHBoxLayout* transportLayout
     jog->setToolTip(tr("Drag to play forward or back; the further, the faster"));
     jog->setOrientation(Qt::Horizontal);
     jog->setRange(-100, 100);
-    jog->setMinimumSize(120, 30);
+    // Short enough that the player fits between both docks in a window 1024 pixels wide.
+    jog->setMinimumSize(60, 30);
     jog->setMaximumWidth(200);
     QSizePolicy jogPolicy = jog->sizePolicy();
     jogPolicy.setHorizontalStretch(2);

@@ -7,6 +7,7 @@
 #include "ingest/IngestLogging.h"
 #include "ingest/IngestTemplate.h"
 #include "ingest/capture/CaptureConfiguration.h"
+#include "ingest/config/ClipNameTokens.h"
 #include "ingest/panels/QueueButtonWrapper.h"
 #include "ingest/panels/VideoStandard.h"
 #include "logentries/undo/QuarnSignals.h"
@@ -91,6 +92,7 @@ public:
     QString makeAutoName(bool withCodec) const;
     void applyAutoName(const QString& name);
     void storeText(QLineEdit* field, QString& cache, const QString& key, QStringList& completions);
+    void showTypedClipName();
 
     Fields* const panel;
     Ui::IngestFields form;
@@ -376,6 +378,7 @@ void Fields::FieldsPrivate::loadFromConfiguration()
     clipNameEditor->setText(clipName, tokenValueTexts(data.clipNameTokens));
     clipNameEditor->setTokens(chosen);
     tokens = clipNameEditor->tokens();
+    showTypedClipName();
     form.sceneField->setText(scene);
     restoreTapeFields(tape);
     form.commentField->setText(comment);
@@ -533,6 +536,31 @@ void Fields::FieldsPrivate::storeText(QLineEdit* field, QString& cache, const QS
     cache = text;
     configuration->setOutputMetaData(key, text, false);
     rememberCompletion(field, completions);
+    showTypedClipName();
+}
+
+// The name of the clip queued next, as its job will get it: with no job chosen, the template's metadata
+// tokens take what the fields hold (the job's own clip fills only the tokens left empty).
+void Fields::FieldsPrivate::showTypedClipName()
+{
+    if (!configuration || !configuration->configurationJobs().isEmpty())
+        return;
+    const JobOutputData data = configuration->commonOutputData(0);
+    QList<StringToken> shown = clipNameEditor->tokens();
+    bool changed = false;
+    for (StringToken& token : shown) {
+        if (token.type() != StringToken::Metadata)
+            continue;
+        const std::optional<QString> typed = typedFieldValue(data, token);
+        if (!typed || typed->isEmpty() || *typed == token.valueText())
+            continue;
+        token.setValue(*typed);
+        changed = true;
+    }
+    if (!changed)
+        return;
+    clipNameEditor->setTokens(shown);
+    tokens = clipNameEditor->tokens();
 }
 
 void Fields::FieldsPrivate::projectFieldEdited()
@@ -570,6 +598,7 @@ void Fields::FieldsPrivate::tapeFieldEdited()
     tape = composed;
     configuration->setOutputMetaData(QStringLiteral("tape"), composed, false);
     rememberCompletion(form.tapeField, tapes);
+    showTypedClipName();
 }
 
 void Fields::FieldsPrivate::tapePrefixFieldEdited()
@@ -583,6 +612,7 @@ void Fields::FieldsPrivate::tapePrefixFieldEdited()
     tape = composed;
     configuration->setOutputMetaData(QStringLiteral("tape"), composed, false);
     rememberCompletion(form.tapePrefixField, tapePrefixes);
+    showTypedClipName();
 }
 
 void Fields::FieldsPrivate::clipNameFieldEdited()
@@ -630,6 +660,7 @@ void Fields::FieldsPrivate::onCustomFieldEdited()
     if (configuration)
         configuration->setOutputMetaData(field->dbKey(), field->value(), true);
     updateCustomWarnings();
+    showTypedClipName();
 }
 
 } // namespace Ingest

@@ -1,7 +1,10 @@
 #include "testing/ingest/StandInFileFetcher.h"
 
 #include "media/encoding/Encoding.h"
+#include "media/format/Dominance.h"
 #include "media/format/FourCC.h"
+#include "media/format/PixelPacking.h"
+#include "media/values/Wrapper.h"
 #include "testing/services/StandInIngestService.h"
 
 #include <QtCore/QDateTime>
@@ -100,14 +103,74 @@ int proResProfile(const Media::Encoding& encoding)
     return profile < 0 ? 2 : profile;
 }
 
+// How ffmpeg makes a file of an output format: its video and sound codecs with their options, its
+// muxer and the file's suffix.
+struct EncodeRecipe
+{
+    QStringList video;
+    QStringList sound;
+    QString muxer;
+    QString suffix;
+};
+
+// The recipe of the format's encoding; none for an encoding the stand-in delivers as the source's own
+// files.
+std::optional<EncodeRecipe> encodeRecipe(const Ingest::OutputFormat& format)
+{
+    const Media::Encoding encoding = format.videoEncoding();
+    const bool mp4 = format.wrapper() == Wrapper::MP4;
+    switch (encoding.type()) {
+    case Media::Encoding::ProRes:
+        return EncodeRecipe{{QStringLiteral("-c:v"), QStringLiteral("prores_ks"), QStringLiteral("-profile:v"),
+                             QString::number(proResProfile(encoding)), QStringLiteral("-pix_fmt"),
+                             QStringLiteral("yuv422p10le")},
+                            {QStringLiteral("-c:a"), QStringLiteral("pcm_s16le")},
+                            QStringLiteral("mov"),
+                            QStringLiteral("mov")};
+    case Media::Encoding::H264:
+        return EncodeRecipe{
+            {QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p")},
+            {QStringLiteral("-c:a"), mp4 ? QStringLiteral("aac") : QStringLiteral("pcm_s16le")},
+            mp4 ? QStringLiteral("mp4") : QStringLiteral("mov"),
+            mp4 ? QStringLiteral("mp4") : QStringLiteral("mov")};
+    case Media::Encoding::Xdcam: {
+        // MPEG-2 at the family's constant rate, in its 4:2:2 or 4:2:0 profile, fields as the encoding
+        // has them, sound as 24-bit PCM at 48 kHz.
+        const bool full = encoding.pixelPacking() == Media::PixelPacking::yuv422p;
+        const QString rate = QStringLiteral("%1M").arg(encoding.bitRate().value_or(full ? 50 : 35));
+        QStringList video{QStringLiteral("-c:v"),       QStringLiteral("mpeg2video"),
+                          QStringLiteral("-pix_fmt"),   full ? QStringLiteral("yuv422p") : QStringLiteral("yuv420p"),
+                          QStringLiteral("-b:v"),       rate,
+                          QStringLiteral("-minrate"),   rate,
+                          QStringLiteral("-maxrate"),   rate,
+                          QStringLiteral("-bufsize"),   QStringLiteral("17825792"),
+                          QStringLiteral("-g"),         QStringLiteral("12"),
+                          QStringLiteral("-bf"),        QStringLiteral("2"),
+                          QStringLiteral("-profile:v"), full ? QStringLiteral("0") : QStringLiteral("1"),
+                          QStringLiteral("-level:v"),   QStringLiteral("2")};
+        const std::optional<Media::Dominance> fields = encoding.dominance();
+        if (fields == Media::Dominance::TopFieldFirst || fields == Media::Dominance::BottomFieldFirst)
+            video << QStringLiteral("-flags") << QStringLiteral("+ildct+ilme") << QStringLiteral("-top")
+                  << (fields == Media::Dominance::TopFieldFirst ? QStringLiteral("1") : QStringLiteral("0"));
+        return EncodeRecipe{
+            video,
+            {QStringLiteral("-c:a"), QStringLiteral("pcm_s24le"), QStringLiteral("-ar"), QStringLiteral("48000")},
+            QStringLiteral("mxf"),
+            QStringLiteral("mxf")};
+    }
+    default:
+        return std::nullopt;
+    }
+}
+
 // The name of a delivered file: the output's clip name, what a file name cannot hold made "_".
-QString deliveredName(const QVariantMap& output, const QUuid& job)
+QString deliveredName(const QVariantMap& output, const QUuid& job, const QString& suffix)
 {
     QString name = output.value(QStringLiteral("clipname")).toString();
     name.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9_.-]")), QStringLiteral("_"));
     if (name.isEmpty() || name.startsWith(QLatin1Char('.')))
         name = job.toString(QUuid::WithoutBraces);
-    return name + QStringLiteral(".mov");
+    return name + QLatin1Char('.') + suffix;
 }
 
 // Runs the tool to its end; its output, or empty with what it said in `error`.
@@ -190,7 +253,8 @@ bool StandInFileFetcher::deliver(const QUuid& job, const QVariantMap& source, co
             return false;
         }
         const Media::Encoding encoding = format->videoEncoding();
-        if (encoding.type() != Media::Encoding::ProRes) {
+        const std::optional<EncodeRecipe> recipe = encodeRecipe(*format);
+        if (!recipe) {
             copiesDelivered = true;
             continue;
         }
@@ -198,7 +262,7 @@ bool StandInFileFetcher::deliver(const QUuid& job, const QVariantMap& source, co
             *error = QStringLiteral("no file came to make %1 of").arg(codec);
             return false;
         }
-        const QString relative = copyPath(source, deliveredName(output, job));
+        const QString relative = copyPath(source, deliveredName(output, job, recipe->suffix));
         const QString target = QDir(m_folder).filePath(relative);
         QStringList arguments{QStringLiteral("-hide_banner"), QStringLiteral("-loglevel"), QStringLiteral("error"),
                               QStringLiteral("-nostdin"), QStringLiteral("-y")};
@@ -208,17 +272,14 @@ bool StandInFileFetcher::deliver(const QUuid& job, const QVariantMap& source, co
         arguments << QStringLiteral("-map") << QStringLiteral("0:v:0");
         for (int input = 0; input < fetched.size(); ++input)
             arguments << QStringLiteral("-map") << QStringLiteral("%1:a?").arg(input);
-        arguments << QStringLiteral("-c:v") << QStringLiteral("prores_ks") << QStringLiteral("-profile:v")
-                  << QString::number(proResProfile(encoding)) << QStringLiteral("-pix_fmt")
-                  << QStringLiteral("yuv422p10le");
+        arguments << recipe->video;
         const Media::FrameSize size = encoding.frameSize();
         if (size.width() > 0 && size.height() > 0)
             arguments << QStringLiteral("-vf") << QStringLiteral("scale=%1:%2").arg(size.width()).arg(size.height());
         const Media::FrameRate rate = format->frameRate();
         if (!rate.isNull())
             arguments << QStringLiteral("-r") << rate.toRationalString();
-        arguments << QStringLiteral("-c:a") << QStringLiteral("pcm_s16le") << QStringLiteral("-f")
-                  << QStringLiteral("mov") << target;
+        arguments << recipe->sound << QStringLiteral("-f") << recipe->muxer << target;
         QString said;
         if (!runTool(QStringLiteral("ffmpeg"), arguments, nullptr, &said)) {
             QFile::remove(target);
@@ -248,13 +309,15 @@ bool StandInFileFetcher::deliver(const QUuid& job, const QVariantMap& source, co
             return false;
         }
         int channelCount = 0;
+        // ffprobe may end a line with an empty field, as it does for MXF.
         for (const QString& line : channels.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
-            channelCount += line.trimmed().toInt();
-        delivered->append(QVariantMap{{QStringLiteral("output"), index},
-                                      {QStringLiteral("channels"), channelCount},
-                                      {QStringLiteral("path"), relative},
-                                      {QStringLiteral("codec"), codec},
-                                      {QStringLiteral("frames"), frames.toLongLong()}});
+            channelCount += line.section(QLatin1Char(','), 0, 0).trimmed().toInt();
+        delivered->append(
+            QVariantMap{{QStringLiteral("output"), index},
+                        {QStringLiteral("channels"), channelCount},
+                        {QStringLiteral("path"), relative},
+                        {QStringLiteral("codec"), codec},
+                        {QStringLiteral("frames"), frames.section(QLatin1Char(','), 0, 0).trimmed().toLongLong()}});
     }
     // The copies were only the material of what was made of them.
     if (!copiesDelivered) {

@@ -58,30 +58,48 @@ private:
         return m_program->waitForRow(name);
     }
 
-    // The queue's rows as (status, clip name), from its table once it shows rows; its headers are padded
-    // to their columns' widths.
-    QList<QStringList> queueRows() const
+    // The queue's table once it shows; its headers are padded to their columns' widths.
+    Testing::AccessibleObject queueTable() const
     {
         const QStringList headers{QStringLiteral("Status"), QStringLiteral("Thumbnail"), QStringLiteral("Device"),
                                   QStringLiteral("Clip Name")};
-        QList<QStringList> rows;
         for (const Testing::AccessibleObject& table : tree().findAll(m_program->program(), QStringLiteral("table"))) {
             QStringList shown = tree().columnHeaders(table).mid(0, headers.size());
             for (QString& header : shown)
                 header = header.trimmed();
-            if (tree().extents(table).isEmpty() || shown != headers)
-                continue;
-            for (int row = 0; row < tree().rowCount(table); ++row) {
-                const QStringList texts = tree().rowTexts(table, row);
-                rows.append({texts.value(0), texts.value(3)});
-            }
+            if (!tree().extents(table).isEmpty() && shown == headers)
+                return table;
+        }
+        return {};
+    }
+
+    // The queue's rows as (status, clip name).
+    QList<QStringList> queueRows() const
+    {
+        QList<QStringList> rows;
+        const Testing::AccessibleObject table = queueTable();
+        for (int row = 0; !table.isNull() && row < tree().rowCount(table); ++row) {
+            const QStringList texts = tree().rowTexts(table, row);
+            rows.append({texts.value(0), texts.value(3)});
         }
         return rows;
     }
 
+    // Chooses the queue's row of the clip name with a click, as a user does to edit its job.
+    bool chooseQueueRow(const QString& clipName) const
+    {
+        const Testing::AccessibleObject table = queueTable();
+        for (int row = 0; !table.isNull() && row < tree().rowCount(table); ++row)
+            if (tree().rowTexts(table, row).value(3) == clipName)
+                return m_program->clickCell(table, row, 0);
+        return false;
+    }
+
     // Makes the card's clip of that name the channel's file, fills in the project and the scene, drags it
-    // onto the queue and gives its job the codec "ProRes 422"; the job's clip name in `clipName`.
-    void queueAsProRes(const QString& name, const QString& scene, QString* clipName)
+    // onto the queue and gives its job the codec, chosen in the codec menu under its container; the job's
+    // clip name in `clipName`.
+    void queueAs(const QString& name, const QString& scene, const QString& container, const QString& codecName,
+                 QString* clipName)
     {
         const QRect clip = goProRow(name);
         QVERIFY(!clip.isEmpty());
@@ -118,25 +136,32 @@ private:
         m_program->screenshot(QStringLiteral("card-queued"));
         QVERIFY(queued);
 
-        // The codec of the queued job, chosen where the Settings page offers it when it is not the one
-        // offered first.
+        // The codec of the queued job, its row chosen, where the Settings page offers it when it is not
+        // the one offered first.
+        QVERIFY(chooseQueueRow(*clipName));
         QVERIFY(m_program->choosePage(QStringLiteral("Settings")));
-        const Testing::AccessibleObject codec = m_program->waitForObject(
-            QStringLiteral("combo box"), QRegularExpression(QStringLiteral("^(ProRes 422|H\\.264 Proxy)$")));
+        const Testing::AccessibleObject codec
+            = m_program->waitForObject(QStringLiteral("combo box"),
+                                       QRegularExpression(QStringLiteral("^(ProRes 422|H\\.264 Proxy|XDCAM HD 50)$")));
         QVERIFY(!codec.isNull());
-        if (tree().name(codec) != QLatin1String("ProRes 422")) {
-            // Its pop-up is a menu of containers, each with its codecs.
+        if (tree().name(codec) != codecName) {
+            // Its pop-up is a menu of the containers the demo's formats come in, in their names' order,
+            // each with its codecs: the user goes down to the container and takes its first codec.
+            const QStringList containers{QStringLiteral("MP4"), QStringLiteral("MXF Op1a"),
+                                         QStringLiteral("QuickTime")};
+            const int at = int(containers.indexOf(container));
+            QVERIFY2(at >= 0, qPrintable(container));
             QVERIFY(m_program->click(codec));
-            for (const QString& item : {QStringLiteral("QuickTime"), QStringLiteral("ProRes 422")}) {
-                const Testing::AccessibleObject entry = m_program->waitForObject(
-                    QStringLiteral("menu item"),
-                    QRegularExpression(QLatin1Char('^') + QRegularExpression::escape(item) + QLatin1Char('$')));
-                QVERIFY2(!entry.isNull(), qPrintable(item));
-                QVERIFY(m_program->click(entry));
-            }
+            QTest::qWait(500);
+            m_program->screenshot(QStringLiteral("card-codec-menu"));
+            for (int step = 0; step <= at; ++step)
+                QVERIFY(m_program->keys({QStringLiteral("Down")}));
+            QVERIFY(m_program->keys({QStringLiteral("Right")}));
+            QTest::qWait(500);
+            QVERIFY(m_program->keys({QStringLiteral("Return")}));
         }
-        QVERIFY(AppTest::waitFor([&] { return tree().name(codec) == QLatin1String("ProRes 422"); }, 10000));
-        m_program->screenshot(QStringLiteral("card-prores-chosen"));
+        QVERIFY(AppTest::waitFor([&] { return tree().name(codec) == codecName; }, 10000));
+        m_program->screenshot(QStringLiteral("card-codec-chosen"));
     }
 
     // Types the text over what the field that its label names holds, as a user does: a click into it, all
@@ -173,12 +198,10 @@ private slots:
         QVERIFY(m_program->startProgram());
     }
 
-    // GOPR0001, an H.264 file, dragged onto the queue and set to "ProRes 422" there, is delivered as
-    // ProRes: the file in the media space is, and so is the library's clip of it. The card's row keeps
-    // the card's own name.
-    void queuedCodecIsDelivered()
+    // The card's pictures are not the formats' own size or scan: the user allows scaling both ways and
+    // the conversion between fields and frames first.
+    void conversionsAllowed()
     {
-        // The card's pictures are smaller than ProRes 422's: the user allows upscaling first.
         QVERIFY(m_program->click(m_program->waitForControl(QStringLiteral("push button"), QStringLiteral("Settings"))));
         const Testing::AccessibleObject dialog = m_program->waitForWindow(QStringLiteral("Settings"));
         QVERIFY(!dialog.isNull());
@@ -186,12 +209,14 @@ private slots:
             = tree().findAll(dialog, QStringLiteral("page tab"), QStringLiteral("Ingest"));
         QVERIFY(!ingestTab.isEmpty());
         QVERIFY(m_program->click(ingestTab.constFirst()));
-        const Testing::AccessibleObject upscaling
-            = m_program->waitForControl(QStringLiteral("check box"), QStringLiteral("Allow upscaling"));
-        QVERIFY(!upscaling.isNull());
-        if (!m_program->isChecked(upscaling))
-            QVERIFY(m_program->click(upscaling));
-        QVERIFY(m_program->waitForState(upscaling, QStringLiteral("checked")));
+        for (const QString& name : {QStringLiteral("Allow upscaling"), QStringLiteral("Allow downscaling"),
+                                    QStringLiteral("Allow interlaced/progressive conversion")}) {
+            const Testing::AccessibleObject box = m_program->waitForControl(QStringLiteral("check box"), name);
+            QVERIFY2(!box.isNull(), qPrintable(name));
+            if (!m_program->isChecked(box))
+                QVERIFY(m_program->click(box));
+            QVERIFY(m_program->waitForState(box, QStringLiteral("checked")));
+        }
         const QList<Testing::AccessibleObject> ok
             = tree().findAll(dialog, QStringLiteral("push button"), QStringLiteral("OK"));
         QVERIFY(!ok.isEmpty());
@@ -201,11 +226,49 @@ private slots:
         QVERIFY(m_program->click(
             m_program->waitForControl(QStringLiteral("check box"), QStringLiteral("Switch to File Ingest"))));
         QTest::qWait(1000);
+    }
 
+    // GOPR0001, an H.264 file, dragged onto the queue and set to a codec there, is delivered in it: the
+    // file in the media space is (as ffprobe reads it), and so is the library's clip of it. The card's row
+    // keeps the card's own name.
+    void queuedCodecIsDelivered_data()
+    {
+        QTest::addColumn<QString>("codec");
+        QTest::addColumn<QString>("container");
+        QTest::addColumn<QString>("scene");
+        QTest::addColumn<QString>("suffix");
+        QTest::addColumn<QString>("probed");
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<QString>("encoding");
+        QTest::newRow("ProRes 422") << QStringLiteral("ProRes 422") << QStringLiteral("QuickTime")
+                                    << QStringLiteral("Beach") << QStringLiteral("mov")
+                                    << QStringLiteral("codec_name,width,height") << QStringLiteral("prores,1920,1080")
+                                    << QStringLiteral("1202");
+        QTest::newRow("H.264 Proxy") << QStringLiteral("H.264 Proxy") << QStringLiteral("MP4") << QStringLiteral("Dune")
+                                     << QStringLiteral("mp4") << QStringLiteral("codec_name,width,height")
+                                     << QStringLiteral("h264,960,540") << QStringLiteral("1400");
+        // MPEG-2 4:2:2 at a constant 50 Mb/s, 1080 lines in fields, top first.
+        QTest::newRow("XDCAM HD 50") << QStringLiteral("XDCAM HD 50") << QStringLiteral("MXF Op1a")
+                                     << QStringLiteral("Reef") << QStringLiteral("mxf")
+                                     << QStringLiteral("codec_name,profile,pix_fmt,height,field_order,bit_rate")
+                                     << QStringLiteral("mpeg2video,4:2:2,1080,yuv422p,tt,50000000")
+                                     << QStringLiteral("405");
+    }
+
+    void queuedCodecIsDelivered()
+    {
+        QFETCH(QString, codec);
+        QFETCH(QString, container);
+        QFETCH(QString, scene);
+        QFETCH(QString, suffix);
+        QFETCH(QString, probed);
+        QFETCH(QString, expected);
+        QFETCH(QString, encoding);
         const QString media = m_session->filePath(QStringLiteral("cluster/media"));
-        const QStringList before = QDir(media).entryList({QStringLiteral("*.mov")}, QDir::Files);
+        const QStringList files{QStringLiteral("*.") + suffix};
+        const QStringList before = QDir(media).entryList(files, QDir::Files);
         QString clipName;
-        queueAsProRes(QStringLiteral("GOPR0001"), QStringLiteral("Beach"), &clipName);
+        queueAs(QStringLiteral("GOPR0001"), scene, container, codec, &clipName);
         if (QTest::currentTestFailed())
             return;
         QVERIFY(m_program->choosePage(QStringLiteral("Queue")));
@@ -223,37 +286,38 @@ private slots:
                 return status == QLatin1String("Complete");
             },
             ingestWaitMs);
-        m_program->screenshot(QStringLiteral("card-prores-complete"));
+        m_program->screenshot(QStringLiteral("card-codec-complete"));
         QVERIFY2(complete, qPrintable(status));
 
-        // The file delivered is ProRes, named by the clip.
-        QStringList made = QDir(media).entryList({QStringLiteral("*.mov")}, QDir::Files);
+        // The file delivered is in the codec, named by the clip.
+        QStringList made = QDir(media).entryList(files, QDir::Files);
         for (const QString& old : before)
             made.removeAll(old);
-        QCOMPARE(made, QStringList{clipName + QStringLiteral(".mov")});
-        QString probed;
+        QCOMPARE(made, QStringList{clipName + QLatin1Char('.') + suffix});
+        QString said;
         QCOMPARE(AppTest::runTool(QStringLiteral("ffprobe"),
                                   {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-select_streams"),
                                    QStringLiteral("v:0"), QStringLiteral("-show_entries"),
-                                   QStringLiteral("stream=codec_name,width,height"), QStringLiteral("-of"),
-                                   QStringLiteral("csv=p=0"), QDir(media).filePath(made.constFirst())},
-                                  m_session->environment(), &probed),
+                                   QStringLiteral("stream=") + probed, QStringLiteral("-of"), QStringLiteral("csv=p=0"),
+                                   QDir(media).filePath(made.constFirst())},
+                                  m_session->environment(), &said),
                  0);
-        QCOMPARE(probed.trimmed(), QStringLiteral("prores,1920,1080"));
-        // The library's clip of that name states the encoding: the catalogue's ProRes 422.
+        // ffprobe lists the entries in its own order, and may end the line with an empty field.
+        QCOMPARE(said.trimmed().remove(QRegularExpression(QStringLiteral(",+$"))), expected);
+        // The library's clip of that name states the encoding: the catalogue's entry of the format.
         QCOMPARE(column(QStringLiteral("SELECT v.encoding_id FROM corvanel.video_essence AS v "
                                        "JOIN corvanel.clips AS c ON c.clip_id = v.clip_id "
                                        "JOIN corvanel.clip_meta_data AS m ON m.clip_meta_id = c.clip_meta_id "
                                        "WHERE m.clipname = ?"),
                         {clipName}),
-                 QStringList{QStringLiteral("1202")});
+                 QStringList{encoding});
 
         // The card lists its file under its own name still.
         QVERIFY(!goProRow(QStringLiteral("GOPR0001")).isEmpty());
         QTest::qWait(3000);
         const bool renamed = !m_program->waitForRow(clipName, 2000).isEmpty();
         const bool own = !m_program->waitForRow(QStringLiteral("GOPR0001"), 2000).isEmpty();
-        m_program->screenshot(QStringLiteral("card-prores-card-names"));
+        m_program->screenshot(QStringLiteral("card-codec-card-names"));
         QVERIFY2(own && !renamed, qPrintable(clipName));
     }
 
@@ -262,7 +326,8 @@ private slots:
     void unmadeCodecIsToldInWords()
     {
         QString clipName;
-        queueAsProRes(QStringLiteral("GOPR0002"), QStringLiteral("Cove"), &clipName);
+        queueAs(QStringLiteral("GOPR0002"), QStringLiteral("Cove"), QStringLiteral("QuickTime"),
+                QStringLiteral("ProRes 422"), &clipName);
         if (QTest::currentTestFailed())
             return;
         // The card's file turns to bytes that no reader knows before the server fetches it.

@@ -10,6 +10,7 @@
 #include <QtCore/QRect>
 #include <QtTest/QTest>
 
+#include <algorithm>
 #include <memory>
 
 // Every dialog a user opens from the real program, opened as the user opens it (the login before the
@@ -250,6 +251,24 @@ private slots:
         const QString title = QStringLiteral("Metadata Update");
         const Testing::AccessibleObject shown = m_program->waitForWindow(QStringLiteral("dialog"), title);
         QVERIFY(!shown.isNull());
+        // Each row's box, field and mode lie whole left of the fields' scroll bar: none is cut at the side.
+        QTest::qWait(500);
+        m_program->screenshot(QStringLiteral("metadata-update-shown"));
+        int edge = tree().extents(shown).right();
+        for (const Testing::AccessibleObject& bar : tree().findAll(shown, QStringLiteral("scroll bar"))) {
+            const QRect place = tree().extents(bar);
+            if (!place.isEmpty() && place.height() > place.width())
+                edge = std::min(edge, place.left() - 1);
+        }
+        QStringList cut;
+        for (const QString& role : {QStringLiteral("check box"), QStringLiteral("combo box")})
+            for (const Testing::AccessibleObject& control : tree().findAll(shown, role)) {
+                const QRect place = tree().extents(control);
+                if (!place.isEmpty() && place.right() > edge)
+                    cut.append(
+                        QStringLiteral("%1 \"%2\" ends at %3").arg(role, tree().name(control)).arg(place.right()));
+            }
+        QVERIFY2(cut.isEmpty(), qPrintable(QStringLiteral("past %1: ").arg(edge) + cut.join(QStringLiteral(", "))));
         const QList<Testing::AccessibleObject> comment
             = tree().findAll(shown, QStringLiteral("check box"), QStringLiteral("Update Comment"));
         QVERIFY(!comment.isEmpty());

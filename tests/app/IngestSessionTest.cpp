@@ -999,6 +999,18 @@ private slots:
         QVERIFY(replaceField(QStringLiteral("Scene:"), QStringLiteral("Beach")));
         QVERIFY(replaceField(QStringLiteral("Comment:"), QStringLiteral("Low tide")));
         QVERIFY(replaceField(QStringLiteral("Location:"), QStringLiteral("Dune 2")));
+        // The form's clip name shows the Scene typed, as the job will be named, not the token's own word.
+        const auto tokenShown = [&](const QString& text) {
+            for (const Testing::AccessibleObject& label :
+                 tree().findAll(m_program->program(), QStringLiteral("label"), text))
+                if (!tree().extents(label).isEmpty())
+                    return true;
+            return false;
+        };
+        QVERIFY2(AppTest::waitFor([&] { return tokenShown(QStringLiteral("Beach")); }, 10000),
+                 "the clip name does not show the Scene typed");
+        QVERIFY(!tokenShown(QStringLiteral("SCENE")));
+        m_program->screenshot(QStringLiteral("card-next-clip-named"));
         QVERIFY(dropOnQueue(QStringLiteral("GOPR0002")));
         QString secondId;
         const QJsonObject second = lastJobOutput(&secondId);

@@ -228,10 +228,11 @@ private slots:
         std::unique_ptr<Dozorod> window(fixture.buildWindow());
         showWindow(window.get());
         QVERIFY(!isFullScreen(window.get()));
-        // All of it on the screen, or, where its minimum is larger than the screen, as much of it as fits.
+        // All of it on the screen, or, where its minimum is larger than the screen, as much of it as fits
+        // (a window that fits across but not down may lie anywhere across).
         const QRect frame = window->frameGeometry();
         const QRect mostShown = available.intersected(QRect(available.topLeft(), frame.size()));
-        QVERIFY2(frame.intersected(available) == mostShown,
+        QVERIFY2(frame.intersected(available).size() == mostShown.size(),
                  qPrintable(QStringLiteral("%1,%2 %3x%4 on %5x%6")
                                 .arg(frame.x())
                                 .arg(frame.y())

@@ -13,6 +13,7 @@
 #include <QtCore/QSize>
 #include <QtGui/QAccessible>
 #include <QtGui/QPainter>
+#include <QtGui/QPixmap>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 #include <QtWidgets/QLineEdit>
@@ -155,6 +156,11 @@ private slots:
                      QStringLiteral("%1 wide, current at %2..%3").arg(width).arg(current.left()).arg(current.right())));
         // The in time, three times and their gaps left of the current one, starts inside too.
         QVERIFY(current.left() - 3 * metrics.horizontalAdvance(QStringLiteral("00:00:00:00")) >= 0);
+        // So does the arrow after the current time, wider than the one before the in time.
+        const int arrow = QPixmap(QStringLiteral(":/time/arrow_current")).width();
+        QVERIFY(arrow > 0);
+        QVERIFY2(current.right() + 8 + arrow < width,
+                 qPrintable(QStringLiteral("%1 wide, current ends at %2").arg(width).arg(current.right())));
     }
 
     // The duration in each mode: in to out for playback, in to the running time for a recording.
@@ -346,17 +352,18 @@ private slots:
         QCOMPARE(Widgets::GlyphCache::instance().setCount(), sets);
     }
 
-    // The layout puts four fields in a row, the current one last; alone it is centred.
+    // The layout puts four fields in a row, the current one last, the row with its end arrows (6 and 14
+    // wide) centred; alone the current one is centred.
     void layoutAndSize()
     {
         TimeDisplayWidget display(nullptr, TimeDisplayWidget::DurationToOut);
         const QFontMetrics metrics(display.font());
         const int timeWidth = metrics.horizontalAdvance(QStringLiteral("00:00:00:00"));
         QCOMPARE(display.sizeHint(),
-                 QSize(2 * (6 + 8) + 4 * timeWidth + 3 * (100 + 16), 2 + metrics.height() / 2 + 23));
+                 QSize((6 + 8) + (14 + 8) + 4 * timeWidth + 3 * (100 + 16), 2 + metrics.height() / 2 + 23));
         display.resize(1000, display.sizeHint().height());
         display.show();
-        const int firstX = (1000 - 4 * timeWidth - 6 * 8 - 3 * 100) / 2;
+        const int firstX = (1000 - 4 * timeWidth - 8 * 8 - 6 - 14 - 3 * 100) / 2 + 8 + 6;
         QCOMPARE(display.currentRect().left(), firstX + 3 * (100 + timeWidth + 16));
         display.setMode(TimeDisplayWidget::CurrentOnly);
         QCOMPARE(display.currentRect().center(), QPoint(500, display.height() / 2 - 3));

@@ -84,7 +84,8 @@ public:
         arrowTop = baseline - arrows[0].height() / 2;
         // In a narrow player the arrows between the times give way, so that the times stay whole.
         arrowWidth = qBound(0, (size.width() - packedWidth()) / 3, arrows[1].width());
-        firstX = (size.width() - 4 * timeWidth - 6 * spacing - 3 * arrowWidth) / 2;
+        // The times and arrows centred as one row, its end arrows of their own widths.
+        firstX = (size.width() - packedWidth() - 3 * arrowWidth) / 2 + spacing + arrows[0].width();
         inRect = QRect(firstX, baseline - textHeight / 2, timeWidth, textHeight);
         const int step = arrowWidth + timeWidth + 2 * spacing;
         durationRect = inRect.translated(step, 0);
@@ -97,7 +98,7 @@ public:
     }
 
     // The width of the four times with the arrows at their ends and none between them.
-    int packedWidth() const { return 4 * timeWidth + 6 * spacing + 2 * (arrows[0].width() + spacing); }
+    int packedWidth() const { return 4 * timeWidth + 8 * spacing + arrows[0].width() + arrows[4].width(); }
 
     // Draws the arrow between two times, squeezed to the width the layout gives it.
     void drawMiddleArrow(QPainter& painter, int x, const QPixmap& arrow) const

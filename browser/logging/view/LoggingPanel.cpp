@@ -146,7 +146,8 @@ Panel::PanelPrivate::PanelPrivate(Panel* panel, QWidget* widget)
     policy.setVerticalStretch(0);
     policy.setHeightForWidth(panelWidget->sizePolicy().hasHeightForWidth());
     panelWidget->setSizePolicy(policy);
-    panelWidget->setMinimumSize(310, 0);
+    // Narrow enough that both docks and the player fit a window 1024 pixels wide.
+    panelWidget->setMinimumSize(220, 0);
     panelWidget->setBaseSize(310, 0);
     vboxLayout = new QVBoxLayout(panelWidget);
     vboxLayout->setObjectName(QStringLiteral("vboxLayout"));
