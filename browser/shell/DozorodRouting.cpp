@@ -152,7 +152,7 @@ void DozorodRouting::onOpenCaptures(QSet<int> ids)
     for (int id : ids)
         if (id > 0)
             captures.append(Quarn::SequencePtr(new Quarn::Sequence(1, id)));
-    d->playback->setPlaybackSequences(captures);
+    onSequencesChosen(captures);
 }
 
 void DozorodRouting::onVaulkJobChanged(Vaulk::VaulkJobPtr job)

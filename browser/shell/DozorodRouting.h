@@ -35,9 +35,11 @@ public slots:
     void onEntryChosen(AssetEntry entry);
     void onClipChosen(Quarn::ClipPtr clip);
     void onSequenceChosen(Quarn::SequencePtr sequence);
+    // Several sequences open together in preview mode; device mode keeps what it shows.
     void onSequencesChosen(Quarn::SequencePtrList list);
     void onFileChosen(Quarn::FilePtr file);
     void onImageChosen(Quarn::ImagePtr image);
+    // The browser's interleaved view of the captures: chosen together as sequences.
     void onOpenCaptures(QSet<int> ids);
     void onVaulkJobChanged(Vaulk::VaulkJobPtr job);
     void onFileDropped(QString path);

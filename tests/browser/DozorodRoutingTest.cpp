@@ -234,6 +234,34 @@ private slots:
         QCOMPARE(routingObservation(w.d), expected);
     }
 
+    // The browser's interleaved view of captures plays them as every other choice does: in preview
+    // mode, entered first from ingest mode; device mode keeps its file.
+    void openedCapturesByMode_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<QString>("expected");
+        const QString played = "mode=preview player=seq1:-1 tray=seq1:-1 log=seq1:-1 markers=none";
+        QTest::newRow("preview") << "preview" << played;
+        QTest::newRow("ingest") << "ingest" << played;
+        QTest::newRow("device") << "device"
+                                << "mode=device player=clip:621 tray=clip:621 log=none markers=none";
+    }
+    void openedCapturesByMode()
+    {
+        QFETCH(QString, mode);
+        QFETCH(QString, expected);
+        BrowserTest::ShownDozorod w(m_fixture.get());
+        QVERIFY(w.loggedIn);
+        if (mode == "ingest")
+            QVERIFY(w.d->modes->switchToSDIIngestMode());
+        if (mode == "device") {
+            QVERIFY(w.d->modes->switchToDeviceMode());
+            w.d->routing->onEntryChosen(AssetEntry(BrowserTest::metaDataTestClip(621)));
+        }
+        emit w.d->mediaDozorod->openCaptures(QSet<int>{621});
+        QCOMPARE(routingObservation(w.d), expected);
+    }
+
     // The undo action names the command it would undo and is disabled when there is none; redo follows.
     void undoAndRedoTexts()
     {
