@@ -1,7 +1,7 @@
 #pragma once
 
 #include "assets/entry/AssetEntry.h"
-#include "browser/assets/AbstractRefreshInterface.h"
+#include "widgets/general/AbstractRefreshInterface.h"
 #include "records/mediaspace/MediaSpaceData.h"
 #include "search/description/Description.h"
 

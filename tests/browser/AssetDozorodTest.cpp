@@ -2,7 +2,7 @@
 
 #include "AssetModelsFixture.h"
 #include "assets/store/SearchStore.h"
-#include "browser/assets/AbstractRefreshInterface.h"
+#include "widgets/general/AbstractRefreshInterface.h"
 #include "browser/assets/AssetResults.h"
 #include "browser/assets/AssetView.h"
 #include "core/settings/Settings.h"

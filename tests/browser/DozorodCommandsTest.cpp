@@ -1,4 +1,4 @@
-#include "browser/assets/AbstractRefreshInterface.h"
+#include "widgets/general/AbstractRefreshInterface.h"
 #include "browser/logging/view/LoggingPanel.h"
 #include "browser/markers/view/MarkersPanel.h"
 #include "browser/shell/DozorodCommandSupport.h"
