@@ -1,9 +1,9 @@
 #pragma once
 
 #include "assets/entry/AssetEntry.h"
-#include "browser/assets/AbstractRefreshInterface.h"
 #include "records/mediaspace/MediaSpaceData.h"
 #include "search/description/Description.h"
+#include "widgets/general/AbstractRefreshInterface.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QList>

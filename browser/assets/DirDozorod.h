@@ -1,6 +1,6 @@
 #pragma once
 
-#include "browser/assets/AbstractRefreshInterface.h"
+#include "widgets/general/AbstractRefreshInterface.h"
 #include "widgets/zoom/AbstractTextZoomInterface.h"
 
 #include <QtCore/QDir>

@@ -1,9 +1,7 @@
 #include "browser/shell/DozorodCommandSupport.h"
 
 #include "browser/BrowserLogging.h"
-#include "browser/assets/AbstractRefreshInterface.h"
-#include "browser/logging/view/LoggingPanel.h"
-#include "browser/markers/view/MarkersPanel.h"
+#include "widgets/general/AbstractRefreshInterface.h"
 #include "widgets/zoom/AbstractTextZoomInterface.h"
 
 #include <QtCore/QCoreApplication>
@@ -62,17 +60,6 @@ bool zoomTextAround(QWidget* focus, TextZoom direction)
         auto* zoom = dynamic_cast<AbstractTextZoomInterface*>(widget);
         if (zoom && !zoom->zoomExcluded && zoomOneStep(zoom, direction))
             return true;
-        // The log-entry and marker panels are no widgets themselves: the walk reaches them by their pages.
-        Logging::Panel* logs = Logging::Panel::current();
-        Markers::Panel* markers = Markers::Panel::current();
-        if (logs && widget == logs->page()) {
-            zoomOneStep(logs, direction);
-            return true;
-        }
-        if (markers && widget == markers->page()) {
-            zoomOneStep(markers, direction);
-            return true;
-        }
     }
     return false;
 }
@@ -84,12 +71,6 @@ bool refreshAround(QWidget* focus)
         auto* pane = qobject_cast<AbstractRefreshInterface*>(widget);
         if (pane && pane->refresh())
             return true;
-        Logging::Panel* logs = Logging::Panel::current();
-        Markers::Panel* markers = Markers::Panel::current();
-        if (logs && widget == logs->page())
-            return logs->refresh();
-        if (markers && widget == markers->page())
-            return markers->refresh();
     }
     return false;
 }

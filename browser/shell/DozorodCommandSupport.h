@@ -22,7 +22,8 @@ QString insertedTimecodeText(const Media::Timecode& time);
 enum class TextZoom { In, Out };
 
 // Walks from the widget up through its parents: the first widget with the text-zoom interface (not
-// excluded) that takes the step, or the log-entry or marker panel's own widget, zooms; true then.
+// excluded) that takes the step zooms (the log-entry and marker panels' pages hand it to their panels);
+// true then.
 // Null or a walk to the top without a taker: false.
 bool zoomTextAround(QWidget* focus, TextZoom direction);
 

@@ -3,6 +3,7 @@
 #include "assets/custom/QuarnCmdSetTemplate.h"
 #include "browser/BrowserLogging.h"
 #include "browser/shell/DozorodCommandSupport.h"
+#include "browser/shell/DozorodModes.h"
 #include "browser/shell/DozorodPrivate.h"
 #include "browser/shell/MediaDozorod.h"
 #include "browser/shell/MediaPlayout.h"
@@ -17,7 +18,6 @@
 #include "widgets/containers/DockWidget.h"
 #include "widgets/timeline/Timeline.h"
 
-#include <QtCore/QSignalMapper>
 #include <QtCore/QStringList>
 #include <QtGui/QKeySequence>
 #include <QtGui/QWheelEvent>
@@ -32,7 +32,7 @@ namespace {
 struct DozorodCommandWiring
 {
     const char* id;
-    const char* slot;
+    void (Dozorod::DozorodPrivate::*slot)();
 };
 
 // The tool tip of a command says what it does and its keys ("… (Ctrl+L, F8)"), as they are now.
@@ -58,9 +58,9 @@ const char* const Dozorod::DozorodPrivate::panelCommands[]
 void Dozorod::DozorodPrivate::wireActions()
 {
     ShortCuts* registry = ShortCuts::instance();
-    auto wire = [this, registry](const char* id, const char* slot) {
+    auto wire = [this, registry](const char* id, auto slot) {
         if (QAction* action = registry->action(QLatin1String(id)))
-            addAction(action, SIGNAL(triggered()), this, slot);
+            addAction(action, this, slot);
     };
     auto menuEntry = [this, registry](const char* id) {
         if (QAction* action = registry->action(QLatin1String(id)))
@@ -68,47 +68,42 @@ void Dozorod::DozorodPrivate::wireActions()
     };
 
     const DozorodCommandWiring beforeChannels[] = {
-        {"misc/quit", SLOT(onQuit())},
-        {"rizive/activate_browser_window", SLOT(showDozorodWindow())},
-        {"misc/search", SLOT(search())},
-        {"rizive/activate_side_windows", SLOT(toggleSidePanels())},
-        {"rizive/activate_logging_window", SLOT(showLoggingPane())},
-        {"logging/set_in_point", SLOT(setInPoint())},
-        {"logging/create_in_point", SLOT(createInPoint())},
-        {"logging/clear_in_point", SLOT(clearInPoint())},
-        {"logging/set_out_point", SLOT(setOutPoint())},
-        {"logging/clear_out_point", SLOT(clearOutPoint())},
-        {"logging/clear_in_out_points", SLOT(clearInOutPoints())},
-        {"logging/set_poster_frame", SLOT(onSetPosterFrame())},
-        {"markers/set_marker", SLOT(addMarker())},
-        {"markers/clear_marker", SLOT(clearMarker())},
-        {"markers/next_marker", SLOT(goToNextMarker())},
-        {"markers/previous_marker", SLOT(goToPreviousMarker())},
-        {"misc/lock_dockable_windows", SLOT(onLockDockableWindows())},
-        {"misc/reset_layout", SLOT(onResetLayout())},
-        {"marks/mark_in_point", SLOT(setTrimInPoint())},
-        {"marks/clear_mark_in_point", SLOT(clearMarkInPoint())},
-        {"marks/goto_mark_in_point", SLOT(gotoMarkInPoint())},
-        {"marks/mark_out_point", SLOT(setTrimOutPoint())},
-        {"marks/clear_mark_out_point", SLOT(clearMarkOutPoint())},
-        {"marks/goto_mark_out_point", SLOT(gotoMarkOutPoint())},
+        {"misc/quit", &DozorodPrivate::onQuit},
+        {"rizive/activate_browser_window", &DozorodPrivate::showDozorodWindow},
+        {"misc/search", &DozorodPrivate::search},
+        {"rizive/activate_side_windows", &DozorodPrivate::toggleSidePanels},
+        {"rizive/activate_logging_window", &DozorodPrivate::showLoggingPane},
+        {"logging/set_in_point", &DozorodPrivate::setInPoint},
+        {"logging/create_in_point", &DozorodPrivate::createInPoint},
+        {"logging/clear_in_point", &DozorodPrivate::clearInPoint},
+        {"logging/set_out_point", &DozorodPrivate::setOutPoint},
+        {"logging/clear_out_point", &DozorodPrivate::clearOutPoint},
+        {"logging/clear_in_out_points", &DozorodPrivate::clearInOutPoints},
+        {"logging/set_poster_frame", &DozorodPrivate::onSetPosterFrame},
+        {"markers/set_marker", &DozorodPrivate::addMarker},
+        {"markers/clear_marker", &DozorodPrivate::clearMarker},
+        {"markers/next_marker", &DozorodPrivate::goToNextMarker},
+        {"markers/previous_marker", &DozorodPrivate::goToPreviousMarker},
+        {"misc/lock_dockable_windows", &DozorodPrivate::onLockDockableWindows},
+        {"misc/reset_layout", &DozorodPrivate::onResetLayout},
+        {"marks/mark_in_point", &DozorodPrivate::setTrimInPoint},
+        {"marks/clear_mark_in_point", &DozorodPrivate::clearMarkInPoint},
+        {"marks/goto_mark_in_point", &DozorodPrivate::gotoMarkInPoint},
+        {"marks/mark_out_point", &DozorodPrivate::setTrimOutPoint},
+        {"marks/clear_mark_out_point", &DozorodPrivate::clearMarkOutPoint},
+        {"marks/goto_mark_out_point", &DozorodPrivate::gotoMarkOutPoint},
     };
     for (const DozorodCommandWiring& entry : beforeChannels)
         wire(entry.id, entry.slot);
 
-    if (!channelMapper)
-        channelMapper = new QSignalMapper(this);
-    for (int channel = 1; channel <= 8; ++channel) {
-        if (QAction* action = registry->action(QStringLiteral("channels/%1").arg(channel))) {
-            addAction(action, SIGNAL(triggered()), channelMapper, SLOT(map()));
-            channelMapper->setMapping(action, channel);
-        }
-    }
-    connect(channelMapper, SIGNAL(mapped(int)), this, SLOT(switchToChannel(int)));
+    for (int channel = 1; channel <= 8; ++channel)
+        if (QAction* action = registry->action(QStringLiteral("channels/%1").arg(channel)))
+            addAction(action, this, [this, channel] { switchToChannel(channel); });
 
-    wire("rizive/switch_to_ingest_mode", SLOT(switchToSDIIngestMode()));
-    wire("rizive/switch_to_device_mode", SLOT(switchToDeviceMode()));
-    wire("rizive/switch_to_preview_mode", SLOT(switchToPreviewMode()));
+    // The modes are made after the commands: the switches reach them when they run.
+    wire("rizive/switch_to_ingest_mode", [this] { modes->switchToSDIIngestMode(); });
+    wire("rizive/switch_to_device_mode", [this] { modes->switchToDeviceMode(); });
+    wire("rizive/switch_to_preview_mode", [this] { modes->switchToPreviewMode(); });
     if (QAction* preview = registry->action(QStringLiteral("rizive/switch_to_preview_mode")))
         preview->setChecked(true);
     if (QAction* lock = registry->action(QStringLiteral("misc/lock_dockable_windows"))) {
@@ -130,12 +125,12 @@ void Dozorod::DozorodPrivate::wireActions()
 
     QuarnUndoStack* undoStack = QuarnUndoStack::instance();
     if (QAction* undo = registry->action(QStringLiteral("misc/undo"))) {
-        addAction(undo, SIGNAL(triggered()), undoStack, SLOT(undo()));
+        addAction(undo, undoStack, &QUndoStack::undo);
         undo->setEnabled(false);
         contextMenu->addAction(undo);
     }
     if (QAction* redo = registry->action(QStringLiteral("misc/redo"))) {
-        addAction(redo, SIGNAL(triggered()), undoStack, SLOT(redo()));
+        addAction(redo, undoStack, &QUndoStack::redo);
         redo->setEnabled(false);
         contextMenu->addAction(redo);
     }
@@ -143,18 +138,12 @@ void Dozorod::DozorodPrivate::wireActions()
     connect(undoStack, &QUndoStack::redoTextChanged, this, &DozorodPrivate::onRedoTextChanged);
     menuEntry("misc/quit");
 
-    wire("misc/toggle_full_screen", SLOT(onToggleFullScreen()));
-    wire("settings", SLOT(onShowSettingsDialog()));
-    wire("misc/cycle_tray", SLOT(cycleTray()));
-    wire("misc/toggle_tray", SLOT(toggleTray()));
-    wire("misc/refresh", SLOT(onRefreshView()));
-    wire("misc/insert_timecode", SLOT(onInsertTimecode()));
-}
-
-void Dozorod::DozorodPrivate::addAction(QAction* action, const char* signal, QObject* rcv, const char* slot)
-{
-    window->addAction(action);
-    connect(action, signal, rcv, slot);
+    wire("misc/toggle_full_screen", &DozorodPrivate::onToggleFullScreen);
+    wire("settings", &DozorodPrivate::onShowSettingsDialog);
+    wire("misc/cycle_tray", &DozorodPrivate::cycleTray);
+    wire("misc/toggle_tray", &DozorodPrivate::toggleTray);
+    wire("misc/refresh", &DozorodPrivate::onRefreshView);
+    wire("misc/insert_timecode", &DozorodPrivate::onInsertTimecode);
 }
 
 bool Dozorod::DozorodPrivate::eventFilter(QObject* watched, QEvent* event)
@@ -194,13 +183,7 @@ void Dozorod::DozorodPrivate::_showLoggingPane()
 
 void Dozorod::DozorodPrivate::showLoggingPane()
 {
-    _showLoggingPane();
-    if (currentMode == DozorodMode::DeviceMode) {
-        sidePanel->setCurrentIndex(3);
-    } else {
-        const int index = sidePanel->currentIndex();
-        sidePanel->setCurrentIndex(index == 0 || index == 1 ? index : 0);
-    }
+    modes->showLoggingPane();
 }
 
 void Dozorod::DozorodPrivate::hideSidePanels()
@@ -232,7 +215,7 @@ void Dozorod::DozorodPrivate::search()
 
 void Dozorod::DozorodPrivate::switchToChannel(int id)
 {
-    if (currentMode == DozorodMode::SDIIngestMode && channelBar)
+    if (modes->mode() == DozorodMode::SDIIngestMode && channelBar)
         channelBar->switchToChannel(id);
 }
 
@@ -323,7 +306,7 @@ void Dozorod::DozorodPrivate::setTrimInPoint()
     if (!timeline)
         return;
     timeline->setTrimInPoint();
-    if (currentMode == DozorodMode::SDIIngestMode && scheduling)
+    if (modes->mode() == DozorodMode::SDIIngestMode && scheduling)
         scheduling->setTrimIn(playout->previewInterface()->currentTime());
 }
 
@@ -333,7 +316,7 @@ void Dozorod::DozorodPrivate::setTrimOutPoint()
     if (!timeline)
         return;
     timeline->setTrimOutPoint();
-    if (currentMode == DozorodMode::SDIIngestMode && scheduling)
+    if (modes->mode() == DozorodMode::SDIIngestMode && scheduling)
         scheduling->setTrimOut(playout->previewInterface()->currentTime());
 }
 

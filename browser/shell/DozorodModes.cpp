@@ -1,18 +1,17 @@
+#include "browser/shell/DozorodModes.h"
+
 #include "assets/clip/Clip.h"
 #include "assets/sequence/Sequence.h"
-#include "assets/user/CurrentUser.h"
 #include "browser/BrowserLogging.h"
 #include "browser/logging/view/LoggingPanel.h"
 #include "browser/markers/view/MarkersPanel.h"
-#include "browser/shell/DozorodPrivate.h"
+#include "browser/shell/DozorodPlayback.h"
 #include "browser/shell/MediaDozorod.h"
 #include "browser/shell/MediaPlayout.h"
 #include "browser/shell/SidePanel.h"
 #include "browser/shell/SoundPanel.h"
 #include "browser/shell/Tray.h"
-#include "browser/shell/UserButton.h"
 #include "ingest/capture/CaptureConfiguration.h"
-#include "ingest/config/FileConfiguration.h"
 #include "ingest/config/IngestConfiguration.h"
 #include "ingest/control/Control.h"
 #include "ingest/queue/FileQueue.h"
@@ -22,10 +21,7 @@
 #include "playback/PreviewInterface.h"
 #include "playback/shortcuts/ShortCuts.h"
 #include "rpc/session/AdminSession.h"
-#include "services/json/ServiceAnswers.h"
-#include "services/metadata/QuarnAPI.h"
 #include "widgets/containers/DockWidget.h"
-#include "widgets/general/WaitCursor.h"
 #include "widgets/timeline/Timeline.h"
 
 #include <QtConcurrent/QtConcurrentRun>
@@ -33,9 +29,9 @@
 #include <QtWidgets/QAction>
 #include <QtWidgets/QApplication>
 
-namespace DozorodModes {
+namespace {
 
-const char* modeActionId(DozorodMode mode)
+const char* dozorodModeActionId(DozorodMode mode)
 {
     switch (mode) {
     case DozorodMode::SDIIngestMode:
@@ -49,7 +45,7 @@ const char* modeActionId(DozorodMode mode)
 }
 
 // The channel bar's code of a mode.
-int channelBarCode(DozorodMode mode)
+int dozorodChannelBarCode(DozorodMode mode)
 {
     switch (mode) {
     case DozorodMode::SDIIngestMode:
@@ -62,16 +58,16 @@ int channelBarCode(DozorodMode mode)
     return 0;
 }
 
-bool userHas(Quarn::Feature feature)
+bool dozorodUserHas(Quarn::Feature feature)
 {
     return Admin::Server::instance().userHasFeature(Quarn::Features(feature));
 }
 
 // What the Schedule tab says outside ingest mode: where the scheduled recordings are. Nothing for a user
 // who may not see them there either, whose tab stays disabled.
-QString scheduleAdvice()
+QString dozorodScheduleAdvice()
 {
-    if (!userHas(Quarn::FeatureScheduling) || !userHas(Quarn::FeatureIngest))
+    if (!dozorodUserHas(Quarn::FeatureScheduling) || !dozorodUserHas(Quarn::FeatureIngest))
         return QString();
     QString key;
     if (const QAction* action = ShortCuts::instance()->action(QStringLiteral("rizive/switch_to_ingest_mode")))
@@ -84,53 +80,82 @@ QString scheduleAdvice()
         .arg(where);
 }
 
-Ingest::CaptureConfiguration* captureConfigurationOf(Channel::Configuration* configuration)
+Ingest::CaptureConfiguration* dozorodCaptureConfiguration(Channel::Configuration* configuration)
 {
     return qobject_cast<Ingest::CaptureConfiguration*>(configuration);
 }
 
-Ingest::FileConfiguration* fileConfigurationOf(Channel::Configuration* configuration)
+} // namespace
+
+class DozorodModes::DozorodModesPrivate
 {
-    return qobject_cast<Ingest::FileConfiguration*>(configuration);
+public:
+    DozorodModesPrivate(const DozorodParts& given, DozorodPlayback* shown)
+        : parts(given)
+        , playback(shown)
+    {}
+
+    DozorodParts parts;
+    DozorodPlayback* playback;
+    DozorodMode mode = DozorodMode::PreviewMode;
+    Channel::Configuration* ingestConfiguration = nullptr;
+};
+
+DozorodModes::DozorodModes(const DozorodParts& parts, DozorodPlayback* playback, QObject* parent)
+    : QObject(parent)
+    , d(std::make_unique<DozorodModesPrivate>(parts, playback))
+{}
+
+DozorodModes::~DozorodModes() = default;
+
+DozorodMode DozorodModes::mode() const
+{
+    return d->mode;
 }
 
-} // namespace DozorodModes
-
-DozorodMode Dozorod::DozorodPrivate::mode() const
+Channel::Configuration* DozorodModes::ingestConfiguration() const
 {
-    return currentMode;
+    return d->ingestConfiguration;
 }
 
-void Dozorod::DozorodPrivate::setMode(DozorodMode m)
+void DozorodModes::setMode(DozorodMode m)
 {
-    const DozorodMode old = currentMode;
-    currentMode = m;
-    if (QAction* action = ShortCuts::instance()->action(QLatin1String(DozorodModes::modeActionId(m))))
+    const DozorodMode old = d->mode;
+    d->mode = m;
+    if (QAction* action = ShortCuts::instance()->action(QLatin1String(dozorodModeActionId(m))))
         action->setChecked(true);
     if (m == old)
         return;
-    fitToScreenAfterModeChange();
-    bool keepClip = false;
-    bool keepSequence = false;
+    emit modeChanged(m);
+    const Quarn::ClipPtr clip = d->playback->clip();
+    const Quarn::SequencePtr sequence = d->playback->sequence();
+    Clearings clearings = Clearing::Configurations;
     if (old == DozorodMode::PreviewMode && m == DozorodMode::DeviceMode) {
-        keepClip = isAllowedDeviceFile(currentClip);
-        keepSequence = !keepClip && currentSequence && currentSequence->isValid();
-    } else if (old == DozorodMode::DeviceMode && m == DozorodMode::PreviewMode) {
-        keepClip = bool(currentClip);
+        if (isAllowedDeviceFile(clip))
+            clearings |= Clearing::KeepClip;
+        else if (sequence && sequence->isValid())
+            clearings |= Clearing::KeepSequence;
+    } else if (old == DozorodMode::DeviceMode && m == DozorodMode::PreviewMode && clip) {
+        clearings |= Clearing::KeepClip;
     }
-    clearMode(true, keepClip, keepSequence);
+    clearMode(clearings);
 }
 
-void Dozorod::DozorodPrivate::clearMode(bool clearConfigurations, bool keepCurrentClipPlayoutState,
-                                        bool keepCurrentSequencePlayoutState)
+void DozorodModes::clearMode(Clearings clearings)
 {
+    const bool keepClip = clearings.testFlag(Clearing::KeepClip);
+    const bool keepSequence = clearings.testFlag(Clearing::KeepSequence);
+    MediaPlayout* playout = d->parts.playout;
+    SidePanel* sidePanel = d->parts.sidePanel;
+    Ingest::FileQueue* fileQueue = d->parts.fileQueue;
+    Ingest::Scheduling* scheduling = d->parts.scheduling;
     QuarnUndoStack::instance()->clear();
     Timeline* timeline = playout ? playout->timeline() : nullptr;
     Logging::Panel* logPanel = Logging::Panel::current();
     Markers::Panel* markerPanel = Markers::Panel::current();
-    if (timeline && !keepCurrentClipPlayoutState)
+    if (timeline && !keepClip)
         timeline->setClip(Quarn::ClipPtr());
-    if (keepCurrentSequencePlayoutState) {
+    if (keepSequence) {
         if (timeline)
             timeline->setLogList(nullptr);
         if (logPanel)
@@ -147,134 +172,127 @@ void Dozorod::DozorodPrivate::clearMode(bool clearConfigurations, bool keepCurre
         if (markerPanel)
             markerPanel->setSequence(Quarn::SequencePtr());
     }
-    const bool keepNothing = !keepCurrentClipPlayoutState && !keepCurrentSequencePlayoutState;
+    const bool keepNothing = !keepClip && !keepSequence;
     if (keepNothing && playout && playout->soundPanel())
         playout->soundPanel()->reset();
-    if (currentIngestConfiguration) {
-        disconnect(currentIngestConfiguration, &Channel::Configuration::configurationChanged, this,
-                   &DozorodPrivate::onConfigurationChanged);
-        currentIngestConfiguration = nullptr;
+    if (d->ingestConfiguration) {
+        disconnect(d->ingestConfiguration, &Channel::Configuration::configurationChanged, this,
+                   &DozorodModes::onConfigurationChanged);
+        d->ingestConfiguration = nullptr;
     }
     if (keepNothing) {
-        if (tray)
-            tray->setPreviewClip(Quarn::ClipPtr());
+        if (d->parts.tray)
+            d->parts.tray->setPreviewClip(Quarn::ClipPtr());
         if (playout)
             playout->clear();
     }
-    if (clearConfigurations) {
+    if (clearings.testFlag(Clearing::Configurations)) {
         if (sidePanel && fileQueue)
             sidePanel->setPageEnabled(fileQueue, false);
         if (fileQueue)
             fileQueue->setConfiguration(nullptr);
         if (sidePanel && scheduling)
-            sidePanel->setPageEnabled(scheduling, false, DozorodModes::scheduleAdvice());
+            sidePanel->setPageEnabled(scheduling, false, dozorodScheduleAdvice());
         if (scheduling)
             scheduling->setConfiguration(nullptr);
     }
     if (sidePanel) {
-        sidePanel->setPageEnabled(loggingContainer, true);
-        sidePanel->setPageVisible(markersContainer, false);
+        sidePanel->setPageEnabled(d->parts.loggingPage, true);
+        sidePanel->setPageVisible(d->parts.markersPage, false);
     }
 }
 
-void Dozorod::DozorodPrivate::clearMode(bool clearConfigurations, bool keepCurrentClipPlayoutState)
+bool DozorodModes::switchToSDIIngestMode()
 {
-    clearMode(clearConfigurations, keepCurrentClipPlayoutState, false);
-}
-
-void Dozorod::DozorodPrivate::clearMode(bool clearConfigurations)
-{
-    clearMode(clearConfigurations, false, false);
-}
-
-void Dozorod::DozorodPrivate::clearMode()
-{
-    clearMode(true, false, false);
-}
-
-bool Dozorod::DozorodPrivate::switchToSDIIngestMode()
-{
-    if (!DozorodModes::userHas(Quarn::FeatureIngest))
+    if (!dozorodUserHas(Quarn::FeatureIngest))
         return false;
-    if (currentMode == DozorodMode::SDIIngestMode)
+    if (d->mode == DozorodMode::SDIIngestMode)
         return true;
-    if (channelBar && !channelBar->switchMode(DozorodModes::channelBarCode(DozorodMode::SDIIngestMode))) {
-        setMode(currentMode);
+    Ingest::Channels* channelBar = d->parts.channelBar;
+    if (channelBar && !channelBar->switchMode(dozorodChannelBarCode(DozorodMode::SDIIngestMode))) {
+        setMode(d->mode);
         return false;
     }
     setMode(DozorodMode::SDIIngestMode);
     if (channelBar)
         channelBar->show();
-    sidePanel->setPageEnabled(loggingContainer, true);
-    sidePanel->setPageVisible(markersContainer, false);
-    sidePanel->setPageEnabled(fileQueue, false);
-    sidePanel->setPageEnabled(scheduling, DozorodModes::userHas(Quarn::FeatureScheduling));
+    SidePanel* sidePanel = d->parts.sidePanel;
+    sidePanel->setPageEnabled(d->parts.loggingPage, true);
+    sidePanel->setPageVisible(d->parts.markersPage, false);
+    sidePanel->setPageEnabled(d->parts.fileQueue, false);
+    sidePanel->setPageEnabled(d->parts.scheduling, dozorodUserHas(Quarn::FeatureScheduling));
     if (sidePanel->currentIndex() == 3)
         sidePanel->setCurrentIndex(0);
-    setIngestConfiguration(
-        DozorodModes::captureConfigurationOf(channelBar ? channelBar->currentConfiguration() : nullptr));
+    setIngestConfiguration(dozorodCaptureConfiguration(channelBar ? channelBar->currentConfiguration() : nullptr));
     if (!sidePanel->isVisible())
         showLoggingPane();
     return true;
 }
 
-bool Dozorod::DozorodPrivate::switchToDeviceMode()
+bool DozorodModes::switchToDeviceMode()
 {
     // Device mode is the user's right "devices" as ingest mode is "ingest": without it a dropped card
     // file or a restored mode would reach what the disabled action keeps from the user.
-    if (!DozorodModes::userHas(Quarn::FeatureDevices))
+    if (!dozorodUserHas(Quarn::FeatureDevices))
         return false;
-    if (currentMode == DozorodMode::DeviceMode)
+    if (d->mode == DozorodMode::DeviceMode)
         return true;
-    if (channelBar && !channelBar->switchMode(DozorodModes::channelBarCode(DozorodMode::DeviceMode))) {
-        setMode(currentMode);
+    Ingest::Channels* channelBar = d->parts.channelBar;
+    if (channelBar && !channelBar->switchMode(dozorodChannelBarCode(DozorodMode::DeviceMode))) {
+        setMode(d->mode);
         return false;
     }
     setMode(DozorodMode::DeviceMode);
     if (channelBar)
         channelBar->show();
-    sidePanel->setPageEnabled(fileQueue, true);
-    sidePanel->showPage(fileQueue);
-    sidePanel->setPageEnabled(loggingContainer, false);
-    sidePanel->setPageVisible(markersContainer, false);
-    sidePanel->setPageEnabled(scheduling, false, DozorodModes::scheduleAdvice());
+    SidePanel* sidePanel = d->parts.sidePanel;
+    sidePanel->setPageEnabled(d->parts.fileQueue, true);
+    sidePanel->showPage(d->parts.fileQueue);
+    sidePanel->setPageEnabled(d->parts.loggingPage, false);
+    sidePanel->setPageVisible(d->parts.markersPage, false);
+    sidePanel->setPageEnabled(d->parts.scheduling, false, dozorodScheduleAdvice());
     if (sidePanel->currentIndex() != 3)
         sidePanel->setCurrentIndex(3);
-    if (currentSequence && currentSequence->isValid()) {
-        setDeviceSequence(currentSequence);
+    const Quarn::SequencePtr sequence = d->playback->sequence();
+    if (sequence && sequence->isValid()) {
+        d->playback->setDeviceSequence(sequence);
     } else {
-        mediaDozorod->setCurrentTab(MediaDozorod::DevicesTab);
-        setDeviceFile(isAllowedDeviceFile(currentClip) ? currentClip : Quarn::ClipPtr());
+        d->parts.mediaDozorod->setCurrentTab(MediaDozorod::DevicesTab);
+        const Quarn::ClipPtr clip = d->playback->clip();
+        d->playback->setDeviceFile(isAllowedDeviceFile(clip) ? clip : Quarn::ClipPtr());
     }
-    loggingDock->show();
-    assetDozorodDock->show();
+    d->parts.loggingDock->show();
+    d->parts.assetDozorodDock->show();
     return true;
 }
 
-bool Dozorod::DozorodPrivate::switchToPreviewMode()
+bool DozorodModes::switchToPreviewMode()
 {
-    if (currentMode == DozorodMode::PreviewMode)
+    if (d->mode == DozorodMode::PreviewMode)
         return true;
-    if (channelBar && !channelBar->switchMode(DozorodModes::channelBarCode(DozorodMode::PreviewMode))) {
-        setMode(currentMode);
+    Ingest::Channels* channelBar = d->parts.channelBar;
+    if (channelBar && !channelBar->switchMode(dozorodChannelBarCode(DozorodMode::PreviewMode))) {
+        setMode(d->mode);
         return false;
     }
     setMode(DozorodMode::PreviewMode);
     if (channelBar)
         channelBar->hide();
-    currentClip.reset();
+    d->playback->forgetClip();
+    SidePanel* sidePanel = d->parts.sidePanel;
     const int index = sidePanel->currentIndex();
     if (index != 0 && index != 1)
         sidePanel->setCurrentIndex(0);
-    setPreviewClip(mediaDozorod->currentEntry().clip);
-    if (!mediaDozorod->isVisible()) {
-        assetDozorodDock->show();
-        loggingDock->hide();
+    MediaDozorod* browser = d->parts.mediaDozorod;
+    d->playback->setPreviewClip(browser->currentEntry().clip);
+    if (!browser->isVisible()) {
+        d->parts.assetDozorodDock->show();
+        d->parts.loggingDock->hide();
     }
     return true;
 }
 
-void Dozorod::DozorodPrivate::restoreMode(const QString& stored)
+void DozorodModes::restoreMode(const QString& stored)
 {
     qCInfo(Browser::lcMainWindow) << "Dozorod mode of the previous session was" << stored;
     // The stored mode is entered only when its switch succeeds: forcing it past a
@@ -287,77 +305,71 @@ void Dozorod::DozorodPrivate::restoreMode(const QString& stored)
         switchToDeviceMode();
 }
 
-void Dozorod::DozorodPrivate::onLoggedInChanged()
+void DozorodModes::showLoggingPane()
 {
-    Admin::Server& admin = Admin::Server::instance();
-    // A connection lost is no logout: the user keeps the rights last read, and is told that the service is
-    // away, until it is back and logs in again.
-    if (!admin.isLoggedIn() && !admin.isConnected() && rightsRead) {
-        Services::ServiceAnswers::setAnswering(QStringLiteral("admin"), false);
-        return;
+    d->parts.loggingDock->show();
+    d->parts.assetDozorodDock->hide();
+    SidePanel* sidePanel = d->parts.sidePanel;
+    if (d->mode == DozorodMode::DeviceMode) {
+        sidePanel->setCurrentIndex(3);
+    } else {
+        const int index = sidePanel->currentIndex();
+        sidePanel->setCurrentIndex(index == 0 || index == 1 ? index : 0);
     }
-    Services::ServiceAnswers::setAnswering(QStringLiteral("admin"), true);
-    rightsRead = admin.isLoggedIn();
-    // The user's record is read off the window's thread; a read that fails leaves the button as it was.
-    auto* reading = new QFutureWatcher<Quarn::UserData>(this);
-    connect(reading, &QFutureWatcherBase::finished, this, [this, reading] {
-        const Quarn::UserData user = reading->result();
-        reading->deleteLater();
-        if (userButton && !user.username().isEmpty())
-            userButton->setUser(user);
-    });
-    const QString name = Assets::CurrentUser::username();
-    reading->setFuture(QtConcurrent::run(Services::ServiceAnswers::pool(), [name] {
-        Services::ServiceAnswers::cutPausesAtEnd();
-        return QuarnAPI::client()->getUser(name);
-    }));
-    const bool ingest = DozorodModes::userHas(Quarn::FeatureIngest);
-    const bool devices = DozorodModes::userHas(Quarn::FeatureDevices);
-    const bool scheduling = DozorodModes::userHas(Quarn::FeatureScheduling);
+}
+
+void DozorodModes::applyRights()
+{
+    const bool ingest = dozorodUserHas(Quarn::FeatureIngest);
+    const bool devices = dozorodUserHas(Quarn::FeatureDevices);
+    const bool scheduling = dozorodUserHas(Quarn::FeatureScheduling);
     ShortCuts* registry = ShortCuts::instance();
     if (QAction* action = registry->action(QStringLiteral("rizive/switch_to_ingest_mode")))
         action->setEnabled(ingest);
     if (QAction* action = registry->action(QStringLiteral("rizive/switch_to_device_mode")))
         action->setEnabled(devices);
-    if (sidePanel) {
-        const bool shown = currentMode == DozorodMode::SDIIngestMode && scheduling;
-        sidePanel->setPageEnabled(this->scheduling, shown, shown ? QString() : DozorodModes::scheduleAdvice());
-        sidePanel->setPageEnabled(fileQueue, currentMode == DozorodMode::DeviceMode && devices);
+    if (SidePanel* sidePanel = d->parts.sidePanel) {
+        const bool shown = d->mode == DozorodMode::SDIIngestMode && scheduling;
+        sidePanel->setPageEnabled(d->parts.scheduling, shown, shown ? QString() : dozorodScheduleAdvice());
+        sidePanel->setPageEnabled(d->parts.fileQueue, d->mode == DozorodMode::DeviceMode && devices);
     }
-    if (mediaDozorod) {
-        mediaDozorod->setTabEnabled(MediaDozorod::DevicesTab, devices);
-        mediaDozorod->setTabEnabled(MediaDozorod::VaulkTab, DozorodModes::userHas(Quarn::FeatureVaulkFileRestore));
+    if (MediaDozorod* browser = d->parts.mediaDozorod) {
+        browser->setTabEnabled(MediaDozorod::DevicesTab, devices);
+        browser->setTabEnabled(MediaDozorod::VaulkTab, dozorodUserHas(Quarn::FeatureVaulkFileRestore));
     }
-    const bool readOnly = !DozorodModes::userHas(Quarn::FeatureMetaDataWrites);
+    const bool readOnly = !dozorodUserHas(Quarn::FeatureMetaDataWrites);
     if (Logging::Panel* logPanel = Logging::Panel::current())
         logPanel->setReadOnly(readOnly);
-    if (tray)
-        tray->setReadOnly(TrayState(TrayPage::Asset), readOnly);
-    if (playout && playout->timeline())
-        playout->timeline()->setReadOnly(readOnly);
+    if (d->parts.tray)
+        d->parts.tray->setReadOnly(TrayState(TrayPage::Asset), readOnly);
+    if (d->parts.playout && d->parts.playout->timeline())
+        d->parts.playout->timeline()->setReadOnly(readOnly);
 }
 
-bool Dozorod::DozorodPrivate::isAllowedDeviceFile(Quarn::ClipPtr clip)
+bool DozorodModes::isAllowedDeviceFile(const Quarn::ClipPtr& clip)
 {
     return clip && clip->hasVideo();
 }
 
-void Dozorod::DozorodPrivate::onCurrentConfigurationChanged(Channel::Configuration* configuration)
+void DozorodModes::onCurrentConfigurationChanged(Channel::Configuration* configuration)
 {
-    if (currentMode == DozorodMode::SDIIngestMode) {
-        setIngestConfiguration(DozorodModes::captureConfigurationOf(configuration));
-    } else if (currentMode == DozorodMode::DeviceMode) {
-        if (currentSequence && currentSequence->isValid())
-            setDeviceSequence(currentSequence);
+    if (d->mode == DozorodMode::SDIIngestMode) {
+        setIngestConfiguration(dozorodCaptureConfiguration(configuration));
+    } else if (d->mode == DozorodMode::DeviceMode) {
+        const Quarn::SequencePtr sequence = d->playback->sequence();
+        const Quarn::ClipPtr clip = d->playback->clip();
+        if (sequence && sequence->isValid())
+            d->playback->setDeviceSequence(sequence);
         else
-            setDeviceFile(isAllowedDeviceFile(currentClip) ? currentClip : Quarn::ClipPtr());
+            d->playback->setDeviceFile(isAllowedDeviceFile(clip) ? clip : Quarn::ClipPtr());
     }
 }
 
-void Dozorod::DozorodPrivate::onConfigurationChanged(Channel::Configuration::Field field)
+void DozorodModes::onConfigurationChanged(Channel::Configuration::Field field)
 {
     if (field != Channel::Configuration::CONTROL_STATE)
         return;
+    Ingest::Channels* channelBar = d->parts.channelBar;
     Logging::Panel* logPanel = Logging::Panel::current();
     Markers::Panel* markerPanel = Markers::Panel::current();
     auto* configuration
@@ -383,18 +395,21 @@ void Dozorod::DozorodPrivate::onConfigurationChanged(Channel::Configuration::Fie
         markerPanel->setSequence(Quarn::SequencePtr());
 }
 
-void Dozorod::DozorodPrivate::setIngestConfiguration(Ingest::CaptureConfiguration* cc)
+void DozorodModes::setIngestConfiguration(Ingest::CaptureConfiguration* cc)
 {
-    if (currentIngestConfiguration)
-        disconnect(currentIngestConfiguration, &Channel::Configuration::configurationChanged, this,
-                   &DozorodPrivate::onConfigurationChanged);
+    MediaPlayout* playout = d->parts.playout;
+    Ingest::Channels* channelBar = d->parts.channelBar;
+    Ingest::Scheduling* scheduling = d->parts.scheduling;
+    if (d->ingestConfiguration)
+        disconnect(d->ingestConfiguration, &Channel::Configuration::configurationChanged, this,
+                   &DozorodModes::onConfigurationChanged);
     // The window is only ever handed the channel bar's current configuration.
     Channel::Configuration* followed = cc && channelBar ? channelBar->currentConfiguration() : nullptr;
     qCInfo(Browser::lcMainWindow) << "Dozorod::setIngestConfiguration"
                                   << qobject_cast<Ingest::Configuration*>(followed);
-    currentIngestConfiguration = followed;
-    if (tray)
-        tray->setIngestConfiguration(cc);
+    d->ingestConfiguration = followed;
+    if (d->parts.tray)
+        d->parts.tray->setIngestConfiguration(cc);
     if (playout)
         playout->setIngestConfiguration(cc);
     PreviewInterface* preview = playout ? playout->previewInterface() : nullptr;
@@ -402,8 +417,8 @@ void Dozorod::DozorodPrivate::setIngestConfiguration(Ingest::CaptureConfiguratio
         scheduling->setControl(dynamic_cast<Ingest::Control*>(preview));
         scheduling->setConfiguration(cc);
     }
-    if (fileQueue)
-        fileQueue->setConfiguration(nullptr);
+    if (d->parts.fileQueue)
+        d->parts.fileQueue->setConfiguration(nullptr);
     if (!followed)
         return;
     Logging::Panel* logPanel = Logging::Panel::current();
@@ -413,62 +428,6 @@ void Dozorod::DozorodPrivate::setIngestConfiguration(Ingest::CaptureConfiguratio
         timeline->setLogList(logPanel);
         timeline->setMarkerList(nullptr);
     }
-    connect(followed, &Channel::Configuration::configurationChanged, this, &DozorodPrivate::onConfigurationChanged);
+    connect(followed, &Channel::Configuration::configurationChanged, this, &DozorodModes::onConfigurationChanged);
     onConfigurationChanged(Channel::Configuration::CONTROL_STATE);
-}
-
-void Dozorod::DozorodPrivate::setFileConfiguration(Ingest::FileConfiguration* fc)
-{
-    if (tray)
-        tray->setFileIngestConfiguration(fc);
-    if (playout)
-        playout->setFileIngestConfiguration(fc);
-    if (fileQueue)
-        fileQueue->setConfiguration(fc);
-    Logging::Panel* logPanel = Logging::Panel::current();
-    if (logPanel) {
-        logPanel->setSequence(Quarn::SequencePtr());
-        logPanel->setInterface(nullptr);
-    }
-    if (Markers::Panel* markerPanel = Markers::Panel::current())
-        markerPanel->setSequence(Quarn::SequencePtr());
-    if (Timeline* timeline = playout ? playout->timeline() : nullptr) {
-        timeline->setLogList(logPanel);
-        timeline->setMarkerList(nullptr);
-    }
-    if (PreviewInterface* preview = playout ? playout->previewInterface() : nullptr)
-        preview->toStart();
-}
-
-void Dozorod::DozorodPrivate::setDeviceFile(Quarn::ClipPtr clip)
-{
-    qCInfo(Browser::lcMainWindow) << "Dozorod::setDeviceFile"
-                                  << (clip ? clip->videoFilePath() : QStringLiteral("null"));
-    disconnectFromCurrent();
-    currentClip = clip;
-    Ingest::FileConfiguration* fc
-        = DozorodModes::fileConfigurationOf(channelBar ? channelBar->currentConfiguration() : nullptr);
-    if (fc)
-        fc->setDeviceFile(clip);
-    WaitCursor wait;
-    QuarnUndoStack::instance()->clear();
-    if (Timeline* timeline = playout ? playout->timeline() : nullptr)
-        timeline->setClip(clip);
-    setFileConfiguration(fc);
-}
-
-void Dozorod::DozorodPrivate::setDeviceSequence(Quarn::SequencePtr sequence)
-{
-    qCInfo(Browser::lcMainWindow) << "Dozorod::setDeviceSequence";
-    disconnectFromCurrent();
-    currentSequence = sequence;
-    Ingest::FileConfiguration* fc
-        = DozorodModes::fileConfigurationOf(channelBar ? channelBar->currentConfiguration() : nullptr);
-    if (fc)
-        fc->setDeviceSequence(sequence);
-    WaitCursor wait;
-    QuarnUndoStack::instance()->clear();
-    if (Timeline* timeline = playout ? playout->timeline() : nullptr)
-        timeline->setSequence(sequence, Quarn::SequenceEntry());
-    setFileConfiguration(fc);
 }

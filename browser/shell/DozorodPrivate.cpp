@@ -12,6 +12,9 @@
 #include "browser/logging/UnsentLogEntries.h"
 #include "browser/logging/view/LoggingPanel.h"
 #include "browser/markers/view/MarkersPanel.h"
+#include "browser/shell/DozorodModes.h"
+#include "browser/shell/DozorodPlayback.h"
+#include "browser/shell/DozorodRouting.h"
 #include "browser/shell/MediaDozorod.h"
 #include "browser/shell/MediaPlayout.h"
 #include "browser/shell/MessagesAwayNotice.h"
@@ -41,9 +44,10 @@
 #include "widgets/timeline/Timeline.h"
 #include "widgets/toolbar/QuarnToolbar.h"
 
+#include <QtConcurrent/QtConcurrentRun>
+#include <QtCore/QFutureWatcher>
 #include <QtCore/QPointer>
 #include <QtCore/QRandomGenerator>
-#include <QtCore/QSignalMapper>
 #include <QtCore/QTimer>
 #include <QtGui/QScreen>
 #include <QtGui/QTransform>
@@ -241,9 +245,9 @@ Dozorod::DozorodPrivate::DozorodPrivate(Dozorod* owner)
     mediaDozorod = new MediaDozorod(window);
     // The icon size commands step the browser's thumbnail size.
     if (QAction* larger = ShortCuts::instance()->action(QStringLiteral("misc/increase_icon_size")))
-        addAction(larger, SIGNAL(triggered()), mediaDozorod->assetDozorod(), SLOT(increaseThumbnailSize()));
+        addAction(larger, mediaDozorod->assetDozorod(), &AssetDozorod::increaseThumbnailSize);
     if (QAction* smaller = ShortCuts::instance()->action(QStringLiteral("misc/decrease_icon_size")))
-        addAction(smaller, SIGNAL(triggered()), mediaDozorod->assetDozorod(), SLOT(decreaseThumbnailSize()));
+        addAction(smaller, mediaDozorod->assetDozorod(), &AssetDozorod::decreaseThumbnailSize);
     assetDozorodDock = makeDock(tr("Asset Dozorod"), Qt::LeftDockWidgetArea, mediaDozorod);
     sidePanel = new SidePanel(window);
     loggingDock = makeDock(tr("Logging"), Qt::RightDockWidgetArea, sidePanel);
@@ -304,29 +308,47 @@ Dozorod::DozorodPrivate::DozorodPrivate(Dozorod* owner)
     connect(QuarnSignals::instance(), SIGNAL(signalTemplateChanged(int)), this, SLOT(onTemplateChanged(int)));
     refreshTemplatesUI();
 
-    connect(mediaDozorod, &MediaDozorod::entryChosen, this, &DozorodPrivate::onEntryChosen);
-    connect(mediaDozorod, &MediaDozorod::openCaptures, this, &DozorodPrivate::onOpenCaptures);
-    connect(mediaDozorod, &MediaDozorod::vaulkJobChanged, this, &DozorodPrivate::onVaulkJobChanged);
-    connect(playout, &MediaPlayout::fileDropped, this, &DozorodPrivate::onFileDropped);
-    connect(playout, &MediaPlayout::clipDropped, this, &DozorodPrivate::onClipDropped);
-    connect(playout, &MediaPlayout::logEntryDropped, this, &DozorodPrivate::onLogEntryDropped);
-    connect(playout, &MediaPlayout::dragStarted, this, &DozorodPrivate::onDragStarted);
+    DozorodParts parts;
+    parts.window = window;
+    parts.playout = playout;
+    parts.channelBar = channelBar;
+    parts.mediaDozorod = mediaDozorod;
+    parts.tray = tray;
+    parts.sidePanel = sidePanel;
+    parts.loggingPage = loggingContainer;
+    parts.markersPage = markersContainer;
+    parts.scheduling = scheduling;
+    parts.fileQueue = fileQueue;
+    parts.assetDozorodDock = assetDozorodDock;
+    parts.loggingDock = loggingDock;
+    playback = new DozorodPlayback(parts, this);
+    modes = new DozorodModes(parts, playback, this);
+    routing = new DozorodRouting(parts, modes, playback, this);
+    connect(modes, &DozorodModes::modeChanged, this, &DozorodPrivate::fitToScreenAfterModeChange);
+
+    connect(mediaDozorod, &MediaDozorod::entryChosen, routing, &DozorodRouting::onEntryChosen);
+    connect(mediaDozorod, &MediaDozorod::openCaptures, routing, &DozorodRouting::onOpenCaptures);
+    connect(mediaDozorod, &MediaDozorod::vaulkJobChanged, routing, &DozorodRouting::onVaulkJobChanged);
+    connect(playout, &MediaPlayout::fileDropped, routing, &DozorodRouting::onFileDropped);
+    connect(playout, &MediaPlayout::clipDropped, routing, &DozorodRouting::onClipDropped);
+    connect(playout, &MediaPlayout::logEntryDropped, routing, &DozorodRouting::onLogEntryDropped);
+    connect(playout, &MediaPlayout::dragStarted, routing, &DozorodRouting::onDragStarted);
     connect(playout, &MediaPlayout::previewInterfaceChanged, &playerActions, &PlayerActionHandler::setInterface);
     connect(playout->timeline(), &Timeline::sequenceEditRefused, tray, &Tray::explainReadOnly);
     if (channelBar)
-        connect(channelBar, &Ingest::Channels::currentConfigurationChanged, this,
-                &DozorodPrivate::onCurrentConfigurationChanged);
-    connect(logPanel, &Logging::LogList::entryActivated, this, &DozorodPrivate::onLogEntryActivated);
+        connect(channelBar, &Ingest::Channels::currentConfigurationChanged, modes,
+                &DozorodModes::onCurrentConfigurationChanged);
+    connect(logPanel, &Logging::LogList::entryActivated, routing, &DozorodRouting::onLogEntryActivated);
     if (Markers::Panel* markerPanel = Markers::Panel::current())
-        connect(markerPanel, &Markers::MarkerList::markerActivated, this, &DozorodPrivate::onMarkerEntryActivated);
-    connect(tray, &Tray::clipActivated, this, &DozorodPrivate::onTrayFileActivated);
-    connect(tray, &Tray::assetActivated, this, &DozorodPrivate::onEntryChosen);
-    connect(tray, &Tray::assetClosed, this, &DozorodPrivate::onTrayAssetClosed);
-    connect(tray, &Tray::sequenceActivated, this, &DozorodPrivate::onTraySequenceActivated);
-    connect(tray, &Tray::sequenceClosed, this, &DozorodPrivate::onTraySequenceClosed);
-    connect(tray, &Tray::sequenceEntryActivated, this, &DozorodPrivate::onTraySequenceEntryActivated);
-    connect(tray, &Tray::vaulkJobClosed, this, &DozorodPrivate::onTrayVaulkJobClosed);
-    connect(tray, &Tray::vaulkJobEntryActivated, this, &DozorodPrivate::onTrayVaulkJobEntryActivated);
+        connect(markerPanel, &Markers::MarkerList::markerActivated, routing, &DozorodRouting::onMarkerEntryActivated);
+    connect(tray, &Tray::clipActivated, routing, &DozorodRouting::onTrayFileActivated);
+    connect(tray, &Tray::assetActivated, routing, &DozorodRouting::onEntryChosen);
+    connect(tray, &Tray::assetClosed, routing, &DozorodRouting::onTrayAssetClosed);
+    connect(tray, &Tray::sequenceActivated, routing, &DozorodRouting::onTraySequenceActivated);
+    connect(tray, &Tray::sequenceClosed, routing, &DozorodRouting::onTraySequenceClosed);
+    connect(tray, &Tray::sequenceEntryActivated, routing, &DozorodRouting::onTraySequenceEntryActivated);
+    connect(tray, &Tray::vaulkJobClosed, routing, &DozorodRouting::onTrayVaulkJobClosed);
+    connect(tray, &Tray::vaulkJobEntryActivated, routing, &DozorodRouting::onTrayVaulkJobEntryActivated);
     Admin::Server& session = Admin::Server::instance();
     connect(&session, &Admin::Server::loggedInChanged, this, &DozorodPrivate::onLoggedInChanged);
     connect(&session, &Admin::Server::featuresChanged, this, &DozorodPrivate::onLoggedInChanged);
@@ -348,7 +370,7 @@ Dozorod::DozorodPrivate::DozorodPrivate(Dozorod* owner)
     assetDozorodDock->show();
     loggingDock->hide();
 
-    restoreMode(Settings::instance()->value(modeKey, QString()).toString());
+    modes->restoreMode(Settings::instance()->value(modeKey, QString()).toString());
 
     setSplashMessage(tr("Integrating with Automation..."));
     SimpleAutomationService::instance()->start();
@@ -435,7 +457,33 @@ void Dozorod::DozorodPrivate::registerActions()
     // The saved lock state is applied to the action at the first show: it toggles from the start.
     if (QAction* lock = registry->action(QStringLiteral("misc/lock_dockable_windows")))
         lock->setCheckable(true);
-    channelMapper = new QSignalMapper(this);
+}
+
+void Dozorod::DozorodPrivate::onLoggedInChanged()
+{
+    Admin::Server& admin = Admin::Server::instance();
+    // A connection lost is no logout: the user keeps the rights last read, and is told that the service is
+    // away, until it is back and logs in again.
+    if (!admin.isLoggedIn() && !admin.isConnected() && rightsRead) {
+        Services::ServiceAnswers::setAnswering(QStringLiteral("admin"), false);
+        return;
+    }
+    Services::ServiceAnswers::setAnswering(QStringLiteral("admin"), true);
+    rightsRead = admin.isLoggedIn();
+    // The user's record is read off the window's thread; a read that fails leaves the button as it was.
+    auto* reading = new QFutureWatcher<Quarn::UserData>(this);
+    connect(reading, &QFutureWatcherBase::finished, this, [this, reading] {
+        const Quarn::UserData user = reading->result();
+        reading->deleteLater();
+        if (userButton && !user.username().isEmpty())
+            userButton->setUser(user);
+    });
+    const QString name = Assets::CurrentUser::username();
+    reading->setFuture(QtConcurrent::run(Services::ServiceAnswers::pool(), [name] {
+        Services::ServiceAnswers::cutPausesAtEnd();
+        return QuarnAPI::client()->getUser(name);
+    }));
+    modes->applyRights();
 }
 
 void Dozorod::DozorodPrivate::updateToolbarWithShortcuts(QuarnToolbar* bar)
@@ -638,7 +686,7 @@ bool Dozorod::DozorodPrivate::shutdown()
 {
     qCInfo(Browser::lcMainWindow) << "Dozorod::shutdown >>>";
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    clearMode(true, false, false);
+    modes->clearMode(DozorodModes::Clearing::Configurations);
     if (channelBar)
         channelBar->shutdown();
     if (Settings::instance()->value(DozorodState::unlockSequencesKey, false).toBool())

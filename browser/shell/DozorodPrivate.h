@@ -1,27 +1,19 @@
 #pragma once
 
-#include "archive/restore/VaulkJob.h"
-#include "archive/restore/VaulkJobEntry.h"
-#include "assets/asset/AssetPtr.h"
-#include "assets/asset/Field.h"
-#include "assets/entry/AssetEntry.h"
-#include "assets/sequence/SequenceEntry.h"
 #include "browser/shell/Dozorod.h"
-#include "browser/shell/DozorodMode.h"
 #include "browser/shell/LoggingPanelActionHandler.h"
-#include "ingest/channel/ChannelConfiguration.h"
-#include "logentries/list/LogListEntry.h"
-#include "logentries/markers/MarkerListEntry.h"
 #include "playback/PlayerActionHandler.h"
 
 #include <QtCore/QByteArray>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QObject>
-#include <QtCore/QPointF>
-#include <QtCore/QSet>
 #include <QtCore/QString>
+#include <QtWidgets/QAction>
 
 class DockWidget;
+class DozorodModes;
+class DozorodPlayback;
+class DozorodRouting;
 class MediaDozorod;
 class MediaPlayout;
 class QAction;
@@ -30,24 +22,22 @@ class QComboBox;
 class QDockWidget;
 class QEvent;
 class QMenu;
-class QSignalMapper;
 class QuarnToolbar;
 class SidePanel;
 class Tray;
 class UserButton;
 
 namespace Ingest {
-class CaptureConfiguration;
 class Channels;
-class FileConfiguration;
 class FileQueue;
 class Scheduling;
 } // namespace Ingest
 
-// The main window's private part: its fields and every slot of the window. Construction, saved state,
-// layout commands and shutdown live in DozorodPrivate.cpp, the modes in DozorodModes.cpp, the
-// commands in DozorodCommands.cpp and the routing of chosen, dropped and activated assets in
-// DozorodRouting.cpp. A QObject child of the window. GUI thread only.
+// The main window's private part: its parts, its layout and the slots of its commands. Construction,
+// saved state, layout commands and shutdown live in DozorodPrivate.cpp, the commands in
+// DozorodCommands.cpp; the modes (DozorodModes), what the player shows (DozorodPlayback) and the
+// routing of chosen, dropped and activated assets (DozorodRouting) are objects of their own, made with
+// the parts they drive. A QObject child of the window. GUI thread only.
 class Dozorod::DozorodPrivate : public QObject
 {
     Q_OBJECT
@@ -86,9 +76,6 @@ public:
     QElapsedTimer closing;
     // Set once the user's rights were read from a logged-in session: a lost connection keeps them.
     bool rightsRead = false;
-    // Enters the mode of the previous run ("ingest", "device"; anything else stays in preview) when
-    // its switch succeeds (DozorodModes.cpp).
-    void restoreMode(const QString& stored);
     // Hands the pages of the process-wide log-entry and marker panels back before the window goes.
     void releaseProcessPanels();
 
@@ -102,14 +89,17 @@ public:
     // buttons.
     static const char* const panelCommands[3];
 
-    // Adds the action to the window and connects the action's signal to the receiver's slot.
-    void addAction(QAction* action, const char* signal, QObject* rcv, const char* slot);
+    // Adds the action to the window and runs the receiver's slot, or the functor in the receiver's
+    // lifetime, when the action is triggered.
+    template <typename Receiver, typename Slot> void addAction(QAction* action, const Receiver* receiver, Slot slot)
+    {
+        window->addAction(action);
+        connect(action, &QAction::triggered, receiver, slot);
+    }
 
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     // Fields, in the order the window knows them; child widgets are owned by Qt's parent tree.
-    // The mode (the window's "mode"; mode() reads it).
-    DozorodMode currentMode = DozorodMode::PreviewMode;
     DockWidget* assetDozorodDock = nullptr;
     MediaDozorod* mediaDozorod = nullptr;
     Ingest::Channels* channelBar = nullptr;
@@ -125,22 +115,19 @@ public:
     QMenu* contextMenu = nullptr;
     PlayerActionHandler playerActions;
     LoggingPanelActionHandler loggingActions;
-    Quarn::ClipPtr currentClip;
-    Quarn::SequencePtr currentSequence;
-    Quarn::SequencePtrList openSequences;
-    Quarn::SequenceEntry currentSequenceEntry;
-    Vaulk::VaulkJobPtr currentVaulkJob;
-    Channel::Configuration* currentIngestConfiguration = nullptr;
     QComboBox* templateBox = nullptr;
     UserButton* userButton = nullptr;
     Dozorod* window = nullptr;
     int settingsTab = 0;
     QuarnToolbar* toolbar = nullptr;
     QByteArray defaultLayout;
-    // The exclusive group of the three mode actions and the mapper of the channel actions; children
-    // of this part.
+    // The exclusive group of the three mode actions; a child of this part.
     QActionGroup* modeActions = nullptr;
-    QSignalMapper* channelMapper = nullptr;
+    // What the player shows, the modes and the routing to the player; children of this part, made once
+    // the parts they drive are.
+    DozorodPlayback* playback = nullptr;
+    DozorodModes* modes = nullptr;
+    DozorodRouting* routing = nullptr;
 
 public slots:
     // Window: toolbar, layout and full screen (DozorodPrivate.cpp).
@@ -153,24 +140,8 @@ public slots:
     QList<QWidget*> tabOrder() const;
     void onResetLayout();
 
-    // Modes (DozorodModes.cpp).
-    DozorodMode mode() const;
-    void setMode(DozorodMode m);
-    void clearMode(bool clearConfigurations, bool keepCurrentClipPlayoutState, bool keepCurrentSequencePlayoutState);
-    void clearMode(bool clearConfigurations, bool keepCurrentClipPlayoutState);
-    void clearMode(bool clearConfigurations);
-    void clearMode();
-    bool switchToSDIIngestMode();
-    bool switchToDeviceMode();
-    bool switchToPreviewMode();
+    // The user's name and picture on the tool bar, and what the user's rights allow.
     void onLoggedInChanged();
-    bool isAllowedDeviceFile(Quarn::ClipPtr clip);
-    void onCurrentConfigurationChanged(Channel::Configuration* configuration);
-    void onConfigurationChanged(Channel::Configuration::Field field);
-    void setIngestConfiguration(Ingest::CaptureConfiguration* cc);
-    void setFileConfiguration(Ingest::FileConfiguration* fc);
-    void setDeviceFile(Quarn::ClipPtr clip);
-    void setDeviceSequence(Quarn::SequencePtr sequence);
 
     // Commands (DozorodCommands.cpp).
     void onQuit();
@@ -213,39 +184,4 @@ public slots:
     void onShowSettingsDialog();
     void cycleTray();
     void toggleTray();
-
-    // Routing (DozorodRouting.cpp).
-    void onEntryChosen(AssetEntry entry);
-    void onClipChosen(Quarn::ClipPtr clip);
-    void onSequenceChosen(Quarn::SequencePtr sequence);
-    void onSequenceaChosen(Quarn::SequencePtrList list);
-    void onFileChosen(Quarn::FilePtr file);
-    void onImageChosen(Quarn::ImagePtr image);
-    void onOpenCaptures(QSet<int> ids);
-    void onVaulkJobChanged(Vaulk::VaulkJobPtr job);
-    void onFileDropped(QString path);
-    void onClipDropped(int clip_id);
-    void onLogEntryDropped(int clip_id, int log_entry_db_id);
-    void onDragStarted(QPointF relPos);
-    void onLogEntryActivated(Logging::LogListEntry entry);
-    void onMarkerEntryActivated(Markers::MarkerListEntry entry);
-    void onTrayFileActivated(Quarn::ClipPtr clip);
-    void onTrayAssetClosed(AssetEntry entry);
-    void onTraySequenceActivated(Quarn::SequencePtr sequence);
-    void onTraySequenceClosed(Quarn::SequencePtr sequence);
-    void onTraySequenceEntryActivated(Quarn::SequencePtr sequence, Quarn::SequenceEntry entry);
-    void onTrayVaulkJobClosed(Vaulk::VaulkJobPtr job);
-    void onTrayVaulkJobEntryActivated(Vaulk::VaulkJobPtr job, Vaulk::VaulkJobEntry entry);
-    void onClipChanged(Quarn::Field field);
-    void onSequenceValidChanged(bool valid);
-    void setPreviewClip(Quarn::ClipPtr clip);
-    void setPreviewFile(Quarn::FilePtr file);
-    void setPreviewImage(Quarn::ImagePtr image);
-    void setPlaybackSequence(Quarn::SequencePtr sequence);
-    void setPlaybackSequences(Quarn::SequencePtrList list);
-    void setPlaybackSequenceEntry(Quarn::SequencePtr sequence, Quarn::SequenceEntry entry);
-    void setPlaybackVaulkJobEntry(Vaulk::VaulkJobPtr job, Vaulk::VaulkJobEntry entry);
-    void setVaulkJob(Vaulk::VaulkJobPtr job);
-    void disconnectFromCurrent();
-    void clearAllPreview();
 };

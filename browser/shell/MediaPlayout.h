@@ -61,10 +61,10 @@ public slots:
 signals:
     // Forwarded from the picture.
     void fileDropped(const QString& path);
-    void clipDropped(int clip_db_id);
-    void sequenceDropped(int sequence_db_id);
-    void logEntryDropped(int clip_id, int entry_db_id);
-    void markerDropped(int clip_id, int marker_db_id);
+    void clipDropped(int clipDbId);
+    void sequenceDropped(int sequenceDbId);
+    void logEntryDropped(int clipId, int entryDbId);
+    void markerDropped(int clipId, int markerDbId);
     void dragStarted(const QPointF& position);
     // At the end of every slot that changes what is shown; may be null.
     void previewInterfaceChanged(PreviewInterface* ci);

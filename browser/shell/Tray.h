@@ -8,7 +8,7 @@
 #include "assets/file/Image.h"
 #include "assets/sequence/Sequence.h"
 #include "assets/sequence/SequenceEntry.h"
-#include "browser/assets/AbstractRefreshInterface.h"
+#include "widgets/general/AbstractRefreshInterface.h"
 #include "widgets/zoom/AbstractTextZoomInterface.h"
 
 #include <QtCore/QFlags>

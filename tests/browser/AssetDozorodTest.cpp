@@ -2,7 +2,6 @@
 
 #include "AssetModelsFixture.h"
 #include "assets/store/SearchStore.h"
-#include "browser/assets/AbstractRefreshInterface.h"
 #include "browser/assets/AssetResults.h"
 #include "browser/assets/AssetView.h"
 #include "core/settings/Settings.h"
@@ -14,6 +13,7 @@
 #include "testing/peers/Peers.h"
 #include "testing/services/ServicePlacement.h"
 #include "testing/services/StandInSearchService.h"
+#include "widgets/general/AbstractRefreshInterface.h"
 
 #include <QtCore/QAbstractItemModel>
 #include <QtCore/QCoreApplication>

@@ -1,5 +1,6 @@
 #include "../ingest/CaptureFixture.h"
 #include "DozorodFixture.h"
+#include "browser/shell/DozorodModes.h"
 #include "browser/shell/DozorodPrivate.h"
 #include "browser/shell/SidePanel.h"
 #include "core/settings/Settings.h"
@@ -120,7 +121,7 @@ private slots:
         Dozorod::DozorodPrivate* d = shown.d;
         QVERIFY(!d->channelBar->isVisible());
 
-        QVERIFY(d->switchToSDIIngestMode());
+        QVERIFY(d->modes->switchToSDIIngestMode());
         QVERIFY(shown.bind());
         QVERIFY(d->channelBar->isVisible());
         QVERIFY(d->channelBar->isActive());
@@ -130,7 +131,7 @@ private slots:
         QVERIFY(capture);
         QCOMPARE(capture->channelId(), 1);
         QVERIFY(capture->isActive());
-        QCOMPARE(d->currentIngestConfiguration, capture);
+        QCOMPARE(d->modes->ingestConfiguration(), capture);
         QVERIFY(d->channelBar->buttons().at(1)->isEnabled());
         // The demo user may schedule: the Schedule tab holds the page and is usable.
         QTabWidget* tabs = d->sidePanel->tabWidget();
@@ -148,7 +149,7 @@ private slots:
         QCOMPARE(secondCapture->channelId(), 2);
         QVERIFY(!capture->isActive());
         QVERIFY(secondCapture->isActive());
-        QCOMPARE(d->currentIngestConfiguration, secondCapture);
+        QCOMPARE(d->modes->ingestConfiguration(), secondCapture);
         QVERIFY(d->channelBar->buttons().at(1)->isChecked());
         QCOMPARE(Settings::instance()->value(channelIdKey).toInt(), 2);
         // A number without a channel changes nothing.
@@ -157,7 +158,7 @@ private slots:
         QCOMPARE(d->channelBar->currentChannel(), 2);
 
         // Device mode: the same channel's file configuration, handed to the queue.
-        QVERIFY(d->switchToDeviceMode());
+        QVERIFY(d->modes->switchToDeviceMode());
         QCOMPARE(d->channelBar->currentChannel(), 2);
         auto* file = qobject_cast<Ingest::FileConfiguration*>(shown.current());
         QVERIFY(file);
@@ -165,13 +166,13 @@ private slots:
         QVERIFY(file->isActive());
         QVERIFY(!secondCapture->isActive());
         QCOMPARE(d->fileQueue->configuration(), file);
-        QVERIFY(!d->currentIngestConfiguration);
+        QVERIFY(!d->modes->ingestConfiguration());
         // The channel shortcuts act in ingest mode only.
         ShortCuts::instance()->action(QStringLiteral("channels/1"))->trigger();
         QCOMPARE(d->channelBar->currentChannel(), 2);
 
         // Preview: the bar lets the channel go and hides; the queue has no configuration.
-        QVERIFY(d->switchToPreviewMode());
+        QVERIFY(d->modes->switchToPreviewMode());
         QVERIFY(!d->channelBar->isActive());
         QVERIFY(!d->channelBar->isVisible());
         QCOMPARE(d->channelBar->currentChannel(), -1);
@@ -179,10 +180,10 @@ private slots:
         QVERIFY(!d->fileQueue->configuration());
 
         // Back in ingest mode the remembered channel is taken again.
-        QVERIFY(d->switchToSDIIngestMode());
+        QVERIFY(d->modes->switchToSDIIngestMode());
         QCOMPARE(d->channelBar->currentChannel(), 2);
-        QCOMPARE(d->currentIngestConfiguration, secondCapture);
-        QVERIFY(d->switchToPreviewMode());
+        QCOMPARE(d->modes->ingestConfiguration(), secondCapture);
+        QVERIFY(d->modes->switchToPreviewMode());
     }
 
     // Leaving ingest mode while the channel records asks first: Cancel keeps the window in ingest mode
@@ -192,7 +193,7 @@ private slots:
         WindowOverChannels shown(*m_fixture);
         QVERIFY(shown.start());
         Dozorod::DozorodPrivate* d = shown.d;
-        QVERIFY(d->switchToSDIIngestMode());
+        QVERIFY(d->modes->switchToSDIIngestMode());
         QVERIFY(shown.bind());
         auto* capture = qobject_cast<Ingest::CaptureConfiguration*>(shown.current());
         QVERIFY(capture);
@@ -209,20 +210,20 @@ private slots:
             box->button(QMessageBox::StandardButton(answer))->click();
         });
         answering.start(20);
-        QVERIFY(!d->switchToPreviewMode());
+        QVERIFY(!d->modes->switchToPreviewMode());
         QCOMPARE(asked, 1);
-        QCOMPARE(d->mode(), DozorodMode::SDIIngestMode);
+        QCOMPARE(d->modes->mode(), DozorodMode::SDIIngestMode);
         QVERIFY(ShortCuts::instance()->action(QStringLiteral("rizive/switch_to_ingest_mode"))->isChecked());
         QVERIFY(d->channelBar->isVisible());
         QCOMPARE(d->channelBar->currentChannel(), 1);
-        QCOMPARE(d->currentIngestConfiguration, capture);
+        QCOMPARE(d->modes->ingestConfiguration(), capture);
         QVERIFY(capture->isActive());
 
         answer = QMessageBox::Yes;
-        QVERIFY(d->switchToPreviewMode());
+        QVERIFY(d->modes->switchToPreviewMode());
         QCOMPARE(asked, 2);
         answering.stop();
-        QCOMPARE(d->mode(), DozorodMode::PreviewMode);
+        QCOMPARE(d->modes->mode(), DozorodMode::PreviewMode);
         QCOMPARE(d->channelBar->currentChannel(), -1);
         QVERIFY(!capture->isActive());
         QVERIFY(capture->isRecording());

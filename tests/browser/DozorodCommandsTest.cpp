@@ -1,9 +1,9 @@
-#include "browser/assets/AbstractRefreshInterface.h"
 #include "browser/logging/view/LoggingPanel.h"
 #include "browser/markers/view/MarkersPanel.h"
 #include "browser/shell/DozorodCommandSupport.h"
 #include "testing/TestRegistry.h"
 #include "testing/cluster/TemporarySettings.h"
+#include "widgets/general/AbstractRefreshInterface.h"
 #include "widgets/zoom/AbstractTextZoomInterface.h"
 
 #include <QtGui/QClipboard>

@@ -1,5 +1,6 @@
 #include "../ingest/CaptureFixture.h"
 #include "DozorodFixture.h"
+#include "browser/shell/DozorodModes.h"
 #include "browser/shell/DozorodPrivate.h"
 #include "ingest/widgets/Channels.h"
 #include "rpc/session/AdminSession.h"
@@ -42,7 +43,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
 
         const std::pair<const char*, std::function<bool()>> modes[] = {
-            {"browser", [d] { return d->switchToPreviewMode(); }},
+            {"browser", [d] { return d->modes->switchToPreviewMode(); }},
             {"logging",
              [d] {
                  d->showLoggingPane();
@@ -51,12 +52,12 @@ private slots:
             {"ingest",
              [d, &channels] {
                  QSignalSpy announced(channels.session.get(), &Admin::Server::channelsInUseChanged);
-                 if (!d->switchToSDIIngestMode())
+                 if (!d->modes->switchToSDIIngestMode())
                      return false;
                  channels.admin.announceChannels();
                  return announced.wait(IngestTesting::connectWaitMs);
              }},
-            {"file ingest", [d] { return d->switchToDeviceMode(); }},
+            {"file ingest", [d] { return d->modes->switchToDeviceMode(); }},
         };
         for (const auto& [mode, enter] : modes) {
             QVERIFY2(enter(), mode);
@@ -65,7 +66,7 @@ private slots:
             const int least = window->minimumSizeHint().width();
             QVERIFY2(least <= DozorodFitTests::screenWidth, qPrintable(QStringLiteral("%1: %2").arg(mode).arg(least)));
         }
-        QVERIFY(d->switchToPreviewMode());
+        QVERIFY(d->modes->switchToPreviewMode());
         d->channelBar->shutdown();
     }
 

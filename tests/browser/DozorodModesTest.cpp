@@ -1,3 +1,5 @@
+#include "browser/shell/DozorodModes.h"
+
 #include "DozorodFixture.h"
 #include "browser/shell/DozorodPrivate.h"
 #include "browser/shell/MediaDozorod.h"
@@ -138,7 +140,7 @@ private slots:
 
         // The previous run's mode is entered only when its switch succeeds; the checked action and the
         // channel bar agree with the mode in force.
-        QCOMPARE(modeName(d->mode()), modeAtStart);
+        QCOMPARE(modeName(d->modes->mode()), modeAtStart);
         const char* expectedAction = modeAtStart == QLatin1String("ingest") ? "rizive/switch_to_ingest_mode"
             : modeAtStart == QLatin1String("device")                        ? "rizive/switch_to_device_mode"
                                                                             : "rizive/switch_to_preview_mode";
@@ -153,11 +155,11 @@ private slots:
                  modeAtStart == QLatin1String("device") && devicesAllowed);
 
         // Back to preview, then the ingest switch as the rights allow.
-        QVERIFY(d->switchToPreviewMode());
-        QCOMPARE(d->mode(), DozorodMode::PreviewMode);
+        QVERIFY(d->modes->switchToPreviewMode());
+        QCOMPARE(d->modes->mode(), DozorodMode::PreviewMode);
         QVERIFY(!d->channelBar->isVisible());
-        QCOMPARE(d->switchToSDIIngestMode(), ingestAllowed);
-        QCOMPARE(d->mode(), ingestAllowed ? DozorodMode::SDIIngestMode : DozorodMode::PreviewMode);
+        QCOMPARE(d->modes->switchToSDIIngestMode(), ingestAllowed);
+        QCOMPARE(d->modes->mode(), ingestAllowed ? DozorodMode::SDIIngestMode : DozorodMode::PreviewMode);
         QCOMPARE(checkedModeAction(), ingestAllowed ? "rizive/switch_to_ingest_mode" : "rizive/switch_to_preview_mode");
         if (ingestAllowed) {
             QCOMPARE(tabState(d->sidePanel, QStringLiteral("Queue")), 0);
@@ -167,13 +169,13 @@ private slots:
 
         // Device mode from any mode, with the right: the queue is the current page, the log entries
         // are disabled. Without it the mode stays.
-        const DozorodMode before = d->mode();
-        QCOMPARE(d->switchToDeviceMode(), devicesAllowed);
+        const DozorodMode before = d->modes->mode();
+        QCOMPARE(d->modes->switchToDeviceMode(), devicesAllowed);
         if (!devicesAllowed) {
-            QCOMPARE(d->mode(), before);
+            QCOMPARE(d->modes->mode(), before);
             return;
         }
-        QCOMPARE(d->mode(), DozorodMode::DeviceMode);
+        QCOMPARE(d->modes->mode(), DozorodMode::DeviceMode);
         QCOMPARE(checkedModeAction(), "rizive/switch_to_device_mode");
         QCOMPARE(tabState(d->sidePanel, QStringLiteral("Queue")), 1);
         QCOMPARE(tabState(d->sidePanel, QStringLiteral("Markers")), 0);
@@ -191,7 +193,7 @@ private slots:
                  QStringLiteral("Queue"));
         QVERIFY(d->channelBar->isVisible());
 
-        QVERIFY(d->switchToPreviewMode());
+        QVERIFY(d->modes->switchToPreviewMode());
         QCOMPARE(tabState(d->sidePanel, QStringLiteral("Queue")), 0);
         QCOMPARE(tabState(d->sidePanel, QStringLiteral("Markers")), 1);
         QCOMPARE(checkedModeAction(), "rizive/switch_to_preview_mode");
@@ -205,15 +207,15 @@ private slots:
         std::unique_ptr<Dozorod> window(fixture.buildWindow());
         Dozorod::DozorodPrivate* d = window->privatePart();
         QVERIFY(!modeAction("rizive/switch_to_ingest_mode")->isEnabled());
-        QVERIFY(!d->switchToSDIIngestMode());
+        QVERIFY(!d->modes->switchToSDIIngestMode());
 
         // The session logs in again as a user with rights: the window follows loggedInChanged.
         QVERIFY(fixture.loginAs(QStringLiteral("all")));
         QTRY_VERIFY(modeAction("rizive/switch_to_ingest_mode")->isEnabled());
         QVERIFY(modeAction("rizive/switch_to_device_mode")->isEnabled());
         QVERIFY(d->mediaDozorod->page(MediaDozorod::DevicesTab)->isEnabled());
-        QVERIFY(d->switchToSDIIngestMode());
-        QCOMPARE(d->mode(), DozorodMode::SDIIngestMode);
+        QVERIFY(d->modes->switchToSDIIngestMode());
+        QCOMPARE(d->modes->mode(), DozorodMode::SDIIngestMode);
     }
 
 private:

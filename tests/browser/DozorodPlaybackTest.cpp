@@ -1,3 +1,5 @@
+#include "browser/shell/DozorodPlayback.h"
+
 #include "DozorodFixture.h"
 #include "archive/restore/VaulkJob.h"
 #include "archive/restore/VaulkJobTimeline.h"
@@ -7,7 +9,9 @@
 #include "browser/sequences/view/SequenceView.h"
 #include "browser/sequences/view/VaulkJobDozorod.h"
 #include "browser/sequences/view/VaulkJobView.h"
+#include "browser/shell/DozorodModes.h"
 #include "browser/shell/DozorodPrivate.h"
+#include "browser/shell/DozorodRouting.h"
 #include "browser/shell/MediaPlayout.h"
 #include "browser/shell/SettingsDialog.h"
 #include "browser/shell/Tray.h"
@@ -54,10 +58,10 @@ QString playbackObservation(Dozorod::DozorodPrivate* d)
     PreviewInterface* preview = d->playout->previewInterface();
     return QStringLiteral("at=%1 sequence=%2 entry=%3 job=%4 jobViews=%5")
         .arg(preview ? framesFromStart(preview->currentTime()) : -1)
-        .arg(d->currentSequence ? QStringLiteral("yes") : QStringLiteral("no"))
-        .arg(d->currentSequenceEntry.hasValidClip() ? d->currentSequenceEntry.clip()->clipId() : -1)
-        .arg(d->currentVaulkJob ? QStringLiteral("yes") : QStringLiteral("no"))
-        .arg(d->findChildren<Vaulk::VaulkJobTimeline*>().size());
+        .arg(d->playback->sequence() ? QStringLiteral("yes") : QStringLiteral("no"))
+        .arg(d->playback->sequenceEntry().hasValidClip() ? d->playback->sequenceEntry().clip()->clipId() : -1)
+        .arg(d->playback->vaulkJob() ? QStringLiteral("yes") : QStringLiteral("no"))
+        .arg(d->playback->findChildren<Vaulk::VaulkJobTimeline*>().size());
 }
 
 // Makes the row current in the entry table and presses Return there, as a user activates an entry.
@@ -143,13 +147,13 @@ private slots:
             sequence->addEntry(clip(911), atFrame(0), atFrame(49), -1);
             sequence->addEntry(clip(912), atFrame(20), atFrame(69), -1);
             QVERIFY(sequence->isValid());
-            w.d->onSequenceChosen(sequence);
+            w.d->routing->onSequenceChosen(sequence);
             auto* page = qobject_cast<SequenceDozorod*>(tabs->currentWidget());
             QVERIFY(page);
             QCOMPARE(page->sequence(), sequence);
             QCOMPARE(page->view()->model()->rowCount(), 2);
             if (mode == "device") {
-                QVERIFY(w.d->switchToDeviceMode());
+                QVERIFY(w.d->modes->switchToDeviceMode());
                 expected = playbackObservation(w.d);
             }
             activateRow(page->view(), 1);
@@ -157,7 +161,7 @@ private slots:
             for (int round = 0; round < (kind == "job2" ? 2 : 1); ++round) {
                 Vaulk::VaulkJobPtr job(new Vaulk::VaulkJob);
                 job->addEntry(clip(921 + round), atFrame(30), atFrame(80), -1);
-                w.d->onVaulkJobChanged(job);
+                w.d->routing->onVaulkJobChanged(job);
                 auto* page = qobject_cast<VaulkJobDozorod*>(tabs->currentWidget());
                 QVERIFY(page);
                 QCOMPARE(page->job(), job);
@@ -205,7 +209,7 @@ private slots:
         QFETCH(QString, expected);
         BrowserTest::ShownDozorod w(m_fixture.get());
         QVERIFY(w.loggedIn);
-        w.d->setPreviewClip(clip(931));
+        w.d->playback->setPreviewClip(clip(931));
         QTRY_VERIFY(w.d->playout->previewInterface());
         for (const QString& step : qAsConst(steps)) {
             if (step.startsWith(QLatin1String("seek "))) {
@@ -213,7 +217,7 @@ private slots:
                 w.d->playout->previewInterface()->seek(atFrame(frame));
                 QTRY_COMPARE(framesFromStart(w.d->playout->previewInterface()->currentTime()), frame);
             } else if (step == QLatin1String("clear")) {
-                w.d->setPreviewClip(Quarn::ClipPtr());
+                w.d->playback->setPreviewClip(Quarn::ClipPtr());
             } else {
                 triggerAction(step);
             }
@@ -222,7 +226,7 @@ private slots:
         QTRY_COMPARE(QStringLiteral("in=%1 out=%2 at=%3")
                          .arg(framesFromStart(w.d->playout->inPoint()))
                          .arg(framesFromStart(w.d->playout->outPoint()))
-                         .arg(preview && w.d->currentClip ? framesFromStart(preview->currentTime()) : -1),
+                         .arg(preview && w.d->playback->clip() ? framesFromStart(preview->currentTime()) : -1),
                      expected);
     }
 

@@ -1,7 +1,11 @@
+#include "browser/shell/DozorodRouting.h"
+
 #include "DozorodFixture.h"
 #include "assets/sequence/Sequence.h"
 #include "browser/logging/view/LoggingPanel.h"
 #include "browser/markers/view/MarkersPanel.h"
+#include "browser/shell/DozorodModes.h"
+#include "browser/shell/DozorodPlayback.h"
 #include "browser/shell/DozorodPrivate.h"
 #include "browser/shell/Tray.h"
 #include "database/query/Queries.h"
@@ -57,10 +61,10 @@ QString routingSequenceName(const Quarn::SequencePtr& sequence)
 QString routingObservation(Dozorod::DozorodPrivate* d)
 {
     QString player = QStringLiteral("none");
-    if (d->currentClip)
-        player = QStringLiteral("clip:%1").arg(d->currentClip->clipId());
-    else if (d->currentSequence)
-        player = routingSequenceName(d->currentSequence);
+    if (d->playback->clip())
+        player = QStringLiteral("clip:%1").arg(d->playback->clip()->clipId());
+    else if (d->playback->sequence())
+        player = routingSequenceName(d->playback->sequence());
     const AssetEntry shown = d->tray->shownEntry();
     QString tray = QStringLiteral("none");
     if (shown.clip)
@@ -70,7 +74,8 @@ QString routingObservation(Dozorod::DozorodPrivate* d)
     else if (shown.file)
         tray = QStringLiteral("file");
     return QStringLiteral("mode=%1 player=%2 tray=%3 log=%4 markers=%5")
-        .arg(routingModeName(d->mode()), player, tray, routingSequenceName(Logging::Panel::current()->sequence()),
+        .arg(routingModeName(d->modes->mode()), player, tray,
+             routingSequenceName(Logging::Panel::current()->sequence()),
              routingSequenceName(Markers::Panel::current()->sequence()));
 }
 
@@ -168,11 +173,11 @@ private slots:
             entry = AssetEntry(Quarn::Clip::clipForId(605, Quarn::Load::Queued));
         }
         if (mode == "device")
-            QVERIFY(w.d->switchToDeviceMode());
-        w.d->onEntryChosen(entry);
+            QVERIFY(w.d->modes->switchToDeviceMode());
+        w.d->routing->onEntryChosen(entry);
         QCOMPARE(routingObservation(w.d), expected);
         // Choosing the same entry again changes nothing.
-        w.d->onEntryChosen(entry);
+        w.d->routing->onEntryChosen(entry);
         QCOMPARE(routingObservation(w.d), expected);
     }
 
@@ -210,22 +215,50 @@ private slots:
             devicesMonitor()->addDevice(new Device(QDir(card)));
         const Quarn::ClipPtr clip = BrowserTest::metaDataTestClip(611);
         if (drop == "clip" || drop == "clip0") {
-            w.d->onClipDropped(drop == "clip" ? 611 : 0);
+            w.d->routing->onClipDropped(drop == "clip" ? 611 : 0);
         } else if (drop == "log" || drop == "log0") {
             if (!BrowserTest::useTestDatabase(QStringLiteral("corvanel")))
                 QSKIP("no database server");
             QVERIFY(executeQuery(QStringLiteral("INSERT INTO corvanel.logging (entry_id, in_time) VALUES (?, ?)"),
                                  QStringLiteral("corvanel"), {74611, QStringLiteral("10:00:02:00")}));
-            w.d->onLogEntryDropped(611, drop == "log" ? 74611 : 0);
+            w.d->routing->onLogEntryDropped(611, drop == "log" ? 74611 : 0);
         } else {
             const QString path
                 = QDir(card).filePath(drop == "device" ? QStringLiteral("A001.mov") : QStringLiteral("A001A01.mxf"));
             QFile file(path);
             QVERIFY(file.open(QIODevice::WriteOnly));
             file.close();
-            w.d->onFileDropped(path);
-            QVERIFY(w.d->currentClip);
+            w.d->routing->onFileDropped(path);
+            QVERIFY(w.d->playback->clip());
         }
+        QCOMPARE(routingObservation(w.d), expected);
+    }
+
+    // The browser's interleaved view of captures plays them as every other choice does: in preview
+    // mode, entered first from ingest mode; device mode keeps its file.
+    void openedCapturesByMode_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<QString>("expected");
+        const QString played = "mode=preview player=seq1:-1 tray=seq1:-1 log=seq1:-1 markers=none";
+        QTest::newRow("preview") << "preview" << played;
+        QTest::newRow("ingest") << "ingest" << played;
+        QTest::newRow("device") << "device"
+                                << "mode=device player=clip:621 tray=clip:621 log=none markers=none";
+    }
+    void openedCapturesByMode()
+    {
+        QFETCH(QString, mode);
+        QFETCH(QString, expected);
+        BrowserTest::ShownDozorod w(m_fixture.get());
+        QVERIFY(w.loggedIn);
+        if (mode == "ingest")
+            QVERIFY(w.d->modes->switchToSDIIngestMode());
+        if (mode == "device") {
+            QVERIFY(w.d->modes->switchToDeviceMode());
+            w.d->routing->onEntryChosen(AssetEntry(BrowserTest::metaDataTestClip(621)));
+        }
+        emit w.d->mediaDozorod->openCaptures(QSet<int>{621});
         QCOMPARE(routingObservation(w.d), expected);
     }
 

@@ -1,6 +1,7 @@
 #include "DozorodFixture.h"
 #include "assets/register/AssetRegister.h"
 #include "browser/shell/Dozorod.h"
+#include "browser/shell/DozorodModes.h"
 #include "browser/shell/DozorodPrivate.h"
 #include "core/settings/Settings.h"
 #include "rpc/session/AdminSession.h"
@@ -64,7 +65,7 @@ private slots:
         auto* window = fixture.buildWindow();
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window));
-        QVERIFY(window->privatePart()->switchToDeviceMode());
+        QVERIFY(window->privatePart()->modes->switchToDeviceMode());
         const int logoutsAtStart = fixture.admin.logoutCount();
 
         QPointer<Dozorod> watched(window);

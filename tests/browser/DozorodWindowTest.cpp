@@ -1,5 +1,6 @@
 #include "DozorodFixture.h"
 #include "browser/shell/Dozorod.h"
+#include "browser/shell/DozorodModes.h"
 #include "browser/shell/DozorodPrivate.h"
 #include "browser/shell/SidePanel.h"
 #include "browser/shell/Tray.h"
@@ -99,7 +100,7 @@ private slots:
         QCOMPARE(titles, QStringList({"Markers", "Schedule", "Queue"}));
         QVERIFY(!side->tabWidget()->isTabEnabled(2));
         Dozorod::DozorodPrivate* d = window->privatePart();
-        QCOMPARE(d->mode(), DozorodMode::PreviewMode);
+        QCOMPARE(d->modes->mode(), DozorodMode::PreviewMode);
         QVERIFY(ShortCuts::instance()->action(QStringLiteral("rizive/switch_to_preview_mode"))->isChecked());
         QVERIFY(d->channelBar && d->channelBar->isHidden());
         // The window shows with the toolbar, also when no shortcut button is stored for it.

@@ -18,6 +18,7 @@
 #include "media/time/TimecodePeriod.h"
 #include "playback/PreviewInterface.h"
 #include "widgets/general/ControlTexts.h"
+#include "widgets/general/PanelPage.h"
 #include "widgets/splash/SplashScreen.h"
 
 #include <QtCore/QHash>
@@ -756,7 +757,7 @@ Panel* Panel::current()
 
 Panel::Panel(QObject* parent)
     : LogList(parent)
-    , d(new PanelPrivate(this, new QWidget))
+    , d(new PanelPrivate(this, new Widgets::PanelPage(this, this)))
 {
     d->setParent(this);
     if (SplashScreen* splash = SplashScreen::instance())

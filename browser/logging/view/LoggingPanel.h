@@ -6,6 +6,7 @@
 #include "logentries/list/LogList.h"
 #include "records/log/BaseMarker.h"
 #include "records/log/LogEntryData.h"
+#include "widgets/general/AbstractRefreshInterface.h"
 #include "widgets/zoom/AbstractTextZoomInterface.h"
 
 #include <QtCore/QList>
@@ -29,7 +30,7 @@ class LoggingSortModel;
 // select and navigate through them. The context menu imports and exports, a dropped file is imported,
 // Delete removes the selected entries, all as undoable steps. The header's order, widths and sort
 // column are kept in "logging/header-state". Main thread; made once and never freed.
-class Panel : public LogList, public AbstractTextZoomInterface
+class Panel : public LogList, public AbstractTextZoomInterface, public AbstractRefreshInterface
 {
     Q_OBJECT
 
@@ -41,7 +42,8 @@ public:
     // The current log list when it is the logging panel (LogList::current, typed); null before one is made.
     static Panel* current();
     // The page the table is built into ("LoggingPanel"), which the panel owns: a window adopts it and
-    // hands it back when it closes, so that it outlives any one window.
+    // hands it back when it closes, so that it outlives any one window. The main window's text zoom and
+    // refresh reach the panel through it.
     QWidget* page() const;
 
     int entryCount() const override;
@@ -95,7 +97,7 @@ public:
     bool isReadOnly() const;
     Quarn::SequencePtr sequence() const;
     // Applies the sequence again when it is valid; true.
-    bool refresh();
+    bool refresh() override;
 
     // Records read elsewhere (a sidecar), merged with the existing entries and added as one undoable
     // step; with replaceExisting an entry of the same in and out times is updated instead. Nothing

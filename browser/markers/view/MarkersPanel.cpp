@@ -15,6 +15,7 @@
 #include "logentries/undo/QuarnUndoStack.h"
 #include "media/time/TimecodePeriod.h"
 #include "records/log/LogEntryData.h"
+#include "widgets/general/PanelPage.h"
 #include "widgets/splash/SplashScreen.h"
 
 #include <QtCore/QHash>
@@ -326,7 +327,7 @@ Panel* Panel::current()
 Panel::Panel()
     : d(new PanelPrivate(this))
 {
-    d->build(new QWidget);
+    d->build(new Widgets::PanelPage(this, this));
     setCurrent(this);
     if (SplashScreen* splash = SplashScreen::instance())
         splash->setMessage(tr("Initializing Markers..."));

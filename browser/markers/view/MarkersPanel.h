@@ -4,6 +4,7 @@
 #include "assets/asset/AssetPtr.h"
 #include "logentries/markers/MarkerList.h"
 #include "records/log/BaseMarker.h"
+#include "widgets/general/AbstractRefreshInterface.h"
 #include "widgets/zoom/AbstractTextZoomInterface.h"
 
 #include <QtCore/QList>
@@ -24,7 +25,7 @@ class MarkersSortModel;
 // context menu and dropped files import and export markers. Markers that cannot be stored (those of
 // clips and log sequences) and those of a sequence held by another user are shown read-only, with a
 // line saying why. Made, it is the current marker list (MarkerList::current). Main thread.
-class Panel : public MarkerList, public AbstractTextZoomInterface
+class Panel : public MarkerList, public AbstractTextZoomInterface, public AbstractRefreshInterface
 {
     Q_OBJECT
 
@@ -36,7 +37,8 @@ public:
     // one is made.
     static Panel* current();
     // The page the table is built into ("MarkersPanel"), which the panel owns: a window adopts it and
-    // hands it back when it closes, so that it outlives any one window.
+    // hands it back when it closes, so that it outlives any one window. The main window's text zoom and
+    // refresh reach the panel through it.
     QWidget* page() const;
 
     int addEntry(const Markers::MarkerListEntry& entry, int id) override;
@@ -58,7 +60,7 @@ public:
     bool isShown() const override;
 
     // Reloads the markers when the sequence was valid; true.
-    bool refresh();
+    bool refresh() override;
 
     // Adds the markers read from a file as one undoable step, after the merge with the existing ones;
     // with replaceExisting a marker at the time of an existing one updates that one. Selects the

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "browser/assets/AbstractRefreshInterface.h"
 #include "browser/projects/view/AbstractProjectDozorod.h"
+#include "widgets/general/AbstractRefreshInterface.h"
 #include "widgets/zoom/AbstractTextZoomInterface.h"
 
 #include <memory>

@@ -1,3 +1,3 @@
-#include "browser/assets/AbstractRefreshInterface.h"
+#include "widgets/general/AbstractRefreshInterface.h"
 
 AbstractRefreshInterface::~AbstractRefreshInterface() = default;
