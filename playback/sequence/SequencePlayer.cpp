@@ -134,6 +134,9 @@ public:
     // On the clock thread: the jump being applied was queued before the last entry change.
     bool applyingStaleJump() const;
     bool assignPlayers();
+    // Queues on the creation thread the sub-players of entries that have none, as far as the maximum
+    // allows: a jump into such an entry then finds its player built instead of waiting for the build.
+    void buildAhead();
     void resetEntries();
     void trimmed(const Quarn::SequenceEntry& entry, bool setFrame, bool outPoint);
 
@@ -657,12 +660,55 @@ bool SequencePlayer::SequencePlayerPrivate::assignPlayers()
         for (const EntryRecord* record : qAsConst(entries))
             wantedClips.insert(record->clip.data());
     }
+    if (creation) {
+        // Players built ahead count towards the maximum: past it, only the clips of entries played so
+        // far keep theirs.
+        QMutexLocker locker(&lock);
+        if (players.size() + creation->createdCount() > maximumPlayers) {
+            wantedClips.clear();
+            for (const EntryRecord* record : qAsConst(entries)) {
+                if (record->requested)
+                    wantedClips.insert(record->clip.data());
+            }
+        }
+    }
     // Players built for clips that no entry uses any more.
     if (creation)
         qDeleteAll(creation->takeUnwanted(wantedClips));
     assigning = false;
     deleteRetired();
     return changed;
+}
+
+void SequencePlayer::SequencePlayerPrivate::buildAhead()
+{
+    if (!creation)
+        return;
+    QList<Quarn::ClipPtr> clips;
+    {
+        QMutexLocker locker(&lock);
+        QSet<const Quarn::Clip*> held;
+        for (const EntryRecord* record : qAsConst(entries)) {
+            if (record->player)
+                held.insert(record->clip.data());
+        }
+        int room = maximumPlayers - players.size() - creation->createdCount() - creation->queuedCount();
+        for (const EntryRecord* record : qAsConst(entries)) {
+            if (room <= 0)
+                break;
+            if (!record->clip || held.contains(record->clip.data()) || !record->clip->hasVideo())
+                continue;
+            held.insert(record->clip.data());
+            clips.append(record->clip);
+            --room;
+        }
+    }
+    if (clips.isEmpty())
+        return;
+    // Asked here, on the main thread, as for the builds an entry needs now.
+    const HttpFileStreamer::FilesServer server = HttpFileStreamer::filesServer();
+    for (const Quarn::ClipPtr& clip : qAsConst(clips))
+        creation->request(clip, server, true);
 }
 
 void SequencePlayer::SequencePlayerPrivate::resetEntries()
@@ -761,6 +807,7 @@ void SequencePlayer::SequencePlayerPrivate::onEntryAdded(Quarn::SequenceEntry db
     sendToPlacement(placement);
     qCDebug(lcPlayers) << "restoreCurrentPos <<<";
     qCDebug(lcPlayers) << "There are" << count;
+    buildAhead();
     emit player->stateChanged(player->state());
 }
 
@@ -879,6 +926,7 @@ void SequencePlayer::SequencePlayerPrivate::onSequenceEntriesChanged()
     }
     if (firstWanted)
         assignPlayers();
+    buildAhead();
     rebuilding = false;
     sendToPlacement(placement);
     qCDebug(lcPlayers) << "restoreCurrentPos <<<";

@@ -615,6 +615,25 @@ private slots:
         QCOMPARE(player.position(), 60);
     }
 
+    // The entries not played yet get their sub-players built in the background: a jump into one goes
+    // straight through its real player, with no placeholder and no build of its own.
+    void builtAhead()
+    {
+        configure(true, false);
+        Rig rig;
+        SequencePlayer& player = makePlayer(rig);
+        PlayerLog log;
+        player.setSequence(makeSequence({{clip01(), 0, 49}, {clip02(), 0, 49}, {clip03(), 0, 49}}));
+        QTRY_COMPARE_WITH_TIMEOUT(log.count(QStringLiteral("player created")), 3, 20000);
+        const int requests = log.count(QStringLiteral("PlayerCreationThread - request player:"));
+        QVERIFY(player.seekFrame(120, false));
+        ControlInterface* third = player.entryStates().at(2).player;
+        QVERIFY(isRealPlayer(third));
+        QCOMPARE(third->position(), 20);
+        QCOMPARE(log.count(QStringLiteral("PlayerCreationThread - request player:")), requests);
+        QCOMPARE(log.count(QStringLiteral("PlayerCreationThread - creating player:")), 3);
+    }
+
     // Which sub-player an entry gets from what the clip offers.
     void subPlayerKinds_data()
     {
