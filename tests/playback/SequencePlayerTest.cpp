@@ -875,6 +875,31 @@ private slots:
         QCOMPARE(player.currentFrame().picture().toQImage(), pictures.at(11));
     }
 
+    // The picture handed to the clock is a view of the sub-player's: a sub-player that leaves while its
+    // picture is shown stays, with the picture intact, until the clock takes one from another.
+    void shownPictureOutlivesItsSubPlayer()
+    {
+        configure(false, false);
+        Rig rig;
+        SequencePlayer& player = makePlayer(rig);
+        const Quarn::SequencePtr sequence = makeSequence({{clip01(), 0, 49}, {clip02(), 0, 49}});
+        player.setSequence(sequence);
+        QVERIFY(seekThrough(player, 10));
+        rig.widget.setControlInterface(nullptr);
+        QPointer<ControlInterface> first = player.entryStates().at(0).player;
+        const Media::Frame shown = player.currentFrame();
+        const QImage image = shown.picture().toQImage();
+        QVERIFY(!image.isNull());
+        QVERIFY(sequence->removeEntry(sequence->entryAt(0)));
+        QVERIFY(seekThrough(player, 10));
+        QTRY_COMPARE(player.retiredCount(), 1);
+        QVERIFY(!first.isNull());
+        QCOMPARE(shown.picture().toQImage(), image);
+        QVERIFY(!player.currentFrame().picture().isNull());
+        QTRY_VERIFY(first.isNull());
+        QCOMPARE(player.retiredCount(), 0);
+    }
+
     // Each restore of the position changes the toggle's answer once, for the first picture taken after
     // it, and the answer holds between restores: the clock, which shows the picture again when the
     // answer changes, does so after every restore. A restore that lands while the clock is taking a
