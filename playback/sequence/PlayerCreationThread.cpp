@@ -190,6 +190,10 @@ void PlayerCreationThread::run()
                                      << creationClipName(clip);
             continue;
         }
+        // A player built ahead decodes its first picture here: the first jump into its entry then
+        // finds its decoder started instead of starting it.
+        if (ahead && player->seekFrame(0, false))
+            player->currentFrame();
         player->moveToThread(m_ownerThread);
         {
             QMutexLocker locker(&m_lock);
