@@ -49,6 +49,7 @@ PlayerCreationThread::~PlayerCreationThread()
         QMutexLocker locker(&m_lock);
         created.swap(m_created);
         m_queue.clear();
+        m_ahead.clear();
     }
     for (const CreatedPlayer& record : qAsConst(created))
         delete record.player;
@@ -86,11 +87,18 @@ ControlInterface* PlayerCreationThread::createPlayer(const Quarn::ClipPtr& clip,
 }
 
 PlayerCreationThread::Request PlayerCreationThread::request(const Quarn::ClipPtr& clip,
-                                                            const HttpFileStreamer::FilesServer& server)
+                                                            const HttpFileStreamer::FilesServer& server, bool ahead)
 {
     QMutexLocker locker(&m_lock);
     m_server = server;
+    const int needed = m_queue.size() - m_ahead.size();
+    if (ahead && m_failedAhead.contains(clip.data()))
+        return Request::AlreadyQueued;
     if (m_queue.contains(clip)) {
+        if (!ahead && m_ahead.remove(clip.data())) {
+            m_queue.removeOne(clip);
+            m_queue.insert(needed, clip);
+        }
         qCDebug(lcPlayers) << "PlayerCreationThread - clip already queued";
         return Request::AlreadyQueued;
     }
@@ -100,7 +108,12 @@ PlayerCreationThread::Request PlayerCreationThread::request(const Quarn::ClipPtr
             return Request::AlreadyCreated;
         }
     }
-    m_queue.append(clip);
+    if (ahead) {
+        m_queue.append(clip);
+        m_ahead.insert(clip.data());
+    } else {
+        m_queue.insert(needed, clip);
+    }
     qCDebug(lcPlayers) << "PlayerCreationThread - queued clips:" << m_queue.size();
     m_wake.wakeAll();
     return Request::Queued;
@@ -131,7 +144,7 @@ QList<ControlInterface*> PlayerCreationThread::takeUnwanted(const QSet<const Qua
     }
     for (int i = m_queue.size() - 1; i >= 0; --i) {
         if (!wanted.contains(m_queue.at(i).data()))
-            m_queue.removeAt(i);
+            m_ahead.remove(m_queue.takeAt(i).data());
     }
     return unwanted;
 }
@@ -153,6 +166,7 @@ void PlayerCreationThread::run()
     while (!m_stop.load()) {
         Quarn::ClipPtr clip;
         HttpFileStreamer::FilesServer server;
+        bool ahead = false;
         {
             QMutexLocker locker(&m_lock);
             // Polls every 100 ms; a request wakes it at once.
@@ -161,20 +175,30 @@ void PlayerCreationThread::run()
             if (m_stop.load() || m_queue.isEmpty())
                 continue;
             clip = m_queue.takeFirst();
+            ahead = m_ahead.remove(clip.data());
             server = m_server;
         }
         qCDebug(lcPlayers) << "PlayerCreationThread - creating player:" << creationClipName(clip);
         ControlInterface* player = createPlayer(clip, m_display, server);
         if (!player) {
-            if (clip && clip->hasVideo())
+            if (ahead) {
+                // Said when an entry needs it.
+                QMutexLocker locker(&m_lock);
+                m_failedAhead.insert(clip.data());
+            } else if (clip && clip->hasVideo())
                 qCWarning(lcPlayers) << "PlayerCreationThread - could not create player for clip"
                                      << creationClipName(clip);
             continue;
         }
+        // A player built ahead decodes its first picture here: the first jump into its entry then
+        // finds its decoder started instead of starting it.
+        if (ahead && player->seekFrame(0, false))
+            player->currentFrame();
         player->moveToThread(m_ownerThread);
         {
             QMutexLocker locker(&m_lock);
             m_queue.removeAll(clip);
+            m_ahead.remove(clip.data());
             m_created.append(CreatedPlayer{player, clip, false});
         }
         if (m_owner)

@@ -57,7 +57,9 @@ public:
                                           const HttpFileStreamer::FilesServer& server);
 
     // Queues the clip unless it is queued or built already; `server` is used by the builds from now on.
-    Request request(const Quarn::ClipPtr& clip, const HttpFileStreamer::FilesServer& server);
+    // A clip wanted `ahead` (for an entry not played yet) waits behind every clip an entry needs now; a
+    // clip needed now that was queued ahead moves up among those.
+    Request request(const Quarn::ClipPtr& clip, const HttpFileStreamer::FilesServer& server, bool ahead = false);
     // Takes the player built for the clip; null when there is none (yet).
     ControlInterface* getPlayer(const Quarn::ClipPtr& clip);
     // Takes the built players whose clips are not among `wanted`, for the caller to delete, and drops
@@ -78,6 +80,10 @@ private:
     mutable QMutex m_lock;
     QWaitCondition m_wake;
     QList<Quarn::ClipPtr> m_queue;
+    // The queued clips wanted ahead, all after the others in the queue.
+    QSet<const Quarn::Clip*> m_ahead;
+    // Clips whose build ahead found nothing to play: not tried ahead again, only when an entry needs them.
+    QSet<const Quarn::Clip*> m_failedAhead;
     QList<CreatedPlayer> m_created;
     HttpFileStreamer::FilesServer m_server;
 };

@@ -4,7 +4,6 @@
 #include "core/settings/Settings.h"
 #include "media/audio/OwnedInterleavedAudio.h"
 #include "media/format/FrameSize.h"
-#include "media/picture/OwnedPicture.h"
 #include "media/time/TimecodePeriod.h"
 #include "playback/HttpFileStreamer.h"
 #include "playback/ImagePlayer.h"
@@ -134,6 +133,9 @@ public:
     // On the clock thread: the jump being applied was queued before the last entry change.
     bool applyingStaleJump() const;
     bool assignPlayers();
+    // Queues on the creation thread the sub-players of entries that have none, as far as the maximum
+    // allows: a jump into such an entry then finds its player built instead of waiting for the build.
+    void buildAhead();
     void resetEntries();
     void trimmed(const Quarn::SequenceEntry& entry, bool setFrame, bool outPoint);
 
@@ -167,9 +169,10 @@ public:
     ImagePlayer* blank = nullptr;
     Media::FrameSize blankSize;
     Media::TimecodePeriod blankPeriod;
-    // The clock thread's last picture and sound, owned here.
-    Media::OwnedPicture shownPicture;
+    // The clock thread's last sound, owned here; its last picture is a view of this sub-player's, which
+    // stays undeleted while the clock may read it (until its next picture comes from another).
     Media::OwnedInterleavedAudio shownAudio;
+    std::atomic<ControlInterface*> shownFrom{nullptr};
     QList<ControlInterface*> retired;
     mutable std::atomic<int> busy{0};
     bool retryScheduled = false;
@@ -400,6 +403,8 @@ void SequencePlayer::SequencePlayerPrivate::deleteRetired()
             return;
         }
         doomed.swap(retired);
+        if (ControlInterface* shown = shownFrom.load(); doomed.removeOne(shown))
+            retired.append(shown);
     }
     for (ControlInterface* subPlayer : qAsConst(doomed)) {
         subPlayer->reset();
@@ -657,12 +662,55 @@ bool SequencePlayer::SequencePlayerPrivate::assignPlayers()
         for (const EntryRecord* record : qAsConst(entries))
             wantedClips.insert(record->clip.data());
     }
+    if (creation) {
+        // Players built ahead count towards the maximum: past it, only the clips of entries played so
+        // far keep theirs.
+        QMutexLocker locker(&lock);
+        if (players.size() + creation->createdCount() > maximumPlayers) {
+            wantedClips.clear();
+            for (const EntryRecord* record : qAsConst(entries)) {
+                if (record->requested)
+                    wantedClips.insert(record->clip.data());
+            }
+        }
+    }
     // Players built for clips that no entry uses any more.
     if (creation)
         qDeleteAll(creation->takeUnwanted(wantedClips));
     assigning = false;
     deleteRetired();
     return changed;
+}
+
+void SequencePlayer::SequencePlayerPrivate::buildAhead()
+{
+    if (!creation)
+        return;
+    QList<Quarn::ClipPtr> clips;
+    {
+        QMutexLocker locker(&lock);
+        QSet<const Quarn::Clip*> held;
+        for (const EntryRecord* record : qAsConst(entries)) {
+            if (record->player)
+                held.insert(record->clip.data());
+        }
+        int room = maximumPlayers - players.size() - creation->createdCount() - creation->queuedCount();
+        for (const EntryRecord* record : qAsConst(entries)) {
+            if (room <= 0)
+                break;
+            if (!record->clip || held.contains(record->clip.data()) || !record->clip->hasVideo())
+                continue;
+            held.insert(record->clip.data());
+            clips.append(record->clip);
+            --room;
+        }
+    }
+    if (clips.isEmpty())
+        return;
+    // Asked here, on the main thread, as for the builds an entry needs now.
+    const HttpFileStreamer::FilesServer server = HttpFileStreamer::filesServer();
+    for (const Quarn::ClipPtr& clip : qAsConst(clips))
+        creation->request(clip, server, true);
 }
 
 void SequencePlayer::SequencePlayerPrivate::resetEntries()
@@ -761,6 +809,7 @@ void SequencePlayer::SequencePlayerPrivate::onEntryAdded(Quarn::SequenceEntry db
     sendToPlacement(placement);
     qCDebug(lcPlayers) << "restoreCurrentPos <<<";
     qCDebug(lcPlayers) << "There are" << count;
+    buildAhead();
     emit player->stateChanged(player->state());
 }
 
@@ -879,6 +928,7 @@ void SequencePlayer::SequencePlayerPrivate::onSequenceEntriesChanged()
     }
     if (firstWanted)
         assignPlayers();
+    buildAhead();
     rebuilding = false;
     sendToPlacement(placement);
     qCDebug(lcPlayers) << "restoreCurrentPos <<<";
@@ -1030,20 +1080,25 @@ void SequencePlayer::shutdown()
 Media::Frame SequencePlayer::currentFrame()
 {
     // A frame is a view of the sub-player's buffers, and a sub-player retired meanwhile is deleted as
-    // soon as nothing is inside a call on it: the copies are made while it is held.
+    // soon as nothing is inside a call on it: the sub-player whose picture is shown is kept past that,
+    // until a picture comes from another, and the sound is copied while it is held.
     struct Copied
     {
-        Media::OwnedPicture picture;
+        ControlInterface* from = nullptr;
+        Media::Picture picture;
         Media::OwnedInterleavedAudio audio;
         Media::InterleavedAudio emptyAudio;
     };
     d->restoresBeforePicture = d->restores.load();
-    const Copied copied = d->onCurrent([](ControlInterface* current) {
+    ControlInterface* const previous = d->shownFrom.load();
+    const Copied copied = d->onCurrent([this](ControlInterface* current) {
         const Media::Frame frame = current->currentFrame();
         Copied result;
         if (frame.picture().isNull())
             return result;
-        result.picture = Media::OwnedPicture(frame.picture());
+        result.from = current;
+        d->shownFrom.store(current);
+        result.picture = frame.picture();
         if (frame.audio().sampleCount() > 0)
             result.audio = Media::OwnedInterleavedAudio(frame.audio());
         else
@@ -1052,12 +1107,18 @@ Media::Frame SequencePlayer::currentFrame()
     });
     if (copied.picture.isNull())
         return Media::Frame();
+    if (copied.from != previous) {
+        // The sub-player shown before may have been kept only for the clock.
+        QMutexLocker locker(&d->lock);
+        if (d->retired.contains(previous))
+            QMetaObject::invokeMethod(
+                d.get(), [p = d.get()] { p->deleteRetired(); }, Qt::QueuedConnection);
+    }
     // The clock reads the returned view until its next call.
     d->shownAudio = copied.audio;
     const Media::InterleavedAudio audio
         = copied.audio.block().isNull() ? copied.emptyAudio : d->shownAudio.toInterleavedAudio();
-    d->shownPicture = copied.picture;
-    return Media::Frame(d->shownPicture.picture(), audio, {});
+    return Media::Frame(copied.picture, audio, {});
 }
 
 void SequencePlayer::setInputSpeed(double speed)

@@ -615,6 +615,25 @@ private slots:
         QCOMPARE(player.position(), 60);
     }
 
+    // The entries not played yet get their sub-players built in the background: a jump into one goes
+    // straight through its real player, with no placeholder and no build of its own.
+    void builtAhead()
+    {
+        configure(true, false);
+        Rig rig;
+        SequencePlayer& player = makePlayer(rig);
+        PlayerLog log;
+        player.setSequence(makeSequence({{clip01(), 0, 49}, {clip02(), 0, 49}, {clip03(), 0, 49}}));
+        QTRY_COMPARE_WITH_TIMEOUT(log.count(QStringLiteral("player created")), 3, 20000);
+        const int requests = log.count(QStringLiteral("PlayerCreationThread - request player:"));
+        QVERIFY(player.seekFrame(120, false));
+        ControlInterface* third = player.entryStates().at(2).player;
+        QVERIFY(isRealPlayer(third));
+        QCOMPARE(third->position(), 20);
+        QCOMPARE(log.count(QStringLiteral("PlayerCreationThread - request player:")), requests);
+        QCOMPARE(log.count(QStringLiteral("PlayerCreationThread - creating player:")), 3);
+    }
+
     // Which sub-player an entry gets from what the clip offers.
     void subPlayerKinds_data()
     {
@@ -854,6 +873,31 @@ private slots:
         }
         player.setInputSpeed(2.0);
         QCOMPARE(player.currentFrame().picture().toQImage(), pictures.at(11));
+    }
+
+    // The picture handed to the clock is a view of the sub-player's: a sub-player that leaves while its
+    // picture is shown stays, with the picture intact, until the clock takes one from another.
+    void shownPictureOutlivesItsSubPlayer()
+    {
+        configure(false, false);
+        Rig rig;
+        SequencePlayer& player = makePlayer(rig);
+        const Quarn::SequencePtr sequence = makeSequence({{clip01(), 0, 49}, {clip02(), 0, 49}});
+        player.setSequence(sequence);
+        QVERIFY(seekThrough(player, 10));
+        rig.widget.setControlInterface(nullptr);
+        QPointer<ControlInterface> first = player.entryStates().at(0).player;
+        const Media::Frame shown = player.currentFrame();
+        const QImage image = shown.picture().toQImage();
+        QVERIFY(!image.isNull());
+        QVERIFY(sequence->removeEntry(sequence->entryAt(0)));
+        QVERIFY(seekThrough(player, 10));
+        QTRY_COMPARE(player.retiredCount(), 1);
+        QVERIFY(!first.isNull());
+        QCOMPARE(shown.picture().toQImage(), image);
+        QVERIFY(!player.currentFrame().picture().isNull());
+        QTRY_VERIFY(first.isNull());
+        QCOMPARE(player.retiredCount(), 0);
     }
 
     // Each restore of the position changes the toggle's answer once, for the first picture taken after
