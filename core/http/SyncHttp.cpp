@@ -6,6 +6,8 @@
 #include "core/http/WrappableHttp.h"
 
 #include <QtCore/QDeadlineTimer>
+#include <QtCore/QMutex>
+#include <QtCore/QSet>
 #include <QtCore/QUrl>
 #include <QtNetwork/QHostAddress>
 #include <QtNetwork/QHostInfo>
@@ -351,6 +353,37 @@ QUrl SyncHttp::SyncHttpPrivate::url(const QString& path) const
     return url;
 }
 
+namespace {
+
+QMutex& awayLock()
+{
+    static QMutex lock;
+    return lock;
+}
+
+// The servers ("host:port") that gave no answer to their last request. A server that is away is asked again
+// at every poll of its callers: its going is said once, and so is its coming back.
+QSet<QString>& awayServers()
+{
+    static QSet<QString> servers;
+    return servers;
+}
+
+// Whether the server gave no answer to a request before this one; marks it away or back. Only a change is
+// news.
+bool wasAway(const QString& server, bool answered)
+{
+    QMutexLocker locker(&awayLock());
+    if (answered)
+        return awayServers().remove(server);
+    if (awayServers().contains(server))
+        return true;
+    awayServers().insert(server);
+    return false;
+}
+
+} // namespace
+
 bool SyncHttp::SyncHttpPrivate::run(const char* method, WrappableHttpRequest::Kind kind, const QString& path,
                                     const QByteArray& body, const QString& accept, const QString& contentType,
                                     QByteArray& reply, std::initializer_list<int> successStatuses)
@@ -399,7 +432,17 @@ bool SyncHttp::SyncHttpPrivate::run(const char* method, WrappableHttpRequest::Ki
     // A quiet status is an answer the caller expects in the normal course (a key no one holds, asked
     // every poll): the caller says what it means, if anything.
     const bool quiet = httpStatus > 0 && quietStatuses.contains(httpStatus);
-    if (!success && !quiet) {
+    // Any status is an answer; none (refused, reset, timed out) leaves the server away. A TLS peer may have
+    // answered and been refused: each refusal is said.
+    const QString server = requestUrl.authority();
+    const bool heard = httpStatus > 0;
+    const bool awayBefore = refused.isNull() && scheme != Scheme::Https && wasAway(server, heard);
+    if (heard && awayBefore)
+        qCInfo(Core::lcHttpSync).noquote() << "SyncHttp:" << server << "answers again";
+    if (!success && !heard && awayBefore) {
+        qCDebug(Core::lcHttpSync).nospace().noquote()
+            << "SyncHttp::" << method << ": " << requestUrl.toDisplayString() << " failed again: " << errorText;
+    } else if (!success && !quiet) {
         qCWarning(Core::lcHttpSync).nospace().noquote()
             << "SyncHttp::" << method << ": " << requestUrl.toDisplayString() << " failed, status " << httpStatus
             << ": " << errorText;

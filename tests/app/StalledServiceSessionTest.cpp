@@ -38,7 +38,8 @@ QMap<int, QJsonObject> newEntries(const AppTest::ProgramSession& session, const 
 // The user's window while a service does not answer, in the real program: with the stand-in metadata
 // service stalled, log entries are made and rated, the window answers keys and shows them at once, and says
 // that the service is not answering; released, the service holds each entry once and the notice goes. With the
-// stand-in services dead, the user keeps the right to log, and is told that the admin service is away.
+// stand-in services dead, the user keeps the right to log and his name on the user button, is told that the
+// services are away, and the log says so once, not at each poll.
 class StalledServiceSessionTest : public AppTest::SessionTest
 {
     Q_OBJECT
@@ -141,7 +142,8 @@ private slots:
     }
 
     // The stand-in services die (the database and the broker live on): the window keeps the user's rights, M
-    // still logs an entry, and the window says that the admin service is away.
+    // still logs an entry, the window says that the admin and metadata services are away, and the polls that
+    // go on failing add no warning each.
     void deadServicesLeaveTheUserHisRights()
     {
         QFile::remove(holdFile());
@@ -149,6 +151,7 @@ private slots:
         QFile pids(m_session->filePath(QStringLiteral("cluster/cluster.pid")));
         QVERIFY(pids.open(QIODevice::ReadOnly));
         const qint64 pid = QString::fromLatin1(pids.readAll()).section(QLatin1Char(' '), 0, 0).toLongLong();
+        const int linesBefore = m_session->logLines().size();
         QVERIFY(pid > 1 && ::kill(pid_t(-pid), SIGKILL) == 0);
         // The window has seen the services go.
         QTest::qWait(5000);
@@ -163,6 +166,14 @@ private slots:
             return said.contains(QLatin1String("The admin service is not answering; you keep your rights"));
         };
         QVERIFY2(AppTest::waitFor(toldAway, 20000), qPrintable(said));
+        // Twenty seconds on, each service's polls have failed many times: the log has said once that the
+        // services are away, and the user button still names the user.
+        QTest::qWait(20000);
+        const QStringList warnings = AppTest::ProgramSession::warningLines(m_session->logLines().mid(linesBefore));
+        QVERIFY2(warnings.size() <= 8, qPrintable(warnings.join(QLatin1Char('\n'))));
+        QVERIFY(!m_program->waitForControl(QStringLiteral("push button"), QStringLiteral("Demo User"), 5000).isNull());
+        said = m_program->labelTexts(notice);
+        QVERIFY2(said.contains(QLatin1String("The metadata service is not answering")), qPrintable(said));
         m_program->screenshot(QStringLiteral("services-dead"));
     }
 };

@@ -61,6 +61,15 @@ template <typename Handler> Http::RequestHandlerFactory factoryOf()
     return [](const QString& path, Http::Server* server) { return std::make_unique<Handler>(path, server); };
 }
 
+// The warnings logged while keepWarning handles messages.
+QStringList warned;
+
+void keepWarning(QtMsgType type, const QMessageLogContext&, const QString& message)
+{
+    if (type == QtWarningMsg || type == QtCriticalMsg)
+        warned.append(message);
+}
+
 } // namespace SyncHttpTestDetail
 
 using namespace SyncHttpTestDetail;
@@ -198,8 +207,9 @@ private slots:
         QCOMPARE(http.httpStatus(), 0);
         QCOMPARE(http.errorText(), QStringLiteral("request timed out after 200 ms"));
 
-        // The client goes on working after an abort.
+        // The client goes on working after an abort, and says that the server answers again.
         http.setTimeout(0);
+        QTest::ignoreMessage(QtInfoMsg, QRegularExpression("^SyncHttp: 127.0.0.1:[0-9]+ answers again$"));
         QVERIFY(http.syncGet("/slow", reply));
         QCOMPARE(reply, QByteArray("late"));
         QVERIFY(!http.timedOut());
@@ -222,8 +232,14 @@ private slots:
         QCOMPARE(http.httpStatus(), 0);
         QVERIFY(!http.timedOut());
         QVERIFY(!http.errorText().isEmpty());
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^SyncHttp::head: .* failed, status 0"));
+        // A server that is away is said once, not at each request its callers' polls make.
+        warned.clear();
+        const QtMessageHandler previous = qInstallMessageHandler(keepWarning);
         QCOMPARE(http.head("/x"), -1ll);
+        QVERIFY(!http.syncPost("/x", "{}", reply));
+        qInstallMessageHandler(previous);
+        QVERIFY2(warned.isEmpty(), qPrintable(warned.join(QLatin1Char('\n'))));
+        QVERIFY(!http.errorText().isEmpty());
     }
 
     void redirects()
