@@ -13,6 +13,8 @@
 #include <QtConcurrent/QtConcurrentRun>
 #include <QtCore/QFutureWatcher>
 
+#include <utility>
+
 using Playback::lcPlayers;
 
 HttpFileStreamer::HttpFileStreamer(MediaPlayerWidget* display, QObject* parent)
@@ -117,6 +119,8 @@ void HttpFileStreamer::openClip(Quarn::ClipPtr clip)
         m_opening = 0;
         m_unanswered = watcher->result().unanswered;
         emit clipOpened(takeInput(clip, std::move(input), url));
+        if (std::exchange(m_playWhenOpened, false) && isOpen())
+            FilePlayer::play();
     });
     // The reader asks the files server for the file's size and its first blocks: up to two time-outs.
     watcher->setFuture(QtConcurrent::run(CacheUrlOpener::openings(), [url] {
@@ -133,6 +137,7 @@ void HttpFileStreamer::openClip(Quarn::ClipPtr clip)
 QUrl HttpFileStreamer::prepareOpening(const Quarn::ClipPtr& clip, const FilesServer& server, bool* unchanged)
 {
     m_opening = 0;
+    m_playWhenOpened = false;
     m_unanswered = false;
     if (!clip || !clip->isValid()) {
         reset();
@@ -197,10 +202,26 @@ void HttpFileStreamer::onClipChanged(Quarn::Field field)
     }
 }
 
+void HttpFileStreamer::play()
+{
+    if (m_opening != 0) {
+        m_playWhenOpened = true;
+        return;
+    }
+    FilePlayer::play();
+}
+
+void HttpFileStreamer::stop()
+{
+    m_playWhenOpened = false;
+    FilePlayer::stop();
+}
+
 void HttpFileStreamer::reset()
 {
     // An opening in flight is dropped when it ends.
     m_opening = 0;
+    m_playWhenOpened = false;
     releaseClip();
     FilePlayer::reset();
     setFile(QString());

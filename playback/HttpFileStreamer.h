@@ -57,6 +57,9 @@ public slots:
     void setClip(Quarn::ClipPtr clip);
     void onClipChanged(Quarn::Field field);
     void reset() override;
+    // Asked while an opening of openClip() runs, play starts once the clip is open; stop takes it back.
+    void play() override;
+    void stop() override;
 
 private:
     // The URL of the clip's proxy when it is to be opened, else empty, with the streamer closed or left
@@ -74,4 +77,5 @@ private:
     quint64 m_opening = 0;
     quint64 m_openings = 0;
     bool m_unanswered = false;
+    bool m_playWhenOpened = false;
 };
