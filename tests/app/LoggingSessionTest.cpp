@@ -198,7 +198,7 @@ private slots:
         QTest::qWait(1000);
         const QImage screen = m_program->screenshot(QStringLiteral("logging"));
         const QPoint edge
-            = entryOutEdge(screen, QRect(0, screen.height() * 3 / 4, screen.width(), screen.height() / 8));
+            = entryOutEdge(screen, QRect(0, screen.height() / 2, screen.width(), screen.height() * 3 / 8));
         QVERIFY2(!edge.isNull(), "no log entry on the timeline");
         const QString y = QString::number(edge.y());
         QCOMPARE(m_session->xdotool({QStringLiteral("mousemove"), QString::number(edge.x() - 1), y}), 0);
