@@ -286,7 +286,7 @@ QString quotedErrorText(const QString& message)
     return message.mid(previous + 1, last - previous - 1);
 }
 
-bool deleteClip(ClipToDelete clip)
+bool deleteClip(ClipToDelete clip, QString* failure)
 {
     AssetEntry& entry = clip.entry;
     qCDebug(lcArchiveDelete) << "Deleting:    " << entry.name();
@@ -303,18 +303,22 @@ bool deleteClip(ClipToDelete clip)
     const int parentClipID = entry.clip ? entry.clip->parentClipId() : -1;
     bool ok = true;
     bool deleted = false;
+    const auto fail = [&](const QString& words) {
+        ok = false;
+        if (failure)
+            *failure = words;
+        reportFailure(words);
+    };
     QStringList actions;
 
     for (const Quarn::LocationData& location : clip.onlineFiles) {
         qCDebug(lcArchiveDelete) << "deleteOnlineFile:" << location.fileID() << location.mediaSpaceLocationID()
                                  << location.userPath();
         if (!QuarnAPI::client()->deleteFileLocation(location, true, true)) {
-            ok = false;
-            reportFailure(
-                deletionFailure(QT_TRANSLATE_NOOP("AssetDelete", "The online file of %1 was not deleted: %2."), name,
-                                serviceFailureReason(QStringLiteral("online file %1 at location %2")
-                                                         .arg(location.fileID())
-                                                         .arg(location.mediaSpaceLocationID()))));
+            fail(deletionFailure(QT_TRANSLATE_NOOP("AssetDelete", "The online file of %1 was not deleted: %2."), name,
+                                 serviceFailureReason(QStringLiteral("online file %1 at location %2")
+                                                          .arg(location.fileID())
+                                                          .arg(location.mediaSpaceLocationID()))));
             break;
         }
         deleted = true;
@@ -324,10 +328,8 @@ bool deleteClip(ClipToDelete clip)
             deleted = true;
             actions << QStringLiteral("disk_backups");
         } else {
-            ok = false;
-            reportFailure(
-                deletionFailure(QT_TRANSLATE_NOOP("AssetDelete", "The disk backups of %1 were not deleted: %2."), name,
-                                QCoreApplication::translate("AssetDelete", "the archive server did not delete them")));
+            fail(deletionFailure(QT_TRANSLATE_NOOP("AssetDelete", "The disk backups of %1 were not deleted: %2."), name,
+                                 QCoreApplication::translate("AssetDelete", "the archive server did not delete them")));
         }
     }
     if (ok && !clip.tapeBackups.isEmpty()) {
@@ -335,17 +337,14 @@ bool deleteClip(ClipToDelete clip)
             deleted = true;
             actions << QStringLiteral("tape_backups");
         } else {
-            ok = false;
-            reportFailure(
-                deletionFailure(QT_TRANSLATE_NOOP("AssetDelete", "The tape backups of %1 were not deleted: %2."), name,
-                                databaseFailureReason(QStringLiteral("tape backups"))));
+            fail(deletionFailure(QT_TRANSLATE_NOOP("AssetDelete", "The tape backups of %1 were not deleted: %2."), name,
+                                 databaseFailureReason(QStringLiteral("tape backups"))));
         }
     }
     if (ok && clip.deleteProxy) {
         if (hasProxy(entry) && !QuarnAPI::client()->deleteClipProxy(entry.clip->clipId())) {
-            ok = false;
-            reportFailure(deletionFailure(QT_TRANSLATE_NOOP("AssetDelete", "The proxy of %1 was not deleted: %2."),
-                                          name, serviceFailureReason(QStringLiteral("proxy"))));
+            fail(deletionFailure(QT_TRANSLATE_NOOP("AssetDelete", "The proxy of %1 was not deleted: %2."), name,
+                                 serviceFailureReason(QStringLiteral("proxy"))));
         } else {
             deleted = true;
             actions << QStringLiteral("proxy");
@@ -356,9 +355,8 @@ bool deleteClip(ClipToDelete clip)
         if (deleteMetadata(entry, &error)) {
             actions << QStringLiteral("metadata");
         } else {
-            ok = false;
-            reportFailure(deletionFailure(QT_TRANSLATE_NOOP("AssetDelete", "The metadata of %1 was not deleted: %2."),
-                                          name, error));
+            fail(deletionFailure(QT_TRANSLATE_NOOP("AssetDelete", "The metadata of %1 was not deleted: %2."), name,
+                                 error));
         }
     }
     if (!actions.isEmpty()) {
@@ -383,7 +381,7 @@ bool deleteClip(ClipToDelete clip)
     }
     if (parentClipID > 0)
         Quarn::Clip::refreshClip(parentClipID);
-    return true;
+    return ok;
 }
 
 } // namespace AssetDelete

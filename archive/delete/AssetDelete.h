@@ -25,8 +25,8 @@ QString confirmationText(const QList<ClipToDelete>& clips);
 
 // Carries out one record: online files, disk backups, tape-backup rows, proxy, metadata, each only
 // while nothing has failed; the first failure is reported and stops the rest. Then the asset event for
-// what went, and a refresh. Always true.
-bool deleteClip(ClipToDelete clip);
+// what went, and a refresh. True when all of it went; else false, with the failure's words in `failure`.
+bool deleteClip(ClipToDelete clip, QString* failure = nullptr);
 // The archive server deletes the backups, one detail per tag in ascending order; true for none.
 bool deleteDiskBackups(const QList<Quarn::BackupLocationData>& backups);
 // Deletes the backup rows, stopping at the first failure; true for none.

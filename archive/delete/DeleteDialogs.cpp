@@ -309,11 +309,35 @@ public slots:
             cancel->setEnabled(true);
             cancel->setText(tr("Done"));
             progress->hide();
+            // The question asked before is answered: what went, and what did not and why.
+            if (running)
+                summary->setText(outcome());
             return;
         }
-        AssetDelete::deleteClip(records.takeFirst());
+        ClipToDelete next = records.takeFirst();
+        const QString name = next.entry.name();
+        QString failure;
+        if (AssetDelete::deleteClip(next, &failure))
+            deleted << name;
+        else
+            failures << failure;
         progress->setValue(progress->value() + 1);
         QTimer::singleShot(10, this, &QuickDeleteDialogPrivate::onDoNext);
+    }
+
+    QString outcome() const
+    {
+        const char* context = "quick_delete_dialog";
+        QStringList lines;
+        if (!deleted.isEmpty())
+            lines << QCoreApplication::translate(context, "Deleted: %1.").arg(deleted.join(QStringLiteral(", ")));
+        lines << failures;
+        if (!failures.isEmpty())
+            lines << QCoreApplication::translate(context,
+                                                 "Try the deletion again; if it fails again, ask your administrator.");
+        if (lines.isEmpty())
+            lines << QCoreApplication::translate(context, "Nothing was deleted.");
+        return lines.join(QLatin1Char('\n'));
     }
 
 public:
@@ -323,6 +347,8 @@ public:
     QPushButton* ok = nullptr;
     QPushButton* cancel = nullptr;
     QList<ClipToDelete> records;
+    QStringList deleted;
+    QStringList failures;
     bool running = false;
 };
 

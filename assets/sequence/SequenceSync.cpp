@@ -111,6 +111,7 @@ bool SequenceImpl::sync()
     bool changed = false;
     bool failed = false;
     bool refused = false;
+    bool pictureRefused = false;
     Services::RefusedSave refusal;
     int currentOwnership = 0;
     int id = -1;
@@ -165,6 +166,7 @@ bool SequenceImpl::sync()
                     // Told once the reload below has brought back the name the user knows it by.
                     refusal = SequenceSync::refusedSequenceEdit(data.name(), Assets::editedFieldNames(sent),
                                                                 sent.assetData().setCustomKeys());
+                    pictureRefused = sent.assetData().isFieldSet(AssetData::FieldThumbnail);
                 } else {
                     // The edits stay marked for the next step.
                     for (int field : sent.setFields())
@@ -288,6 +290,9 @@ bool SequenceImpl::sync()
             if (oldName != newName)
                 emit owner->nameChanged(newName);
             emit owner->entriesChanged();
+            // The picture shown is the one the server keeps again, not the poster frame it refused.
+            if (pictureRefused)
+                emit owner->thumbnailChanged(owner->thumbnail());
         }
         Services::RefusedSaves::report(refusal);
     }

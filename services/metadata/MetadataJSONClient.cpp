@@ -49,16 +49,18 @@ bool JSONClient::doDeleteChecked(const QString& path, Util::JSONClientLastError*
     return !failed;
 }
 
-void JSONClient::uploadMarkedThumbnail(Quarn::SystemData& record, int field, int kind, int id, const QImage& image,
+bool JSONClient::uploadMarkedThumbnail(Quarn::SystemData& record, int field, int kind, int id, const QImage& image,
                                        const std::function<void(const QString&)>& setName)
 {
     if (!record.isFieldSet(field) || image.isNull())
-        return;
+        return true;
     const QString name = setThumbnail(kind, id, image);
-    if (name.isEmpty())
+    if (name.isEmpty()) {
         record.unmarkFieldSet(field);
-    else
-        setName(name);
+        return false;
+    }
+    setName(name);
+    return true;
 }
 
 int JSONClient::postEntry(Quarn::SequenceEntryData& entry, Util::JSONClientLastError& lastError,

@@ -215,8 +215,9 @@ public:
 
 private:
     // Uploads the picture of a record whose thumbnail field is marked; a failed upload unmarks the
-    // field, so that the update leaves the stored name alone rather than blanking it.
-    void uploadMarkedThumbnail(Quarn::SystemData& record, int field, int kind, int id, const QImage& image,
+    // field, so that the update leaves the stored name alone rather than blanking it, and answers false
+    // (the service's answer is the last error).
+    bool uploadMarkedThumbnail(Quarn::SystemData& record, int field, int kind, int id, const QImage& image,
                                const std::function<void(const QString&)>& setName);
     // The creation of a sequence entry or a project clip: the new id (stored in the entry), its picture
     // uploaded and its name written; -1 on failure.

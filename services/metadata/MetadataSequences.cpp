@@ -67,8 +67,13 @@ bool JSONClient::updateSequence(Quarn::SequenceData& sequence)
     if (refuseUnstoredRecord(lastError, "updateSequence", sequence.sequenceID()))
         return false;
     Quarn::AssetData& asset = sequence.assetData();
-    uploadMarkedThumbnail(asset, Quarn::AssetData::FieldThumbnail, AssetThumbnail, asset.assetID(),
-                          asset.thumbnailImage(), [&asset](const QString& name) { asset.setThumbnail(name); });
+    // A poster frame the server did not keep fails the update, its field marked still: the caller retries
+    // it or tells the user, rather than showing a picture that is stored nowhere.
+    if (!uploadMarkedThumbnail(asset, Quarn::AssetData::FieldThumbnail, AssetThumbnail, asset.assetID(),
+                               asset.thumbnailImage(), [&asset](const QString& name) { asset.setThumbnail(name); })) {
+        asset.markFieldSet(Quarn::AssetData::FieldThumbnail);
+        return false;
+    }
     QByteArray reply;
     if (!doPut(QStringLiteral("/sequences/%1").arg(sequence.sequenceID()), &lastError, changedFields(sequence), reply))
         return false;

@@ -198,6 +198,10 @@ int main(int argc, char** argv)
     // of a program whose service does not answer.
     const QString holdFile = folder + QStringLiteral("/hold-metadata");
     cluster.metadataService().service().holdWhile([holdFile] { return QFile::exists(holdFile); });
+    // Thumbnail uploads are refused while the file "refuse-thumbnails" is in the cluster's folder, for the tests
+    // of a poster frame the server does not keep.
+    const QString refuseFile = folder + QStringLiteral("/refuse-thumbnails");
+    cluster.logStore().refuseThumbnailsWhile([refuseFile] { return QFile::exists(refuseFile); });
     // What the kept state does not explain: a file of the demo library that its records still name is gone.
     const QStringList missing = cluster.missingDemoFiles();
     if (!missing.isEmpty()) {

@@ -89,6 +89,7 @@ public:
                   1};
     int nextThumbnail = 1;
     QString filesFolder;
+    std::function<bool()> refuseThumbnails;
     PeerAddress assetRows;
     QPointer<SystemMessageHandler> poster;
 
@@ -275,6 +276,8 @@ StandInLogStore::StandInLogStore(StandInMetadataService& service)
         if (QImage::fromData(request.body).isNull())
             return logStoreError(400, "not a picture");
         QMutexLocker locker(&state->lock);
+        if (state->refuseThumbnails && state->refuseThumbnails())
+            return logStoreError(413, "the picture is too large");
         const QString name
             = QStringLiteral("%1-%2-%3.png").arg(QString::fromLatin1(parts.at(2))).arg(id).arg(state->nextThumbnail++);
         if (!state->filesFolder.isEmpty()) {
@@ -310,6 +313,12 @@ void StandInLogStore::loseCreateAnswers(int count)
 {
     if (count > 0)
         m_routes->route("POST", QStringLiteral("/log_entries")).handle(m_logCreate).resetAfter(0).times(count);
+}
+
+void StandInLogStore::refuseThumbnailsWhile(const std::function<bool()>& refusing)
+{
+    QMutexLocker locker(&m_state->lock);
+    m_state->refuseThumbnails = refusing;
 }
 
 void StandInLogStore::breakCreates(int count)

@@ -7,6 +7,7 @@
 #include <QtCore/QPair>
 #include <QtCore/QVariantMap>
 
+#include <functional>
 #include <memory>
 
 class SystemMessageHandler;
@@ -49,6 +50,9 @@ public:
     // The next count creates of log entries break off before the service reads them: nothing is stored, and
     // the client gets no answer. A later loseCreateAnswers comes before these.
     void breakCreates(int count);
+    // While `refusing` answers true, every thumbnail upload is refused (413, the picture too large) and
+    // nothing is kept. Any thread asks it.
+    void refuseThumbnailsWhile(const std::function<bool()>& refusing);
 
     // A log entry or marker in the service's JSON form, from a time in the rate form and frames.
     static QVariantMap logEntry(int captureId, const QString& name, const QString& in, const QString& out,

@@ -18,10 +18,10 @@
 #include <memory>
 
 // A deletion in the demo as a user makes it and meets it again: demo-clip-02 deleted whole from the "Demo
-// media" space, whose count follows, and gone from the demo project's "Rushes" opened before; the program
-// quit and the cluster started again as the next scripts/run starts it, the clip is still gone and its
-// files still in the trash. A kept state that no longer fits the
-// demo's library is set aside and said, and the demo starts.
+// media" space, the dialog saying it went, the count following, and gone from the demo project's "Rushes"
+// opened before; the program quit and the cluster started again as the next scripts/run starts it, the clip
+// is still gone and its files still in the trash. A kept state that no longer fits the demo's library is
+// set aside and said, and the demo starts.
 class KeptDeletionSessionTest : public AppTest::SessionTest
 {
     Q_OBJECT
@@ -157,6 +157,11 @@ private slots:
             },
             60000));
         QVERIFY(!done.isEmpty());
+        // The dialog answers its question: the clip is named as deleted, and nothing asks any more.
+        const QString outcome = m_program->labelTexts(dialog);
+        m_program->screenshot(QStringLiteral("deletion-done"));
+        QVERIFY2(outcome.contains(QStringLiteral("Deleted: %1.").arg(m_clip)), qPrintable(outcome));
+        QVERIFY2(!outcome.contains(QLatin1String("Are you sure")), qPrintable(outcome));
         QVERIFY(tree().doAction(done.constFirst(), QStringLiteral("Press")));
         QVERIFY(AppTest::waitFor([&] { return m_program->waitForRow(m_clip, 0).isEmpty(); }, 20000));
         const bool counted = saysResults(QStringLiteral("12 result(s) found"));

@@ -4,6 +4,7 @@
 #include "records/base/ResourceLocation.h"
 #include "testing/TestRegistry.h"
 
+#include <QtCore/QFile>
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonObject>
 #include <QtCore/QLatin1Char>
@@ -221,6 +222,46 @@ private slots:
         QVERIFY(startProgramOnBus(QStringLiteral("browser.shell.window.debug=true;browser.sequences.debug=true")));
         QCOMPARE(storedThumbnail(), name);
         QVERIFY(served());
+    }
+
+    // A poster frame the server refuses (T again, the stand-in refusing uploads) is told in the "Not saved"
+    // box, naming the sequence, and the stored picture stays; once the server takes pictures again, the
+    // next T is stored.
+    void refusedPosterFrameIsTold()
+    {
+        const auto storedThumbnail = [this] {
+            return storedSequence(m_mineId)
+                .value(QLatin1String("asset"))
+                .toObject()
+                .value(QLatin1String("thumbnail"))
+                .toString();
+        };
+        const QString kept = storedThumbnail();
+        const QString sequence = storedName(m_mineId);
+        QVERIFY(m_program->openDemoSequence(sequence));
+        const Testing::AccessibleObject strip = m_program->waitForTimeStrip();
+        QVERIFY(!strip.isNull());
+        QFile refusing(m_session->filePath(QStringLiteral("cluster/refuse-thumbnails")));
+        QVERIFY(refusing.open(QIODevice::WriteOnly));
+        refusing.close();
+        const QRect above = tree().extents(strip);
+        QVERIFY(m_program->click(QRect(above.center().x(), above.bottom() + 150, 1, 1)));
+        QVERIFY(m_program->keys(
+            {QStringLiteral("Right"), QStringLiteral("Right"), QStringLiteral("Right"), QStringLiteral("t")}));
+        const Testing::AccessibleObject box = m_program->waitForWindow(QStringLiteral("Not saved"), 20000);
+        m_program->screenshot(QStringLiteral("poster-frame-refused"));
+        const QString told = closeNotSaved(1000);
+        QVERIFY2(told.contains(
+                     QStringLiteral("Thumbnail of %1 was not saved: it is too large for the server.").arg(sequence)),
+                 qPrintable(told));
+        QVERIFY(!box.isNull());
+        QCOMPARE(storedThumbnail(), kept);
+
+        QVERIFY(refusing.remove());
+        QVERIFY(m_program->click(QRect(above.center().x(), above.bottom() + 150, 1, 1)));
+        QVERIFY(m_program->keys({QStringLiteral("Right"), QStringLiteral("t")}));
+        QVERIFY(AppTest::waitFor([&] { return storedThumbnail() != kept; }, 20000));
+        QCOMPARE(closeNotSaved(1000), QString());
     }
 
     // A clip dragged from the browser onto the entry list of the user's own sequence becomes its last
