@@ -376,7 +376,8 @@ void VaulkItem::VaulkItemPrivate::buildForm()
     header->addItem(new QSpacerItem(10, 20, QSizePolicy::Fixed, QSizePolicy::Minimum));
     jobName = new QLineEdit(headerFrame);
     jobName->setObjectName(QStringLiteral("vaulk_job_name"));
-    QSizePolicy namePolicy(QSizePolicy::MinimumExpanding, QSizePolicy::Fixed);
+    // The name and the bar give way in a narrow pane, so the settings button stays in sight.
+    QSizePolicy namePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     namePolicy.setVerticalStretch(1);
     jobName->setSizePolicy(namePolicy);
     jobName->setAutoFillBackground(false);
@@ -389,8 +390,8 @@ void VaulkItem::VaulkItemPrivate::buildForm()
     header->addItem(new QSpacerItem(10, 20, QSizePolicy::Maximum, QSizePolicy::Minimum));
     progressBar = new QProgressBar(headerFrame);
     progressBar->setObjectName(QStringLiteral("jobProgress"));
-    progressBar->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    progressBar->setMinimumWidth(100);
+    progressBar->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+    progressBar->setMinimumWidth(60);
     progressBar->setMaximumHeight(15);
     progressBar->setValue(0);
     progressBar->setTextVisible(true);
