@@ -107,6 +107,7 @@ public:
     void fitToFields();
     Row* addRow(int gridRow, CustomUIStackedWidget* editor, int valueType, const QString& label, bool hasAllowedValues,
                 bool multiSelect);
+    void showRowState(Row& row);
     void updateAsset(AssetEntry& entry, int n);
     void finishRun();
 
@@ -255,6 +256,8 @@ MetaDataUpdateDialog::MetaDataUpdateDialogPrivate::addRow(int gridRow, CustomUIS
     row->valueType = valueType;
     row->editor.reset(editor);
     editor->setValue(QVariant());
+    // Every field is shown ready for typing, ticked or not: typing into one ticks its row.
+    editor->keepEditorOpen();
     editor->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     if (CustomUIWidget* inner = editor->editor()) {
         if (QWidget* editing = inner->widget()) {
@@ -310,11 +313,7 @@ MetaDataUpdateDialog::MetaDataUpdateDialogPrivate::addRow(int gridRow, CustomUIS
     if (row->mode)
         gridLayout->addWidget(row->mode.get(), gridRow, 4);
     row->check->setChecked(false);
-    row->label->setEnabled(false);
-    row->editor->setEnabled(false);
-    row->marker->setEnabled(false);
-    if (row->mode)
-        row->mode->setEnabled(false);
+    showRowState(*row);
     connect(row->editor.get(), &CustomUIStackedWidget::valueChanged, this,
             &MetaDataUpdateDialogPrivate::onCustomFieldEdited);
     connect(row->check.get(), &QCheckBox::clicked, this, &MetaDataUpdateDialogPrivate::onRowEnabled);
@@ -328,14 +327,18 @@ void MetaDataUpdateDialog::MetaDataUpdateDialogPrivate::onRowEnabled()
     for (const auto& row : rows) {
         if (row->check.get() != sender())
             continue;
-        const bool on = row->check->isChecked();
-        row->label->setEnabled(on);
-        row->editor->setEnabled(on);
-        row->marker->setEnabled(on);
-        if (row->mode)
-            row->mode->setEnabled(on);
+        showRowState(*row);
     }
     enableApplyButtons();
+}
+
+// The editor and the mode box stay usable in an unticked row, so that its value can be seen and typed
+// before the row is chosen; the greyed label says the row takes no part.
+void MetaDataUpdateDialog::MetaDataUpdateDialogPrivate::showRowState(Row& row)
+{
+    const bool on = row.check->isChecked();
+    row.label->setEnabled(on);
+    row.marker->setEnabled(on);
 }
 
 void MetaDataUpdateDialog::MetaDataUpdateDialogPrivate::onCustomFieldEdited()
@@ -346,6 +349,8 @@ void MetaDataUpdateDialog::MetaDataUpdateDialogPrivate::onCustomFieldEdited()
             continue;
         row->edited = true;
         row->marker->setText(QStringLiteral("*"));
+        row->check->setChecked(true);
+        showRowState(*row);
     }
     enableApplyButtons();
 }
@@ -361,13 +366,13 @@ void MetaDataUpdateDialog::MetaDataUpdateDialogPrivate::enableApplyButtons()
 void MetaDataUpdateDialog::MetaDataUpdateDialogPrivate::onOK()
 {
     pending.clear();
-    // A value still in its open editor is taken too: a field commits when it loses the focus, and Set
-    // pressed by its key or by a screen reader's action takes none from it. Only a ticked row's open
-    // editor: a closed one holds the stored value, and an editor without a text page (a yes-or-no box)
-    // commits as it is clicked.
+    // A value still in its open editor is taken too (and ticks its row): a field commits when it loses
+    // the focus, and Set pressed by its key or by a screen reader's action takes none from it. An editor
+    // left as it was commits nothing, and one without a text page (a yes-or-no box) commits as it is
+    // clicked.
     for (const auto& row : rows) {
         const QLabel* shown = row->editor->valueLabel();
-        if (row->check->isChecked() && shown && row->editor->currentWidget() != shown)
+        if (shown && row->editor->currentWidget() != shown)
             row->editor->onValueChanged();
     }
     QStringList lines;

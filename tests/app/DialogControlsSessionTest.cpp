@@ -235,8 +235,8 @@ private slots:
 
     // Two clips of one rate made one capture: the capture menu's merge.
     // The bulk update carried out: a comment set on two clips and the sound-only one. The run ends "Done",
-    // each clip holds the comment, and nothing of it is warned about (no clip asked for that does not exist,
-    // no sound-only clip asked for its picture).
+    // and nothing of it is warned about (no clip asked for that does not
+    // exist, no sound-only clip asked for its picture).
     void metadataUpdateSets()
     {
         const int before = m_session->logLines().size();
@@ -269,19 +269,30 @@ private slots:
                         QStringLiteral("%1 \"%2\" ends at %3").arg(role, tree().name(control)).arg(place.right()));
             }
         QVERIFY2(cut.isEmpty(), qPrintable(QStringLiteral("past %1: ").arg(edge) + cut.join(QStringLiteral(", "))));
-        const QList<Testing::AccessibleObject> comment
-            = tree().findAll(shown, QStringLiteral("check box"), QStringLiteral("Update Comment"));
-        QVERIFY(!comment.isEmpty());
-        QVERIFY(m_program->click(comment.constFirst()));
-        const QPoint row = tree().extents(comment.constFirst()).center();
-        QRect field;
-        for (const Testing::AccessibleObject& pane : tree().findAll(shown, QStringLiteral("layered pane"))) {
-            const QRect place = tree().extents(pane);
-            if (place.top() <= row.y() && place.bottom() >= row.y())
-                field = place;
-        }
-        QVERIFY(m_program->click(field));
-        QVERIFY(m_program->type(QStringLiteral("graded")));
+        // A field takes typing before its row is ticked, and typing ticks the row as the field is left. The
+        // take's row, not typed into, stays out.
+        const auto rowBox = [&](const QString& label) {
+            const QList<Testing::AccessibleObject> found
+                = tree().findAll(shown, QStringLiteral("check box"), QStringLiteral("Update ") + label);
+            return found.isEmpty() ? Testing::AccessibleObject() : found.constFirst();
+        };
+        const auto typeInto = [&](const QString& label, const QString& text) {
+            const Testing::AccessibleObject box = rowBox(label);
+            if (box.isNull() || m_program->isChecked(box))
+                return false;
+            const QPoint row = tree().extents(box).center();
+            QRect field;
+            for (const Testing::AccessibleObject& pane : tree().findAll(shown, QStringLiteral("layered pane"))) {
+                const QRect place = tree().extents(pane);
+                if (place.top() <= row.y() && place.bottom() >= row.y())
+                    field = place;
+            }
+            return !field.isEmpty() && m_program->click(field) && m_program->type(text);
+        };
+        QVERIFY(typeInto(QStringLiteral("Comment"), QStringLiteral("graded")));
+        QVERIFY(m_program->keys({QStringLiteral("Tab")}));
+        QTRY_VERIFY(m_program->isChecked(rowBox(QStringLiteral("Comment"))));
+        m_program->screenshot(QStringLiteral("metadata-update-typed"));
         const QList<Testing::AccessibleObject> set
             = tree().findAll(shown, QStringLiteral("push button"), QStringLiteral("Set"));
         QVERIFY(!set.isEmpty());
@@ -291,6 +302,7 @@ private slots:
         QVERIFY(press(question, QStringLiteral("Set")));
         QVERIFY(!m_program->waitForControl(QStringLiteral("label"), QStringLiteral("Done"), 30000).isNull());
         m_program->screenshot(QStringLiteral("metadata-update-done"));
+        QVERIFY(!m_program->isChecked(rowBox(QStringLiteral("Take"))));
         QVERIFY(close(shown, QStringLiteral("Done"), QStringLiteral("dialog"), title));
         const QStringList warnings = AppTest::ProgramSession::warningLines(m_session->logLines().mid(before));
         QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));

@@ -257,6 +257,44 @@ private slots:
         QCOMPARE(image.pixelColor(15, 0), QColor(22, 27, 33));
     }
 
+    // A box stands out from the dark window whether ticked or not, and a tick shows inside it.
+    void checkBoxIndicator_data()
+    {
+        QTest::addColumn<int>("state");
+        QTest::newRow("unticked") << int(QStyle::State_Enabled | QStyle::State_Off);
+        QTest::newRow("ticked") << int(QStyle::State_Enabled | QStyle::State_On);
+        QTest::newRow("unticked, disabled") << int(QStyle::State_Off);
+    }
+
+    void checkBoxIndicator()
+    {
+        QFETCH(int, state);
+        QPalette palette;
+        style.polish(palette);
+        const QColor ground = palette.color(QPalette::Window);
+        const auto draw = [&](QStyle::State drawnState) {
+            QImage image(QSize(14, 14), QImage::Format_ARGB32);
+            image.fill(ground);
+            QStyleOptionButton option;
+            option.rect = image.rect();
+            option.state = drawnState;
+            option.palette = palette;
+            QPainter painter(&image);
+            style.drawPrimitive(QStyle::PE_IndicatorCheckBox, &option, &painter);
+            return image;
+        };
+        const QImage image = draw(QStyle::State(state));
+        // Each side's middle: the outline is at least as far from the ground as disabled text is.
+        const int least = qAbs(qGray(QColor(64, 72, 81).rgb()) - qGray(ground.rgb()));
+        for (const QPoint& side : {QPoint(0, 7), QPoint(13, 7), QPoint(7, 0), QPoint(7, 13)})
+            QVERIFY2(
+                qAbs(qGray(image.pixel(side)) - qGray(ground.rgb())) >= least,
+                qPrintable(
+                    QStringLiteral("at %1,%2: %3").arg(side.x()).arg(side.y()).arg(image.pixelColor(side).name())));
+        const QImage unticked = draw((QStyle::State(state) & ~QStyle::State_On) | QStyle::State_Off);
+        QCOMPARE(image == unticked, !(state & QStyle::State_On));
+    }
+
     void splitterHandleIsNotDrawn()
     {
         QImage image(10, 40, QImage::Format_ARGB32);

@@ -50,6 +50,8 @@ public:
     // The editor's value when it opened: left so, nothing was edited.
     QVariant opened;
     int type = 0;
+    // The editor is the page always, not only while it is being edited.
+    bool keepOpen = false;
 };
 
 CustomUIStackedWidget* CustomUIStackedWidget::createForField(const Quarn::CustomField& field, bool searchable)
@@ -157,10 +159,25 @@ QString CustomUIStackedWidget::text() const
 void CustomUIStackedWidget::setReadOnly(bool readOnly)
 {
     d->readOnly = readOnly || d->locked;
-    if (d->label)
-        setCurrentWidget(d->label);
     if (d->editor)
         d->editor->setEnabled(!d->readOnly);
+    showTextPage();
+}
+
+void CustomUIStackedWidget::keepEditorOpen()
+{
+    d->keepOpen = true;
+    if (d->editor)
+        d->opened = d->editor->value();
+    showTextPage();
+}
+
+void CustomUIStackedWidget::showTextPage()
+{
+    if (!d->label)
+        return;
+    QWidget* editing = d->editor ? d->editor->widget() : nullptr;
+    setCurrentWidget(d->keepOpen && !d->readOnly && editing ? editing : d->label);
 }
 
 bool CustomUIStackedWidget::isReadOnly() const
@@ -181,6 +198,9 @@ void CustomUIStackedWidget::showStoredValue()
     disconnect(d->editor, &CustomUIWidget::valueChanged, this, &CustomUIStackedWidget::onValueChanged);
     d->editor->setValue(d->value);
     connect(d->editor, &CustomUIWidget::valueChanged, this, &CustomUIStackedWidget::onValueChanged);
+    // An open editor shows the stored value: as it stands, it holds no edit.
+    if (d->keepOpen)
+        d->opened = d->editor->value();
 }
 
 void CustomUIStackedWidget::onValueChanged()
@@ -195,10 +215,11 @@ void CustomUIStackedWidget::onValueChanged()
         } else {
             qCDebug(Widgets::lcEditors) << "CustomUIStackedWidget: changed from" << d->value << "to" << now;
             d->value = now;
+            if (d->keepOpen)
+                d->opened = now;
         }
     }
-    if (d->label)
-        setCurrentWidget(d->label);
+    showTextPage();
     updateLabel();
     if (notify)
         emit valueChanged();
@@ -279,7 +300,7 @@ bool CustomUIStackedWidget::eventFilter(QObject* watched, QEvent* event)
             event->accept();
             showStoredValue();
             updateLabel();
-            setCurrentWidget(d->label);
+            showTextPage();
             d->closing = true;
             editing->parentWidget()->setFocus(Qt::OtherFocusReason);
             d->closing = false;

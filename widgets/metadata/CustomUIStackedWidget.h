@@ -46,6 +46,9 @@ public:
     void setAlignment(Qt::Alignment alignment);
     // The page that shows the value as text; null for types without one.
     QLabel* valueLabel() const;
+    // Shows the editor from now on instead of the text, for forms where every field is typed into
+    // straight away; commits and Escape stay as they are.
+    void keepEditorOpen();
 
 signals:
     // A committed value differs from the stored one.
@@ -65,6 +68,7 @@ private:
     void updateLabel();
     void showStoredValue();
     void openEditor();
+    void showTextPage();
 
     class CustomUIStackedWidgetPrivate;
     std::unique_ptr<CustomUIStackedWidgetPrivate> d;

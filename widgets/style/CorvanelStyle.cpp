@@ -34,6 +34,7 @@ namespace {
 const QColor itemViewBase(QStringLiteral("#0e1216"));
 const QColor buttonColour(22, 27, 33);
 const QColor disabledTextColour(64, 72, 81);
+const QColor checkBoxOutline(140, 148, 157);
 constexpr int sliderHandleWidth = 16;
 constexpr int sliderHandleHeight = 19;
 constexpr int tabClosePixmapSize = 20;
@@ -261,6 +262,18 @@ void CorvanelStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* 
     case PE_IndicatorTabClose:
         drawTabClose(option, painter);
         return;
+    case PE_IndicatorCheckBox: {
+        // The base style outlines the box in a shade of the dark window, which leaves an unticked box a
+        // dark square that cannot be told from its ground: outline it in the text colour.
+        QProxyStyle::drawPrimitive(element, option, painter, widget);
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing, false);
+        painter->setBrush(Qt::NoBrush);
+        painter->setPen(QPen(option->state & State_Enabled ? checkBoxOutline : disabledTextColour, 1));
+        painter->drawRect(option->rect.adjusted(0, 0, -1, -1));
+        painter->restore();
+        return;
+    }
     default:
         QProxyStyle::drawPrimitive(element, option, painter, widget);
     }
