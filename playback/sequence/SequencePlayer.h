@@ -13,9 +13,9 @@
 // sub-player of the clip under the position. Sub-players are shared by the entries of one clip,
 // built (on a thread of their own when "async-players" is set) as playback nears an entry, and
 // limited to "maximum-player-count"; on that thread the entries not played yet get theirs in the
-// background, up to the limit, so that a jump into one does not wait for its build. At normal speed pictures are shown seven frames after their
-// sound. Entries follow the sequence's changes while it plays; the picture on screen stays where it
-// was when entries before it change.
+// background, up to the limit, so that a jump into one does not wait for its build. At normal speed pictures are shown
+// seven frames after their sound. Entries follow the sequence's changes while it plays; the picture on screen stays
+// where it was when entries before it change.
 class SequencePlayer : public FilePlayer
 {
     Q_OBJECT
