@@ -170,9 +170,12 @@ private slots:
                  (QStringList{QStringLiteral("Replace"), QStringLiteral("Append")}));
         QCOMPARE(modesOf(dialog, QStringLiteral("Grade:")), QStringList{QStringLiteral("Replace")});
         QCOMPARE(modesOf(dialog, QStringLiteral("Count:")), QStringList());
-        // A row starts unticked and disabled; ticking enables it.
-        QVERIFY(!cellOf<CustomUIStackedWidget>(dialog, QStringLiteral("Comment:"), 2)->isEnabled());
-        QTest::mouseClick(cellOf<QCheckBox>(dialog, QStringLiteral("Comment:"), 0), Qt::LeftButton);
+        // A row starts unticked with its field ready for typing; a click ticks it.
+        auto* tick = cellOf<QCheckBox>(dialog, QStringLiteral("Comment:"), 0);
+        QVERIFY(!tick->isChecked());
+        QVERIFY(cellOf<CustomUIStackedWidget>(dialog, QStringLiteral("Comment:"), 2)->isEnabled());
+        QTest::mouseClick(tick, Qt::LeftButton);
+        QVERIFY(tick->isChecked());
         QVERIFY(cellOf<CustomUIStackedWidget>(dialog, QStringLiteral("Comment:"), 2)->isEnabled());
     }
 
