@@ -5,6 +5,7 @@
 #include "assets/store/AsetDataStoreEntryUpdateThreadManager.h"
 #include "assets/store/AssetDataStoreEntryUpdateThreadImpl.h"
 #include "assets/user/CurrentUser.h"
+#include "services/discovery/ServiceMonitor.h"
 #include "services/json/QuarnJSONClient.h"
 
 #include <QtConcurrent/QtConcurrentRun>
@@ -55,6 +56,9 @@ public:
     {
         if (m_watcher.isRunning())
             return;
+        // Service discovery lives on the application's thread: made here, before the worker asks it, so that
+        // a worker never makes it and hands it over as it ends.
+        ServiceMonitor::instance();
         const QPair<QString, QString> credentials = Assets::CurrentUser::credentials();
         m_watcher.setFuture(QtConcurrent::run(&m_pool, [credentials] {
             Quarn::JSONClient search(Quarn::Service::Search, credentials);
