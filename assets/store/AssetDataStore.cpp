@@ -7,12 +7,12 @@
 #include "assets/user/CurrentUser.h"
 #include "services/discovery/ServiceMonitor.h"
 #include "services/json/QuarnJSONClient.h"
+#include "services/json/ServiceAnswers.h"
 
 #include <QtConcurrent/QtConcurrentRun>
 #include <QtCore/QFutureWatcher>
 #include <QtCore/QHash>
 #include <QtCore/QSet>
-#include <QtCore/QThreadPool>
 
 namespace AssetDataStoreIndex {
 
@@ -60,7 +60,8 @@ public:
         // a worker never makes it and hands it over as it ends.
         ServiceMonitor::instance();
         const QPair<QString, QString> credentials = Assets::CurrentUser::credentials();
-        m_watcher.setFuture(QtConcurrent::run(&m_pool, [credentials] {
+        // On the service calls' pool: a stalled read holds one of its threads, never the global pool's.
+        m_watcher.setFuture(QtConcurrent::run(Services::ServiceAnswers::pool(), [credentials] {
             Quarn::JSONClient search(Quarn::Service::Search, credentials);
             const QVariant exclude = search.getServiceSetting(QStringLiteral("search"),
                                                               QStringLiteral("exclude-virtual-subclips"), QVariant());
@@ -71,13 +72,10 @@ public:
 private:
     VirtualSubclipsSetting()
     {
-        // A stalled read holds its thread for its time-outs; it must not hold one of the global pool's.
-        m_pool.setMaxThreadCount(1);
         // Connected before any store's, so that the stores read the new answer.
         QObject::connect(&m_watcher, &QFutureWatcher<bool>::finished, [this] { m_value = m_watcher.result(); });
     }
 
-    QThreadPool m_pool;
     QFutureWatcher<bool> m_watcher;
     bool m_value = false;
 };
