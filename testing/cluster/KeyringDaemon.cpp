@@ -1,5 +1,6 @@
 #include "testing/cluster/KeyringDaemon.h"
 
+#include "testing/ChildProcess.h"
 #include "testing/peers/Peers.h"
 
 #include <QtCore/QDir>
@@ -51,8 +52,9 @@ class KeyringDaemon::KeyringDaemonPrivate
 {
 public:
     QTemporaryDir folder;
-    QProcess bus;
-    QProcess keyring;
+    // Both end with the test program, however it ends: the bus forwards its errors to ctest's output.
+    ChildProcess bus;
+    ChildProcess keyring;
     QString busPath() const { return folder.filePath(QStringLiteral("bus")); }
 };
 

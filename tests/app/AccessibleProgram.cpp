@@ -76,7 +76,9 @@ namespace AppTest {
 
 AccessibleProgram::AccessibleProgram(ProgramSession& session)
     : m_session(session)
-{}
+{
+    m_session.watchProcess(m_bus);
+}
 
 AccessibleProgram::~AccessibleProgram()
 {
@@ -543,7 +545,8 @@ bool AccessibleProgram::dragFiles(const QStringList& paths, const QRect& target)
 {
     if (target.isEmpty())
         return false;
-    QProcess source;
+    ChildProcess source;
+    m_session.watchProcess(source);
     QProcessEnvironment environment = m_session.environment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     source.setProcessEnvironment(environment);

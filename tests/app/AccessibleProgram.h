@@ -160,7 +160,7 @@ public:
 
 private:
     ProgramSession& m_session;
-    QProcess m_bus;
+    ChildProcess m_bus;
     QString m_busAddress;
     std::unique_ptr<Testing::AccessibleTree> m_tree;
     Testing::AccessibleObject m_program;

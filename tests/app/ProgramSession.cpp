@@ -18,7 +18,14 @@
 #include <QtSql/QSqlRecord>
 #include <QtTest/QTest>
 
+#include <cerrno>
 #include <cstdlib>
+#include <fcntl.h>
+#include <memory>
+#include <sys/socket.h>
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace AppTest {
 
@@ -82,20 +89,34 @@ double meanGreyDifference(const QImage& one, const QImage& other)
 int runTool(const QString& program, const QStringList& arguments, const QProcessEnvironment& environment,
             QString* output, int timeoutMs)
 {
-    QProcess process;
+    ChildProcess process;
     process.setProcessEnvironment(environment);
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.start(program, arguments);
     const bool finished = process.waitForFinished(timeoutMs);
-    if (!finished) {
-        process.kill();
-        process.waitForFinished();
+    const bool timedOut = !finished && process.state() != QProcess::NotRunning;
+    if (timedOut) {
+        process.killGroup();
+        process.waitForFinished(10000);
     }
     // What a tool that ran out of time said so far tells why.
+    const QString said = QString::fromLocal8Bit(process.readAll());
+    if (timedOut) {
+        const QString message = QStringLiteral("%1 %2 did not end within %3 s and was killed")
+                                    .arg(program, arguments.join(QLatin1Char(' ')))
+                                    .arg(timeoutMs / 1000);
+        if (output)
+            *output = said + QLatin1Char('\n') + message;
+        // As a failed check, which a test that expects it can mark so.
+        if (QTest::currentTestFunction())
+            QTest::qVerify(false, "the tool ended in time",
+                           qPrintable(message + QStringLiteral("; it said: ") + said.right(2000)), __FILE__, __LINE__);
+        else
+            qWarning().noquote() << message;
+        return -1;
+    }
     if (output)
-        *output = QString::fromLocal8Bit(process.readAll())
-            + (finished ? QString()
-                        : QStringLiteral("\n%1 did not end within %2 s").arg(program).arg(timeoutMs / 1000));
+        *output = finished ? said : said + QStringLiteral("\n%1 did not run: %2").arg(program, process.errorString());
     return finished && process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
 }
 
@@ -121,6 +142,11 @@ ProgramSession::~ProgramSession()
     if (m_clusterStarted)
         runTool(QStringLiteral(RIZIVE_SOURCE_DIR "/testing/cluster/stop-cluster"), {m_cluster},
                 QProcessEnvironment::systemEnvironment());
+    // All is stopped: the watch ends without a word.
+    tellWatch("ended");
+    if (m_watch >= 0)
+        ::close(m_watch);
+    m_watch = -1;
     if (m_failed) {
         // A crash no failed test read yet.
         const QString stacks = crashStacks();
@@ -151,6 +177,13 @@ bool ProgramSession::start()
     }
     m_environment = QProcessEnvironment::systemEnvironment();
     m_cluster = m_folder.filePath(QStringLiteral("cluster"));
+    if (!startWatch()) {
+        QTest::qFail(qPrintable(QStringLiteral("no watch over the session: ") + qt_error_string(errno)), __FILE__,
+                     __LINE__);
+        return false;
+    }
+    watchProcess(m_display);
+    watchProcess(m_program);
     if (!startCluster())
         return false;
     if (!startDisplay()) {
@@ -158,6 +191,69 @@ bool ProgramSession::start()
         return false;
     }
     return true;
+}
+
+// The watch runs apart from the test (a session of its own, the child of no process of the test's), so
+// that ctest's ending of a timed-out test's processes leaves it to do its work. It learns of the test's end
+// when its end of the socket closes, which the kernel does however the test ends.
+bool ProgramSession::startWatch()
+{
+    int ends[2];
+    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0)
+        return false;
+    const QByteArray log = QFile::encodeName(m_folder.filePath(QStringLiteral("end-session.log")));
+    const int logFile = ::open(log.constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    QByteArray script(RIZIVE_SOURCE_DIR "/tests/app/end-session");
+    QByteArray cluster = QFile::encodeName(m_cluster);
+    char* const argv[] = {script.data(), cluster.data(), nullptr};
+    const pid_t child = logFile < 0 ? -1 : fork();
+    if (child == 0) {
+        // Between fork and exec: only calls that are safe there. Nothing of the test's stays open in the
+        // watch (ctest's output least of all).
+        setsid();
+        if (fork() != 0)
+            _exit(0);
+        dup2(ends[1], STDIN_FILENO);
+        dup2(logFile, STDOUT_FILENO);
+        dup2(logFile, STDERR_FILENO);
+        close_range(3, ~0U, 0);
+        execv(argv[0], argv);
+        _exit(127);
+    }
+    const int error = errno;
+    ::close(ends[1]);
+    if (logFile >= 0)
+        ::close(logFile);
+    if (child < 0) {
+        ::close(ends[0]);
+        errno = error;
+        return false;
+    }
+    waitpid(child, nullptr, 0);
+    m_watch = ends[0];
+    return true;
+}
+
+void ProgramSession::tellWatch(const QByteArray& line)
+{
+    if (m_watch < 0)
+        return;
+    const QByteArray text = line + '\n';
+    // A watch that is gone must not take the test with it (SIGPIPE).
+    if (::send(m_watch, text.constData(), size_t(text.size()), MSG_NOSIGNAL) != text.size())
+        qWarning().noquote() << "the session's watch is gone:" << qt_error_string(errno);
+}
+
+void ProgramSession::watchProcess(QProcess& process)
+{
+    // A process that ended has no id any more: the one it started with is kept.
+    const auto group = std::make_shared<qint64>(0);
+    QObject::connect(&process, &QProcess::started, &process, [this, &process, group] {
+        *group = process.processId();
+        tellWatch("group " + QByteArray::number(*group));
+    });
+    QObject::connect(&process, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), &process,
+                     [this, group] { tellWatch("gone " + QByteArray::number(*group)); });
 }
 
 bool ProgramSession::startCluster()

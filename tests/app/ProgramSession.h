@@ -1,5 +1,6 @@
 #pragma once
 
+#include "testing/ChildProcess.h"
 #include "testing/peers/Peers.h"
 
 #include <QtCore/QJsonDocument>
@@ -32,7 +33,11 @@ int pixelsIn(const QImage& screen, const QRect& place, const std::function<bool(
 // The mean difference of the two pictures' grey, pixel by pixel, 0 to 255; 255 when their sizes differ.
 double meanGreyDifference(const QImage& one, const QImage& other);
 
-// Runs a helper program to its end; its exit code, or -1 when it could not run or was killed.
+using Testing::ChildProcess;
+
+// Runs a helper program to its end; its exit code, or -1 when it could not run or was killed. A tool that
+// does not end within the time is killed with what it started, and the test fails naming it and its
+// arguments.
 int runTool(const QString& program, const QStringList& arguments, const QProcessEnvironment& environment,
             QString* output = nullptr, int timeoutMs = 120000);
 
@@ -107,22 +112,29 @@ public:
     // The environment of the test's tools: the cluster's exports and the display.
     const QProcessEnvironment& environment() const { return m_environment; }
     void keepFolder() { m_failed = true; }
+    // Names the process's group to the session's watch (tests/app/end-session), which ends it when the test
+    // ends without ending it; call before the process starts.
+    void watchProcess(QProcess& process);
 
 private:
+    bool startWatch();
+    void tellWatch(const QByteArray& line);
     bool startCluster();
     bool startDisplay();
 
     QTemporaryDir m_folder;
     QProcessEnvironment m_environment;
     QString m_cluster;
-    QProcess m_display;
-    QProcess m_program;
+    ChildProcess m_display;
+    ChildProcess m_program;
     QTime m_programEndedAt;
     QStringList m_arguments;
     QProcessEnvironment m_programEnvironment;
     std::function<void()> m_atLoginDialog;
     bool m_clusterStarted = false;
     bool m_failed = false;
+    // The session's end of the socket to its watch; -1 without one.
+    int m_watch = -1;
 };
 
 } // namespace AppTest
