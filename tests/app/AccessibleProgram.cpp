@@ -74,6 +74,28 @@ void collectUnsaid(const Testing::AccessibleTree& tree, const Testing::Accessibl
 
 namespace AppTest {
 
+const QStringList& pressedRoles()
+{
+    static const QStringList roles{QStringLiteral("push button"), QStringLiteral("toggle button"),
+                                   QStringLiteral("check box"),   QStringLiteral("radio button"),
+                                   QStringLiteral("combo box"),   QStringLiteral("text"),
+                                   QStringLiteral("spin box"),    QStringLiteral("slider")};
+    return roles;
+}
+
+bool expectNoneOutside(const QString& mode, const QString& where, const QStringList& outside)
+{
+    // A failure's message is cut short: each control is a line of its own.
+    for (const QString& line : outside)
+        qInfo().noquote() << mode << where << ":" << line;
+    return QTest::qVerify(outside.isEmpty(), "outside.isEmpty()",
+                          qPrintable(QStringLiteral("%1: %2 controls %3, the first %4")
+                                         .arg(mode)
+                                         .arg(outside.size())
+                                         .arg(where, outside.value(0))),
+                          __FILE__, __LINE__);
+}
+
 AccessibleProgram::AccessibleProgram(ProgramSession& session)
     : m_session(session)
 {
@@ -137,16 +159,7 @@ bool AccessibleProgram::startProgram(const QString& loggingRules, const std::fun
     // The main window is read once it shows: the accessibility bridge answers from the moment the
     // program starts, but the window's widgets are only complete then. On a loaded machine the program
     // has taken more than half a minute to appear on the accessibility bus.
-    if (!waitFor(
-            [&] {
-                QString found;
-                return m_session.xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                          QStringLiteral("--name"), QStringLiteral("^QUARN Rizive$")},
-                                         &found)
-                    == 0
-                    && !found.trimmed().isEmpty();
-            },
-            120000)) {
+    if (m_session.mainWindow(120000).isEmpty()) {
         QTest::qFail("the main window does not show", __FILE__, __LINE__);
         return false;
     }
@@ -238,14 +251,22 @@ bool AccessibleProgram::drag(const QPoint& from, const QPoint& to) const
     return drag(from, to, std::function<bool()>());
 }
 
+bool AccessibleProgram::moveTo(const QPoint& at) const
+{
+    return m_session.xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(at.x()),
+                              QString::number(at.y())})
+        == 0;
+}
+
+bool AccessibleProgram::pressAt(const QPoint& at) const
+{
+    return moveTo(at) && m_session.xdotool({QStringLiteral("mousedown"), QStringLiteral("1")}) == 0;
+}
+
 bool AccessibleProgram::drag(const QPoint& from, const QPoint& to, const std::function<bool()>& whileHeld) const
 {
-    const auto move = [&](const QPoint& at) {
-        return m_session.xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(at.x()),
-                                  QString::number(at.y())})
-            == 0;
-    };
-    if (!move(from) || m_session.xdotool({QStringLiteral("mousedown"), QStringLiteral("1")}) != 0)
+    const auto move = [this](const QPoint& at) { return moveTo(at); };
+    if (!pressAt(from))
         return false;
     for (int step = 1; step <= 10; ++step) {
         QTest::qWait(60);
@@ -640,6 +661,72 @@ bool AccessibleProgram::dragRowOut(const QString& row, const std::function<bool(
     m_session.xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
     keys({QStringLiteral("Escape")});
     return held;
+}
+
+bool AccessibleProgram::dragInSteps(const QPoint& from, const QPoint& to) const
+{
+    if (!pressAt(from))
+        return false;
+    // The press selects what is under it first, which the window may take a moment to show.
+    QTest::qWait(500);
+    for (int step = 1; step <= 12; ++step) {
+        moveTo(from + (to - from) * step / 12);
+        QTest::qWait(100);
+    }
+    QTest::qWait(300);
+    return m_session.xdotool({QStringLiteral("mouseup"), QStringLiteral("1")}) == 0;
+}
+
+QRect AccessibleProgram::showCardClip(const QString& cardRow, const QString& clip) const
+{
+    if (!keys({QStringLiteral("alt+f")}) || !choosePage(QStringLiteral("Devices")))
+        return QRect();
+    if (!click(waitForRow(cardRow), 2) || waitForRow(clip).isEmpty())
+        return QRect();
+    // The card's pictures come in after its rows, and the rows settle where they show.
+    QTest::qWait(3000);
+    return waitForRow(clip);
+}
+
+Testing::AccessibleObject AccessibleProgram::queueTable(bool withRows) const
+{
+    const QStringList headers{QStringLiteral("Status"), QStringLiteral("Thumbnail"), QStringLiteral("Device"),
+                              QStringLiteral("Clip Name")};
+    for (const Testing::AccessibleObject& table : m_tree->findAll(m_program, QStringLiteral("table"))) {
+        QStringList shown = m_tree->columnHeaders(table).mid(0, headers.size());
+        for (QString& header : shown)
+            header = header.trimmed();
+        if (!m_tree->extents(table).isEmpty() && (!withRows || m_tree->rowCount(table) > 0) && shown == headers)
+            return table;
+    }
+    return {};
+}
+
+bool AccessibleProgram::dragOntoQueue(const QRect& row) const
+{
+    const QList<Testing::AccessibleObject> tabs
+        = m_tree->findAll(m_program, QStringLiteral("page tab"), QStringLiteral("Queue"));
+    if (row.isEmpty() || tabs.isEmpty())
+        return false;
+    const QRect tab = m_tree->extents(tabs.constFirst());
+    return dragInSteps(row.center(), QPoint(tab.center().x(), tab.bottom() + 200));
+}
+
+bool AccessibleProgram::openLogging(const QString& clip) const
+{
+    return openDemoClip(clip) && keys({QStringLiteral("F8")});
+}
+
+Testing::AccessibleObject AccessibleProgram::waitForLogList(int timeoutMs) const
+{
+    return waitForTable({QStringLiteral("No."), QStringLiteral("Name"), QStringLiteral("In"), QStringLiteral("Out")},
+                        timeoutMs);
+}
+
+int AccessibleProgram::logRows(int timeoutMs) const
+{
+    const Testing::AccessibleObject list = waitForLogList(timeoutMs);
+    return list.isNull() ? 0 : m_tree->rowCount(list);
 }
 
 QList<QRect> AccessibleProgram::placesOf(const QString& role, const std::function<bool(const QRect&)>& accepted) const

@@ -17,6 +17,12 @@
 
 namespace AppTest {
 
+// The roles of the controls a user presses, chooses or types into.
+const QStringList& pressedRoles();
+// Fails the test when a control of the mode's window lies outside where it should ("off the screen"),
+// each such control a line of the log; true when none does.
+bool expectNoneOutside(const QString& mode, const QString& where, const QStringList& outside);
+
 // The program of a session read as assistive technologies read it (AT-SPI, on a session bus of the
 // test's own) and worked with the mouse and keys (xdotool). With RIZIVE_PANEL_SHOTS set, screenshot()
 // also saves its pictures there.
@@ -104,6 +110,25 @@ public:
     // not show or the condition did not come within a minute.
     bool dragRowOut(const QString& row, const std::function<bool()>& condition) const;
 
+    // The same drag as a user makes it over views that select on a press: held a moment at its start, then
+    // moved in twelve steps and let go.
+    bool dragInSteps(const QPoint& from, const QPoint& to) const;
+    // Opens the card whose row on the Devices page (File Ingest mode) reads cardRow and answers the row of
+    // its clip once the card's pictures are in and the rows settled; empty when a step found nothing.
+    QRect showCardClip(const QString& cardRow, const QString& clip) const;
+    // The Queue page's table once it shows (with rows when withRows); its headers are padded to their
+    // columns' widths. Null when none shows.
+    Testing::AccessibleObject queueTable(bool withRows = false) const;
+    // Drags the row (dragInSteps) onto the Queue page, which shows its table below its tab; false when
+    // there is no Queue tab or the drag failed.
+    bool dragOntoQueue(const QRect& row) const;
+    // Opens the demo clip (openDemoClip) and the logging pane over it (F8); false when either failed.
+    bool openLogging(const QString& clip) const;
+    // The logging pane's list of log entries once it shows with rows; null when it does not within the time.
+    Testing::AccessibleObject waitForLogList(int timeoutMs = 20000) const;
+    // The rows of that list; 0 while it shows none.
+    int logRows(int timeoutMs = 2000) const;
+
     // Where the showing objects of the role that the test accepts are, left to right.
     QList<QRect> placesOf(const QString& role, const std::function<bool(const QRect&)>& accepted) const;
     // The first showing table with rows whose column headers include these; null when none shows within
@@ -159,6 +184,11 @@ public:
     QString labelTexts(const Testing::AccessibleObject& window) const;
 
 private:
+    // Moves the pointer there and waits until it is there.
+    bool moveTo(const QPoint& at) const;
+    // Presses the left button there.
+    bool pressAt(const QPoint& at) const;
+
     ProgramSession& m_session;
     ChildProcess m_bus;
     QString m_busAddress;

@@ -24,60 +24,18 @@ private:
 
     Testing::AccessibleTree& tree() const { return m_program->tree(); }
 
-    // Drags with the mouse, as a user does, in small steps.
-    bool drag(const QPoint& from, const QPoint& to) const
-    {
-        auto move = [&](const QPoint& at) {
-            return m_session->xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(at.x()),
-                                       QString::number(at.y())})
-                == 0;
-        };
-        if (!move(from) || m_session->xdotool({QStringLiteral("mousedown"), QStringLiteral("1")}) != 0)
-            return false;
-        QTest::qWait(500);
-        for (int step = 1; step <= 12; ++step) {
-            move(from + (to - from) * step / 12);
-            QTest::qWait(100);
-        }
-        QTest::qWait(300);
-        return m_session->xdotool({QStringLiteral("mouseup"), QStringLiteral("1")}) == 0;
-    }
-
     // Opens the demo's GoPro card on the Devices page and waits for the clip's row.
     QRect goProRow(const QString& name) const
     {
-        if (!m_program->keys({QStringLiteral("alt+f")}) || !m_program->choosePage(QStringLiteral("Devices")))
-            return QRect();
-        const QString card = m_session->filePath(QStringLiteral("cluster/cards/demo"));
-        if (!m_program->click(m_program->waitForRow(QStringLiteral("GoPro HERO4 Silver - ") + card), 2))
-            return QRect();
-        if (m_program->waitForRow(name).isEmpty())
-            return QRect();
-        // The card's pictures come in after its rows, and the rows settle where they show.
-        QTest::qWait(3000);
-        return m_program->waitForRow(name);
-    }
-
-    // The queue's table once it shows; its headers are padded to their columns' widths.
-    Testing::AccessibleObject queueTable() const
-    {
-        const QStringList headers{QStringLiteral("Status"), QStringLiteral("Thumbnail"), QStringLiteral("Device"),
-                                  QStringLiteral("Clip Name")};
-        for (const Testing::AccessibleObject& table : tree().findAll(m_program->program(), QStringLiteral("table"))) {
-            QStringList shown = tree().columnHeaders(table).mid(0, headers.size());
-            for (QString& header : shown)
-                header = header.trimmed();
-            if (!tree().extents(table).isEmpty() && shown == headers)
-                return table;
-        }
-        return {};
+        return m_program->showCardClip(
+            QStringLiteral("GoPro HERO4 Silver - ") + m_session->filePath(QStringLiteral("cluster/cards/demo")), name);
     }
 
     // The queue's rows as (status, clip name).
     QList<QStringList> queueRows() const
     {
         QList<QStringList> rows;
-        const Testing::AccessibleObject table = queueTable();
+        const Testing::AccessibleObject table = m_program->queueTable();
         for (int row = 0; !table.isNull() && row < tree().rowCount(table); ++row) {
             const QStringList texts = tree().rowTexts(table, row);
             rows.append({texts.value(0), texts.value(3)});
@@ -88,7 +46,7 @@ private:
     // Chooses the queue's row of the clip name with a click, as a user does to edit its job.
     bool chooseQueueRow(const QString& clipName) const
     {
-        const Testing::AccessibleObject table = queueTable();
+        const Testing::AccessibleObject table = m_program->queueTable();
         for (int row = 0; !table.isNull() && row < tree().rowCount(table); ++row)
             if (tree().rowTexts(table, row).value(3) == clipName)
                 return m_program->clickCell(table, row, 0);
@@ -116,12 +74,8 @@ private:
         QVERIFY(m_program->choosePage(QStringLiteral("Queue")));
         QTest::qWait(1000);
         const QRect row = m_program->waitForRow(name);
-        const QList<Testing::AccessibleObject> tabs
-            = tree().findAll(m_program->program(), QStringLiteral("page tab"), QStringLiteral("Queue"));
         QVERIFY(!row.isEmpty());
-        QVERIFY(!tabs.isEmpty());
-        const QRect tab = tree().extents(tabs.constFirst());
-        QVERIFY(drag(row.center(), QPoint(tab.center().x(), tab.bottom() + 200)));
+        QVERIFY(m_program->dragOntoQueue(row));
         const bool queued = AppTest::waitFor(
             [&] {
                 for (const QStringList& queued : queueRows()) {

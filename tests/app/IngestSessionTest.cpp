@@ -86,26 +86,6 @@ private:
         return QRegularExpression(QLatin1Char('^') + QRegularExpression::escape(text) + QLatin1Char('$'));
     }
 
-    // Drags with the mouse, as a user does, in small steps.
-    bool drag(const QPoint& from, const QPoint& to) const
-    {
-        auto move = [&](const QPoint& at) {
-            return m_session->xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(at.x()),
-                                       QString::number(at.y())})
-                == 0;
-        };
-        if (!move(from) || m_session->xdotool({QStringLiteral("mousedown"), QStringLiteral("1")}) != 0)
-            return false;
-        // The press selects what is under it first, which the window may take a moment to show.
-        QTest::qWait(500);
-        for (int step = 1; step <= 12; ++step) {
-            move(from + (to - from) * step / 12);
-            QTest::qWait(100);
-        }
-        QTest::qWait(300);
-        return m_session->xdotool({QStringLiteral("mouseup"), QStringLiteral("1")}) == 0;
-    }
-
     // Opens P2 card 1 on the Devices page and drags its clip 0001DM onto the Queue page's table.
     bool dropCardClip()
     {
@@ -113,40 +93,15 @@ private:
             qWarning() << "dropping the card's clip:" << step;
             return false;
         };
-        if (!m_program->keys({QStringLiteral("alt+f")}) || !m_program->choosePage(QStringLiteral("Devices")))
-            return failed("no Devices page");
-        const QString card = m_session->filePath(QStringLiteral("cluster/cards/demo-p2a"));
-        if (!m_program->click(m_program->waitForRow(QStringLiteral("P2 - %1 [1 of 2] ").arg(card)), 2))
-            return failed("no row of the card");
-        if (m_program->waitForRow(QStringLiteral("0001DM")).isEmpty())
-            return failed("no row of the clip");
-        // The card's pictures come in after its rows, and the rows settle where they show.
-        QTest::qWait(3000);
-        const QRect clip = m_program->waitForRow(QStringLiteral("0001DM"));
-        if (clip.isEmpty() || !m_program->choosePage(QStringLiteral("Queue")))
+        const QRect clip = m_program->showCardClip(
+            QStringLiteral("P2 - %1 [1 of 2] ").arg(m_session->filePath(QStringLiteral("cluster/cards/demo-p2a"))),
+            QStringLiteral("0001DM"));
+        if (clip.isEmpty())
+            return failed("no row of the card's clip");
+        if (!m_program->choosePage(QStringLiteral("Queue")))
             return failed("no Queue page");
-        const QList<Testing::AccessibleObject> tabs
-            = tree().findAll(m_program->program(), QStringLiteral("page tab"), QStringLiteral("Queue"));
-        if (tabs.isEmpty())
-            return failed("no Queue tab");
-        const QRect tab = tree().extents(tabs.constFirst());
         m_dropLine = m_session->logLines().size();
-        return drag(clip.center(), QPoint(tab.center().x(), tab.bottom() + 200)) || failed("no drag");
-    }
-
-    // The queue's table once it shows rows; its headers are padded to their columns' widths.
-    Testing::AccessibleObject queueTable() const
-    {
-        const QStringList headers{QStringLiteral("Status"), QStringLiteral("Thumbnail"), QStringLiteral("Device"),
-                                  QStringLiteral("Clip Name")};
-        for (const Testing::AccessibleObject& table : tree().findAll(m_program->program(), QStringLiteral("table"))) {
-            QStringList shown = tree().columnHeaders(table).mid(0, headers.size());
-            for (QString& header : shown)
-                header = header.trimmed();
-            if (!tree().extents(table).isEmpty() && tree().rowCount(table) > 0 && shown == headers)
-                return table;
-        }
-        return Testing::AccessibleObject();
+        return m_program->dragOntoQueue(clip) || failed("no drag onto the Queue page");
     }
 
     // The status of the queue's row whose clip name is the text; empty when no row shows within the time.
@@ -155,7 +110,7 @@ private:
         QString status;
         AppTest::waitFor(
             [&] {
-                const Testing::AccessibleObject table = queueTable();
+                const Testing::AccessibleObject table = m_program->queueTable(true);
                 for (int row = 0; !table.isNull() && row < tree().rowCount(table); ++row) {
                     const QStringList texts = tree().rowTexts(table, row);
                     if (texts.value(3) == clipName) {
@@ -211,14 +166,9 @@ private:
         const QRect row = m_program->waitForRow(text);
         if (row.isEmpty())
             return false;
-        const QList<Testing::AccessibleObject> tabs
-            = tree().findAll(m_program->program(), QStringLiteral("page tab"), QStringLiteral("Queue"));
-        if (tabs.isEmpty())
-            return false;
-        const QRect tab = tree().extents(tabs.constFirst());
         m_dropLine = m_session->logLines().size();
         m_jobsBeforeDrop = mirroredJobIds().size();
-        return drag(row.center(), QPoint(tab.center().x(), tab.bottom() + 200));
+        return m_program->dragOntoQueue(row);
     }
 
     // The first output of the job the queue mirrored after the last drop, as the stand-in ingest service
@@ -245,7 +195,7 @@ private:
     // Chooses the queue's row of the clip name with a click, as a user does to see or edit its job.
     bool chooseQueueRow(const QString& clipName) const
     {
-        const Testing::AccessibleObject table = queueTable();
+        const Testing::AccessibleObject table = m_program->queueTable(true);
         int row = 0;
         while (!table.isNull() && row < tree().rowCount(table) && tree().rowTexts(table, row).value(3) != clipName)
             ++row;

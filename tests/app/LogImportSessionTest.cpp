@@ -2,7 +2,6 @@
 #include "ProgramSession.h"
 #include "SessionTest.h"
 #include "testing/TestRegistry.h"
-#include "testing/cluster/KeyringDaemon.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QJsonDocument>
@@ -35,13 +34,7 @@ class LogImportSessionTest : public AppTest::SessionTest
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(startSession());
-        QVERIFY(Testing::KeyringDaemon::shared());
-        QVERIFY(startBus());
-        QVERIFY(startProgramOnBus(QStringLiteral("browser.shell.window.debug=true")));
-    }
+    void initTestCase() { QVERIFY(startRoutingSession()); }
 
     void droppedCsvIsStored()
     {
@@ -51,8 +44,7 @@ private slots:
                 && file.write(LogImportSessionTesting::logCsv) == LogImportSessionTesting::logCsv.size());
         file.close();
 
-        QVERIFY(m_program->openDemoClip(QStringLiteral("demo-clip-01")));
-        QVERIFY(m_program->keys({QStringLiteral("F8")}));
+        QVERIFY(m_program->openLogging(QStringLiteral("demo-clip-01")));
         // The clip has no entries yet: its list is found by its name, not by rows.
         const Testing::AccessibleObject list
             = m_program->waitForControl(QStringLiteral("table"), QStringLiteral("Log entries"));

@@ -2,7 +2,6 @@
 #include "ProgramSession.h"
 #include "SessionTest.h"
 #include "testing/TestRegistry.h"
-#include "testing/cluster/KeyringDaemon.h"
 
 #include <QtCore/QJsonObject>
 #include <QtCore/QMap>
@@ -38,23 +37,13 @@ private:
     }
 
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(startSession());
-        QVERIFY(Testing::KeyringDaemon::shared());
-        QVERIFY(startBus());
-        // The window's routing steps, in its log: opening a clip is waited for there.
-        QVERIFY(startProgramOnBus(QStringLiteral("browser.shell.window.debug=true")));
-    }
+    void initTestCase() { QVERIFY(startRoutingSession()); }
 
     void rateAnEntryAndUndo()
     {
-        QVERIFY(m_program->openDemoClip(QStringLiteral("demo-clip-01")));
-        // The logging pane in place of the browser.
-        QVERIFY(m_program->keys({QStringLiteral("F8")}));
+        QVERIFY(m_program->openLogging(QStringLiteral("demo-clip-01")));
         // Its list comes up with the pane; the keys below work on the clip either way.
-        m_program->waitForTable(
-            {QStringLiteral("No."), QStringLiteral("Name"), QStringLiteral("In"), QStringLiteral("Out")}, 20000);
+        m_program->waitForLogList(20000);
         const QMap<int, QJsonObject> before = storedEntries(*m_session);
 
         // F9 logs a new entry, selected, at the first frame; it is stored with the default rating.

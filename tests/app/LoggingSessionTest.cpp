@@ -2,7 +2,6 @@
 #include "ProgramSession.h"
 #include "SessionTest.h"
 #include "testing/TestRegistry.h"
-#include "testing/cluster/KeyringDaemon.h"
 
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
@@ -18,10 +17,6 @@
 namespace LoggingSessionTesting {
 
 using AppTest::ProgramSession;
-
-// Columns of the logging panel's list, by their headers.
-const QStringList logColumns{QStringLiteral("No."), QStringLiteral("Name"), QStringLiteral("In"),
-                             QStringLiteral("Out")};
 
 // The log entries the stand-in metadata service holds, by id, read as any client of it reads them.
 QMap<int, QJsonObject> storedLogEntries(const ProgramSession& session)
@@ -92,7 +87,7 @@ private:
     // The log entries the list shows as rows: their in and out times by the column headers.
     bool listedRow(const QString& in, const QString& out) const
     {
-        const Testing::AccessibleObject shown = m_program->waitForTable(logColumns, 1000);
+        const Testing::AccessibleObject shown = m_program->waitForLogList(1000);
         for (int row = 0; !shown.isNull() && row < m_program->tree().rowCount(shown); ++row) {
             if (m_program->cellText(shown, row, QStringLiteral("In")) == in
                 && m_program->cellText(shown, row, QStringLiteral("Out")) == out)
@@ -102,14 +97,7 @@ private:
     }
 
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(startSession());
-        QVERIFY(Testing::KeyringDaemon::shared());
-        QVERIFY(startBus());
-        // The window's routing steps, in its log.
-        QVERIFY(startProgramOnBus(QStringLiteral("browser.shell.window.debug=true")));
-    }
+    void initTestCase() { QVERIFY(startRoutingSession()); }
 
     // A clip played from its start runs to its end and stops there: the transport's play button reads
     // as pressed while it plays (its lit picture) and no longer at the end, and the log gains no warning.
@@ -157,10 +145,8 @@ private slots:
 
     void logAndMarkAClip()
     {
-        QVERIFY(m_program->openDemoClip(QStringLiteral("demo-clip-01")));
-        // The logging pane in place of the browser.
-        QVERIFY(m_program->keys({QStringLiteral("F8")}));
-        const Testing::AccessibleObject list = m_program->waitForTable(logColumns, 20000);
+        QVERIFY(m_program->openLogging(QStringLiteral("demo-clip-01")));
+        const Testing::AccessibleObject list = m_program->waitForLogList(20000);
         const int rowsBefore = list.isNull() ? 0 : m_program->tree().rowCount(list);
         const QMap<int, QJsonObject> before = storedLogEntries(*m_session);
         QVERIFY(!before.isEmpty());
@@ -190,7 +176,7 @@ private slots:
                  qPrintable(m_program->describe(m_program->program())));
         // The mark has no out point.
         QVERIFY(listedRow(QStringLiteral("10:00:02:10"), QStringLiteral("--:--:--:--")));
-        QCOMPARE(tree.rowCount(m_program->waitForTable(logColumns)), rowsBefore + 2);
+        QCOMPARE(tree.rowCount(m_program->waitForLogList()), rowsBefore + 2);
 
         // The first entry selected ("[" goes to the previous one), its out edge found on the timeline
         // and dragged to the right.

@@ -86,6 +86,11 @@ double meanGreyDifference(const QImage& one, const QImage& other)
     return double(sum) / (qint64(one.width()) * one.height());
 }
 
+QString placeText(const QRect& place)
+{
+    return QStringLiteral("%1,%2 %3x%4").arg(place.x()).arg(place.y()).arg(place.width()).arg(place.height());
+}
+
 int runTool(const QString& program, const QStringList& arguments, const QProcessEnvironment& environment,
             QString* output, int timeoutMs)
 {
@@ -294,6 +299,35 @@ bool ProgramSession::restartCluster()
 int ProgramSession::xdotool(const QStringList& arguments, QString* output) const
 {
     return runTool(QStringLiteral("xdotool"), arguments, m_environment, output, 20000);
+}
+
+QString ProgramSession::mainWindow(int timeoutMs) const
+{
+    QString found;
+    waitFor(
+        [&] {
+            return xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                            QStringLiteral("^QUARN Rizive$")},
+                           &found)
+                == 0
+                && !found.trimmed().isEmpty();
+        },
+        timeoutMs);
+    return found.trimmed().section(QLatin1Char('\n'), 0, 0);
+}
+
+QRect ProgramSession::windowPlace(const QString& window) const
+{
+    QString text;
+    if (xdotool({QStringLiteral("getwindowgeometry"), window}, &text) != 0)
+        return QRect();
+    static const QRegularExpression position(QStringLiteral("Position: (-?\\d+),(-?\\d+)"));
+    static const QRegularExpression size(QStringLiteral("Geometry: (\\d+)x(\\d+)"));
+    const QRegularExpressionMatch at = position.match(text);
+    const QRegularExpressionMatch sized = size.match(text);
+    if (!at.hasMatch() || !sized.hasMatch())
+        return QRect();
+    return QRect(at.captured(1).toInt(), at.captured(2).toInt(), sized.captured(1).toInt(), sized.captured(2).toInt());
 }
 
 QStringList ProgramSession::logLines() const

@@ -8,6 +8,7 @@
 #include <QtCore/QMap>
 #include <QtCore/QProcess>
 #include <QtCore/QProcessEnvironment>
+#include <QtCore/QRect>
 #include <QtCore/QStringList>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTime>
@@ -34,6 +35,9 @@ int pixelsIn(const QImage& screen, const QRect& place, const std::function<bool(
 double meanGreyDifference(const QImage& one, const QImage& other);
 
 using Testing::ChildProcess;
+
+// The place as "x,y widthxheight", for a failure's message.
+QString placeText(const QRect& place);
 
 // Runs a helper program to its end; its exit code, or -1 when it could not run or was killed. A tool that
 // does not end within the time is killed with what it started, and the test fails naming it and its
@@ -83,6 +87,10 @@ public:
     QString crashStacks();
     qint64 displayId() const { return m_display.processId(); }
     int xdotool(const QStringList& arguments, QString* output = nullptr) const;
+    // The X id of the program's main window once it shows; empty when it does not within the time.
+    QString mainWindow(int timeoutMs = 120000) const;
+    // Where the X server has the window; empty when it cannot say.
+    QRect windowPlace(const QString& window) const;
     QStringList logLines() const;
     // The warning and critical lines among log lines.
     static QStringList warningLines(const QStringList& lines);

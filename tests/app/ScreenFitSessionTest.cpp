@@ -15,17 +15,6 @@ namespace ScreenFitSessionTesting {
 // The screen of the session's X server, as wide as many users' laptops.
 const QRect fitScreen(0, 0, 1280, 1024);
 
-// The roles of the controls a user presses, chooses or types into.
-const QStringList fitPressedRoles{QStringLiteral("push button"), QStringLiteral("toggle button"),
-                                  QStringLiteral("check box"),   QStringLiteral("radio button"),
-                                  QStringLiteral("combo box"),   QStringLiteral("text"),
-                                  QStringLiteral("spin box"),    QStringLiteral("slider")};
-
-QString fitPlaceText(const QRect& place)
-{
-    return QStringLiteral("%1,%2 %3x%4").arg(place.x()).arg(place.y()).arg(place.width()).arg(place.height());
-}
-
 } // namespace ScreenFitSessionTesting
 
 using namespace ScreenFitSessionTesting;
@@ -59,8 +48,9 @@ private:
             // Across only: a control below the screen's bottom lies in a view the user scrolls (the
             // window itself is checked whole).
             const bool across = place.left() >= fitScreen.left() && place.right() <= fitScreen.right();
-            if ((scrollArea || (fitPressedRoles.contains(role) && !scrolled)) && !across)
-                cutOff->append(QStringLiteral("%1 \"%2\" at %3").arg(role, tree().name(child), fitPlaceText(place)));
+            if ((scrollArea || (AppTest::pressedRoles().contains(role) && !scrolled)) && !across)
+                cutOff->append(
+                    QStringLiteral("%1 \"%2\" at %3").arg(role, tree().name(child), AppTest::placeText(place)));
             collectCutOff(child, cutOff, scrolled || scrollArea);
         }
     }
@@ -74,26 +64,15 @@ private:
         const Testing::AccessibleObject window = m_program->waitForWindow(QString(), QStringLiteral("QUARN Rizive"));
         QVERIFY(!window.isNull());
         const QRect place = tree().extents(window);
-        QVERIFY2(fitScreen.contains(place), qPrintable(mode + QStringLiteral(": window at ") + fitPlaceText(place)));
+        QVERIFY2(fitScreen.contains(place),
+                 qPrintable(mode + QStringLiteral(": window at ") + AppTest::placeText(place)));
         QStringList cutOff;
         collectCutOff(window, &cutOff);
-        for (const QString& line : cutOff)
-            qInfo().noquote() << mode << "off the screen:" << line;
-        QVERIFY2(cutOff.isEmpty(),
-                 qPrintable(QStringLiteral("%1: %2 controls off the screen, the first %3")
-                                .arg(mode)
-                                .arg(cutOff.size())
-                                .arg(cutOff.value(0))));
+        AppTest::expectNoneOutside(mode, QStringLiteral("off the screen"), cutOff);
     }
 
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(startSession());
-        QVERIFY(startBus());
-        // The window logs its routing steps, by which a clip is known to be open.
-        QVERIFY(startProgramOnBus(QStringLiteral("browser.shell.window.debug=true")));
-    }
+    void initTestCase() { QVERIFY(startRoutingSession(Keyring::None)); }
 
     void browser() { expectOnScreen(QStringLiteral("browser")); }
 
@@ -126,7 +105,7 @@ private slots:
             = m_program->waitForObject(QStringLiteral("push button"), QRegularExpression(QStringLiteral("^Record$")));
         QVERIFY(!record.isNull());
         const QRect place = tree().extents(record);
-        QVERIFY2(fitScreen.contains(place), qPrintable(QStringLiteral("Record at ") + fitPlaceText(place)));
+        QVERIFY2(fitScreen.contains(place), qPrintable(QStringLiteral("Record at ") + AppTest::placeText(place)));
         QVERIFY(m_program->keys({QStringLiteral("alt+b")}));
         expectOnScreen(QStringLiteral("browser-again"));
     }

@@ -1,5 +1,7 @@
 #include "SessionTest.h"
 
+#include "testing/cluster/KeyringDaemon.h"
+
 #include <QtTest/QTest>
 
 namespace AppTest {
@@ -22,6 +24,12 @@ bool SessionTest::startProgramOnBus(const QString& loggingRules, const std::func
     if (!started)
         m_program->keepFailure();
     return started;
+}
+
+bool SessionTest::startRoutingSession(Keyring keyring)
+{
+    return startSession() && (keyring == Keyring::None || Testing::KeyringDaemon::shared()) && startBus()
+        && startProgramOnBus(QStringLiteral("browser.shell.window.debug=true"));
 }
 
 void SessionTest::cleanupTestCase()

@@ -28,6 +28,12 @@ protected:
     // A failed start keeps its traces here: no cleanup follows a failed initTestCase.
     bool startProgramOnBus(const QString& loggingRules = QString(), const std::function<void()>& atLoginDialog = {});
 
+    // Whether the program's session has the test program's shared keyring (Testing::KeyringDaemon).
+    enum class Keyring { Shared, None };
+    // Starts the session, the keyring, the bus and the program on it logging its window's routing steps
+    // (by which openDemoClip knows a clip open): the start of the tests that work on demo clips.
+    bool startRoutingSession(Keyring keyring = Keyring::Shared);
+
     std::unique_ptr<ProgramSession> m_session;
     std::unique_ptr<AccessibleProgram> m_program;
 

@@ -4,8 +4,6 @@
 #include "testing/TestRegistry.h"
 
 #include <QtCore/QRect>
-#include <QtCore/QRegularExpression>
-#include <QtCore/QRegularExpressionMatch>
 #include <QtCore/QStringList>
 #include <QtTest/QTest>
 
@@ -15,17 +13,6 @@ namespace SmallWindowSessionTesting {
 
 // The window's size on a small laptop's screen.
 const QSize smallWindow(1024, 700);
-
-// The roles of the controls a user presses, chooses or types into.
-const QStringList smallPressedRoles{QStringLiteral("push button"), QStringLiteral("toggle button"),
-                                    QStringLiteral("check box"),   QStringLiteral("radio button"),
-                                    QStringLiteral("combo box"),   QStringLiteral("text"),
-                                    QStringLiteral("spin box"),    QStringLiteral("slider")};
-
-QString smallPlaceText(const QRect& place)
-{
-    return QStringLiteral("%1,%2 %3x%4").arg(place.x()).arg(place.y()).arg(place.width()).arg(place.height());
-}
 
 } // namespace SmallWindowSessionTesting
 
@@ -43,22 +30,6 @@ private:
     QString m_window;
 
     Testing::AccessibleTree& tree() const { return m_program->tree(); }
-
-    // Where the X server has the main window; empty when it cannot say.
-    QRect placeOf() const
-    {
-        QString text;
-        if (m_session->xdotool({QStringLiteral("getwindowgeometry"), m_window}, &text) != 0)
-            return QRect();
-        static const QRegularExpression position(QStringLiteral("Position: (-?\\d+),(-?\\d+)"));
-        static const QRegularExpression size(QStringLiteral("Geometry: (\\d+)x(\\d+)"));
-        const QRegularExpressionMatch at = position.match(text);
-        const QRegularExpressionMatch sized = size.match(text);
-        if (!at.hasMatch() || !sized.hasMatch())
-            return QRect();
-        return QRect(at.captured(1).toInt(), at.captured(2).toInt(), sized.captured(1).toInt(),
-                     sized.captured(2).toInt());
-    }
 
     // Whether the object scrolls what it holds: it shows a scroll bar of its own, as a scroll area does
     // whose widget is larger than the room it has.
@@ -89,8 +60,9 @@ private:
                 continue;
             const QString role = tree().roleName(child);
             const bool scrollArea = scrolls(child);
-            if (!scrolled && (scrollArea || smallPressedRoles.contains(role)) && !window.contains(place))
-                cutOff->append(QStringLiteral("%1 \"%2\" at %3").arg(role, tree().name(child), smallPlaceText(place)));
+            if (!scrolled && (scrollArea || AppTest::pressedRoles().contains(role)) && !window.contains(place))
+                cutOff->append(
+                    QStringLiteral("%1 \"%2\" at %3").arg(role, tree().name(child), AppTest::placeText(place)));
             collectCutOff(child, window, cutOff, scrolled || scrollArea);
         }
     }
@@ -102,9 +74,9 @@ private:
         // The window has settled into its mode's layout.
         QTest::qWait(2000);
         m_program->screenshot(QStringLiteral("small-") + mode);
-        const QRect place = placeOf();
+        const QRect place = m_session->windowPlace(m_window);
         QVERIFY2(place.size() == smallWindow,
-                 qPrintable(mode + QStringLiteral(": window at ") + smallPlaceText(place)));
+                 qPrintable(mode + QStringLiteral(": window at ") + AppTest::placeText(place)));
         const Testing::AccessibleObject window = m_program->waitForWindow(QString(), QStringLiteral("QUARN Rizive"));
         QVERIFY(!window.isNull());
         const QRect inside = tree().extents(window);
@@ -117,29 +89,16 @@ private:
             const QRect stripPlace = tree().extents(strip);
             if (!inside.contains(stripPlace))
                 cutOff.append(
-                    QStringLiteral("time strip \"%1\" at %2").arg(tree().name(strip), smallPlaceText(stripPlace)));
+                    QStringLiteral("time strip \"%1\" at %2").arg(tree().name(strip), AppTest::placeText(stripPlace)));
         }
-        for (const QString& line : cutOff)
-            qInfo().noquote() << mode << "outside the window" << smallPlaceText(inside) << ":" << line;
-        QVERIFY2(cutOff.isEmpty(),
-                 qPrintable(QStringLiteral("%1: %2 controls outside the window, the first %3")
-                                .arg(mode)
-                                .arg(cutOff.size())
-                                .arg(cutOff.value(0))));
+        AppTest::expectNoneOutside(mode, QStringLiteral("outside the window at ") + AppTest::placeText(inside), cutOff);
     }
 
 private slots:
     void initTestCase()
     {
-        QVERIFY(startSession());
-        QVERIFY(startBus());
-        QVERIFY(startProgramOnBus(QStringLiteral("browser.shell.window.debug=true")));
-        QString found;
-        QCOMPARE(m_session->xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                     QStringLiteral("--name"), QStringLiteral("^QUARN Rizive$")},
-                                    &found),
-                 0);
-        m_window = found.trimmed().section(QLatin1Char('\n'), 0, 0);
+        QVERIFY(startRoutingSession(Keyring::None));
+        m_window = m_session->mainWindow();
         QVERIFY(!m_window.isEmpty());
         QCOMPARE(m_session->xdotool({QStringLiteral("windowsize"), QStringLiteral("--sync"), m_window,
                                      QString::number(smallWindow.width()), QString::number(smallWindow.height())}),

@@ -2,7 +2,6 @@
 #include "ProgramSession.h"
 #include "SessionTest.h"
 #include "testing/TestRegistry.h"
-#include "testing/cluster/KeyringDaemon.h"
 
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
@@ -30,38 +29,22 @@ private:
         return m_session->storedObjects(QStringLiteral("/log_entries"), 40);
     }
 
-    // The rows of the logging panel's list; 0 while it shows none.
-    int listedRows() const
-    {
-        const Testing::AccessibleObject table = m_program->waitForTable(
-            {QStringLiteral("No."), QStringLiteral("Name"), QStringLiteral("In"), QStringLiteral("Out")}, 2000);
-        return table.isNull() ? 0 : m_program->tree().rowCount(table);
-    }
-
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(startSession());
-        QVERIFY(Testing::KeyringDaemon::shared());
-        QVERIFY(startBus());
-        // The window's routing steps, in its log: opening a clip is waited for there.
-        QVERIFY(startProgramOnBus(QStringLiteral("browser.shell.window.debug=true")));
-    }
+    void initTestCase() { QVERIFY(startRoutingSession()); }
 
     // The service stalls, M logs an entry, and Ctrl+Q comes while its save waits on the service: the
     // window says within seconds that the entry is kept, and the program ends. Released, the service holds
     // the entry once after the next start.
     void quitWhileASaveWaitsEndsAndKeepsIt()
     {
-        QVERIFY(m_program->openDemoClip(QStringLiteral("demo-clip-01")));
-        QVERIFY(m_program->keys({QStringLiteral("F8")}));
-        const int rowsBefore = listedRows();
+        QVERIFY(m_program->openLogging(QStringLiteral("demo-clip-01")));
+        const int rowsBefore = m_program->logRows();
         const QMap<int, QJsonObject> before = storedEntries();
         QFile hold(holdFile());
         QVERIFY(hold.open(QIODevice::WriteOnly));
         hold.close();
         QVERIFY(m_program->keys({QStringLiteral("shift+Right"), QStringLiteral("m")}));
-        QVERIFY(AppTest::waitFor([&] { return listedRows() == rowsBefore + 1; }, 5000));
+        QVERIFY(AppTest::waitFor([&] { return m_program->logRows() == rowsBefore + 1; }, 5000));
         // Its flush waits on the service.
         QTest::qWait(4000);
         QElapsedTimer clock;

@@ -2,7 +2,6 @@
 #include "ProgramSession.h"
 #include "SessionTest.h"
 #include "testing/TestRegistry.h"
-#include "testing/cluster/KeyringDaemon.h"
 
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
@@ -14,9 +13,6 @@
 #include <sys/types.h>
 
 namespace StalledServiceSessionTesting {
-
-const QStringList logColumns{QStringLiteral("No."), QStringLiteral("Name"), QStringLiteral("In"),
-                             QStringLiteral("Out")};
 
 // The log entries the stand-in metadata service holds, by id, read as any client of it reads them.
 QMap<int, QJsonObject> storedEntries(const AppTest::ProgramSession& session)
@@ -48,13 +44,6 @@ private:
     // While this file is in the cluster's folder, the stand-in metadata service answers nothing.
     QString holdFile() const { return m_session->filePath(QStringLiteral("cluster/hold-metadata")); }
 
-    // The rows of the logging panel's list; 0 while it shows none.
-    int listedRows() const
-    {
-        const Testing::AccessibleObject table = m_program->waitForTable(StalledServiceSessionTesting::logColumns, 2000);
-        return table.isNull() ? 0 : m_program->tree().rowCount(table);
-    }
-
     // How long the window takes to show the play head moved on after Shift+Right: a window that waits on
     // the service shows it only when the service answers.
     qint64 msToStepAFrame() const
@@ -76,14 +65,7 @@ private:
     }
 
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(startSession());
-        QVERIFY(Testing::KeyringDaemon::shared());
-        QVERIFY(startBus());
-        // The window's routing steps, in its log: opening a clip is waited for there.
-        QVERIFY(startProgramOnBus(QStringLiteral("browser.shell.window.debug=true")));
-    }
+    void initTestCase() { QVERIFY(startRoutingSession()); }
 
     // F9 logs an entry, stored; then the service stalls. The rating and the Out given to that entry (PUTs) and
     // a mark's new entry (a POST) show at once, the play head steps on Shift+Right at once, and the window says
@@ -91,9 +73,8 @@ private slots:
     // the rating and the Out, and the new entry once, and the notice goes.
     void editsDuringAStallShowAtOnceAndAreStoredOnce()
     {
-        QVERIFY(m_program->openDemoClip(QStringLiteral("demo-clip-01")));
-        QVERIFY(m_program->keys({QStringLiteral("F8")}));
-        const int rowsBefore = listedRows();
+        QVERIFY(m_program->openLogging(QStringLiteral("demo-clip-01")));
+        const int rowsBefore = m_program->logRows();
         const QMap<int, QJsonObject> before = StalledServiceSessionTesting::storedEntries(*m_session);
         QVERIFY(m_program->keys({QStringLiteral("F9")}));
         QVERIFY(AppTest::waitFor(
@@ -113,8 +94,8 @@ private slots:
         // The entry closed a few frames on (a PUT more), and a mark further on (a POST).
         QVERIFY(m_program->keys({QStringLiteral("shift+Right"), QStringLiteral("F10")}));
         QVERIFY(m_program->keys({QStringLiteral("shift+Right"), QStringLiteral("m")}));
-        QVERIFY2(AppTest::waitFor([&] { return listedRows() == rowsBefore + 2; }, 5000),
-                 qPrintable(QString::number(listedRows())));
+        QVERIFY2(AppTest::waitFor([&] { return m_program->logRows() == rowsBefore + 2; }, 5000),
+                 qPrintable(QString::number(m_program->logRows())));
         const Testing::AccessibleObject notice = m_program->waitForWindow(QStringLiteral("Not answering"), 10000);
         QVERIFY(!notice.isNull());
         const QString said = m_program->labelTexts(notice);
@@ -137,7 +118,7 @@ private slots:
         QCOMPARE(added.size(), 2);
         QCOMPARE(added.value(rated).value(QLatin1String("rating")).toInt(), 5);
         QVERIFY(added.value(rated).contains(QLatin1String("out_time")));
-        QCOMPARE(listedRows(), rowsBefore + 2);
+        QCOMPARE(m_program->logRows(), rowsBefore + 2);
         m_program->screenshot(QStringLiteral("answered"));
     }
 
@@ -147,7 +128,7 @@ private slots:
     void deadServicesLeaveTheUserHisRights()
     {
         QFile::remove(holdFile());
-        const int rowsBefore = listedRows();
+        const int rowsBefore = m_program->logRows();
         QFile pids(m_session->filePath(QStringLiteral("cluster/cluster.pid")));
         QVERIFY(pids.open(QIODevice::ReadOnly));
         const qint64 pid = QString::fromLatin1(pids.readAll()).section(QLatin1Char(' '), 0, 0).toLongLong();
@@ -156,8 +137,8 @@ private slots:
         // The window has seen the services go.
         QTest::qWait(5000);
         QVERIFY(m_program->keys({QStringLiteral("shift+Right"), QStringLiteral("m")}));
-        QVERIFY2(AppTest::waitFor([&] { return listedRows() == rowsBefore + 1; }, 10000),
-                 qPrintable(QString::number(listedRows())));
+        QVERIFY2(AppTest::waitFor([&] { return m_program->logRows() == rowsBefore + 1; }, 10000),
+                 qPrintable(QString::number(m_program->logRows())));
         const Testing::AccessibleObject notice = m_program->waitForWindow(QStringLiteral("Not answering"), 30000);
         QVERIFY(!notice.isNull());
         QString said;

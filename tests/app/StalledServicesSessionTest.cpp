@@ -36,25 +36,6 @@ private:
         return QRegularExpression(QLatin1Char('^') + QRegularExpression::escape(text));
     }
 
-    // Drags with the mouse, as a user does, in small steps.
-    bool drag(const QPoint& from, const QPoint& to) const
-    {
-        auto move = [&](const QPoint& at) {
-            return m_session->xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(at.x()),
-                                       QString::number(at.y())})
-                == 0;
-        };
-        if (!move(from) || m_session->xdotool({QStringLiteral("mousedown"), QStringLiteral("1")}) != 0)
-            return false;
-        QTest::qWait(500);
-        for (int step = 1; step <= 12; ++step) {
-            move(from + (to - from) * step / 12);
-            QTest::qWait(100);
-        }
-        QTest::qWait(300);
-        return m_session->xdotool({QStringLiteral("mouseup"), QStringLiteral("1")}) == 0;
-    }
-
     // The ids of the jobs the stand-in ingest service holds, read as any client of it reads them.
     QStringList storedJobIds() const
     {
@@ -72,20 +53,11 @@ private:
         return ids;
     }
 
-    // The rows of the queue's table, whose headers are padded to their columns' widths; 0 while it does not
-    // show.
+    // The rows of the queue's table; 0 while it does not show.
     int queueRows() const
     {
-        const QStringList headers{QStringLiteral("Status"), QStringLiteral("Thumbnail"), QStringLiteral("Device"),
-                                  QStringLiteral("Clip Name")};
-        for (const Testing::AccessibleObject& table : tree().findAll(m_program->program(), QStringLiteral("table"))) {
-            QStringList shown = tree().columnHeaders(table).mid(0, headers.size());
-            for (QString& header : shown)
-                header = header.trimmed();
-            if (!tree().extents(table).isEmpty() && shown == headers)
-                return tree().rowCount(table);
-        }
-        return 0;
+        const Testing::AccessibleObject table = m_program->queueTable();
+        return table.isNull() ? 0 : tree().rowCount(table);
     }
 
     // The window answers: the pages chosen come up, each as a keyboard user chooses it.
@@ -148,23 +120,14 @@ private slots:
     // the stand-in holds one job and the queue shows one row, with no failure told.
     void cardClipQueuesOnceWhileTheIngestServiceStalls()
     {
-        QVERIFY(m_program->keys({QStringLiteral("alt+f")}));
-        QVERIFY(m_program->choosePage(QStringLiteral("Devices")));
-        const QString card = m_session->filePath(QStringLiteral("cluster/cards/demo"));
-        QVERIFY(m_program->click(m_program->waitForRow(QStringLiteral("GoPro HERO4 Silver - ") + card), 2));
-        QVERIFY(!m_program->waitForRow(QStringLiteral("GOPR0001")).isEmpty());
-        // The card's pictures come in after its rows, and the rows settle where they show.
-        QTest::qWait(3000);
-        const QRect clip = m_program->waitForRow(QStringLiteral("GOPR0001"));
+        const QRect clip = m_program->showCardClip(QStringLiteral("GoPro HERO4 Silver - ")
+                                                       + m_session->filePath(QStringLiteral("cluster/cards/demo")),
+                                                   QStringLiteral("GOPR0001"));
         QVERIFY(!clip.isEmpty());
         QVERIFY(m_program->choosePage(QStringLiteral("Queue")));
-        const QList<Testing::AccessibleObject> tabs
-            = tree().findAll(m_program->program(), QStringLiteral("page tab"), QStringLiteral("Queue"));
-        QVERIFY(!tabs.isEmpty());
-        const QRect tab = tree().extents(tabs.constFirst());
         const QStringList before = storedJobIds();
         QCOMPARE(queueRows(), 0);
-        QVERIFY(drag(clip.center(), QPoint(tab.center().x(), tab.bottom() + 200)));
+        QVERIFY(m_program->dragOntoQueue(clip));
 
         // During the stall the window answers.
         QTest::qWait(3000);

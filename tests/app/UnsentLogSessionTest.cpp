@@ -45,9 +45,6 @@ bool killPeer(const QString& pidFile)
     return pid > 1 && ::kill(pid_t(-pid), SIGKILL) == 0;
 }
 
-const QStringList logColumns{QStringLiteral("No."), QStringLiteral("Name"), QStringLiteral("In"),
-                             QStringLiteral("Out")};
-
 } // namespace UnsentLogSessionTesting
 
 using namespace UnsentLogSessionTesting;
@@ -84,13 +81,6 @@ private:
         return said;
     }
 
-    // The rows of the logging panel's list; 0 while it shows none.
-    int listedRows() const
-    {
-        const Testing::AccessibleObject table = m_program->waitForTable(logColumns, 2000);
-        return table.isNull() ? 0 : m_program->tree().rowCount(table);
-    }
-
 private slots:
     void initTestCase()
     {
@@ -115,9 +105,8 @@ private slots:
     // meanwhile reaches that one entry: the service holds one entry of the one key press, the list one row.
     void createWithLostAnswerIsStoredOnce()
     {
-        QVERIFY(m_program->openDemoClip(QStringLiteral("demo-clip-01")));
-        QVERIFY(m_program->keys({QStringLiteral("F8")}));
-        const int rowsBefore = listedRows();
+        QVERIFY(m_program->openLogging(QStringLiteral("demo-clip-01")));
+        const int rowsBefore = m_program->logRows();
         const QMap<int, QJsonObject> before = storedEntries(*m_session);
 
         QVERIFY(m_program->keys({QStringLiteral("F9")}));
@@ -139,7 +128,7 @@ private slots:
         const QJsonObject entry = added.first();
         QCOMPARE(entry.value(QLatin1String("rating")).toInt(), 5);
         QVERIFY(!entry.value(QLatin1String("log_entry_uuid")).toString().isEmpty());
-        QCOMPARE(listedRows(), rowsBefore + 1);
+        QCOMPARE(m_program->logRows(), rowsBefore + 1);
         m_program->screenshot(QStringLiteral("stored-once"));
     }
 
@@ -159,10 +148,10 @@ private slots:
         QVERIFY(m_program->keys({QStringLiteral("shift+Right"), QStringLiteral("F10")}));
         QVERIFY(AppTest::waitFor(closed, 30000));
         const QMap<int, QJsonObject> before = storedEntries(*m_session);
-        const int rowsBefore = listedRows();
+        const int rowsBefore = m_program->logRows();
         // A mark further on; its save fails, and then the services die.
         QVERIFY(m_program->keys({QStringLiteral("shift+Right"), QStringLiteral("m")}));
-        QVERIFY(AppTest::waitFor([&] { return listedRows() == rowsBefore + 1; }, 20000));
+        QVERIFY(AppTest::waitFor([&] { return m_program->logRows() == rowsBefore + 1; }, 20000));
         QTest::qWait(3000);
         QVERIFY(newEntries(*m_session, before).isEmpty());
         QVERIFY(killPeer(m_session->filePath(QStringLiteral("cluster/cluster.pid"))));
