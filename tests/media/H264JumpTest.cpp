@@ -124,6 +124,61 @@ private slots:
         QVERIFY2(problem.isEmpty(), qPrintable(problem));
     }
 
+    // Every frame of two groups of 50 with B pyramids, jumped to afresh (7 and the frame count have
+    // no common divisor), and the steps after it: a plan that stands in for a reference some later
+    // picture is decoded from, or lets fillers out in the wrong place, shows another frame.
+    void everyJumpIntoPyramidsGivesFfmpegsPictures_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("x264, 3 B pictures, 4 references") << QStringLiteral("run-up-x264-pyramid-50.mov");
+        QTest::newRow("x264enc, 3 B pictures, 4 references") << QStringLiteral("run-up-x264enc-pyramid-50.mov");
+        QTest::newRow("the benchmark's settings") << QStringLiteral("run-up-veryfast.mov");
+    }
+    void everyJumpIntoPyramidsGivesFfmpegsPictures()
+    {
+        QFETCH(QString, name);
+        constexpr int steps = 2;
+        QString error;
+        const QString path = Testing::MediaFixtures::path(name);
+        const QList<QByteArray> frames
+            = DecoderTestSupport::ffmpegFrames(path, QStringLiteral("yuv420p"), width * height * 3 / 2, &error);
+        QVERIFY2(!frames.isEmpty(), qPrintable(error));
+        MediaFileSet set;
+        set.setPrimary(path);
+        set.setContainerType(FileType::forFile(QFileInfo(path)));
+        const std::unique_ptr<Media::Reader> reader = Media::Reader::create(set);
+        QVERIFY2(reader && reader->initialize(), qPrintable(reader ? reader->errorString() : QString()));
+        Media::FrameStream* stream = reader->frameStream();
+        QVERIFY(stream);
+        const int count = stream->frameCount();
+        QCOMPARE(count, frames.size());
+        QVERIFY(count % 7 != 0);
+        QStringList wrong;
+        for (int i = 0; i < count; ++i) {
+            const int jump = i * 7 % count;
+            if (!stream->seek(jump)) {
+                wrong.append(QStringLiteral("%1 (the jump fails)").arg(jump));
+                continue;
+            }
+            for (int frame = jump; frame <= qMin(jump + steps, count - 1); ++frame) {
+                const Media::Picture picture = stream->getFrame().picture();
+                if (picture.isNull()
+                    || ReaderTestSupport::pictureLines(picture)
+                        != DecoderTestSupport::asYuv420Picture(frames.at(frame), picture.pixelPacking(), width,
+                                                               height)) {
+                    wrong.append(frame == jump ? QString::number(jump)
+                                               : QStringLiteral("%1 (after the jump to %2)").arg(frame).arg(jump));
+                    break;
+                }
+            }
+        }
+        QVERIFY2(wrong.isEmpty(),
+                 qPrintable(QStringLiteral("%1 of %2 jumps not ffmpeg's: %3")
+                                .arg(wrong.size())
+                                .arg(count)
+                                .arg(wrong.join(QLatin1String(", ")))));
+    }
+
     // x264's intra refresh: one IDR picture, then recovery points that the muxers mark as key
     // frames, each whole only once its refresh has swept the picture. Every frame, jumped to afresh
     // (7 and 150 have no common divisor), is the picture ffmpeg decodes reading from the start: one

@@ -4,13 +4,17 @@
 # with more reference pictures, weighted prediction, several slices, CAVLC, the x264 command line
 # (its FLV keeps the reordering; ffmpeg copies it into MOV), GStreamer's x264enc into its muxers,
 # and interlaced coding. Groups of 12 with and without a pyramid, and AVI, whose packets say no
-# frame they show, so that reading the run-up ahead gives up at its first packet. Noise keeps every
-# frame unlike its neighbours, so a picture of the wrong frame shows.
+# frame they show, so that reading the run-up ahead gives up at its first packet. Two groups of 50
+# with B pyramids of three B pictures and four references, from the x264 command line and from
+# x264enc, for jumps to every frame. Noise keeps every frame unlike its neighbours, so a picture of
+# the wrong frame shows.
 runUpSource=(-f lavfi -i "testsrc=size=128x96:rate=25:duration=2.4,noise=alls=40:allf=t" -pix_fmt yuv420p)
 runUpLibx264=(-c:v libx264 -g 24 -keyint_min 24 -sc_threshold 0 -b_strategy 0)
 runUpX264=(--keyint 24 --min-keyint 24 --no-scenecut --b-adapt 0)
 runUpX264enc=(filesrc location=$out/run-up-source.y4m ! y4mdec ! x264enc key-int-max=24 bframes=2 b-adapt=false ! h264parse)
 runUpShort=(-f lavfi -i "testsrc=size=128x96:rate=25:duration=1.28,noise=alls=40:allf=t" -pix_fmt yuv420p -c:v libx264 -g 12 -bf 2 -b_strategy 0)
+runUpPyramid50=(--keyint 50 --min-keyint 50 --no-scenecut --b-adapt 0 --bframes 3 --b-pyramid normal --ref 4)
+runUpX264encPyramid50=(filesrc location=$out/run-up-source-100.y4m ! y4mdec ! x264enc key-int-max=50 bframes=3 b-adapt=false b-pyramid=true ref=4 ! h264parse)
 runUpLong=(-f lavfi -i "testsrc=size=128x96:rate=25:duration=4.4,noise=alls=40:allf=t" -pix_fmt yuv420p -c:v libx264 -preset veryfast -bf 2)
 recipes+=(
   "run-up-b-none.mov|file|${runUpShort[*]} -x264-params b-pyramid=none"
@@ -30,6 +34,10 @@ recipes+=(
   "run-up-x264enc.mov|gst|${runUpX264enc[*]} ! qtmux"
   "run-up-x264enc.mp4|gst|${runUpX264enc[*]} ! mp4mux"
   "run-up-libx264.avi|file|${runUpSource[*]} ${runUpLibx264[*]} -bf 2"
+  "run-up-source-100.y4m|file|-f lavfi -i testsrc=size=128x96:rate=25:duration=4,noise=alls=40:allf=t -pix_fmt yuv420p"
+  "run-up-x264-pyramid-50.flv|x264|${runUpPyramid50[*]} $out/run-up-source-100.y4m"
+  "run-up-x264-pyramid-50.mov|file|-i $out/run-up-x264-pyramid-50.flv -c copy"
+  "run-up-x264enc-pyramid-50.mov|gst|${runUpX264encPyramid50[*]} ! qtmux"
 )
 # Jumps deep into one long group with sound whose queue the run-up's read-ahead must not overflow
 # (H264JumpSoundTest). FLV carries PCM of 16 bits, two channels at 44.1 kHz at most: 46 s in one
