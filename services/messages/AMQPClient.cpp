@@ -3,9 +3,11 @@
 #include "services/ServicesLogging.h"
 
 #include <QtCore/QElapsedTimer>
+#include <QtCore/QHash>
 #include <QtCore/QMutex>
 #include <QtCore/QQueue>
 #include <QtCore/QRandomGenerator>
+#include <QtCore/QSet>
 #include <QtCore/QSocketNotifier>
 #include <QtCore/QThreadPool>
 #include <QtCore/QTimer>
@@ -248,6 +250,56 @@ void retireAmqpConnection(std::unique_ptr<AmqpConnectionHandle> handle)
 
 using namespace AMQPClientWire;
 
+// The clients of one broker share its outages: the program keeps one client per exchange, and a broker
+// that goes away should be said once, not once per client.
+class BrokerOutages
+{
+public:
+    // True when the client is the first of its broker to find it away.
+    static bool away(const QString& broker, const void* client)
+    {
+        QMutexLocker locker(&mutex());
+        QSet<const void*>& clients = awayClients()[broker];
+        const bool first = clients.isEmpty();
+        clients.insert(client);
+        return first;
+    }
+    // True when the client was the last of its broker still away.
+    static bool back(const QString& broker, const void* client)
+    {
+        QMutexLocker locker(&mutex());
+        auto found = awayClients().find(broker);
+        if (found == awayClients().end() || !found->remove(client))
+            return false;
+        if (!found->isEmpty())
+            return false;
+        awayClients().erase(found);
+        return true;
+    }
+    static void forget(const QString& broker, const void* client)
+    {
+        QMutexLocker locker(&mutex());
+        auto found = awayClients().find(broker);
+        if (found == awayClients().end())
+            return;
+        found->remove(client);
+        if (found->isEmpty())
+            awayClients().erase(found);
+    }
+
+private:
+    static QMutex& mutex()
+    {
+        static QMutex shared;
+        return shared;
+    }
+    static QHash<QString, QSet<const void*>>& awayClients()
+    {
+        static QHash<QString, QSet<const void*>> shared;
+        return shared;
+    }
+};
+
 class Client::ClientPrivate
 {
 public:
@@ -366,9 +418,13 @@ void Client::ClientPrivate::attemptDone(const std::shared_ptr<Attempt>& done, Am
     }
     connection = std::move(outcome.handle);
     queueName = outcome.queueName;
-    if (failures > 0)
-        qCInfo(lcServicesMessages).noquote()
-            << "Quarn::AMQP::Client: reached" << q->displayUrl() << "again after" << failures << "failed attempts";
+    if (failures > 0) {
+        if (BrokerOutages::back(q->displayUrl(), this))
+            qCInfo(lcServicesMessages).noquote()
+                << "Quarn::AMQP::Client: reached" << q->displayUrl() << "again after" << failures << "failed attempts";
+        else
+            qCDebug(lcServicesMessages).noquote() << "Quarn::AMQP::Client: reached" << q->displayUrl() << "again";
+    }
     failures = 0;
     loginRefused = false;
     lastError.clear();
@@ -386,8 +442,12 @@ void Client::ClientPrivate::attemptDone(const std::shared_ptr<Attempt>& done, Am
         heartbeatTimer.setInterval(heartbeatSeconds * 500);
         heartbeatTimer.start();
     }
-    qCInfo(lcServicesMessages) << "Quarn::AMQP::Client: connected to" << q->displayUrl() << "exchange"
-                               << topology.exchange << (topology.subscribe ? "queue" : "") << queueName;
+    if (topology.subscribe)
+        qCInfo(lcServicesMessages).noquote() << "Quarn::AMQP::Client: connected to" << q->displayUrl() << "exchange"
+                                             << topology.exchange << "queue" << queueName;
+    else
+        qCInfo(lcServicesMessages).noquote()
+            << "Quarn::AMQP::Client: connected to" << q->displayUrl() << "exchange" << topology.exchange;
     postSignal(&Client::opened);
     // The handshake may have read deliveries along with its last answer.
     pump();
@@ -406,11 +466,12 @@ void Client::ClientPrivate::scheduleRetry(const QString& reason, bool refused)
     // Clients of a restarted broker should not all come back in the same instant.
     const int delayMs = baseMs + int(QRandomGenerator::global()->bounded(baseMs / 4 + 1));
     // Said once a spell (and once a refusal); the tries while the broker is away go to the debug log.
-    if (newlyRefused)
+    if (newlyRefused) {
+        BrokerOutages::away(q->displayUrl(), this);
         qCWarning(lcServicesMessages).noquote()
             << "Quarn::AMQP::Client: the broker" << q->displayUrl() << "refused the login -" << reason
             << "- trying again every" << amqpRefusedLoginRetryMs / 60000 << "minutes";
-    else if (failures == 1)
+    } else if (failures == 1 && BrokerOutages::away(q->displayUrl(), this))
         qCWarning(lcServicesMessages).noquote()
             << "Quarn::AMQP::Client: cannot connect to" << q->displayUrl() << "-" << reason
             << "- retrying with growing pauses of up to" << amqpMaxRetryMs / 1000 << "s";
@@ -580,6 +641,7 @@ Client::Client(QObject* parent)
 
 Client::~Client()
 {
+    BrokerOutages::forget(displayUrl(), d.get());
     if (d->attempt) {
         QMutexLocker locker(&d->attempt->mutex);
         d->attempt->receiver = nullptr;
@@ -621,6 +683,7 @@ void Client::open()
 
 void Client::close()
 {
+    BrokerOutages::forget(displayUrl(), d.get());
     d->wanted = false;
     d->retryTimer.stop();
     if (d->attempt) {

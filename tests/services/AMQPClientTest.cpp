@@ -281,6 +281,42 @@ private slots:
         QVERIFY(!failed.wait(2500));
     }
 
+    // The program keeps a client per exchange; a broker away is said once, not once per client.
+    void brokerAbsentForTwoClients()
+    {
+        LogCapture log;
+        const Quarn::AMQP::BrokerAddress broker{QStringLiteral("127.0.0.1"), closedPort(), QStringLiteral("quarn"),
+                                                QStringLiteral("secret")};
+        Client messages;
+        Client system;
+        for (Client* client : {&messages, &system}) {
+            client->setBroker(broker);
+            Quarn::AMQP::Topology topology;
+            topology.exchange = MessagesTest::uniqueExchange();
+            topology.subscribe = client == &messages;
+            client->setTopology(topology);
+        }
+        QSignalSpy messagesFailed(&messages, &Client::failed);
+        QSignalSpy systemFailed(&system, &Client::failed);
+        messages.open();
+        system.open();
+        QTRY_VERIFY_WITH_TIMEOUT(messagesFailed.size() >= 2 && systemFailed.size() >= 2, 20000);
+        QCOMPARE(log.lines().filter(QStringLiteral("cannot connect to")).size(), 1);
+        // Closed, the clients leave the outage: a later one is said again.
+        messages.close();
+        system.close();
+        Client later;
+        later.setBroker(broker);
+        Quarn::AMQP::Topology topology;
+        topology.exchange = MessagesTest::uniqueExchange();
+        later.setTopology(topology);
+        QSignalSpy laterFailed(&later, &Client::failed);
+        later.open();
+        QVERIFY(laterFailed.wait(10000));
+        QCOMPARE(log.lines().filter(QStringLiteral("cannot connect to")).size(), 2);
+        later.close();
+    }
+
 private:
     Testing::PeerAddress m_broker;
 };
