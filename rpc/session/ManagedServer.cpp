@@ -343,9 +343,9 @@ public:
     {
         if (state != QAbstractSocket::ConnectedState)
             return;
-        qCWarning(lcRpcSession).noquote() << "\n"
-                                          << owner->metaObject()->className() << "::onKeepAliveTimedOut()"
-                                          << QDateTime::currentDateTime().toString(Qt::TextDate) << "\n";
+        // The log line carries its own time; one line, so a stall reads as one event.
+        qCWarning(lcRpcSession).noquote() << owner->metaObject()->className()
+                                          << "gave no keep-alive answer in time; the link is dropped and tried again";
         QTimer::singleShot(0, this, [this] { onNeedDisconnectTimeout(); });
     }
 
