@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/util/Result.h"
 #include "records/aaf/AafQuarnData.h"
 #include "records/asset/AssetData.h"
 #include "records/clip/CaptureData.h"
@@ -151,7 +152,8 @@ public:
     bool updateProjectClipEntry(Quarn::ProjectClipEntryData& entry);
 
     // Sequences, sequence entries and markers.
-    bool createSequence(Quarn::SequenceData& sequence, int projectFolderId);
+    // The sequence as the service stored it (its id given), or why it was not made.
+    Core::Result<Quarn::SequenceData> createSequence(const Quarn::SequenceData& sequence, int projectFolderId);
     Quarn::SequenceData cloneSequence(int sourceId);
     Quarn::SequenceData getSequence(int id);
     bool updateSequence(Quarn::SequenceData& sequence);
