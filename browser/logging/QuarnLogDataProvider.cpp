@@ -299,7 +299,8 @@ std::unique_ptr<LogListEntry> QuarnLogDataProvider::fetchEntry(int sequenceType,
             return nullptr;
         return d->writer->entryForMarker(marker);
     }
-    const Quarn::LogEntryData record = QuarnAPI::client()->getLogEntry(dbId, withCustomValues);
+    const Quarn::LogEntryData record = withCustomValues ? QuarnAPI::client()->getLogEntryWithCustomValues(dbId)
+                                                        : QuarnAPI::client()->getLogEntry(dbId);
     if (!providerFoundLogEntry(record))
         return nullptr;
     auto entry = std::make_unique<LogListEntry>(record);

@@ -185,7 +185,9 @@ public:
     bool updateAssetData(Quarn::AssetData& asset);
     bool createAssetEvent(Quarn::AssetEventData& event);
     bool createLogEntry(Quarn::LogEntryData& entry);
-    Quarn::LogEntryData getLogEntry(int id, bool custom);
+    // The entry without its custom fields' values, as lists and trees show it; the second with them.
+    Quarn::LogEntryData getLogEntry(int id);
+    Quarn::LogEntryData getLogEntryWithCustomValues(int id);
     // sources: a mask of log entry sources; 0 for all.
     QList<Quarn::LogEntryData> getLogEntriesForCapture(int captureId, int sources);
     bool updateLogEntry(Quarn::LogEntryData& entry);
