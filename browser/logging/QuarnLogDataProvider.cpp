@@ -174,7 +174,7 @@ public:
 
     void createMarker(LogListEntry& entry)
     {
-        Quarn::LogEntryData& record = entry.data(LogListEntry::AllCaptures);
+        Quarn::LogEntryData& record = entry.data();
         if (record.logEntryID() > 0)
             return;
         Quarn::SequenceMarkerData marker = markerOf(entry.id());
@@ -197,7 +197,7 @@ public:
 
     void updateMarker(LogListEntry& entry)
     {
-        Quarn::LogEntryData& record = entry.data(LogListEntry::AllCaptures);
+        Quarn::LogEntryData& record = entry.data();
         if (record.logEntryID() <= 0 || !record.hasSetFields())
             return;
         Quarn::SequenceMarkerData marker = markerOf(entry.id());
