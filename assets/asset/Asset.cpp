@@ -70,14 +70,18 @@ QMutex* Asset::recordLock() const
     return updateLock();
 }
 
-void Asset::pushAssetRecord()
+bool Asset::sendAssetRecord()
 {
-    const bool sent = Assets::pushMarkedFields(
+    return Assets::pushMarkedFields(
         recordLock(), [this]() -> AssetData& { return assetData(); },
         [](const AssetData& asset) { return asset.assetID() > 0; },
         [](AssetData& asset) { return QuarnAPI::client()->updateAssetData(asset); },
         [this](const AssetData& sent) { return Assets::refusedEdit(displayName(), sent); });
-    if (sent) {
+}
+
+void Asset::pushAssetRecord()
+{
+    if (sendAssetRecord()) {
         incrementChangeCount();
         emitValueChanged(FieldMediaData);
     }

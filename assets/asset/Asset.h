@@ -90,6 +90,9 @@ protected:
     // update() of a kind whose one edited part is the asset record: sends its marked fields under
     // recordLock(), and a request made counts as a change and emits FieldMediaData.
     void pushAssetRecord();
+    // The sending part of pushAssetRecord alone, for a kind that sends other parts of its record beside it:
+    // true when a request was made.
+    bool sendAssetRecord();
     // Fetches a thumbnail by name; a 404 gives the black placeholder.
     static QImage fetchThumbnail(const QString& name);
     // The data of an asset just made for an id, loaded now or queued on the generator. The one way

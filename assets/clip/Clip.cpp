@@ -235,11 +235,8 @@ bool Clip::pushEdits(int source)
 {
     if (source != SourceUser)
         return false;
-    bool sent = Assets::pushMarkedFields(
-        &d->lock, [this]() -> AssetData& { return d->record.assetData(); },
-        [](const AssetData& part) { return part.assetID() > 0; },
-        [](AssetData& part) { return QuarnAPI::client()->updateAssetData(part); },
-        [this](const AssetData& sent) { return Assets::refusedEdit(displayName(), sent); });
+    // The asset part under recordLock(), the clip's own lock.
+    bool sent = sendAssetRecord();
     sent |= Assets::pushMarkedFields(
         &d->lock, [this]() -> ClipMetaData& { return d->record.metadata(); },
         [](const ClipMetaData& part) { return part.metadataID() > 0; },

@@ -127,11 +127,12 @@ bool SequenceImpl::sync()
             QMutexLocker locker(&stateLock);
             record = data;
         }
-        if (!QuarnAPI::client()->createSequence(record, -1))
+        const Core::Result<SequenceData> stored = QuarnAPI::client()->createSequence(record, -1);
+        if (!stored)
             return false;
         {
             QMutexLocker locker(&stateLock);
-            data = record;
+            data = stored.value();
             id = data.sequenceID();
         }
         created = true;

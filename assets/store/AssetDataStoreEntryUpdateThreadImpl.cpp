@@ -199,7 +199,7 @@ bool AssetDataStoreEntryUpdateThreadImpl::updateEntry(AssetEntry* entry)
     const auto logEntry = m_logEntriesToFetch.constFind(entry);
     if (logEntry != m_logEntriesToFetch.constEnd()) {
         const int id = logEntry.value();
-        const Quarn::LogEntryData record = QuarnAPI::client()->getLogEntry(id, false);
+        const Quarn::LogEntryData record = QuarnAPI::client()->getLogEntry(id);
         if (record.isValid()) {
             m_logEntriesToFetch.remove(entry);
             emit entryCompleted(entry, record, false);

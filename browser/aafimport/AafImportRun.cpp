@@ -212,11 +212,13 @@ void AafImportDialog::AafImportDialogPrivate::importSequence(const QString& key,
     record.setName(name);
     record.setProjectID(project.projectID());
     record.assetData().setComment(QStringLiteral("aaf import"));
-    if (!client.createSequence(record, m_folderId)) {
-        qCWarning(Browser::lcAafImport) << "Failed to add Sequence: " << name;
-        finishImportWithError(Services::withLastFailure(tr("Failed to add sequence '%1'").arg(name)));
+    const Core::Result<Quarn::SequenceData> created = client.createSequence(record, m_folderId);
+    if (!created) {
+        qCWarning(Browser::lcAafImport) << "Failed to add Sequence: " << name << "-" << created.reason();
+        finishImportWithError(Services::withReason(tr("Failed to add sequence '%1'").arg(name), created.reason()));
         return;
     }
+    record = created.value();
     m_progress += progressStep;
     showProgress(m_progress);
 

@@ -70,7 +70,7 @@ bool isEditableColumn(int column)
 
 bool hasRange(const LogListEntry& entry)
 {
-    return !entry.inTime(LogListEntry::AllCaptures).isNull() && !entry.outTime(LogListEntry::AllCaptures).isNull();
+    return !entry.inTime().isNull() && !entry.outTime().isNull();
 }
 
 // A timecode read from a drag stream; the stream's status tells whether it was whole.
@@ -347,7 +347,7 @@ public:
 
     Quarn::ClipPtr clipOf(const LogListEntry& entry) const
     {
-        const Media::Timecode in = entry.inTime(LogListEntry::AllCaptures);
+        const Media::Timecode in = entry.inTime();
         for (const Quarn::SequencePtr& sequence : sequencesOfCapture(entry.captureID())) {
             for (const Quarn::SequenceEntry& item : sequence->entries()) {
                 const Quarn::ClipPtr clip = item.clip();
@@ -372,8 +372,7 @@ public:
             return 0;
         }
         int flags = clip->statusFlags();
-        if (clip->containsPeriod(Media::TimecodePeriod(entry.inTime(LogListEntry::AllCaptures),
-                                                       entry.outTime(LogListEntry::AllCaptures)))) {
+        if (clip->containsPeriod(Media::TimecodePeriod(entry.inTime(), entry.outTime()))) {
             flags |= 1;
             if (flags & 128)
                 flags |= 256;
@@ -387,8 +386,8 @@ public:
         if (!clip)
             return QVariant();
         const Media::TimecodePeriod period(clip->startTimecode(), clip->endTimecode());
-        const bool inOutside = !period.contains(entry.inTime(LogListEntry::AllCaptures));
-        const bool outOutside = !period.contains(entry.outTime(LogListEntry::AllCaptures));
+        const bool inOutside = !period.contains(entry.inTime());
+        const bool outOutside = !period.contains(entry.outTime());
         const bool italic = column == InColumn ? inOutside : column == OutColumn ? outOutside : inOutside || outOutside;
         if (!italic)
             return QVariant();
@@ -675,7 +674,7 @@ public:
                 << "LoggingModelPrivate::onEntryEdited: no model entry with id" << entry->logEntryID();
             return;
         }
-        entries.at(row)->setThumbnail(entry->thumbnail(LogListEntry::AllCaptures), -1);
+        entries.at(row)->setThumbnail(entry->thumbnail(), -1);
         emit model->selectEntryUI(entries.at(row));
         emit model->dataChanged(model->index(row, 0), model->index(row, ColorColumn));
         emit model->loadEntry();
@@ -895,8 +894,7 @@ LoggingModel::~LoggingModel()
         d->keepUnsent();
     for (const LogListEntry* entry : qAsConst(d->entries))
         if (!entry->isStored() || entry->isModified())
-            qCWarning(Browser::lcLogging)
-                << "Entry was still to be updated:" << entry->inTime(LogListEntry::AllCaptures);
+            qCWarning(Browser::lcLogging) << "Entry was still to be updated:" << entry->inTime();
     qDeleteAll(d->entries);
     d->entries.clear();
     qDeleteAll(d->departed);
@@ -942,9 +940,9 @@ QVariant LoggingModel::data(const QModelIndex& index, int role) const
     case OrderKeyRole:
         return entry.order();
     case RatingColorRole:
-        return ratingColour(entry.rating(LogListEntry::AllCaptures));
+        return ratingColour(entry.rating());
     case RatingRole:
-        return entry.rating(LogListEntry::AllCaptures);
+        return entry.rating();
     case StatusFlagsRole:
         return d->statusFlags(entry);
     case Qt::FontRole:
@@ -961,7 +959,7 @@ QVariant LoggingModel::data(const QModelIndex& index, int role) const
             return QVariant();
         }
         const CustomColumn& field = d->customColumns.at(custom);
-        const QVariant value = entry.customValues(LogListEntry::AllCaptures).value(field.dbKey);
+        const QVariant value = entry.customValues().value(field.dbKey);
         if (field.type == boolCustomType) {
             if (role == Qt::CheckStateRole)
                 return value.toBool() ? Qt::Checked : Qt::Unchecked;
@@ -998,37 +996,36 @@ QVariant LoggingModel::data(const QModelIndex& index, int role) const
                                 : QStringLiteral("-");
     case ThumbColumn:
         if (role == Qt::DecorationRole)
-            return entry.thumbnail(LogListEntry::AllCaptures);
+            return entry.thumbnail();
         if (role == Qt::ToolTipRole) {
             const Quarn::ClipPtr clip = d->clipOf(entry);
             return clip ? QVariant(clip->name()) : QVariant();
         }
         return QVariant();
     case ColorColumn:
-        return display || role == Qt::EditRole ? QVariant(entry.color(LogListEntry::AllCaptures)) : QVariant();
+        return display || role == Qt::EditRole ? QVariant(entry.color()) : QVariant();
     case NameColumn:
-        return display || role == Qt::EditRole ? QVariant(entry.name(LogListEntry::AllCaptures)) : QVariant();
+        return display || role == Qt::EditRole ? QVariant(entry.name()) : QVariant();
     case InColumn:
-        return timeValue(entry.inTime(LogListEntry::AllCaptures));
+        return timeValue(entry.inTime());
     case OutColumn:
-        return timeValue(entry.outTime(LogListEntry::AllCaptures));
+        return timeValue(entry.outTime());
     case MarkColumn:
-        return display ? QVariant(entry.markTime(LogListEntry::AllCaptures).toString(Media::Timecode::FormatDisplay))
-                       : QVariant();
+        return display ? QVariant(entry.markTime().toString(Media::Timecode::FormatDisplay)) : QVariant();
     case CommentColumn:
         if (role == Qt::ToolTipRole) {
-            const QString comment = entry.comment(LogListEntry::AllCaptures);
+            const QString comment = entry.comment();
             // The comment is the user's text, never markup: escaped before it enters rich text.
             return comment.isEmpty() ? QVariant()
                                      : QVariant(QStringLiteral("<qt>%1</qt>").arg(comment.toHtmlEscaped()));
         }
-        return display || role == Qt::EditRole ? QVariant(entry.comment(LogListEntry::AllCaptures)) : QVariant();
+        return display || role == Qt::EditRole ? QVariant(entry.comment()) : QVariant();
     case RatingColumn:
-        return display || role == Qt::EditRole ? QVariant(entry.rating(LogListEntry::AllCaptures)) : QVariant();
+        return display || role == Qt::EditRole ? QVariant(entry.rating()) : QVariant();
     case UserColumn:
-        return display ? QVariant(entry.user(LogListEntry::AllCaptures)) : QVariant();
+        return display ? QVariant(entry.user()) : QVariant();
     case EventColumn:
-        return display ? QVariant(entry.event(LogListEntry::AllCaptures)) : QVariant();
+        return display ? QVariant(entry.event()) : QVariant();
     default:
         return QVariant();
     }
@@ -1042,7 +1039,7 @@ bool LoggingModel::setData(const QModelIndex& index, const QVariant& value, int 
     LogListEntry& entry = *d->entries.at(index.row());
     const int column = index.column();
     const auto plain = [](const Media::Timecode& time) { return time.toString(Media::Timecode::FormatPlain); };
-    const QString entryName = entry.name(LogListEntry::AllCaptures);
+    const QString entryName = entry.name();
     // A time the entry cannot take leaves it as it was, and the user is told why.
     const auto inRange = [&](const Media::Timecode& time, const char* what) {
         const Media::TimecodePeriod range = d->rangeOfCapture(entry.captureID());
@@ -1067,47 +1064,46 @@ bool LoggingModel::setData(const QModelIndex& index, const QVariant& value, int 
     };
     switch (column) {
     case ThumbColumn:
-        entry.setThumbnail(value.value<QImage>(), LogListEntry::AllCaptures);
+        entry.setThumbnail(value.value<QImage>());
         break;
     case ColorColumn:
-        entry.setColor(value.value<QColor>(), LogListEntry::AllCaptures);
+        entry.setColor(value.value<QColor>());
         break;
     case NameColumn:
-        entry.setName(value.toString(), LogListEntry::AllCaptures);
+        entry.setName(value.toString());
         break;
     case CommentColumn:
-        entry.setComment(value.toString(), LogListEntry::AllCaptures);
+        entry.setComment(value.toString());
         break;
     case UserColumn:
-        entry.setUser(value.toString(), LogListEntry::AllCaptures);
+        entry.setUser(value.toString());
         break;
     case EventColumn:
-        entry.setEvent(value.toString(), LogListEntry::AllCaptures);
+        entry.setEvent(value.toString());
         break;
     case RatingColumn:
-        entry.setRating(value.toInt(), LogListEntry::AllCaptures);
+        entry.setRating(value.toInt());
         break;
     case InColumn: {
         const Media::Timecode time = value.value<Media::Timecode>();
-        if (!inRange(time, QT_TR_NOOP("In")) || !before(time, entry.outTime(LogListEntry::AllCaptures)))
+        if (!inRange(time, QT_TR_NOOP("In")) || !before(time, entry.outTime()))
             return false;
-        entry.setInTime(time, LogListEntry::AllCaptures);
+        entry.setInTime(time);
         break;
     }
     case OutColumn: {
         const Media::Timecode time = value.value<Media::Timecode>();
         // No out point makes the entry a mark again (an out point cleared or undone).
-        if (!time.isNull()
-            && (!inRange(time, QT_TR_NOOP("Out")) || !before(entry.inTime(LogListEntry::AllCaptures), time)))
+        if (!time.isNull() && (!inRange(time, QT_TR_NOOP("Out")) || !before(entry.inTime(), time)))
             return false;
-        entry.setOutTime(time, LogListEntry::AllCaptures);
+        entry.setOutTime(time);
         break;
     }
     case MarkColumn: {
         const Media::Timecode time = value.value<Media::Timecode>();
         if (!time.isNull() && !inRange(time, QT_TR_NOOP("mark")))
             return false;
-        entry.setMarkTime(time, LogListEntry::AllCaptures);
+        entry.setMarkTime(time);
         break;
     }
     case NumberColumn:
@@ -1124,7 +1120,7 @@ bool LoggingModel::setData(const QModelIndex& index, const QVariant& value, int 
         const QVariant stored = field.type == boolCustomType
             ? QVariant(role == Qt::CheckStateRole ? value.toInt() == Qt::Checked : value.toBool())
             : value;
-        entry.setCustomValue(field.dbKey, stored, LogListEntry::AllCaptures);
+        entry.setCustomValue(field.dbKey, stored);
         break;
     }
     }
@@ -1187,8 +1183,8 @@ QMimeData* LoggingModel::mimeData(const QModelIndexList& indexes) const
             logIds.append(entry.logEntryID());
         }
         // The part of the range in each clip of the sequence, walked in order.
-        Media::Timecode start = entry.inTime(LogListEntry::AllCaptures);
-        const Media::Timecode end = entry.outTime(LogListEntry::AllCaptures);
+        Media::Timecode start = entry.inTime();
+        const Media::Timecode end = entry.outTime();
         if (!Media::TimecodePeriod(start, end).isValid())
             continue;
         for (const Quarn::SequencePtr& sequence : d->sequencesOfCapture(entry.captureID())) {
@@ -1202,22 +1198,18 @@ QMimeData* LoggingModel::mimeData(const QModelIndexList& indexes) const
                     continue;
                 const bool last = period.contains(end);
                 const Media::Timecode pieceEnd = last ? end : pieceClip->endTimecode();
-                const QString name = entry.name(LogListEntry::AllCaptures).isEmpty()
-                    ? pieceClip->name()
-                    : entry.name(LogListEntry::AllCaptures);
-                QImage picture = entry.thumbnail(LogListEntry::AllCaptures);
+                const QString name = entry.name().isEmpty() ? pieceClip->name() : entry.name();
+                QImage picture = entry.thumbnail();
                 if (picture.isNull())
                     picture = Quarn::SequenceEntry(item).thumbnail();
                 bodyStream << qint32(pieceClip->clipId());
                 writeDragTimecode(bodyStream, start);
                 writeDragTimecode(bodyStream, pieceEnd);
-                bodyStream << name << entry.comment(LogListEntry::AllCaptures)
-                           << qint32(entry.isStored() ? entry.logEntryID() : -1) << picture;
+                bodyStream << name << entry.comment() << qint32(entry.isStored() ? entry.logEntryID() : -1) << picture;
                 ++count;
                 // A file per piece: a subclip never runs past the end of its clip.
                 if (entry.isStored())
-                    dragged.append({pieceClip, entry.logEntryID(), start, pieceEnd,
-                                    entry.name(LogListEntry::AllCaptures), entry.comment(LogListEntry::AllCaptures)});
+                    dragged.append({pieceClip, entry.logEntryID(), start, pieceEnd, entry.name(), entry.comment()});
                 qCDebug(Browser::lcLogging) << "piece:" << pieceClip->name() << start.toString() << pieceEnd.toString();
                 if (last)
                     break;
@@ -1333,15 +1325,10 @@ int LoggingModel::insertRows(const LogListEntry& entry, int id)
     qCDebug(Browser::lcLogging) << "LoggingModel[" << this << "]::insertRows";
     if (d->readOnly)
         return -1;
-    const QColor colour = entry.color(LogListEntry::AllCaptures).isValid() ? entry.color(LogListEntry::AllCaptures)
-                                                                           : Markers::defaultMarkerColour();
-    const QString comment = entry.comment(LogListEntry::AllCaptures).isNull()
-        ? Markers::defaultMarkerText()
-        : entry.comment(LogListEntry::AllCaptures);
-    LogListEntry* created
-        = d->newEntry(QImage(), entry.name(LogListEntry::AllCaptures), entry.inTime(LogListEntry::AllCaptures),
-                      entry.outTime(LogListEntry::AllCaptures), comment, entry.rating(LogListEntry::AllCaptures),
-                      colour, entry.customValues(LogListEntry::AllCaptures), id);
+    const QColor colour = entry.color().isValid() ? entry.color() : Markers::defaultMarkerColour();
+    const QString comment = entry.comment().isNull() ? Markers::defaultMarkerText() : entry.comment();
+    LogListEntry* created = d->newEntry(QImage(), entry.name(), entry.inTime(), entry.outTime(), comment,
+                                        entry.rating(), colour, entry.customValues(), id);
     d->append(created);
     return created->id();
 }
@@ -1435,8 +1422,7 @@ QModelIndex LoggingModel::indexForDbId(int dbId, int column) const
 QModelIndex LoggingModel::indexForRange(const Media::Timecode& in, const Media::Timecode& out) const
 {
     for (int row = 0; row < d->entries.size(); ++row)
-        if (d->entries.at(row)->inTime(LogListEntry::AllCaptures) == in
-            && d->entries.at(row)->outTime(LogListEntry::AllCaptures) == out)
+        if (d->entries.at(row)->inTime() == in && d->entries.at(row)->outTime() == out)
             return index(row, ThumbColumn);
     return QModelIndex();
 }

@@ -76,17 +76,17 @@ bool LoggingSortModel::lessThan(const QModelIndex& left, const QModelIndex& righ
     case LoggingModel::NumberColumn:
     case LoggingModel::ThumbColumn:
     case LoggingModel::InColumn:
-        return m_unified.compare(a->inTime(LogListEntry::AllCaptures), b->inTime(LogListEntry::AllCaptures));
+        return m_unified.compare(a->inTime(), b->inTime());
     case LoggingModel::NameColumn:
         return QString::localeAwareCompare(left.data().toString(), right.data().toString()) < 0;
     case LoggingModel::OutColumn:
-        return m_unified.compare(a->outTime(LogListEntry::AllCaptures), b->outTime(LogListEntry::AllCaptures));
+        return m_unified.compare(a->outTime(), b->outTime());
     case LoggingModel::MarkColumn:
-        return m_unified.compare(a->markTime(LogListEntry::AllCaptures), b->markTime(LogListEntry::AllCaptures));
+        return m_unified.compare(a->markTime(), b->markTime());
     case LoggingModel::CommentColumn:
-        return a->comment(LogListEntry::AllCaptures) < b->comment(LogListEntry::AllCaptures);
+        return a->comment() < b->comment();
     case LoggingModel::RatingColumn:
-        return a->rating(LogListEntry::AllCaptures) < b->rating(LogListEntry::AllCaptures);
+        return a->rating() < b->rating();
     default:
         return QSortFilterProxyModel::lessThan(left, right);
     }

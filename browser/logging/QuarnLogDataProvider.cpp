@@ -174,7 +174,7 @@ public:
 
     void createMarker(LogListEntry& entry)
     {
-        Quarn::LogEntryData& record = entry.data(LogListEntry::AllCaptures);
+        Quarn::LogEntryData& record = entry.data();
         if (record.logEntryID() > 0)
             return;
         Quarn::SequenceMarkerData marker = markerOf(entry.id());
@@ -197,7 +197,7 @@ public:
 
     void updateMarker(LogListEntry& entry)
     {
-        Quarn::LogEntryData& record = entry.data(LogListEntry::AllCaptures);
+        Quarn::LogEntryData& record = entry.data();
         if (record.logEntryID() <= 0 || !record.hasSetFields())
             return;
         Quarn::SequenceMarkerData marker = markerOf(entry.id());
@@ -299,7 +299,8 @@ std::unique_ptr<LogListEntry> QuarnLogDataProvider::fetchEntry(int sequenceType,
             return nullptr;
         return d->writer->entryForMarker(marker);
     }
-    const Quarn::LogEntryData record = QuarnAPI::client()->getLogEntry(dbId, withCustomValues);
+    const Quarn::LogEntryData record = withCustomValues ? QuarnAPI::client()->getLogEntryWithCustomValues(dbId)
+                                                        : QuarnAPI::client()->getLogEntry(dbId);
     if (!providerFoundLogEntry(record))
         return nullptr;
     auto entry = std::make_unique<LogListEntry>(record);

@@ -33,7 +33,7 @@ QList<QPair<Quarn::ClipData, Media::TimecodePeriod>> layOutCaptureClips(const QL
 
 LogEntryItem::LogEntryItem(const Quarn::ProjectEntryData& entry, TreeItem* parent)
     : EntryItemBase(entry, parent)
-    , m_logEntry(QuarnAPI::client()->getLogEntry(entry.itemID(), false))
+    , m_logEntry(QuarnAPI::client()->getLogEntry(entry.itemID()))
 {
     if (m_logEntry.captureID() == -1)
         return;

@@ -368,11 +368,13 @@ QModelIndex ProjectModel::createSequence(const QModelIndex& index)
     Quarn::SequenceData record;
     record.setName(QStringLiteral("New Sequence"));
     record.setProjectID(static_cast<ProjectItem*>(project)->projectId());
-    if (!QuarnAPI::client()->createSequence(record, folderId) || record.sequenceID() <= 0) {
+    const Core::Result<Quarn::SequenceData> created = QuarnAPI::client()->createSequence(record, folderId);
+    if (!created || created->sequenceID() <= 0) {
         qCWarning(Browser::lcProjects) << "Failed to create new sequence";
-        emit error(projectServiceError(tr("The sequence could not be made.")));
+        emit error(Services::withReason(tr("The sequence could not be made."), created.reason()));
         return QModelIndex();
     }
+    record = created.value();
     const QModelIndex containerIndex = indexForItem(container);
     if (container->isFetched())
         return addSequence(containerIndex, Quarn::Sequence::sequenceForId(record.sequenceID(), 0));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/util/Result.h"
 #include "ingest/config/IngestConfiguration.h"
 #include "ingest/config/JobCreation.h"
 #include "ingest/files/FileSource.h"
@@ -56,11 +57,11 @@ public:
     void setTrimPeriod(const Media::TimecodePeriod& period) override;
     Media::TimecodePeriod trimPeriod() const override;
 
-    // One job on the channel's ingest server for the clip, the sequence or the current source; false
-    // with the service's error text in error when it refused, false alone when there is nothing to send.
-    bool createJobFromFile(const Quarn::ClipPtr& clip, QString* error);
-    bool createJobFromSequence(const Quarn::SequencePtr& sequence, QString* error);
-    bool queueCurrentSource(QString* error);
+    // One job on the channel's ingest server for the clip, the sequence or the current source, or why
+    // none was made: the service's words when it refused, the configuration's when there is nothing to send.
+    Core::Result<void> createJobFromFile(const Quarn::ClipPtr& clip);
+    Core::Result<void> createJobFromSequence(const Quarn::SequencePtr& sequence);
+    Core::Result<void> queueCurrentSource();
     // The same as the first two, with the request sent on a worker thread: done comes on the window's
     // thread once the service answered or did not in time. Nothing to send is told as refused at once.
     void startJobFromFile(const Quarn::ClipPtr& clip, const JobCreationDone& done);
@@ -80,9 +81,9 @@ private:
     FileConfigurationPrivate* filePart() const;
     // Every custom value of an asset into the output metadata, key by key.
     void setCustomMetaData(const QVariantMap& custom);
-    bool createJob(const FileSourcePtr& source, bool metadataFromSource, QString* error);
-    // The job record of the source, ready to post; false, with why, when there is nothing to send.
-    bool prepareJob(const FileSourcePtr& source, bool metadataFromSource, JobRecord* record, QString* error);
+    Core::Result<void> createJob(const FileSourcePtr& source, bool metadataFromSource);
+    // The job record of the source, ready to post, or why there is nothing to send.
+    Core::Result<JobRecord> prepareJob(const FileSourcePtr& source, bool metadataFromSource);
     // Sends the prepared record on a worker thread; `created` runs on this thread first when it was made.
     void postJob(const JobRecord& record, const std::function<void()>& created, const JobCreationDone& done);
     // What the creation's end means for the channel's counters; true when the job was created.

@@ -148,6 +148,9 @@ JobCreation sendJob(JSONClient& client, const JobRecord& record)
     const int status = Util::JSONClient::lastHttpStatus();
     const bool unknown = Util::JSONClient::lastTimedOut() || (status >= 500 && status != 503);
     creation.reason = Services::lastFailureExplained();
+    // An answer that names no job is a refusal too, and says so.
+    if (creation.reason.isEmpty())
+        creation.reason = FileConfiguration::tr("the ingest server answered without the new job's id");
     if (unknown) {
         creation.outcome = JobCreation::Outcome::Unanswered;
         qCInfo(lcConfig) << "no answer to the job's creation; it is looked for under its name" << creation.identity
@@ -160,10 +163,12 @@ JobCreation sendJob(JSONClient& client, const JobRecord& record)
 
 } // namespace
 
-bool FileConfiguration::createJobFromFile(const Quarn::ClipPtr& clip, QString* error)
+Core::Result<void> FileConfiguration::createJobFromFile(const Quarn::ClipPtr& clip)
 {
-    if (!clip || !clip->isValid() || clip->generatePending())
-        return false;
+    if (!clip || !clip->isValid())
+        return Core::failure(tr("the clip cannot be read"));
+    if (clip->generatePending())
+        return Core::failure(tr("the clip's media is still being read"));
     qCDebug(lcConfig).noquote() << "\n\ncreateJobFromFile: >>>\n" << clip->videoFilePath();
     // What the user typed goes to the clip queued next: the clip open for ingest, whose fields the user
     // has been filling in, or whichever clip comes first after fields were typed. Any other clip takes its
@@ -171,34 +176,33 @@ bool FileConfiguration::createJobFromFile(const Quarn::ClipPtr& clip, QString* e
     FileConfigurationPrivate* d = filePart();
     const bool open = !d->hasJobs() && sourceHoldsClip(*d->source, clip);
     const bool typedFor = open || (!d->hasJobs() && d->fieldsTyped);
-    const bool created = createJob(FileSourcePtr(new DeviceFileSource(clip)), !typedFor, error);
+    Core::Result<void> created = createJob(FileSourcePtr(new DeviceFileSource(clip)), !typedFor);
     if (created && typedFor)
         d->fieldsTyped = false;
     return created;
 }
 
-bool FileConfiguration::createJobFromSequence(const Quarn::SequencePtr& sequence, QString* error)
+Core::Result<void> FileConfiguration::createJobFromSequence(const Quarn::SequencePtr& sequence)
 {
     if (!sequence || !sequence->isValid())
-        return false;
+        return Core::failure(tr("the sequence cannot be read"));
     qCDebug(lcConfig).noquote() << "\n\ncreateJobFromSequence: >>>\n" << sequence->displayName();
-    return createJob(FileSourcePtr(new SequenceFileSource(sequence)), true, error);
+    return createJob(FileSourcePtr(new SequenceFileSource(sequence)), true);
 }
 
-bool FileConfiguration::queueCurrentSource(QString* error)
+Core::Result<void> FileConfiguration::queueCurrentSource()
 {
     const FileSourcePtr source = filePart()->source;
     if (!source->isValid())
-        return false;
-    if (!createJob(source, false, error))
-        return false;
-    filePart()->fieldsTyped = false;
-    return true;
+        return Core::failure(tr("the channel has no clip or sequence to ingest"));
+    Core::Result<void> created = createJob(source, false);
+    if (created)
+        filePart()->fieldsTyped = false;
+    return created;
 }
 
 void FileConfiguration::startJobFromFile(const Quarn::ClipPtr& clip, const JobCreationDone& done)
 {
-    JobRecord record;
     JobCreation refused;
     if (!clip || !clip->isValid() || clip->generatePending()) {
         refused.reason
@@ -210,19 +214,20 @@ void FileConfiguration::startJobFromFile(const Quarn::ClipPtr& clip, const JobCr
     FileConfigurationPrivate* d = filePart();
     const bool open = !d->hasJobs() && sourceHoldsClip(*d->source, clip);
     const bool typedFor = open || (!d->hasJobs() && d->fieldsTyped);
-    if (!prepareJob(FileSourcePtr(new DeviceFileSource(clip)), !typedFor, &record, &refused.reason)) {
+    const Core::Result<JobRecord> record = prepareJob(FileSourcePtr(new DeviceFileSource(clip)), !typedFor);
+    if (!record) {
+        refused.reason = record.reason();
         done(refused);
         return;
     }
     // What was typed went into this job, whatever the service answers.
     if (typedFor)
         d->fieldsTyped = false;
-    postJob(record, {}, done);
+    postJob(record.value(), {}, done);
 }
 
 void FileConfiguration::startJobFromSequence(const Quarn::SequencePtr& sequence, const JobCreationDone& done)
 {
-    JobRecord record;
     JobCreation refused;
     if (!sequence || !sequence->isValid()) {
         refused.reason = tr("the sequence cannot be read");
@@ -230,11 +235,13 @@ void FileConfiguration::startJobFromSequence(const Quarn::SequencePtr& sequence,
         return;
     }
     qCDebug(lcConfig).noquote() << "\n\ncreateJobFromSequence: >>>\n" << sequence->displayName();
-    if (!prepareJob(FileSourcePtr(new SequenceFileSource(sequence)), true, &record, &refused.reason)) {
+    const Core::Result<JobRecord> record = prepareJob(FileSourcePtr(new SequenceFileSource(sequence)), true);
+    if (!record) {
+        refused.reason = record.reason();
         done(refused);
         return;
     }
-    postJob(record, {}, done);
+    postJob(record.value(), {}, done);
 }
 
 void FileConfiguration::postJob(const JobRecord& record, const std::function<void()>& created,
@@ -268,35 +275,27 @@ bool FileConfiguration::jobPosted(const JobCreation& creation)
     return creation.outcome == JobCreation::Outcome::Created;
 }
 
-bool FileConfiguration::createJob(const FileSourcePtr& source, bool metadataFromSource, QString* error)
+Core::Result<void> FileConfiguration::createJob(const FileSourcePtr& source, bool metadataFromSource)
 {
-    JobRecord record;
-    if (!prepareJob(source, metadataFromSource, &record, error))
-        return false;
+    const Core::Result<JobRecord> record = prepareJob(source, metadataFromSource);
+    if (!record)
+        return Core::failure(record.reason());
     const auto client = jobServiceClient(server()->address());
-    const JobCreation creation = sendJob(*client, record);
+    const JobCreation creation = sendJob(*client, record.value());
     if (jobPosted(creation))
-        return true;
-    if (error)
-        *error = creation.reason;
-    return false;
+        return {};
+    return Core::failure(creation.reason);
 }
 
-bool FileConfiguration::prepareJob(const FileSourcePtr& source, bool metadataFromSource, JobRecord* prepared,
-                                   QString* error)
+Core::Result<JobRecord> FileConfiguration::prepareJob(const FileSourcePtr& source, bool metadataFromSource)
 {
     FileConfigurationPrivate* d = filePart();
     audioChannelCountAllowed();
-    const auto nothingToSend = [error](const QString& why) {
-        if (error)
-            *error = why;
-        return false;
-    };
     if (source->clips().isEmpty())
-        return nothingToSend(tr("it holds no clip with media to ingest"));
+        return Core::failure(tr("it holds no clip with media to ingest"));
     Server* bound = server();
     if (!bound)
-        return nothingToSend(tr("the channel has no ingest server"));
+        return Core::failure(tr("the channel has no ingest server"));
 
     const Media::TimecodePeriod trims = source->trims();
     JobRecord record;
@@ -307,7 +306,7 @@ bool FileConfiguration::prepareJob(const FileSourcePtr& source, bool metadataFro
     channel.setChannelId(channelId());
     ChannelRecord sourceRecord = source->sourceRecord();
     if (!sourceRecord.hasRole())
-        return nothingToSend(tr("its media cannot be read as a source for the ingest server"));
+        return Core::failure(tr("its media cannot be read as a source for the ingest server"));
 
     const Quarn::CustomConfiguration* current = currentTemplate();
     const int carried = source->audioChannels().size();
@@ -364,8 +363,7 @@ bool FileConfiguration::prepareJob(const FileSourcePtr& source, bool metadataFro
 
     // Each post carries a name made for it: a job whose answer was lost is known by it when it shows.
     record.setName(uuidToString(newUuid()));
-    *prepared = record;
-    return true;
+    return record;
 }
 
 } // namespace Ingest

@@ -2,6 +2,7 @@
 
 #include "ingest/IngestLogging.h"
 #include "ingest/config/IngestConfiguration.h"
+#include "ingest/panels/ChooserColumn.h"
 #include "ingest/panels/OutputItem.h"
 
 #include <QtCore/QPointer>
@@ -9,18 +10,19 @@
 
 namespace Ingest {
 
-class OutputChooser::OutputChooserPrivate : public QObject
+// The column of output rows; it follows any kind of channel, so it keeps its own, and neither a server's
+// sources nor the recording state change its rows.
+class OutputChooser::OutputChooserPrivate : public ChooserColumn
 {
     Q_OBJECT
 
 public:
     explicit OutputChooserPrivate(OutputChooser* q)
-        : QObject(q)
+        : ChooserColumn(q, 0)
         , q(q)
-        , layout(new QVBoxLayout(q))
     {
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->setSpacing(0);
+        // The outputs keep a plain widget's size policy, which the panel's layout is made for.
+        q->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     }
 
     void addItem()
@@ -31,17 +33,8 @@ public:
         qCDebug(lcPanels) << "output items:" << items.size();
     }
 
-    QList<QWidget*> widgets() const
-    {
-        QList<QWidget*> list;
-        for (OutputItem* item : items)
-            list.append(item);
-        return list;
-    }
-
     OutputChooser* const q;
-    QVBoxLayout* layout;
-    QPointer<Ingest::Configuration> configuration;
+    QPointer<Ingest::Configuration> channel;
     QList<OutputItem*> items;
 };
 
@@ -62,15 +55,15 @@ QList<OutputItem*> OutputChooser::items() const
 
 void OutputChooser::setConfiguration(Ingest::Configuration* configuration)
 {
-    if (configuration == d->configuration)
+    if (configuration == d->channel)
         return;
-    d->configuration = configuration;
+    d->channel = configuration;
     if (configuration)
         while (d->items.size() < configuration->outputCount())
             d->addItem();
     for (int i = 0; i < d->items.size(); ++i)
         d->items.at(i)->setConfiguration(configuration, i);
-    emit itemsChanged(d->widgets());
+    emit itemsChanged(ChooserColumn::widgets(d->items));
 }
 
 } // namespace Ingest

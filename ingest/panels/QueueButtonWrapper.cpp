@@ -72,10 +72,18 @@ void QueueButtonWrapper::onButtonClicked(bool)
     FileConfiguration* c = configuration();
     if (!c)
         return;
-    QString message;
-    if (c->queueCurrentSource(&message))
+    const Core::Result<void> queued = c->queueCurrentSource();
+    if (queued)
         return;
-    qCWarning(lcPanels) << "QueueButtonWrapper::onButtonClicked:" << message;
+    qCWarning(lcPanels) << "QueueButtonWrapper::onButtonClicked:" << queued.reason();
+    QString why = queued.reason().trimmed();
+    if (why.endsWith(QLatin1Char('.')))
+        why.chop(1);
+    const FileSourcePtr source = c->fileSource();
+    const QString name = source ? source->clipName() : QString();
+    const QString message = name.isEmpty()
+        ? tr("The channel's source could not be added to the queue: %1. Mend that, then add it again.").arg(why)
+        : tr("%1 could not be added to the queue: %2. Mend that, then add it again.").arg(name, why);
     QMessageBox box(QMessageBox::Warning, QString(), message, QMessageBox::Ok);
     // Server error texts are shown as they are, never as markup.
     box.setTextFormat(Qt::PlainText);

@@ -6,11 +6,11 @@ FileJobCreator::~FileJobCreator() = default;
 
 namespace {
 
-JobCreation madeAtOnce(bool created, const QString& reason)
+JobCreation madeAtOnce(const Core::Result<void>& created)
 {
     JobCreation creation;
     creation.outcome = created ? JobCreation::Outcome::Created : JobCreation::Outcome::Refused;
-    creation.reason = reason;
+    creation.reason = created.reason();
     return creation;
 }
 
@@ -18,16 +18,12 @@ JobCreation madeAtOnce(bool created, const QString& reason)
 
 void FileJobCreator::startJobFromFile(const Quarn::ClipPtr& clip, const JobCreationDone& done)
 {
-    QString reason;
-    const bool created = createJobFromFile(clip, &reason);
-    done(madeAtOnce(created, reason));
+    done(madeAtOnce(createJobFromFile(clip)));
 }
 
 void FileJobCreator::startJobFromSequence(const Quarn::SequencePtr& sequence, const JobCreationDone& done)
 {
-    QString reason;
-    const bool created = createJobFromSequence(sequence, &reason);
-    done(madeAtOnce(created, reason));
+    done(madeAtOnce(createJobFromSequence(sequence)));
 }
 
 } // namespace Ingest

@@ -1,9 +1,8 @@
 #pragma once
 
 #include "assets/asset/AssetPtr.h"
+#include "core/util/Result.h"
 #include "ingest/config/JobCreation.h"
-
-#include <QtCore/QString>
 
 namespace Ingest {
 
@@ -16,10 +15,9 @@ public:
 
     // Whether every output of the channel takes the asset's frame rate and dimensions.
     virtual bool canCreateJobFromFile(const Quarn::AssetPtr& asset) = 0;
-    // A file-ingest job for the clip on the channel's ingest server; false, with the reason, when it
-    // was not made.
-    virtual bool createJobFromFile(const Quarn::ClipPtr& clip, QString* error) = 0;
-    virtual bool createJobFromSequence(const Quarn::SequencePtr& sequence, QString* error) = 0;
+    // A file-ingest job for the clip on the channel's ingest server, or why it was not made.
+    virtual Core::Result<void> createJobFromFile(const Quarn::ClipPtr& clip) = 0;
+    virtual Core::Result<void> createJobFromSequence(const Quarn::SequencePtr& sequence) = 0;
     // The same, with done told once the service answered (or did not in time), on the window's thread; a
     // creator whose requests wait elsewhere returns at once. By default the job is made before returning.
     virtual void startJobFromFile(const Quarn::ClipPtr& clip, const JobCreationDone& done);

@@ -98,13 +98,13 @@ public:
         auto* clip = qobject_cast<Quarn::Clip*>(asset.data());
         return clip && configuration->canCreateJobFromFile(Quarn::ClipPtr(clip));
     }
-    bool createJobFromFile(const Quarn::ClipPtr& clip, QString* error) override
+    Core::Result<void> createJobFromFile(const Quarn::ClipPtr& clip) override
     {
-        return configuration->createJobFromFile(clip, error);
+        return configuration->createJobFromFile(clip);
     }
-    bool createJobFromSequence(const Quarn::SequencePtr& sequence, QString* error) override
+    Core::Result<void> createJobFromSequence(const Quarn::SequencePtr& sequence) override
     {
-        return configuration->createJobFromSequence(sequence, error);
+        return configuration->createJobFromSequence(sequence);
     }
     void startJobFromFile(const Quarn::ClipPtr& clip, const JobCreationDone& done) override
     {
@@ -692,9 +692,9 @@ void FileQueue::FileQueuePrivate::onCreateNextJob()
     };
     // The service's reason, or the configuration's.
     const auto refused = [](const QString& name, const QString& reason) {
-        if (reason.isEmpty())
-            return FileQueue::tr("Failed to create ingest job for %1.").arg(name);
         QString why = reason.trimmed();
+        if (why.isEmpty())
+            why = FileQueue::tr("the ingest server gave no reason");
         if (why.endsWith(QLatin1Char('.')))
             why.chop(1);
         return FileQueue::tr("Failed to create ingest job for %1: %2. Mend that, then queue it again.").arg(name, why);

@@ -295,7 +295,7 @@ void LogListEntry::setLogEntryID(int id)
 
 QDebug operator<<(QDebug debug, const Logging::LogListEntry& entry)
 {
-    const Quarn::LogEntryData& record = entry.data(Logging::LogListEntry::AllCaptures);
+    const Quarn::LogEntryData& record = entry.data();
     debug << "LogListEntry @" << static_cast<const void*>(&entry) << ":" << record.inTime() << record.outTime()
           << record.comment() << record.rating();
     return debug;

@@ -18,7 +18,8 @@ namespace Logging {
 // One row of a log list. The same log entry is stored once per capture the current sequence
 // covers, so a row holds one record per capture and every read and write names its capture:
 // a read uses the first record of that capture, else the first record; a write with AllCaptures
-// changes every record, with another capture id only that capture's records.
+// changes every record, with another capture id only that capture's records. A call that names no
+// capture means AllCaptures, the common case.
 class LogListEntry
 {
 public:
@@ -57,46 +58,46 @@ public:
     QSet<int> modifiedFields() const;
     void clearModified();
 
-    QString name(int captureID) const;
-    QString comment(int captureID) const;
-    QString event(int captureID) const;
-    QString user(int captureID) const;
-    QColor color(int captureID) const;
-    int rating(int captureID) const;
-    Media::Timecode inTime(int captureID) const;
-    Media::Timecode outTime(int captureID) const;
-    Media::Timecode markTime(int captureID) const;
-    QString thumbnailName(int captureID) const;
-    QVariantMap customValues(int captureID) const;
+    QString name(int captureID = AllCaptures) const;
+    QString comment(int captureID = AllCaptures) const;
+    QString event(int captureID = AllCaptures) const;
+    QString user(int captureID = AllCaptures) const;
+    QColor color(int captureID = AllCaptures) const;
+    int rating(int captureID = AllCaptures) const;
+    Media::Timecode inTime(int captureID = AllCaptures) const;
+    Media::Timecode outTime(int captureID = AllCaptures) const;
+    Media::Timecode markTime(int captureID = AllCaptures) const;
+    QString thumbnailName(int captureID = AllCaptures) const;
+    QVariantMap customValues(int captureID = AllCaptures) const;
     // The record's picture, fetched from the metadata service on first use when only its name is
     // known; a missing (404) picture reads as the blank placeholder, which does not count as a
     // change. After another failure it stays null; the name is asked for again once the process-wide
     // limit of failed picture fetches allows (30 s).
-    QImage thumbnail(int captureID);
+    QImage thumbnail(int captureID = AllCaptures);
 
     // The record of a capture, for writing. -1 without such a record gives the first record; a
     // capture the entry lacks gives a scratch record of this entry, emptied on each such call,
     // so a careless write reaches no other reader.
-    Quarn::LogEntryData& data(int captureID);
+    Quarn::LogEntryData& data(int captureID = AllCaptures);
     // The same choice for reading; a capture the entry lacks reads as a default record.
-    const Quarn::LogEntryData& data(int captureID) const;
+    const Quarn::LogEntryData& data(int captureID = AllCaptures) const;
 
-    void setName(const QString& name, int captureID);
-    void setComment(const QString& comment, int captureID);
-    void setEvent(const QString& event, int captureID);
-    void setUser(const QString& user, int captureID);
-    void setColor(const QColor& color, int captureID);
+    void setName(const QString& name, int captureID = AllCaptures);
+    void setComment(const QString& comment, int captureID = AllCaptures);
+    void setEvent(const QString& event, int captureID = AllCaptures);
+    void setUser(const QString& user, int captureID = AllCaptures);
+    void setColor(const QColor& color, int captureID = AllCaptures);
     // The record keeps ratings within 1 to 5.
-    void setRating(int rating, int captureID);
-    void setInTime(const Media::Timecode& time, int captureID);
-    void setOutTime(const Media::Timecode& time, int captureID);
-    void setMarkTime(const Media::Timecode& time, int captureID);
-    void setThumbnail(const QImage& image, int captureID);
+    void setRating(int rating, int captureID = AllCaptures);
+    void setInTime(const Media::Timecode& time, int captureID = AllCaptures);
+    void setOutTime(const Media::Timecode& time, int captureID = AllCaptures);
+    void setMarkTime(const Media::Timecode& time, int captureID = AllCaptures);
+    void setThumbnail(const QImage& image, int captureID = AllCaptures);
     // Names the stored picture without marking the thumbnail as changed.
-    void setThumbnailName(const QString& name, int captureID);
+    void setThumbnailName(const QString& name, int captureID = AllCaptures);
     // Replaces the whole map.
-    void setCustomValues(const QVariantMap& values, int captureID);
-    void setCustomValue(const QString& key, const QVariant& value, int captureID);
+    void setCustomValues(const QVariantMap& values, int captureID = AllCaptures);
+    void setCustomValue(const QString& key, const QVariant& value, int captureID = AllCaptures);
     // Into the first record, unmarked.
     void setLogEntryID(int id);
 

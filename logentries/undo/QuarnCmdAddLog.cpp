@@ -16,14 +16,14 @@ QuarnCmdAddLog::QuarnCmdAddLog(const Logging::LogListEntry& entry)
     , d(std::make_unique<QuarnCmdAddLogPrivate>())
 {
     Logging::LogListEntry& added = d->entry;
-    added.setInTime(entry.inTime(Logging::LogListEntry::AllCaptures), Logging::LogListEntry::AllCaptures);
-    added.setOutTime(entry.outTime(Logging::LogListEntry::AllCaptures), Logging::LogListEntry::AllCaptures);
-    added.setRating(entry.rating(Logging::LogListEntry::AllCaptures), Logging::LogListEntry::AllCaptures);
-    added.setName(entry.name(Logging::LogListEntry::AllCaptures), Logging::LogListEntry::AllCaptures);
-    added.setComment(entry.comment(Logging::LogListEntry::AllCaptures), Logging::LogListEntry::AllCaptures);
-    added.setColor(entry.color(Logging::LogListEntry::AllCaptures), Logging::LogListEntry::AllCaptures);
-    added.setCustomValues(entry.customValues(Logging::LogListEntry::AllCaptures), Logging::LogListEntry::AllCaptures);
-    added.setThumbnailName(entry.thumbnailName(Logging::LogListEntry::AllCaptures), Logging::LogListEntry::AllCaptures);
+    added.setInTime(entry.inTime());
+    added.setOutTime(entry.outTime());
+    added.setRating(entry.rating());
+    added.setName(entry.name());
+    added.setComment(entry.comment());
+    added.setColor(entry.color());
+    added.setCustomValues(entry.customValues());
+    added.setThumbnailName(entry.thumbnailName());
     added.clearModified();
 }
 
@@ -31,7 +31,7 @@ QuarnCmdAddLog::QuarnCmdAddLog(const Media::Timecode& in)
     : QuarnCmd(QCoreApplication::translate("QuarnCmd", "Add Log"), KindAddLog)
     , d(std::make_unique<QuarnCmdAddLogPrivate>())
 {
-    d->entry.setInTime(in, Logging::LogListEntry::AllCaptures);
+    d->entry.setInTime(in);
 }
 
 QuarnCmdAddLog::~QuarnCmdAddLog() = default;

@@ -15,43 +15,32 @@ public:
     QVariant oldValue;
     QVariant newValue;
 
-    bool changesIn() const
-    {
-        return after.inTime(Logging::LogListEntry::AllCaptures) != before.inTime(Logging::LogListEntry::AllCaptures);
-    }
-    bool changesOut() const
-    {
-        return after.outTime(Logging::LogListEntry::AllCaptures) != before.outTime(Logging::LogListEntry::AllCaptures);
-    }
-    bool changesMark() const
-    {
-        return after.markTime(Logging::LogListEntry::AllCaptures)
-            != before.markTime(Logging::LogListEntry::AllCaptures);
-    }
+    bool changesIn() const { return after.inTime() != before.inTime(); }
+    bool changesOut() const { return after.outTime() != before.outTime(); }
+    bool changesMark() const { return after.markTime() != before.markTime(); }
 
     // Applies the values of `to`: on redo only those that differ from `from`, on undo all of them.
     static void apply(Logging::LogList* list, int id, Logging::LogListEntry to, Logging::LogListEntry from, bool redo)
     {
         const auto differs = [redo](const auto& a, const auto& b) { return !redo || a != b; };
-        if (differs(to.inTime(Logging::LogListEntry::AllCaptures), from.inTime(Logging::LogListEntry::AllCaptures)))
-            list->setInTime(to.inTime(Logging::LogListEntry::AllCaptures), id, true);
-        if (differs(to.outTime(Logging::LogListEntry::AllCaptures), from.outTime(Logging::LogListEntry::AllCaptures)))
-            list->setOutTime(to.outTime(Logging::LogListEntry::AllCaptures), id, true);
-        if (differs(to.markTime(Logging::LogListEntry::AllCaptures), from.markTime(Logging::LogListEntry::AllCaptures)))
-            list->setMarkTime(to.markTime(Logging::LogListEntry::AllCaptures), id);
-        if (differs(to.name(Logging::LogListEntry::AllCaptures), from.name(Logging::LogListEntry::AllCaptures)))
-            list->setName(to.name(Logging::LogListEntry::AllCaptures), id);
-        if (differs(to.event(Logging::LogListEntry::AllCaptures), from.event(Logging::LogListEntry::AllCaptures)))
-            list->setEvent(to.event(Logging::LogListEntry::AllCaptures), id);
-        if (differs(to.comment(Logging::LogListEntry::AllCaptures), from.comment(Logging::LogListEntry::AllCaptures)))
-            list->setComment(to.comment(Logging::LogListEntry::AllCaptures), id);
-        if (differs(to.color(Logging::LogListEntry::AllCaptures), from.color(Logging::LogListEntry::AllCaptures)))
-            list->setColor(to.color(Logging::LogListEntry::AllCaptures), id);
-        if (to.rating(Logging::LogListEntry::AllCaptures) > 0
-            && differs(to.rating(Logging::LogListEntry::AllCaptures), from.rating(Logging::LogListEntry::AllCaptures)))
-            list->setRating(to.rating(Logging::LogListEntry::AllCaptures), id);
-        const QImage picture = to.data(Logging::LogListEntry::AllCaptures).thumbnailImage();
-        if (!redo || (!picture.isNull() && picture != from.data(Logging::LogListEntry::AllCaptures).thumbnailImage()))
+        if (differs(to.inTime(), from.inTime()))
+            list->setInTime(to.inTime(), id, true);
+        if (differs(to.outTime(), from.outTime()))
+            list->setOutTime(to.outTime(), id, true);
+        if (differs(to.markTime(), from.markTime()))
+            list->setMarkTime(to.markTime(), id);
+        if (differs(to.name(), from.name()))
+            list->setName(to.name(), id);
+        if (differs(to.event(), from.event()))
+            list->setEvent(to.event(), id);
+        if (differs(to.comment(), from.comment()))
+            list->setComment(to.comment(), id);
+        if (differs(to.color(), from.color()))
+            list->setColor(to.color(), id);
+        if (to.rating() > 0 && differs(to.rating(), from.rating()))
+            list->setRating(to.rating(), id);
+        const QImage picture = to.data().thumbnailImage();
+        if (!redo || (!picture.isNull() && picture != from.data().thumbnailImage()))
             list->setThumbnail(picture, id);
     }
 };
@@ -73,15 +62,13 @@ QuarnCmdUpdateLog::QuarnCmdUpdateLog(int id, const QString& name, const QString&
     d->before = currentLogEntry(id);
     d->after = d->before;
     if (!d->before.isValid()
-        || (name == d->before.name(Logging::LogListEntry::AllCaptures)
-            && event == d->before.event(Logging::LogListEntry::AllCaptures)
-            && comment == d->before.comment(Logging::LogListEntry::AllCaptures))) {
+        || (name == d->before.name() && event == d->before.event() && comment == d->before.comment())) {
         setValid(false);
         return;
     }
-    d->after.setName(name, Logging::LogListEntry::AllCaptures);
-    d->after.setEvent(event, Logging::LogListEntry::AllCaptures);
-    d->after.setComment(comment, Logging::LogListEntry::AllCaptures);
+    d->after.setName(name);
+    d->after.setEvent(event);
+    d->after.setComment(comment);
 }
 
 QuarnCmdUpdateLog::QuarnCmdUpdateLog(int id, const QString& comment)
@@ -90,11 +77,11 @@ QuarnCmdUpdateLog::QuarnCmdUpdateLog(int id, const QString& comment)
 {
     d->before = currentLogEntry(id);
     d->after = d->before;
-    if (!d->before.isValid() || comment == d->before.comment(Logging::LogListEntry::AllCaptures)) {
+    if (!d->before.isValid() || comment == d->before.comment()) {
         setValid(false);
         return;
     }
-    d->after.setComment(comment, Logging::LogListEntry::AllCaptures);
+    d->after.setComment(comment);
 }
 
 QuarnCmdUpdateLog::QuarnCmdUpdateLog(int id, const QString& key, const QVariant& value)
@@ -104,7 +91,7 @@ QuarnCmdUpdateLog::QuarnCmdUpdateLog(int id, const QString& key, const QVariant&
     d->before = currentLogEntry(id);
     d->after = d->before;
     d->key = key;
-    d->oldValue = d->before.customValues(Logging::LogListEntry::AllCaptures).value(key);
+    d->oldValue = d->before.customValues().value(key);
     d->newValue = value;
     setValid(d->before.isValid() && value != d->oldValue);
 }
@@ -116,16 +103,14 @@ QuarnCmdUpdateLog::QuarnCmdUpdateLog(int id, const Media::Timecode& in, const Me
 {
     d->before = currentLogEntry(id);
     d->after = d->before;
-    if (!d->before.isValid()
-        || (in == d->before.inTime(Logging::LogListEntry::AllCaptures)
-            && out == d->before.outTime(Logging::LogListEntry::AllCaptures))) {
+    if (!d->before.isValid() || (in == d->before.inTime() && out == d->before.outTime())) {
         setValid(false);
         return;
     }
-    d->after.setInTime(in, Logging::LogListEntry::AllCaptures);
-    d->after.setOutTime(out, Logging::LogListEntry::AllCaptures);
-    if (thumbnail != d->before.data(Logging::LogListEntry::AllCaptures).thumbnailImage())
-        d->after.setThumbnail(thumbnail, Logging::LogListEntry::AllCaptures);
+    d->after.setInTime(in);
+    d->after.setOutTime(out);
+    if (thumbnail != d->before.data().thumbnailImage())
+        d->after.setThumbnail(thumbnail);
 }
 
 QuarnCmdUpdateLog::QuarnCmdUpdateLog(int id, int rating, const QColor& colour)
@@ -134,14 +119,12 @@ QuarnCmdUpdateLog::QuarnCmdUpdateLog(int id, int rating, const QColor& colour)
 {
     d->before = currentLogEntry(id);
     d->after = d->before;
-    if (!d->before.isValid()
-        || (rating == d->before.rating(Logging::LogListEntry::AllCaptures)
-            && colour == d->before.color(Logging::LogListEntry::AllCaptures))) {
+    if (!d->before.isValid() || (rating == d->before.rating() && colour == d->before.color())) {
         setValid(false);
         return;
     }
-    d->after.setRating(rating, Logging::LogListEntry::AllCaptures);
-    d->after.setColor(colour, Logging::LogListEntry::AllCaptures);
+    d->after.setRating(rating);
+    d->after.setColor(colour);
 }
 
 QuarnCmdUpdateLog::~QuarnCmdUpdateLog() = default;

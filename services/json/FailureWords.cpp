@@ -85,10 +85,20 @@ QString withLastFailure(const QString& sentence)
         return sentence;
     qCWarning(lcServicesJson).noquote() << "withLastFailure:" << sentence << "-"
                                         << Util::JSONClient::lastErrorMessage();
+    return withReason(sentence, words);
+}
+
+QString withReason(const QString& sentence, const QString& reason)
+{
+    QString why = reason.trimmed();
+    if (why.endsWith(QLatin1Char('.')))
+        why.chop(1);
+    if (why.isEmpty())
+        return sentence;
     QString text = sentence.trimmed();
     if (text.endsWith(QLatin1Char('.')))
         text.chop(1);
-    return QCoreApplication::translate("Services::FailureWords", "%1: %2.").arg(text, words);
+    return QCoreApplication::translate("Services::FailureWords", "%1: %2.").arg(text, why);
 }
 
 } // namespace Services

@@ -23,5 +23,8 @@ QString lastFailureExplained();
 // server no longer has it."); the sentence alone when the last request succeeded. The request itself goes
 // to the log.
 QString withLastFailure(const QString& sentence);
+// The sentence with a reason after it, as withLastFailure puts the last failure's: "The sequence could not be
+// made: the server is busy."; the sentence alone for an empty reason.
+QString withReason(const QString& sentence, const QString& reason);
 
 } // namespace Services

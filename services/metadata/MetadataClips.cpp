@@ -180,18 +180,32 @@ bool JSONClient::createLogEntry(Quarn::LogEntryData& entry)
     entry.setLogEntryID(id);
     if (entry.isFieldSet(Quarn::LogEntryData::FieldThumbnail))
         entry.setThumbnailName(setThumbnail(LogEntryThumbnail, id, entry.thumbnailImage()));
-    const Quarn::LogEntryData stored = getLogEntry(id, true);
+    const Quarn::LogEntryData stored = getLogEntryWithCustomValues(id);
     if (readBackFailed(lastError, stored.logEntryID(), id))
         return false;
     entry = stored;
     return true;
 }
 
-Quarn::LogEntryData JSONClient::getLogEntry(int id, bool custom)
+namespace {
+
+Quarn::LogEntryData readLogEntry(JSONClient& client, int id, bool custom)
 {
-    Util::JSONClientLastError lastError(this);
+    Util::JSONClientLastError lastError(&client);
     return getRecord<Quarn::LogEntryData>(
-        *this, QStringLiteral("/log_entries/%1?custom=%2").arg(id).arg(trueOrFalse(custom)), &lastError);
+        client, QStringLiteral("/log_entries/%1?custom=%2").arg(id).arg(trueOrFalse(custom)), &lastError);
+}
+
+} // namespace
+
+Quarn::LogEntryData JSONClient::getLogEntry(int id)
+{
+    return readLogEntry(*this, id, false);
+}
+
+Quarn::LogEntryData JSONClient::getLogEntryWithCustomValues(int id)
+{
+    return readLogEntry(*this, id, true);
 }
 
 QList<Quarn::LogEntryData> JSONClient::getLogEntriesForCapture(int captureId, int sources)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/util/Result.h"
 #include "records/aaf/AafQuarnData.h"
 #include "records/asset/AssetData.h"
 #include "records/clip/CaptureData.h"
@@ -151,7 +152,8 @@ public:
     bool updateProjectClipEntry(Quarn::ProjectClipEntryData& entry);
 
     // Sequences, sequence entries and markers.
-    bool createSequence(Quarn::SequenceData& sequence, int projectFolderId);
+    // The sequence as the service stored it (its id given), or why it was not made.
+    Core::Result<Quarn::SequenceData> createSequence(const Quarn::SequenceData& sequence, int projectFolderId);
     Quarn::SequenceData cloneSequence(int sourceId);
     Quarn::SequenceData getSequence(int id);
     bool updateSequence(Quarn::SequenceData& sequence);
@@ -183,7 +185,9 @@ public:
     bool updateAssetData(Quarn::AssetData& asset);
     bool createAssetEvent(Quarn::AssetEventData& event);
     bool createLogEntry(Quarn::LogEntryData& entry);
-    Quarn::LogEntryData getLogEntry(int id, bool custom);
+    // The entry without its custom fields' values, as lists and trees show it; the second with them.
+    Quarn::LogEntryData getLogEntry(int id);
+    Quarn::LogEntryData getLogEntryWithCustomValues(int id);
     // sources: a mask of log entry sources; 0 for all.
     QList<Quarn::LogEntryData> getLogEntriesForCapture(int captureId, int sources);
     bool updateLogEntry(Quarn::LogEntryData& entry);

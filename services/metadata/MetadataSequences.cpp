@@ -1,8 +1,10 @@
 #include "services/ServicesLogging.h"
+#include "services/json/FailureWords.h"
 #include "services/metadata/MetadataJSONClient.h"
 #include "services/metadata/MetadataReads.h"
 #include "services/metadata/MetadataSupport.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QVariantMap>
 
 using namespace Metadata::Support;
@@ -19,7 +21,7 @@ QByteArray jsonText(const QString& text)
 
 } // namespace
 
-bool JSONClient::createSequence(Quarn::SequenceData& sequence, int projectFolderId)
+Core::Result<Quarn::SequenceData> JSONClient::createSequence(const Quarn::SequenceData& sequence, int projectFolderId)
 {
     Util::JSONClientLastError lastError(this);
     QVariantMap body = sequence.toJSON(0).toMap();
@@ -27,16 +29,16 @@ bool JSONClient::createSequence(Quarn::SequenceData& sequence, int projectFolder
         body.insert(QStringLiteral("project_folder_id"), projectFolderId);
     QByteArray reply;
     if (!doPost(QStringLiteral("/sequences"), &lastError, variantToJson(body), reply))
-        return false;
+        return Core::failure(Services::lastFailureExplained());
     Quarn::SequenceData created;
     const QVariant value = jsonToVariant(reply);
     if (value.type() != QVariant::Map || !created.fromJSON(value)) {
         lastError.recordMessage(QStringLiteral("Failed to get parse object"));
-        return false;
+        return Core::failure(
+            QCoreApplication::translate("Metadata::JSONClient", "the metadata service answered without the sequence"));
     }
     created.clearSetFields();
-    sequence = created;
-    return true;
+    return created;
 }
 
 Quarn::SequenceData JSONClient::cloneSequence(int sourceId)

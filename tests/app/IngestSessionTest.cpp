@@ -867,6 +867,28 @@ private slots:
                      .hasMatch(),
                  qPrintable(text));
         QCOMPARE(mirroredJobIds().size(), m_jobsBeforeDrop);
+
+        // "Add to Queue" beside the fields meets the same refusal: the box says which clip, the server's
+        // reason and what to do.
+        const Testing::AccessibleObject add
+            = m_program->waitForObject(QStringLiteral("push button"), exactly(QStringLiteral("Add to Queue")));
+        QVERIFY2(!add.isNull(), qPrintable(m_program->labelTexts(m_program->program())));
+        QVERIFY(m_program->waitForState(add, QStringLiteral("enabled")));
+        QVERIFY(m_program->click(tree().extents(add)));
+        const Testing::AccessibleObject boxed = m_program->waitForObject(
+            QStringLiteral("label"), QRegularExpression(QStringLiteral(" could not be added to the queue")));
+        m_program->screenshot(QStringLiteral("card-add-refused"));
+        QVERIFY2(!boxed.isNull(), qPrintable(m_program->labelTexts(m_program->program())));
+        const QString boxText = tree().name(boxed);
+        QVERIFY(m_program->keys({QStringLiteral("Return")}));
+        QVERIFY2(QRegularExpression(QStringLiteral("^GOPR0002\\S* could not be added to the queue: the clip name "
+                                                   "\"Dock/North_\\d{3}\" cannot name a file on the ingest server, "
+                                                   "as it holds a folder separator\\. Mend that, then add it "
+                                                   "again\\.$"))
+                     .match(boxText)
+                     .hasMatch(),
+                 qPrintable(boxText));
+        QCOMPARE(mirroredJobIds().size(), m_jobsBeforeDrop);
     }
 
     // A job that fails at the ingest server shows so in the queue, and the user is told in words which

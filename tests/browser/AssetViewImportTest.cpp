@@ -101,7 +101,7 @@ private slots:
         QVERIFY(accepted);
         QStringList comments;
         for (int row = 0; row < panel->entryCount(); ++row)
-            comments.append(panel->entryAt(row).comment(Logging::LogListEntry::AllCaptures));
+            comments.append(panel->entryAt(row).comment());
         comments.sort();
         QCOMPARE(comments, (QStringList{QStringLiteral("a flag"), QStringLiteral("a goal")}));
     }

@@ -268,9 +268,8 @@ private slots:
         dropsStatements = nullptr;
 
         QCOMPARE(entry.logEntryID(), entryId);
-        QCOMPARE(entry.inTime(Logging::LogListEntry::AllCaptures),
-                 Media::Timecode::fromSimpleString(expected, clip->videoEssenceData().frameRate()));
-        QCOMPARE(entry.inTime(Logging::LogListEntry::AllCaptures).isNull(), expected.isEmpty());
+        QCOMPARE(entry.inTime(), Media::Timecode::fromSimpleString(expected, clip->videoEssenceData().frameRate()));
+        QCOMPARE(entry.inTime().isNull(), expected.isEmpty());
         const QStringList reads = statements.filter(QStringLiteral("SELECT in_time"));
         QVERIFY(!reads.isEmpty());
         for (const QString& read : reads) {

@@ -85,14 +85,14 @@ struct PanelSession
     int idOf(const QString& name) const
     {
         for (int row = 0; row < panel->entryCount(); ++row)
-            if (panel->entryAt(row).name(Logging::LogListEntry::AllCaptures) == name)
+            if (panel->entryAt(row).name() == name)
                 return panel->entryAt(row).id();
         return -1;
     }
     int viewRowOf(const QString& name) const
     {
         for (int row = 0; row < panel->entryCount(); ++row)
-            if (panel->entryAt(row).name(Logging::LogListEntry::AllCaptures) == name)
+            if (panel->entryAt(row).name() == name)
                 return row;
         return -1;
     }
@@ -110,16 +110,13 @@ struct PanelSession
         const Logging::LogListEntry entry = panel->entry(id);
         if (!entry.isValid())
             return QStringLiteral("none");
-        return QStringList{
-            entry.name(Logging::LogListEntry::AllCaptures),
-            entry.comment(Logging::LogListEntry::AllCaptures),
-            entry.inTime(Logging::LogListEntry::AllCaptures).toString(),
-            entry.outTime(Logging::LogListEntry::AllCaptures).toString(),
-            QString::number(entry.rating(Logging::LogListEntry::AllCaptures)),
-            entry.color(Logging::LogListEntry::AllCaptures).isValid()
-                ? entry.color(Logging::LogListEntry::AllCaptures).name()
-                : QStringLiteral("-"),
-            entry.customValues(Logging::LogListEntry::AllCaptures).value(QStringLiteral("cf_log")).toString()}
+        return QStringList{entry.name(),
+                           entry.comment(),
+                           entry.inTime().toString(),
+                           entry.outTime().toString(),
+                           QString::number(entry.rating()),
+                           entry.color().isValid() ? entry.color().name() : QStringLiteral("-"),
+                           entry.customValues().value(QStringLiteral("cf_log")).toString()}
             .join(QLatin1Char('|'));
     }
 
@@ -176,33 +173,33 @@ private slots:
         s.panel->selectEntry(s.idOf("Open"));
         s.panel->selectNext(false);
         QCOMPARE(s.panel->entryCount(), 3);
-        QCOMPARE(s.panel->entry(s.idOf("Open")).outTime(Logging::LogListEntry::AllCaptures), pal("10:00:05:00"));
+        QCOMPARE(s.panel->entry(s.idOf("Open")).outTime(), pal("10:00:05:00"));
         Logging::LogListEntry added = s.panel->currentEntry();
         QVERIFY(added.isValid());
-        QCOMPARE(added.inTime(Logging::LogListEntry::AllCaptures), pal("10:00:05:00"));
-        QVERIFY(!added.thumbnail(Logging::LogListEntry::AllCaptures).isNull());
+        QCOMPARE(added.inTime(), pal("10:00:05:00"));
+        QVERIFY(!added.thumbnail().isNull());
         QCOMPARE(QuarnUndoStack::instance()->undoText(), QStringLiteral("Add Log"));
 
         s.preview->setTime(pal("10:00:07:00"));
         s.panel->selectNext(false);
         QCOMPARE(s.panel->entryCount(), 4);
-        QCOMPARE(s.panel->entry(added.id()).outTime(Logging::LogListEntry::AllCaptures), pal("10:00:07:00"));
-        QCOMPARE(s.panel->currentEntry().inTime(Logging::LogListEntry::AllCaptures), pal("10:00:07:00"));
+        QCOMPARE(s.panel->entry(added.id()).outTime(), pal("10:00:07:00"));
+        QCOMPARE(s.panel->currentEntry().inTime(), pal("10:00:07:00"));
 
         s.panel->selectPrevious();
         QCOMPARE(s.panel->currentEntry().id(), added.id());
         s.panel->selectEntry(s.idOf("First"));
         s.panel->selectPrevious();
-        QCOMPARE(s.panel->currentEntry().name(Logging::LogListEntry::AllCaptures), QStringLiteral("First"));
+        QCOMPARE(s.panel->currentEntry().name(), QStringLiteral("First"));
 
         s.panel->selectEntry(-1);
         s.panel->selectNext(true);
-        QCOMPARE(s.panel->currentEntry().name(Logging::LogListEntry::AllCaptures), QStringLiteral("First"));
+        QCOMPARE(s.panel->currentEntry().name(), QStringLiteral("First"));
         QCOMPARE(s.panel->entryCount(), 4);
         s.panel->selectEntry(-1);
         s.panel->selectNext(false);
         QCOMPARE(s.panel->entryCount(), 5);
-        QCOMPARE(s.panel->currentEntry().inTime(Logging::LogListEntry::AllCaptures), pal("10:00:07:00"));
+        QCOMPARE(s.panel->currentEntry().inTime(), pal("10:00:07:00"));
 
         // The new entries reach the service on the flush.
         QVERIFY(LoggingTest::flushAndWait(*s.panel->model()));
@@ -218,12 +215,12 @@ private slots:
         s.preview.reset();
         s.panel->selectNext(false);
         QCOMPARE(s.panel->entryCount(), 1);
-        QVERIFY(s.panel->entry(s.idOf("Open")).outTime(Logging::LogListEntry::AllCaptures).isNull());
+        QVERIFY(s.panel->entry(s.idOf("Open")).outTime().isNull());
         QCOMPARE(QuarnUndoStack::instance()->count(), 0);
 
         QVERIFY(QuarnUndoStack::instance()->push(new QuarnCmdAddLog(pal("10:00:06:00"))));
         QCOMPARE(s.panel->entryCount(), 2);
-        QVERIFY(s.panel->currentEntry().thumbnail(Logging::LogListEntry::AllCaptures).isNull());
+        QVERIFY(s.panel->currentEntry().thumbnail().isNull());
     }
 
     void ratingClicks_data()
@@ -269,8 +266,8 @@ private slots:
                                         at, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
         QAbstractItemDelegate* delegate = s.panel->delegate();
         QCOMPARE(delegate->editorEvent(event.get(), table->model(), option, cell), taken);
-        QCOMPARE(s.panel->entry(s.idOf("Rated")).rating(Logging::LogListEntry::AllCaptures), expected);
-        QCOMPARE(s.panel->entry(s.idOf("Other")).rating(Logging::LogListEntry::AllCaptures), 4);
+        QCOMPARE(s.panel->entry(s.idOf("Rated")).rating(), expected);
+        QCOMPARE(s.panel->entry(s.idOf("Other")).rating(), 4);
         QCOMPARE(QuarnUndoStack::instance()->count(), expected == stored ? 0 : 1);
     }
 
@@ -363,7 +360,7 @@ private slots:
         editor->selectAll();
         QTest::keyClicks(editor, QStringLiteral("new words"));
         QTest::keyClick(editor, Qt::Key_Return);
-        QTRY_COMPARE(s.panel->entry(id).comment(Logging::LogListEntry::AllCaptures), QStringLiteral("new words"));
+        QTRY_COMPARE(s.panel->entry(id).comment(), QStringLiteral("new words"));
         QCOMPARE(QuarnUndoStack::instance()->count(), 1);
     }
 
@@ -430,10 +427,10 @@ private slots:
         QVERIFY(stack->push(new QuarnCmdUpdateLog(id, pal("10:00:01:05"), pal("10:00:04:00"), QImage())));
         QVERIFY(stack->push(new QuarnCmdUpdateLog(id, pal("10:00:01:10"), pal("10:00:04:00"), QImage())));
         QCOMPARE(stack->count(), 1);
-        QCOMPARE(s.panel->entry(id).inTime(Logging::LogListEntry::AllCaptures), pal("10:00:01:10"));
+        QCOMPARE(s.panel->entry(id).inTime(), pal("10:00:01:10"));
         QVERIFY(!stack->push(new QuarnCmdUpdateLog(id, 3, QColor())));
         stack->undo();
-        QCOMPARE(s.panel->entry(id).inTime(Logging::LogListEntry::AllCaptures), pal("10:00:01:00"));
+        QCOMPARE(s.panel->entry(id).inTime(), pal("10:00:01:00"));
     }
 
     void deleteIsOneStep_data()
@@ -506,16 +503,16 @@ private slots:
         QCOMPARE(stack->count(), 1);
         QCOMPARE(stack->undoText(), undoText);
         QCOMPARE(s.panel->selectedEntries().size(), selectedAfter);
-        QCOMPARE(s.panel->selectedEntries().first().name(Logging::LogListEntry::AllCaptures), QStringLiteral("New"));
+        QCOMPARE(s.panel->selectedEntries().first().name(), QStringLiteral("New"));
         if (replace && secondMatches) {
             const Logging::LogListEntry updated = s.panel->entry(s.idOf("Replaced"));
-            QCOMPARE(updated.comment(Logging::LogListEntry::AllCaptures), QStringLiteral("matched"));
-            QCOMPARE(updated.rating(Logging::LogListEntry::AllCaptures), 5);
-            QVERIFY(updated.event(Logging::LogListEntry::AllCaptures).isEmpty());
+            QCOMPARE(updated.comment(), QStringLiteral("matched"));
+            QCOMPARE(updated.rating(), 5);
+            QVERIFY(updated.event().isEmpty());
         }
         stack->undo();
         QCOMPARE(s.panel->entryCount(), 1);
-        QCOMPARE(s.panel->entryAt(0).name(Logging::LogListEntry::AllCaptures), QStringLiteral("Existing"));
+        QCOMPARE(s.panel->entryAt(0).name(), QStringLiteral("Existing"));
     }
 
     // Imported markers become entries in the default marker colour when they have none.
@@ -527,8 +524,8 @@ private slots:
         marker.setComment(QStringLiteral("kick"));
         s.panel->importMarkers({marker}, LogImportOptions());
         QCOMPARE(s.panel->entryCount(), 1);
-        QCOMPARE(s.panel->entryAt(0).color(Logging::LogListEntry::AllCaptures), Markers::defaultMarkerColour());
-        QCOMPARE(s.panel->entryAt(0).inTime(Logging::LogListEntry::AllCaptures), pal("10:00:03:00"));
+        QCOMPARE(s.panel->entryAt(0).color(), Markers::defaultMarkerColour());
+        QCOMPARE(s.panel->entryAt(0).inTime(), pal("10:00:03:00"));
     }
 
     // A carried field's value goes from the selected entry into each new one.
@@ -541,17 +538,11 @@ private slots:
         QVERIFY(s.panel->isCarriedField(QStringLiteral("cf_log")));
         s.panel->selectEntry(source);
         QVERIFY(QuarnUndoStack::instance()->push(new QuarnCmdAddLog(pal("10:00:02:00"))));
-        QCOMPARE(s.panel->currentEntry()
-                     .customValues(Logging::LogListEntry::AllCaptures)
-                     .value(QStringLiteral("cf_log"))
-                     .toString(),
+        QCOMPARE(s.panel->currentEntry().customValues().value(QStringLiteral("cf_log")).toString(),
                  QStringLiteral("carried"));
         s.panel->selectEntry(-1);
         QVERIFY(QuarnUndoStack::instance()->push(new QuarnCmdAddLog(pal("10:00:04:00"))));
-        QVERIFY(s.panel->currentEntry()
-                    .customValues(Logging::LogListEntry::AllCaptures)
-                    .value(QStringLiteral("cf_log"))
-                    .isNull());
+        QVERIFY(s.panel->currentEntry().customValues().value(QStringLiteral("cf_log")).isNull());
         s.panel->setCarriedField(QStringLiteral("cf_log"), false);
         QVERIFY(!s.panel->isCarriedField(QStringLiteral("cf_log")));
     }

@@ -65,8 +65,7 @@ Quarn::SequenceData seedSequence(const QString& name, int projectId, int folderI
     Quarn::SequenceData sequence;
     sequence.setName(name);
     sequence.setProjectID(projectId);
-    QuarnAPI::client()->createSequence(sequence, folderId);
-    return sequence;
+    return QuarnAPI::client()->createSequence(sequence, folderId).value();
 }
 
 // The source index of the row whose text is the name, anywhere in the loaded tree.

@@ -63,25 +63,20 @@ private slots:
         QTest::addColumn<Edit>("edit");
         QTest::addColumn<QString>("request");
         QTest::addColumn<QStringList>("fields");
-        QTest::newRow("log comment") << 1 << Edit([](Logging::LogListEntry& e) {
-            e.setComment("Better", Logging::LogListEntry::AllCaptures);
-        }) << "PUT /log_entries/1" << QStringList{"comment=\"Better\""};
-        QTest::newRow("log rating") << 1 << Edit([](Logging::LogListEntry& e) {
-            e.setRating(5, Logging::LogListEntry::AllCaptures);
-        }) << "PUT /log_entries/1" << QStringList{"rating=5"};
-        QTest::newRow("log in time") << 1 << Edit([](Logging::LogListEntry& e) {
-            e.setInTime(pal("10:00:01:00"), Logging::LogListEntry::AllCaptures);
-        }) << "PUT /log_entries/1" << QStringList{"in_time=\"10:00:01:00:25/1\""};
+        QTest::newRow("log comment") << 1 << Edit([](Logging::LogListEntry& e) { e.setComment("Better"); })
+                                     << "PUT /log_entries/1" << QStringList{"comment=\"Better\""};
+        QTest::newRow("log rating") << 1 << Edit([](Logging::LogListEntry& e) { e.setRating(5); })
+                                    << "PUT /log_entries/1" << QStringList{"rating=5"};
+        QTest::newRow("log in time") << 1 << Edit([](Logging::LogListEntry& e) { e.setInTime(pal("10:00:01:00")); })
+                                     << "PUT /log_entries/1" << QStringList{"in_time=\"10:00:01:00:25/1\""};
         QTest::newRow("log name and event") << 1 << Edit([](Logging::LogListEntry& e) {
-            e.setName("Wide", Logging::LogListEntry::AllCaptures);
-            e.setEvent("Goal", Logging::LogListEntry::AllCaptures);
+            e.setName("Wide");
+            e.setEvent("Goal");
         }) << "PUT /log_entries/1" << QStringList{"event=\"Goal\"", "name=\"Wide\""};
-        QTest::newRow("marker comment") << 2 << Edit([](Logging::LogListEntry& e) {
-            e.setComment("Pin", Logging::LogListEntry::AllCaptures);
-        }) << "PUT /sequence_markers/1" << QStringList{"comment=\"Pin\""};
-        QTest::newRow("marker rating") << 2 << Edit([](Logging::LogListEntry& e) {
-            e.setRating(1, Logging::LogListEntry::AllCaptures);
-        }) << "PUT /sequence_markers/1" << QStringList{"rating=1"};
+        QTest::newRow("marker comment") << 2 << Edit([](Logging::LogListEntry& e) { e.setComment("Pin"); })
+                                        << "PUT /sequence_markers/1" << QStringList{"comment=\"Pin\""};
+        QTest::newRow("marker rating") << 2 << Edit([](Logging::LogListEntry& e) { e.setRating(1); })
+                                       << "PUT /sequence_markers/1" << QStringList{"rating=1"};
     }
 
     void editsToRequests()
@@ -110,9 +105,9 @@ private slots:
         QVERIFY(!entry.isModified());
         // Nothing reached the other table.
         QCOMPARE(f.store.storedLogEntry(1).value("comment").toString(),
-                 sequenceType == 2 ? QStringLiteral("c") : entry.comment(Logging::LogListEntry::AllCaptures));
+                 sequenceType == 2 ? QStringLiteral("c") : entry.comment());
         QCOMPARE(f.store.storedSequenceMarker(1).value("comment").toString(),
-                 sequenceType == 2 ? entry.comment(Logging::LogListEntry::AllCaptures) : QStringLiteral("m"));
+                 sequenceType == 2 ? entry.comment() : QStringLiteral("m"));
 
         provider.deleteEntry(entry);
         QCOMPARE(f.requests("DELETE"), QStringList{request.replace("PUT", "DELETE")});
@@ -192,7 +187,7 @@ private slots:
             = sequenceType == 2 ? QStringLiteral("/sequence_markers/1") : QStringLiteral("/log_entries/1");
         f.client.standIn.service().route("PUT", path).reply(status, "\"refused\"", "application/json");
         QSignalSpy told(Services::RefusedSaves::instance(), &Services::RefusedSaves::refused);
-        entry.setComment(QStringLiteral("Better"), Logging::LogListEntry::AllCaptures);
+        entry.setComment(QStringLiteral("Better"));
         f.client.standIn.service().clearRequests();
         provider.updateEntry(entry);
         provider.updateEntry(entry);
@@ -238,7 +233,7 @@ private slots:
         Logging::LogListEntry entry({11}, QImage(), "One", pal("10:00:00:00"), pal("10:00:01:00"), "c", 4);
         provider.createEntry(entry);
         QCOMPARE(entry.logEntryID(), -1);
-        QCOMPARE(entry.name(Logging::LogListEntry::AllCaptures), QStringLiteral("One"));
+        QCOMPARE(entry.name(), QStringLiteral("One"));
         QVERIFY(entry.isModified() || !entry.isStored());
 
         f.client.standIn.service()

@@ -71,10 +71,7 @@ public:
     {
         set(id, m_model.columnForCustomKey(key), value);
     }
-    QVariant customData(const QString& key, int id) const override
-    {
-        return entry(id).customValues(Logging::LogListEntry::AllCaptures).value(key);
-    }
+    QVariant customData(const QString& key, int id) const override { return entry(id).customValues().value(key); }
     void setCarriedField(const QString&, bool) override {}
     bool isCarriedField(const QString&) const override { return false; }
     void editComment() override {}
@@ -163,12 +160,12 @@ private slots:
         QuarnUndoStack* stack = QuarnUndoStack::instance();
         QSignalSpy added(QuarnSignals::instance(), &QuarnSignals::signalLogAdded);
         Logging::LogListEntry values({}, QImage(), "Added", pal("10:00:05:00"), pal("10:00:06:00"), "new", 4);
-        values.setColor(Qt::blue, Logging::LogListEntry::AllCaptures);
+        values.setColor(Qt::blue);
         QVERIFY(stack->push(new QuarnCmdAddLog(values)));
         QCOMPARE(x.model.rowCount(), 2);
         const int addedId = added.last().first().toInt();
-        QCOMPARE(x.list.entry(addedId).name(Logging::LogListEntry::AllCaptures), QStringLiteral("Added"));
-        QCOMPARE(x.list.entry(addedId).color(Logging::LogListEntry::AllCaptures), QColor(Qt::blue));
+        QCOMPARE(x.list.entry(addedId).name(), QStringLiteral("Added"));
+        QCOMPARE(x.list.entry(addedId).color(), QColor(Qt::blue));
         stack->undo();
         QCOMPARE(x.model.rowCount(), 1);
         stack->redo();
@@ -178,8 +175,8 @@ private slots:
         QVERIFY(stack->push(new QuarnCmdRemoveLog(x.id)));
         QCOMPARE(x.model.rowCount(), 1);
         stack->undo();
-        QCOMPARE(x.list.entry(x.id).name(Logging::LogListEntry::AllCaptures), QStringLiteral("Take"));
-        QCOMPARE(x.list.entry(x.id).inTime(Logging::LogListEntry::AllCaptures), pal("10:00:01:00"));
+        QCOMPARE(x.list.entry(x.id).name(), QStringLiteral("Take"));
+        QCOMPARE(x.list.entry(x.id).inTime(), pal("10:00:01:00"));
         QVERIFY(!stack->push(new QuarnCmdRemoveLog(9999)));
         // Written through the model's flush: the removed entry came back as a new one, so the store
         // holds it once beside the added one.
@@ -278,10 +275,10 @@ private slots:
         stack->undo();
         stack->undo();
         stack->undo();
-        QCOMPARE(x.current().outTime(Logging::LogListEntry::AllCaptures), pal("10:00:03:00"));
-        QCOMPARE(x.current().inTime(Logging::LogListEntry::AllCaptures), pal("10:00:01:10"));
+        QCOMPARE(x.current().outTime(), pal("10:00:03:00"));
+        QCOMPARE(x.current().inTime(), pal("10:00:01:10"));
         stack->undo();
-        QCOMPARE(x.current().inTime(Logging::LogListEntry::AllCaptures), pal("10:00:01:00"));
+        QCOMPARE(x.current().inTime(), pal("10:00:01:00"));
     }
 
     void markers()

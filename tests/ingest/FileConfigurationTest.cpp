@@ -299,10 +299,10 @@ private slots:
         clip->setTimecodeIn(rate25(10, 0, 0, 0), Quarn::SourceLocal);
         clip->setTimecodeOut(rate25(10, 0, 59, 24), Quarn::SourceLocal);
         const QList<QUuid> before = fixture.ingest.service().jobIds();
-        QString error;
         QTest::ignoreMessage(QtWarningMsg, "ingest file configuration - missing thumbnail for clip");
-        QVERIFY(configuration.createJobFromFile(clip, &error));
-        QVERIFY(error.isEmpty());
+        const Core::Result<void> created = configuration.createJobFromFile(clip);
+        QVERIFY2(created, qPrintable(created.reason()));
+        QVERIFY(created.reason().isEmpty());
         QList<QUuid> made = fixture.ingest.service().jobIds();
         for (const QUuid& old : before)
             made.removeAll(old);
@@ -323,9 +323,13 @@ private slots:
         QCOMPARE(output.value(QStringLiteral("parent_clip_id")).toInt(), 88);
         Settings::instance()->setValue(fileTestAspectKey, QVariant());
 
-        // Nothing to ingest: nothing is sent.
-        QVERIFY(!configuration.createJobFromFile(Quarn::ClipPtr(), &error));
-        QVERIFY(!configuration.queueCurrentSource(&error));
+        // Nothing to ingest: nothing is sent, and the refusal says why.
+        const Core::Result<void> noClip = configuration.createJobFromFile(Quarn::ClipPtr());
+        QVERIFY(!noClip);
+        QCOMPARE(noClip.reason(), QStringLiteral("the clip cannot be read"));
+        const Core::Result<void> noSource = configuration.queueCurrentSource();
+        QVERIFY(!noSource);
+        QVERIFY(!noSource.reason().isEmpty());
         QCOMPARE(fixture.ingest.service().jobIds().size(), before.size() + 1);
         configuration.shutdown();
     }
@@ -419,11 +423,10 @@ private slots:
         QVERIFY(configuration.server());
         configuration.setOutputFormat(IngestTesting::outputFormat(QStringLiteral("XDCAM HD 50"), Wrapper::MXFOp1a), 0);
         const Quarn::ClipPtr clip = describedClip(95, 2);
-        QString error;
-        QVERIFY(configuration.createJobFromFile(clip, &error));
+        QVERIFY(configuration.createJobFromFile(clip));
         fixture.ingest.service().failNext(1, 400, R"({"message":"bad job","details":"channel 1 is busy"})");
-        QVERIFY(!configuration.createJobFromFile(clip, &error));
-        QVERIFY(configuration.createJobFromFile(clip, &error));
+        QVERIFY(!configuration.createJobFromFile(clip));
+        QVERIFY(configuration.createJobFromFile(clip));
 
         QStringList names;
         for (const QUuid& id : fixture.ingest.service().jobIds()) {
@@ -459,11 +462,10 @@ private slots:
         configuration.setOutputMetaData(QStringLiteral("scene"), QStringLiteral("Dock"), false);
         configuration.setOutputMetaData(QStringLiteral("comment"), QStringLiteral("Morning light"), false);
         configuration.setOutputMetaData(QStringLiteral("field_4"), QStringLiteral("Quay 3"), true);
-        QString error;
         const QList<QUuid> before = fixture.ingest.service().jobIds();
-        QVERIFY(configuration.createJobFromFile(typed, &error));
-        QVERIFY(configuration.createJobFromFile(typed, &error));
-        QVERIFY(configuration.createJobFromFile(describedClip(102, 1), &error));
+        QVERIFY(configuration.createJobFromFile(typed));
+        QVERIFY(configuration.createJobFromFile(typed));
+        QVERIFY(configuration.createJobFromFile(describedClip(102, 1)));
 
         QList<QUuid> made = fixture.ingest.service().jobIds();
         for (const QUuid& old : before)
@@ -599,9 +601,24 @@ private slots:
         m_templates->useTemplate({});
     }
 
-    // A job the service refuses: false, and the service's details as the error text.
+    // A job the service refuses: no job, and the service's details as the reason; an answer that names no job
+    // is a refusal with words of its own.
+    void serviceRefusesJob_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("details") << 400 << QByteArray(R"({"message":"bad job","details":"channel 1 is busy"})")
+                                 << QStringLiteral("channel 1 is busy");
+        QTest::newRow("no id") << 200 << QByteArray("{}")
+                               << QStringLiteral("the ingest server answered without the new job's id");
+    }
+
     void serviceRefusesJob()
     {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(QString, reason);
         ChannelFixture fixture;
         QVERIFY(fixture.start());
         QVERIFY(fixture.boundServer());
@@ -609,12 +626,12 @@ private slots:
         emit fixture.servers->serversChanged();
         QVERIFY(configuration.server());
         configuration.setDeviceFile(describedClip(93, 2));
-        fixture.ingest.service().failNext(1, 400, R"({"message":"bad job","details":"channel 1 is busy"})");
-        QString error;
+        fixture.ingest.service().failNext(1, status, body);
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("failed to create job:"));
         // No output has a container: the job has no outputs, so no thumbnail is looked for.
-        QVERIFY(!configuration.queueCurrentSource(&error));
-        QCOMPARE(error, QStringLiteral("channel 1 is busy"));
+        const Core::Result<void> queued = configuration.queueCurrentSource();
+        QVERIFY(!queued);
+        QCOMPARE(queued.reason(), reason);
         configuration.shutdown();
     }
 };

@@ -43,8 +43,14 @@ public:
     }
 
     bool canCreateJobFromFile(const Quarn::AssetPtr&) override { return acceptsCodec; }
-    bool createJobFromFile(const Quarn::ClipPtr&, QString*) override { return false; }
-    bool createJobFromSequence(const Quarn::SequencePtr&, QString*) override { return false; }
+    Core::Result<void> createJobFromFile(const Quarn::ClipPtr&) override
+    {
+        return Core::failure(QStringLiteral("this channel makes no jobs"));
+    }
+    Core::Result<void> createJobFromSequence(const Quarn::SequencePtr&) override
+    {
+        return Core::failure(QStringLiteral("this channel makes no jobs"));
+    }
 
     bool acceptsCodec = true;
 };

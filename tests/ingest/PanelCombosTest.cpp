@@ -366,7 +366,10 @@ private slots:
             QTest::ignoreMessage(QtWarningMsg, QRegularExpression("failed to create job:"));
             QTest::ignoreMessage(QtWarningMsg, QRegularExpression("QueueButtonWrapper::onButtonClicked:"));
             button.click();
-            QCOMPARE(boxes.texts, QStringList{"<b>channel 1</b> is busy"});
+            QCOMPARE(
+                boxes.texts,
+                QStringList{"Harbour could not be added to the queue: <b>channel 1</b> is busy. Mend that, then add "
+                            "it again."});
             QCOMPARE(boxes.formats, QList<Qt::TextFormat>{Qt::PlainText});
         }
         QCOMPARE(fixture.ingest.service().jobIds().size(), before);

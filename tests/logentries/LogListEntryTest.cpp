@@ -97,7 +97,7 @@ private slots:
             comments.append(record.comment());
         QCOMPARE(comments, recordComments);
         QCOMPARE(entry.comment(11), readSecond);
-        QCOMPARE(entry.comment(LogListEntry::AllCaptures), readAll);
+        QCOMPARE(entry.comment(), readAll);
         QCOMPARE(entry.comment(99), readUnknown);
         QCOMPARE(entry.isModified(), writeCapture != 99);
     }
@@ -108,9 +108,9 @@ private slots:
         entry.clearModified();
         QVERIFY(!entry.isModified());
 
-        entry.setName(QStringLiteral("take"), LogListEntry::AllCaptures);
+        entry.setName(QStringLiteral("take"));
         QVERIFY2(!entry.isModified(), "an unchanged value marks nothing");
-        entry.setName(QStringLiteral("retake"), LogListEntry::AllCaptures);
+        entry.setName(QStringLiteral("retake"));
         QVERIFY(entry.isModified());
         for (const Quarn::LogEntryData& record : entry.records())
             QCOMPARE(record.name(), QStringLiteral("retake"));
@@ -118,7 +118,7 @@ private slots:
         entry.clearModified();
         QVERIFY(!entry.isModified());
 
-        entry.setThumbnailName(QStringLiteral("thumb-1"), LogListEntry::AllCaptures);
+        entry.setThumbnailName(QStringLiteral("thumb-1"));
         QVERIFY2(!entry.isModified(), "naming the stored picture is no change");
         QCOMPARE(entry.thumbnailName(10), QStringLiteral("thumb-1"));
 
@@ -132,7 +132,7 @@ private slots:
         entry.setMarkTime(mark, 11);
         QCOMPARE(entry.markTime(11), mark);
         QVERIFY(entry.markTime(10).isNull());
-        entry.setColor(QColor(Qt::red), LogListEntry::AllCaptures);
+        entry.setColor(QColor(Qt::red));
         QCOMPARE(entry.color(11), QColor(Qt::red));
 
         QVERIFY(!entry.isStored());
@@ -161,7 +161,7 @@ private slots:
         QCOMPARE(entry.comment(11), QStringLiteral("first"));
 
         // -1 without a record of no capture writes into the first record.
-        entry.data(LogListEntry::AllCaptures).setComment(QStringLiteral("kept"));
+        entry.data().setComment(QStringLiteral("kept"));
         QCOMPARE(entry.comment(10), QStringLiteral("kept"));
         QCOMPARE(entry.comment(11), QStringLiteral("first"));
         entry.data(11).setComment(QStringLiteral("second"));
@@ -229,7 +229,7 @@ private slots:
         }
 
         LogListEntry entry = twoCaptureEntry();
-        entry.setThumbnailName(QStringLiteral("log-1.png"), LogListEntry::AllCaptures);
+        entry.setThumbnailName(QStringLiteral("log-1.png"));
         const QImage first = entry.thumbnail(11);
         const QImage second = entry.thumbnail(11);
         QCOMPARE(standIn.requestCount(), requestsAfterTwoReads);

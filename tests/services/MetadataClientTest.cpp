@@ -329,12 +329,19 @@ private slots:
         f.standIn.answer("POST", QStringLiteral("/sequences"), stored);
         Quarn::SequenceData sequence;
         sequence.setName(QStringLiteral("s"));
-        QVERIFY(f.client->createSequence(sequence, 12));
+        const Core::Result<Quarn::SequenceData> created = f.client->createSequence(sequence, 12);
+        QVERIFY2(created, qPrintable(created.reason()));
         QCOMPARE(f.lastBody().value(QStringLiteral("project_folder_id")).toInt(), 12);
-        QCOMPARE(sequence.sequenceID(), 30);
-        QVERIFY(!sequence.hasSetFields());
-        QVERIFY(f.client->createSequence(sequence, 0));
+        QCOMPARE(created->sequenceID(), 30);
+        QVERIFY(!created->hasSetFields());
+        QVERIFY(f.client->createSequence(created.value(), 0));
         QVERIFY(!f.lastBody().contains(QStringLiteral("project_folder_id")));
+        // A refusal carries the service's words; an answer that is no sequence says so.
+        f.standIn.answerBytes("POST", QStringLiteral("/sequences"), 409, "the name is taken");
+        QCOMPARE(f.client->createSequence(sequence, 0).reason(), QStringLiteral("the name is taken"));
+        f.standIn.answerBytes("POST", QStringLiteral("/sequences"), 200, "5");
+        QCOMPARE(f.client->createSequence(sequence, 0).reason(),
+                 QStringLiteral("the metadata service answered without the sequence"));
 
         f.standIn.answerBytes("POST", QStringLiteral("/sequences?source=5"), 200, "5");
         QCOMPARE(f.client->cloneSequence(5).sequenceID(), -1);

@@ -162,8 +162,11 @@ private slots:
                                  false);
         }) << QByteArray("DELETE") << QByteArray("/files/9?location_id=3")
                                                       << none << none;
-        QTest::newRow("log entry") << Call([](C& c) { c.getLogEntry(-1, false); }) << QByteArray("GET")
+        QTest::newRow("log entry") << Call([](C& c) { c.getLogEntry(-1); }) << QByteArray("GET")
                                    << QByteArray("/log_entries/-1?custom=false") << none << none;
+        QTest::newRow("log entry with custom values")
+            << Call([](C& c) { c.getLogEntryWithCustomValues(7); }) << QByteArray("GET")
+            << QByteArray("/log_entries/7?custom=true") << none << none;
         QTest::newRow("capture log entries") << Call([](C& c) { c.getLogEntriesForCapture(4, 0); }) << QByteArray("GET")
                                              << QByteArray("/log_entries?capture_id=4") << none << variant;
         QTest::newRow("capture log entries of sources")

@@ -120,7 +120,7 @@ private slots:
             return;
         }
         QVERIFY(id > 0);
-        const Quarn::LogEntryData entry = QuarnAPI::client()->getLogEntry(id, false);
+        const Quarn::LogEntryData entry = QuarnAPI::client()->getLogEntry(id);
         QCOMPARE(entry.captureID(), captureId);
         QCOMPARE(entry.rating(), 4);
         QCOMPARE(entry.name(), QStringLiteral("Opening & wide shot"));

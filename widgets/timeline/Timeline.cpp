@@ -227,14 +227,13 @@ Logging::LogListEntry Timeline::TimelinePrivate::selectedLogEntry() const
 void Timeline::TimelinePrivate::showLogEntry(const Logging::LogListEntry& shown)
 {
     if (preview) {
-        preview->setOutTime(shown.outTime(Logging::LogListEntry::AllCaptures));
-        preview->setInTime(shown.inTime(Logging::LogListEntry::AllCaptures));
+        preview->setOutTime(shown.outTime());
+        preview->setInTime(shown.inTime());
     }
-    if (!shown.inTime(Logging::LogListEntry::AllCaptures).isNull()
-        && !shown.outTime(Logging::LogListEntry::AllCaptures).isNull()) {
+    if (!shown.inTime().isNull() && !shown.outTime().isNull()) {
         shownLogId = shown.id();
-        emit q->inChanged(shown.inTime(Logging::LogListEntry::AllCaptures));
-        emit q->outChanged(shown.outTime(Logging::LogListEntry::AllCaptures));
+        emit q->inChanged(shown.inTime());
+        emit q->outChanged(shown.outTime());
     }
     timeline->selectMark(shown.id());
 }
@@ -459,18 +458,15 @@ void Timeline::TimelinePrivate::onLogChanged(int id)
     Logging::LogListEntry changed = logList->entry(id);
     const Logging::LogListEntry selected = selectedLogEntry();
     if (preview && id == selected.id()) {
-        preview->setOutTime(selected.outTime(Logging::LogListEntry::AllCaptures));
-        preview->setInTime(selected.inTime(Logging::LogListEntry::AllCaptures));
+        preview->setOutTime(selected.outTime());
+        preview->setInTime(selected.inTime());
     }
-    timeline->updateMark(
-        id, changed.inTime(Logging::LogListEntry::AllCaptures), changed.outTime(Logging::LogListEntry::AllCaptures),
-        changed.thumbnail(Logging::LogListEntry::AllCaptures), changed.comment(Logging::LogListEntry::AllCaptures),
-        changed.color(Logging::LogListEntry::AllCaptures));
-    if (id == selected.id() && !selected.inTime(Logging::LogListEntry::AllCaptures).isNull()
-        && !selected.outTime(Logging::LogListEntry::AllCaptures).isNull()) {
+    timeline->updateMark(id, changed.inTime(), changed.outTime(), changed.thumbnail(), changed.comment(),
+                         changed.color());
+    if (id == selected.id() && !selected.inTime().isNull() && !selected.outTime().isNull()) {
         shownLogId = id;
-        emit q->inChanged(selected.inTime(Logging::LogListEntry::AllCaptures));
-        emit q->outChanged(selected.outTime(Logging::LogListEntry::AllCaptures));
+        emit q->inChanged(selected.inTime());
+        emit q->outChanged(selected.outTime());
     }
 }
 
@@ -481,14 +477,13 @@ void Timeline::TimelinePrivate::onMarkerChanged(int id)
     const Markers::MarkerListEntry changed = markerList->entry(id);
     const Logging::LogListEntry selected = selectedLogEntry();
     if (preview && id == selected.id()) {
-        preview->setOutTime(selected.outTime(Logging::LogListEntry::AllCaptures));
-        preview->setInTime(selected.inTime(Logging::LogListEntry::AllCaptures));
+        preview->setOutTime(selected.outTime());
+        preview->setInTime(selected.inTime());
     }
     timeline->updateMark(id, changed.time, Media::Timecode(), changed.thumbnail, changed.comment, changed.colour);
-    if (id == selected.id() && !selected.inTime(Logging::LogListEntry::AllCaptures).isNull()
-        && !selected.outTime(Logging::LogListEntry::AllCaptures).isNull()) {
-        emit q->inChanged(selected.inTime(Logging::LogListEntry::AllCaptures));
-        emit q->outChanged(selected.outTime(Logging::LogListEntry::AllCaptures));
+    if (id == selected.id() && !selected.inTime().isNull() && !selected.outTime().isNull()) {
+        emit q->inChanged(selected.inTime());
+        emit q->outChanged(selected.outTime());
     }
 }
 
@@ -497,10 +492,7 @@ void Timeline::TimelinePrivate::onLogAdded(int id)
     if (!logList)
         return;
     Logging::LogListEntry added = logList->entry(id);
-    timeline->addMark(
-        id, added.inTime(Logging::LogListEntry::AllCaptures), added.outTime(Logging::LogListEntry::AllCaptures),
-        added.thumbnail(Logging::LogListEntry::AllCaptures), added.comment(Logging::LogListEntry::AllCaptures),
-        added.color(Logging::LogListEntry::AllCaptures));
+    timeline->addMark(id, added.inTime(), added.outTime(), added.thumbnail(), added.comment(), added.color());
     onLogChanged(id);
 }
 
@@ -539,8 +531,7 @@ void Timeline::TimelinePrivate::onMarkerRemoved(int id)
 void Timeline::TimelinePrivate::onTimelineSetInTime(const Media::Timecode& time, int id)
 {
     if (logList && commands)
-        push(commands->updateLog(id, time, logList->entry(id).outTime(Logging::LogListEntry::AllCaptures),
-                                 thumbnailNow()));
+        push(commands->updateLog(id, time, logList->entry(id).outTime(), thumbnailNow()));
     if (markerList && commands) {
         const Markers::MarkerListEntry marker = markerList->entry(id);
         push(commands->updateSequenceMarker(id, time, marker.colour, marker.comment));
@@ -551,8 +542,7 @@ void Timeline::TimelinePrivate::onTimelineSetOutTime(const Media::Timecode& time
 {
     if (logList && commands) {
         Logging::LogListEntry entry = logList->entry(id);
-        push(commands->updateLog(id, entry.inTime(Logging::LogListEntry::AllCaptures), time,
-                                 entry.thumbnail(Logging::LogListEntry::AllCaptures)));
+        push(commands->updateLog(id, entry.inTime(), time, entry.thumbnail()));
     }
 }
 
@@ -562,7 +552,7 @@ void Timeline::TimelinePrivate::onTimelineSetMarkerTime(const Media::Timecode&, 
 void Timeline::TimelinePrivate::onTimelineSetMarkerColor(const QColor& color, int id)
 {
     if (logList && commands)
-        push(commands->updateLog(id, logList->entry(id).rating(Logging::LogListEntry::AllCaptures), color));
+        push(commands->updateLog(id, logList->entry(id).rating(), color));
     if (markerList && commands) {
         const Markers::MarkerListEntry marker = markerList->entry(id);
         push(commands->updateSequenceMarker(id, marker.time, color, marker.comment));
@@ -599,10 +589,7 @@ void Timeline::TimelinePrivate::onTemplateChanged()
     if (logList && timeline->marksEnabled()) {
         for (int row = 0; row < logList->entryCount(); ++row) {
             Logging::LogListEntry item = logList->entryAt(row);
-            timeline->addMark(
-                item.id(), item.inTime(Logging::LogListEntry::AllCaptures),
-                item.outTime(Logging::LogListEntry::AllCaptures), item.thumbnail(Logging::LogListEntry::AllCaptures),
-                item.comment(Logging::LogListEntry::AllCaptures), item.color(Logging::LogListEntry::AllCaptures));
+            timeline->addMark(item.id(), item.inTime(), item.outTime(), item.thumbnail(), item.comment(), item.color());
         }
     }
     if (markerList && timeline->marksEnabled()) {
@@ -968,9 +955,8 @@ void Timeline::setInPoint(const Media::Timecode& t)
     if (!d->logList || !d->commands)
         return;
     Logging::LogListEntry selected = d->selectedLogEntry();
-    if (selected.isValid() && selected.inTime(Logging::LogListEntry::AllCaptures) != t)
-        d->push(d->commands->updateLog(selected.id(), t, selected.outTime(Logging::LogListEntry::AllCaptures),
-                                       d->thumbnailNow()));
+    if (selected.isValid() && selected.inTime() != t)
+        d->push(d->commands->updateLog(selected.id(), t, selected.outTime(), d->thumbnailNow()));
 }
 
 void Timeline::setOutPoint(const Media::Timecode& t)
@@ -978,9 +964,8 @@ void Timeline::setOutPoint(const Media::Timecode& t)
     if (!d->logList || !d->commands)
         return;
     Logging::LogListEntry selected = d->selectedLogEntry();
-    if (selected.isValid() && selected.outTime(Logging::LogListEntry::AllCaptures) != t)
-        d->push(d->commands->updateLog(selected.id(), selected.inTime(Logging::LogListEntry::AllCaptures), t,
-                                       selected.thumbnail(Logging::LogListEntry::AllCaptures)));
+    if (selected.isValid() && selected.outTime() != t)
+        d->push(d->commands->updateLog(selected.id(), selected.inTime(), t, selected.thumbnail()));
 }
 
 void Timeline::createInPoint()
@@ -998,13 +983,12 @@ void Timeline::setInPoint()
         d->push(d->commands->addLog(d->currentTime()));
     const Media::Timecode now = d->currentTime();
     const Logging::LogListEntry selected = d->selectedLogEntry();
-    if (selected.inTime(Logging::LogListEntry::AllCaptures) == now)
+    if (selected.inTime() == now)
         return;
-    const Media::Timecode out = selected.outTime(Logging::LogListEntry::AllCaptures);
+    const Media::Timecode out = selected.outTime();
     if (!out.isNull() && d->period.isValid() && !d->period.compare(now, out))
         return;
-    d->push(
-        d->commands->updateLog(taken.id(), now, taken.outTime(Logging::LogListEntry::AllCaptures), d->thumbnailNow()));
+    d->push(d->commands->updateLog(taken.id(), now, taken.outTime(), d->thumbnailNow()));
 }
 
 void Timeline::setOutPoint()
@@ -1013,9 +997,9 @@ void Timeline::setOutPoint()
         return;
     const Media::Timecode now = d->currentTime();
     const Logging::LogListEntry selected = d->selectedLogEntry();
-    if (selected.outTime(Logging::LogListEntry::AllCaptures) == now)
+    if (selected.outTime() == now)
         return;
-    const Media::Timecode in = selected.inTime(Logging::LogListEntry::AllCaptures);
+    const Media::Timecode in = selected.inTime();
     if (!in.isNull() && d->period.isValid() && !d->period.compare(in, now))
         return;
     setOutPoint(now);

@@ -299,41 +299,37 @@ void LoggingModelItemDelegate::setModelData(QWidget* editor, QAbstractItemModel*
         if (!custom || key.isEmpty())
             return;
         const QVariant value = custom->value();
-        if (value != entry.customValues(LogListEntry::AllCaptures).value(key))
+        if (value != entry.customValues().value(key))
             pushLogUpdate(new QuarnCmdUpdateLog(id, key, value));
         return;
     }
     switch (column) {
     case LoggingModel::ColorColumn:
         if (auto* colour = qobject_cast<ColorEditor*>(editor)) {
-            if (colour->color() != entry.color(LogListEntry::AllCaptures))
-                pushLogUpdate(new QuarnCmdUpdateLog(id, entry.rating(LogListEntry::AllCaptures), colour->color()));
+            if (colour->color() != entry.color())
+                pushLogUpdate(new QuarnCmdUpdateLog(id, entry.rating(), colour->color()));
         }
         return;
     case LoggingModel::NameColumn:
         if (auto* line = qobject_cast<QLineEdit*>(editor)) {
-            if (line->text() != entry.name(LogListEntry::AllCaptures))
-                pushLogUpdate(new QuarnCmdUpdateLog(id, line->text(), entry.event(LogListEntry::AllCaptures),
-                                                    entry.comment(LogListEntry::AllCaptures)));
+            if (line->text() != entry.name())
+                pushLogUpdate(new QuarnCmdUpdateLog(id, line->text(), entry.event(), entry.comment()));
         }
         return;
     case LoggingModel::InColumn:
     case LoggingModel::OutColumn:
         if (auto* time = qobject_cast<TimecodeEdit*>(editor)) {
             const Media::Timecode edited = time->timecode();
-            if (column == LoggingModel::InColumn && edited != entry.inTime(LogListEntry::AllCaptures))
-                pushLogUpdate(new QuarnCmdUpdateLog(id, edited, entry.outTime(LogListEntry::AllCaptures),
-                                                    entry.thumbnail(LogListEntry::AllCaptures)));
-            else if (column == LoggingModel::OutColumn && edited != entry.outTime(LogListEntry::AllCaptures))
-                pushLogUpdate(new QuarnCmdUpdateLog(id, entry.inTime(LogListEntry::AllCaptures), edited,
-                                                    entry.thumbnail(LogListEntry::AllCaptures)));
+            if (column == LoggingModel::InColumn && edited != entry.inTime())
+                pushLogUpdate(new QuarnCmdUpdateLog(id, edited, entry.outTime(), entry.thumbnail()));
+            else if (column == LoggingModel::OutColumn && edited != entry.outTime())
+                pushLogUpdate(new QuarnCmdUpdateLog(id, entry.inTime(), edited, entry.thumbnail()));
         }
         return;
     case LoggingModel::CommentColumn:
         if (auto* text = qobject_cast<QTextEdit*>(editor)) {
-            if (text->toPlainText() != entry.comment(LogListEntry::AllCaptures))
-                pushLogUpdate(new QuarnCmdUpdateLog(id, entry.name(LogListEntry::AllCaptures),
-                                                    entry.event(LogListEntry::AllCaptures), text->toPlainText()));
+            if (text->toPlainText() != entry.comment())
+                pushLogUpdate(new QuarnCmdUpdateLog(id, entry.name(), entry.event(), text->toPlainText()));
         }
         return;
     default:
@@ -386,7 +382,7 @@ bool LoggingModelItemDelegate::editorEvent(QEvent* event, QAbstractItemModel* mo
     const LogListEntry* entry = logging->entryAt(source);
     if (!entry)
         return true;
-    pushLogUpdate(new QuarnCmdUpdateLog(entry->id(), rating, entry->color(LogListEntry::AllCaptures)));
+    pushLogUpdate(new QuarnCmdUpdateLog(entry->id(), rating, entry->color()));
     return true;
 }
 

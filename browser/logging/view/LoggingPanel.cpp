@@ -329,8 +329,7 @@ void Panel::PanelPrivate::importRecords(QList<Quarn::LogEntryData> records, cons
             const LogListEntry* entry = model->entryAt(model->index(row, 0));
             if (!entry)
                 continue;
-            const QString key
-                = timesKey(entry->inTime(LogListEntry::AllCaptures), entry->outTime(LogListEntry::AllCaptures));
+            const QString key = timesKey(entry->inTime(), entry->outTime());
             if (!replacedIds.contains(key))
                 replacedIds.insert(key, entry->id());
         }
@@ -730,7 +729,7 @@ void Panel::PanelPrivate::onExport()
         const int logId = sequence->logID();
         for (const LogListEntry& entry : selected) {
             if (logId == -1) {
-                records.append(entry.data(LogListEntry::AllCaptures));
+                records.append(entry.data());
                 continue;
             }
             const auto& own = entry.records();
@@ -741,7 +740,7 @@ void Panel::PanelPrivate::onExport()
     } else if (!sequences.isEmpty()) {
         name = QStringLiteral("capture");
         for (const LogListEntry& entry : selected)
-            records.append(entry.data(LogListEntry::AllCaptures));
+            records.append(entry.data());
     }
     MetaDataExportDialog dialog;
     dialog.setFileName(name + QStringLiteral("_logentries"));
@@ -810,8 +809,8 @@ LogListEntryList Panel::selectedEntries() const
         if (!found)
             continue;
         LogListEntry copy = *found;
-        if (copy.name(LogListEntry::AllCaptures).isEmpty())
-            copy.setName(source.data().toString(), LogListEntry::AllCaptures);
+        if (copy.name().isEmpty())
+            copy.setName(source.data().toString());
         entries.append(copy);
     }
     return entries;
@@ -890,7 +889,7 @@ void Panel::selectNext(bool noNewEntry)
     if (source.isValid() && canLog && n >= d->model->rowCount()) {
         const Media::Timecode now = d->preview->currentTime();
         const LogListEntry* last = d->model->entryAt(source);
-        if (last && last->outTime(LogListEntry::AllCaptures).isNull())
+        if (last && last->outTime().isNull())
             d->model->setData(source, QVariant::fromValue(now), Qt::EditRole);
         QuarnUndoStack::instance()->push(new QuarnCmdAddLog(now));
     } else if (!source.isValid() && canLog) {
@@ -908,14 +907,13 @@ int Panel::addEntry(const LogListEntry& entry, int id)
     if (!d->hasSequences() || d->readOnly || !d->confirmInOutChange())
         return -1;
     const LogListEntry template_ = currentEntry();
-    qCDebug(Browser::lcLogging) << "Logging::Panel::addEntry: template" << template_.name(LogListEntry::AllCaptures)
-                                << template_.isValid();
+    qCDebug(Browser::lcLogging) << "Logging::Panel::addEntry: template" << template_.name() << template_.isValid();
     QVariantMap carried;
     if (template_.isValid()) {
         for (const QString& key : qAsConst(d->carriedFields)) {
             if (d->model->columnForCustomKey(key) < 0)
                 continue;
-            const QVariant value = template_.customValues(LogListEntry::AllCaptures).value(key);
+            const QVariant value = template_.customValues().value(key);
             qCDebug(Browser::lcLogging) << "carried field" << key << value;
             if (!value.isNull())
                 carried.insert(key, value);
@@ -924,9 +922,9 @@ int Panel::addEntry(const LogListEntry& entry, int id)
     const int added = d->model->insertRows(entry, id);
     if (added <= 0)
         return added;
-    d->model->setData(d->model->indexForId(added, LoggingModel::InColumn),
-                      QVariant::fromValue(entry.inTime(LogListEntry::AllCaptures)), Qt::EditRole);
-    if (entry.thumbnailName(LogListEntry::AllCaptures) != pendingThumbnailName)
+    d->model->setData(d->model->indexForId(added, LoggingModel::InColumn), QVariant::fromValue(entry.inTime()),
+                      Qt::EditRole);
+    if (entry.thumbnailName() != pendingThumbnailName)
         d->model->setData(d->model->indexForId(added, LoggingModel::ThumbColumn), d->previewPicture(), Qt::EditRole);
     for (auto it = carried.cbegin(); it != carried.cend(); ++it)
         d->model->setData(d->model->indexForId(added, d->model->columnForCustomKey(it.key())), it.value(),

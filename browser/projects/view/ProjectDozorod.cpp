@@ -299,7 +299,7 @@ ProjectDozorod::ProjectDozorodPrivate::ProjectDozorodPrivate(ProjectDozorod* own
 {
     initialiseProjectPaneResources();
     ui.setupUi(browser);
-    ui.label->setPixmap(QPixmap(QStringLiteral(":/sequences/sequences")));
+    ui.sequencesIcon->setPixmap(QPixmap(QStringLiteral(":/sequences/sequences")));
     const auto images = [](ImageButton* button, const QString& image, const QString& hover, const QString& pressed) {
         button->setImage(QPixmap(image));
         button->setHoverImage(QPixmap(hover));
