@@ -57,6 +57,11 @@ void startHangWatch(int defaultSeconds)
     bool ok = false;
     const int configured = qEnvironmentVariableIntValue("RIZIVE_TEST_TIMEOUT", &ok);
     const int seconds = ok ? configured : defaultSeconds;
+    // QtTest's own watch of each function (5 min) keeps, in Qt 5, the deadline of an earlier function
+    // when the next one starts before its thread wakes: a class longer than that is then ended inside
+    // whatever runs, hung or not. This watch is the one limit; QtTest's stands behind it.
+    if (qEnvironmentVariableIsEmpty("QTEST_FUNCTION_TIMEOUT"))
+        qputenv("QTEST_FUNCTION_TIMEOUT", QByteArray::number((seconds > 0 ? seconds + 60 : 24 * 3600) * 1000));
     if (seconds <= 0)
         return;
     const QByteArray pid = QByteArray::number(static_cast<qint64>(getpid()));

@@ -349,6 +349,18 @@ public slots:
     }
     void onCurrentTimecodeChanged(const Media::Timecode& tc)
     {
+        // A time the item does not have would go nowhere: the user is told where it runs.
+        const Media::TimecodePeriod period = timelineSlider->period();
+        if (timelineFrame->isVisibleTo(q) && period.isValid() && tc.frameRate() == period.start().frameRate()
+            && !period.contains(tc)) {
+            const QString item
+                = preview && preview->currentKind() == Preview::Kind::Sequence ? tr("the sequence") : tr("the clip");
+            timeDisplayWidget->refuseEntry(tr("%1 is outside %2: it runs from %3 to %4.")
+                                               .arg(tc.toString(Media::Timecode::FormatDisplay), item,
+                                                    period.start().toString(Media::Timecode::FormatDisplay),
+                                                    period.end().toString(Media::Timecode::FormatDisplay)));
+            return;
+        }
         if (PreviewInterface* interface = current())
             interface->seek(tc);
     }

@@ -129,6 +129,63 @@ private slots:
             [&] { return m_program->waitForControl(QString(), QStringLiteral("Go to time"), 0).isNull(); }, 5000));
     }
 
+    // A refused frame, Return and Escape leave the display showing the current time, and the next time typed
+    // goes exactly there (not the refused entry's seconds with the old frames). A time before the clip's
+    // first frame or after its last is refused out loud, naming the clip's times, the typed text kept to be
+    // corrected; corrected, it goes there.
+    void refusedTimeLeavesTheNextOneWhole()
+    {
+        const Testing::AccessibleObject strip = m_program->waitForTimeStrip();
+        QVERIFY(!strip.isNull());
+        QCOMPARE(current(), QStringLiteral("10:00:06:02"));
+        QVERIFY(openCurrentTimeEditor(strip));
+        QVERIFY(m_program->type(QStringLiteral("10:00:05:99")));
+        QVERIFY(
+            !m_program->waitForObject(QString(), QRegularExpression(QStringLiteral("^99 is no frame")), 5000).isNull());
+        QVERIFY(m_program->keys({QStringLiteral("Return"), QStringLiteral("Escape")}));
+        QVERIFY(AppTest::waitFor(
+            [&] { return m_program->waitForControl(QString(), QStringLiteral("Go to time"), 0).isNull(); }, 5000));
+        QCOMPARE(current(), QStringLiteral("10:00:06:02"));
+        QVERIFY(openCurrentTimeEditor(strip));
+        QCOMPARE(tree().text(m_program->waitForControl(QString(), QStringLiteral("Go to time"), 0)),
+                 QStringLiteral("10:00:06:02"));
+        QVERIFY(m_program->type(QStringLiteral("10:00:03:00")));
+        QVERIFY(m_program->keys({QStringLiteral("Return")}));
+        QVERIFY2(AppTest::waitFor([&] { return current() == QLatin1String("10:00:03:00"); }, 10000),
+                 qPrintable(current()));
+
+        for (const QString& outside : {QStringLiteral("10:00:09:00"), QStringLiteral("09:59:59:00")}) {
+            QVERIFY(openCurrentTimeEditor(strip));
+            QVERIFY(m_program->type(outside));
+            QVERIFY(m_program->keys({QStringLiteral("Return")}));
+            const Testing::AccessibleObject hint = m_program->waitForObject(
+                QString(),
+                QRegularExpression(
+                    QStringLiteral("^%1 is outside the clip: it runs from 10:00:00:00 to 10:00:07:24").arg(outside)),
+                5000);
+            m_program->screenshot(QStringLiteral("outside-refused"));
+            QVERIFY2(!hint.isNull(), qPrintable(outside));
+            const Testing::AccessibleObject editor
+                = m_program->waitForControl(QString(), QStringLiteral("Go to time"), 0);
+            QVERIFY(!editor.isNull());
+            QCOMPARE(tree().text(editor), outside);
+            QCOMPARE(current(), QStringLiteral("10:00:03:00"));
+            QVERIFY(m_program->keys({QStringLiteral("Escape")}));
+            QVERIFY(AppTest::waitFor(
+                [&] { return m_program->waitForControl(QString(), QStringLiteral("Go to time"), 0).isNull(); }, 5000));
+        }
+        // Corrected in place, the time is entered.
+        QVERIFY(openCurrentTimeEditor(strip));
+        QVERIFY(m_program->type(QStringLiteral("10:00:09:00")));
+        QVERIFY(m_program->keys({QStringLiteral("Return")}));
+        QVERIFY(!m_program->waitForObject(QString(), QRegularExpression(QStringLiteral("is outside the clip")), 5000)
+                     .isNull());
+        QVERIFY(m_program->type(QStringLiteral("10:00:07:20")));
+        QVERIFY(m_program->keys({QStringLiteral("Return")}));
+        QVERIFY2(AppTest::waitFor([&] { return current() == QLatin1String("10:00:07:20"); }, 10000),
+                 qPrintable(current()));
+    }
+
     // The text of the tray's cell beside the label cell ("In-Out:"); empty when none shows.
     QString trayValue(const QString& label) const
     {

@@ -55,6 +55,11 @@ public:
     TimecodeEdit* editor = nullptr;
     bool editorEnabled = false;
     Media::Timecode lastEdited;
+    // The entry being reported was refused by whoever heard of it: the editor stays open.
+    bool entryRefused = false;
+    // The editor is closing: the focus it loses on the way is no entry (hiding it hands the focus on as a
+    // Tab would, which the editor takes for one).
+    bool closing = false;
 
     // A recording's running duration. The live picture runs a few frames behind the recorder, so the
     // current time starts just before the in point: that is no time recorded yet, not a wrap to
@@ -159,7 +164,9 @@ public:
     {
         if (!editor)
             return;
+        closing = true;
         editor->hide();
+        closing = false;
         lastEdited = Media::Timecode();
     }
 
@@ -180,9 +187,18 @@ public:
 public slots:
     void onCurrentTimecodeEdited(const Media::Timecode& timecode)
     {
+        if (closing)
+            return;
+        entryRefused = false;
         if (timecode != lastEdited) {
             lastEdited = timecode;
             emit widget->currentTimecodeEdited(timecode);
+        }
+        // Refused: the editor keeps the keys and the text to be corrected, and the same time entered again
+        // is asked again.
+        if (entryRefused) {
+            lastEdited = Media::Timecode();
+            return;
         }
         // Return, rather than Tab away: the keys go back to the player, whose shortcuts the editor would
         // otherwise keep taking as typing.
@@ -323,10 +339,23 @@ void TimeDisplayWidget::mousePressEvent(QMouseEvent* event)
     d->editor->selectAll();
 }
 
+void TimeDisplayWidget::refuseEntry(const QString& hint)
+{
+    if (!d->editorVisible())
+        return;
+    d->entryRefused = true;
+    d->editor->refuseEntry(hint);
+    d->editor->selectAll();
+}
+
 void TimeDisplayWidget::keyReleaseEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Escape && d->editorVisible()) {
+        const bool hadKeys = d->editor->hasFocus();
         d->closeEditor();
+        // Left unentered, as entered: the keys go back to the player.
+        if (hadKeys)
+            emit entryEnded();
         return;
     }
     QWidget::keyReleaseEvent(event);

@@ -44,7 +44,7 @@ public:
 
 signals:
     void currentTimecodeEdited(const Media::Timecode& timecode);
-    // The user ended an entry with Return: the editor closes and the panel takes the keys back (with
+    // The user ended an entry with Return or Escape: the editor closes and the panel takes the keys back (with
     // nobody taking them, the window has them).
     void entryEnded();
 
@@ -53,6 +53,9 @@ public slots:
     void setOutTime(const Media::Timecode& time);
     void setCurrentTimecode(const Media::Timecode& time);
     void setCurrentTimecodeEditorEnabled(bool enable);
+    // Refuses the time being entered, as whoever hears of currentTimecodeEdited may (a time the item does
+    // not have): the hint shows under the editor, which stays open with the typed time chosen whole.
+    void refuseEntry(const QString& hint);
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;

@@ -196,9 +196,14 @@ bool TimecodeEdit::refusesFrames(int frames)
                              .arg(frames, 2, 10, QLatin1Char('0'))
                              .arg(d->rate.roundedFps())
                              .arg(d->rate.roundedFps() - 1, 2, 10, QLatin1Char('0'));
+    refuseEntry(hint);
+    return true;
+}
+
+void TimecodeEdit::refuseEntry(const QString& hint)
+{
     QToolTip::showText(mapToGlobal(QPoint(0, height())), hint, this);
     emit entryRefused(hint);
-    return true;
 }
 
 void TimecodeEdit::keyPressEvent(QKeyEvent* event)
@@ -288,9 +293,17 @@ void TimecodeEdit::keyPressEvent(QKeyEvent* event)
     }
 }
 
+void TimecodeEdit::showEvent(QShowEvent* event)
+{
+    // A field shown again starts a new entry: nothing in it is refused yet.
+    d->refusedFrames = -1;
+    QTimeEdit::showEvent(event);
+}
+
 void TimecodeEdit::focusOutEvent(QFocusEvent* event)
 {
-    if (event->reason() == Qt::TabFocusReason)
+    // A refused entry shows the frames it had, no time the user typed: leaving it enters nothing.
+    if (event->reason() == Qt::TabFocusReason && d->refusedFrames < 0)
         emit timecodeEdited(timecode());
     QTimeEdit::focusOutEvent(event);
 }

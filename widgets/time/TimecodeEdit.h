@@ -35,6 +35,10 @@ public:
     // For table delegates: the box's text field gets room for "00:00:00:00".
     static void setMinimumWidthForTimecode(QAbstractSpinBox* box);
 
+    // Refuses the entry shown, for a reason the caller knows (a time outside the item): the hint shows
+    // under the field as a refused frame's does, the typed text kept.
+    void refuseEntry(const QString& hint);
+
     QValidator::State validate(QString& text, int& pos) const override;
     void fixup(QString& text) const override;
     void stepBy(int steps) override;
@@ -60,6 +64,7 @@ public slots:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     StepEnabled stepEnabled() const override;
 
 private:
