@@ -8,6 +8,7 @@
 #include "playback/PlaybackLogging.h"
 #include "playback/audio/AudioSystem.h"
 #include "playback/audio/UniversalAudioPlayer.h"
+#include "playback/cache/CacheUrlOpener.h"
 
 #include <QtCore/QFileInfo>
 
@@ -64,8 +65,11 @@ void AudioPump::setFile(const AudioPumpFile& file)
     } else {
         qCWarning(lcPreview).noquote() << "AudioPump: cannot read" << file.url.toDisplayString();
     }
-    file.answer->opened = m_reader != nullptr;
+    const bool opened = m_reader != nullptr;
+    const bool unanswered = !opened && CacheUrlOpener::lastRequestUnanswered(file.url);
+    file.answer->opened = opened;
     file.answer->done.release();
+    emit fileOpened(file.opening, opened, unanswered);
 }
 
 void AudioPump::play()
