@@ -61,6 +61,7 @@ void AudioPreview::setClip(Quarn::ClipPtr clip, const QString& localPath)
 {
     m_clip = clip;
     m_opening = 0;
+    m_latest->store(0);
     m_unanswered = false;
     m_playWhenOpened = false;
     m_pumpThread->post(&AudioPump::stop);
@@ -104,7 +105,9 @@ void AudioPreview::openClip(Quarn::ClipPtr clip)
         return;
     }
     file.opening = ++m_openings;
+    file.latest = m_latest;
     m_opening = file.opening;
+    m_latest->store(file.opening);
     m_currentTime = Rational();
     m_pumpThread->post(&AudioPump::setFile, file);
 }
@@ -114,6 +117,7 @@ void AudioPreview::onFileOpened(quint64 opening, bool opened, bool unanswered)
     if (opening == 0 || opening != m_opening)
         return;
     m_opening = 0;
+    m_latest->store(0);
     m_unanswered = unanswered;
     // The pump said why when the proxy did not open or has no sound.
     setState(opened ? Stopped : Closed);

@@ -5,6 +5,7 @@
 #include "media/values/Rational.h"
 #include "playback/PreviewInterface.h"
 
+#include <atomic>
 #include <memory>
 
 class AudioPump;
@@ -96,6 +97,8 @@ private:
     // The number of the opening in flight, 0 for none: an answer of an older one is dropped.
     quint64 m_opening = 0;
     quint64 m_openings = 0;
+    // m_opening as the pump reads it.
+    std::shared_ptr<std::atomic<quint64>> m_latest = std::make_shared<std::atomic<quint64>>(0);
     bool m_unanswered = false;
     // Play asked while the opening runs starts once the proxy is open.
     bool m_playWhenOpened = false;

@@ -39,6 +39,11 @@ AudioPump::~AudioPump()
 
 void AudioPump::setFile(const AudioPumpFile& file)
 {
+    // Another clip was chosen while this one waited behind a file that was slow to open.
+    if (file.opening != 0 && file.latest && file.latest->load() != file.opening) {
+        file.answer->done.release();
+        return;
+    }
     m_rangePump.reset();
     m_reader.reset();
     m_position = 0;

@@ -29,6 +29,8 @@ struct AudioPumpFile
 
     QUrl url;
     quint64 opening = 0;
+    // The opening the caller waits for now: an older one that still waits its turn is skipped.
+    std::shared_ptr<std::atomic<quint64>> latest;
     std::shared_ptr<Answer> answer = std::make_shared<Answer>();
 };
 
