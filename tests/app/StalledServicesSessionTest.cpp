@@ -23,8 +23,9 @@ using namespace StalledServicesSessionTesting;
 
 // The window keeps answering while a service does not, on the real program against the stand-in cluster:
 // a clip opened while the files server holds its answers says what it waits for and then plays from its
-// local file, saying why; a card's clip dropped on the queue while the ingest service stalls past the
-// program's time-out becomes one job and one row, never a failure that the user would queue again.
+// local file, saying why, a clip of sound alone too, and the late answer for a clip left is dropped; a card's
+// clip dropped on the queue while the ingest service stalls past the program's time-out becomes one job and
+// one row, never a failure that the user would queue again.
 class StalledServicesSessionTest : public AppTest::SessionTest
 {
     Q_OBJECT
