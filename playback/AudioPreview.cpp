@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <utility>
 
 using Playback::lcPreview;
 
@@ -25,6 +26,7 @@ AudioPreview::AudioPreview(QObject* parent)
     (void)rationalType;
     (void)levelsType;
     auto* pump = new AudioPump;
+    connect(pump, &AudioPump::fileOpened, this, &AudioPreview::onFileOpened, Qt::QueuedConnection);
     connect(pump, &AudioPump::playingTime, this, &AudioPreview::onPlayingTime, Qt::QueuedConnection);
     connect(pump, &AudioPump::reachedEnd, this, &AudioPreview::onReachedEnd, Qt::QueuedConnection);
     connect(pump, &AudioPump::levels, this, &AudioPreview::levelsChanged, Qt::QueuedConnection);
@@ -43,25 +45,38 @@ void AudioPreview::setState(State state)
     emit stateChanged(state);
 }
 
+AudioPumpFile AudioPreview::proxyFile(const Quarn::ClipPtr& clip) const
+{
+    AudioPumpFile file;
+    const HttpFileStreamer::FilesServer server = HttpFileStreamer::filesServer();
+    if (server.address.isNull()) {
+        qCWarning(lcPreview) << "AudioPreview::setClip: address of proxy file server is empty";
+        return file;
+    }
+    file.url = HttpFileStreamer::proxyFileUrl(server, clip->proxyFilename());
+    return file;
+}
+
 void AudioPreview::setClip(Quarn::ClipPtr clip, const QString& localPath)
 {
     m_clip = clip;
+    m_opening = 0;
+    m_latest->store(0);
+    m_unanswered = false;
+    m_playWhenOpened = false;
     m_pumpThread->post(&AudioPump::stop);
     if (!clip) {
         setState(Closed);
         return;
     }
     AudioPumpFile file;
-    if (!localPath.isEmpty()) {
+    if (!localPath.isEmpty())
         file.url = QUrl::fromLocalFile(localPath);
-    } else {
-        const HttpFileStreamer::FilesServer server = HttpFileStreamer::filesServer();
-        if (server.address.isNull()) {
-            qCWarning(lcPreview) << "AudioPreview::setClip: address of proxy file server is empty";
-            setState(Closed);
-            return;
-        }
-        file.url = HttpFileStreamer::proxyFileUrl(server, clip->proxyFilename());
+    else
+        file = proxyFile(clip);
+    if (file.url.isEmpty()) {
+        setState(Closed);
+        return;
     }
     const std::shared_ptr<AudioPumpFile::Answer> answer = file.answer;
     m_pumpThread->post(&AudioPump::setFile, file);
@@ -74,6 +89,41 @@ void AudioPreview::setClip(Quarn::ClipPtr clip, const QString& localPath)
     }
     // The pump said why when the proxy did not open or has no sound.
     setState(answer->opened ? Stopped : Closed);
+}
+
+void AudioPreview::openClip(Quarn::ClipPtr clip)
+{
+    setClip(Quarn::ClipPtr());
+    if (!clip) {
+        emit clipOpened(false);
+        return;
+    }
+    m_clip = clip;
+    AudioPumpFile file = proxyFile(clip);
+    if (file.url.isEmpty()) {
+        emit clipOpened(false);
+        return;
+    }
+    file.opening = ++m_openings;
+    file.latest = m_latest;
+    m_opening = file.opening;
+    m_latest->store(file.opening);
+    m_currentTime = Rational();
+    m_pumpThread->post(&AudioPump::setFile, file);
+}
+
+void AudioPreview::onFileOpened(quint64 opening, bool opened, bool unanswered)
+{
+    if (opening == 0 || opening != m_opening)
+        return;
+    m_opening = 0;
+    m_latest->store(0);
+    m_unanswered = unanswered;
+    // The pump said why when the proxy did not open or has no sound.
+    setState(opened ? Stopped : Closed);
+    emit clipOpened(opened);
+    if (std::exchange(m_playWhenOpened, false) && opened)
+        play();
 }
 
 QImage AudioPreview::getImage()
@@ -159,6 +209,10 @@ void AudioPreview::shuttle(double)
 
 void AudioPreview::stop()
 {
+    m_playWhenOpened = false;
+    // Nothing plays yet while the proxy opens.
+    if (m_opening != 0)
+        return;
     if (m_state == Closed) {
         qCWarning(lcPreview) << "AudioPreview: won't play while invalid";
         return;
@@ -169,6 +223,10 @@ void AudioPreview::stop()
 
 void AudioPreview::play()
 {
+    if (m_opening != 0) {
+        m_playWhenOpened = true;
+        return;
+    }
     if (m_state == Closed) {
         qCWarning(lcPreview) << "AudioPreview: won't play while invalid";
         return;

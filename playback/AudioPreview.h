@@ -5,9 +5,11 @@
 #include "media/values/Rational.h"
 #include "playback/PreviewInterface.h"
 
+#include <atomic>
 #include <memory>
 
 class AudioPump;
+struct AudioPumpFile;
 namespace Thread {
 template <class P> class MessageProcessorThread;
 }
@@ -24,9 +26,17 @@ public:
     ~AudioPreview() override;
 
     // Opens the clip's proxy, or the local file at localPath when one is given (waiting for the pump's
-    // answer): Stopped when it opened with sound, Closed with a warning otherwise; a null clip closes.
+    // answer): Stopped when it opened with sound, Closed with a warning otherwise; a null clip closes, and
+    // drops an opening of openClip() in flight.
     void setClip(Quarn::ClipPtr clip, const QString& localPath = QString());
+    // As setClip for the clip's proxy, without waiting: the files server's answers are awaited on the pump's
+    // thread, never on the window's. clipOpened() tells the outcome; a later clip drops it.
+    void openClip(Quarn::ClipPtr clip);
     Quarn::ClipPtr clip() const { return m_clip; }
+    // Whether the last opening of the proxy failed because the files server did not answer in time.
+    bool filesServerUnanswered() const { return m_unanswered; }
+    // While an opening of openClip() runs.
+    bool isOpening() const { return m_opening != 0; }
     // Seconds from the start of the file.
     Rational currentSeconds() const { return m_currentTime; }
 
@@ -69,14 +79,27 @@ public slots:
     void setStartTime(const Media::Timecode& time) override;
 
 signals:
+    // The opening of openClip() ended: the proxy is open with sound (Stopped), or nothing is (Closed).
+    void clipOpened(bool opened);
     void currentTimeChanged(const Media::Timecode& time);
     void levelsChanged(const Media::AudioLevels& levels);
 
 private:
     void setState(State state);
+    // The pump's file for the clip's proxy; an empty URL, with a warning, when no files server is known.
+    AudioPumpFile proxyFile(const Quarn::ClipPtr& clip) const;
+    void onFileOpened(quint64 opening, bool opened, bool unanswered);
 
     std::unique_ptr<Thread::MessageProcessorThread<AudioPump>> m_pumpThread;
     State m_state = Closed;
     Rational m_currentTime;
     Quarn::ClipPtr m_clip;
+    // The number of the opening in flight, 0 for none: an answer of an older one is dropped.
+    quint64 m_opening = 0;
+    quint64 m_openings = 0;
+    // m_opening as the pump reads it.
+    std::shared_ptr<std::atomic<quint64>> m_latest = std::make_shared<std::atomic<quint64>>(0);
+    bool m_unanswered = false;
+    // Play asked while the opening runs starts once the proxy is open.
+    bool m_playWhenOpened = false;
 };

@@ -36,7 +36,8 @@ HttpFileStreamer::FilesServer HttpFileStreamer::filesServer()
 {
     const quint16 defaultPort = Quarn::defaultPort(Quarn::Service::FilesHttp, 0, 0);
     FilesServer server;
-    const ServiceDetails details = Admin::Server::instance().getFileServerDetails();
+    // As the login heard it: asking the admin server here would wait on it on the window's thread.
+    const ServiceDetails details = Admin::Server::instance().knownFileServerDetails();
     server.address = details.address();
     server.port = details.port();
     if (server.address.isNull()) {

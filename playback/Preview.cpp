@@ -114,12 +114,13 @@ public:
     // The local file, then (proxy not first) the proxy, then the reason nothing opened.
     void playLocal(Opening opening, bool proxyFailed);
     void tellFailure(const Opening& opening, bool proxyFailed);
-    // Starts opening the proxy of a clip with pictures; onProxyOpened goes on from there.
+    // Starts opening the clip's proxy; onProxyOpened goes on from there.
     void openProxy(const Opening& opening);
+    // Whether the last opening of the clip's proxy met a files server that did not answer.
+    bool proxyUnanswered(const Quarn::ClipPtr& clip) const;
     void onProxyOpened(bool opened);
     // Shown over the player, never taking the keyboard; an empty text hides it.
     void showNotice(const QString& text);
-    bool tryProxy(const Quarn::ClipPtr& clip);
     bool tryLocal(const Quarn::ClipPtr& clip, const QString& path, const QStringList& audioPaths);
     void showMessage(const QString& text, const QString& informative);
     void tellMissingTracks(const Quarn::ClipPtr& clip, const FilePlayer& source);
@@ -174,6 +175,7 @@ AudioPreview* Preview::PreviewPrivate::ensureAudioPreview()
 {
     if (!audioPreview) {
         audioPreview = new AudioPreview(this);
+        connect(audioPreview, &AudioPreview::clipOpened, this, &PreviewPrivate::onProxyOpened);
         connect(audioPreview, &AudioPreview::currentTimeChanged, owner, &Preview::currentTimeChanged);
         connect(audioPreview, &AudioPreview::levelsChanged, owner, &Preview::audioLevelsChanged);
     }
@@ -234,10 +236,10 @@ void Preview::PreviewPrivate::releaseSources(Kind except)
         ingest->setInputModule(quarnPreview, nullptr, QUuid());
     if (tobrinPreview && except != Kind::TobrinIngestSource && ingest)
         ingest->setPreviewDescription(tobrinPreview, PreviewDescription());
-    if (except != Kind::ProxyStream) {
-        proxyPending = false;
+    // An opening in flight belongs to the kind that goes.
+    proxyPending = false;
+    if (except != Kind::ProxyStream)
         clearProxyStreamer();
-    }
     if (audioPreview && except != Kind::AudioOnlyProxy)
         audioPreview->setClip(Quarn::ClipPtr());
     if (sequencePlayer && except != Kind::Sequence)
@@ -265,21 +267,6 @@ void Preview::PreviewPrivate::switchTo(Kind to)
             : Media::AspectRatio(Media::AspectRatio::Ratio16x9);
     }
     player->setAspectRatio(ratio);
-}
-
-bool Preview::PreviewPrivate::tryProxy(const Quarn::ClipPtr& clip)
-{
-    if (clip->hasVideo() || !clip->hasAudio()) {
-        switchTo(Kind::ProxyStream);
-        proxyStreamer->setClip(clip);
-        proxyStreamer->toStart();
-        tellMissingTracks(clip, *proxyStreamer);
-    } else {
-        switchTo(Kind::AudioOnlyProxy);
-        audioPreview->setClip(clip);
-    }
-    PreviewInterface* current = owner->currentInterface();
-    return current && current->state() != PreviewInterface::Closed;
 }
 
 bool Preview::PreviewPrivate::tryLocal(const Quarn::ClipPtr& clip, const QString& path, const QStringList& audioPaths)
@@ -367,14 +354,8 @@ void Preview::PreviewPrivate::playClip(const Quarn::ClipPtr& clip)
                                      << " - quarn proxy: " << proxyName << " - local proxy:" << clip->localProxyPath();
         bool proxyFailed = false;
         if (opening.proxyFirst && !proxyName.isEmpty()) {
-            if (clip->hasVideo() || !clip->hasAudio()) {
-                openProxy(opening);
-                return;
-            }
-            if (tryProxy(clip))
-                return;
-            qCDebug(lcPreview) << " - proxy failed.  falling back to local";
-            proxyFailed = true;
+            openProxy(opening);
+            return;
         }
         playLocal(opening, proxyFailed);
         return;
@@ -385,12 +366,24 @@ void Preview::PreviewPrivate::playClip(const Quarn::ClipPtr& clip)
 
 void Preview::PreviewPrivate::openProxy(const Opening& opening)
 {
-    switchTo(Kind::ProxyStream);
+    // Sound alone has no pictures to drive the frame clock: the audio preview streams it itself.
+    const bool soundAlone = !opening.clip->hasVideo() && opening.clip->hasAudio();
+    switchTo(soundAlone ? Kind::AudioOnlyProxy : Kind::ProxyStream);
     pending = opening;
     proxyPending = true;
     showNotice(
         Preview::tr("Waiting for the files server to send the proxy file of %1...").arg(clipNameOf(opening.clip)));
-    proxyStreamer->openClip(opening.clip);
+    if (soundAlone)
+        audioPreview->openClip(opening.clip);
+    else
+        proxyStreamer->openClip(opening.clip);
+}
+
+bool Preview::PreviewPrivate::proxyUnanswered(const Quarn::ClipPtr& clip) const
+{
+    if (!clip->hasVideo() && clip->hasAudio())
+        return audioPreview && audioPreview->filesServerUnanswered();
+    return proxyStreamer && proxyStreamer->filesServerUnanswered();
 }
 
 void Preview::PreviewPrivate::onProxyOpened(bool opened)
@@ -400,13 +393,15 @@ void Preview::PreviewPrivate::onProxyOpened(bool opened)
     proxyPending = false;
     const Opening opening = pending;
     pending = Opening();
-    const bool unanswered = proxyStreamer->filesServerUnanswered();
+    const bool unanswered = proxyUnanswered(opening.clip);
     if (opened) {
         showNotice(QString());
         player->setControlInterface(nullptr);
         attach();
-        proxyStreamer->toStart();
-        tellMissingTracks(opening.clip, *proxyStreamer);
+        if (kind == Kind::ProxyStream) {
+            proxyStreamer->toStart();
+            tellMissingTracks(opening.clip, *proxyStreamer);
+        }
         return;
     }
     if (opening.proxyFirst) {
@@ -422,7 +417,9 @@ void Preview::PreviewPrivate::onProxyOpened(bool opened)
         clearLocalPlayer();
         clearProxyStreamer();
     }
-    if (unanswered && kind == Kind::LocalFile && localPlayer->state() != PreviewInterface::Closed)
+    PreviewInterface* playing = owner->currentInterface();
+    const bool local = kind == Kind::LocalFile || kind == Kind::AudioOnlyProxy;
+    if (unanswered && local && playing && playing->state() != PreviewInterface::Closed)
         showNotice(Preview::tr("The files server did not answer, so %1 plays from its file on this machine.")
                        .arg(clipNameOf(opening.clip)));
 }
@@ -466,13 +463,8 @@ void Preview::PreviewPrivate::playLocal(Opening opening, bool proxyFailed)
     }
     if (!opening.proxyFirst && !proxyName.isEmpty()) {
         qCDebug(lcPreview) << " - falling back to proxy";
-        if (clip->hasVideo() || !clip->hasAudio()) {
-            openProxy(opening);
-            return;
-        }
-        if (tryProxy(clip))
-            return;
-        proxyFailed = true;
+        openProxy(opening);
+        return;
     }
     tellFailure(opening, proxyFailed);
     clearLocalPlayer();
@@ -487,7 +479,7 @@ void Preview::PreviewPrivate::tellFailure(const Opening& opening, bool proxyFail
     const QString clipName = clipNameOf(clip);
     if (proxyFailed) {
         text = Preview::tr("The proxy file for %1 is not available.").arg(clipName);
-        if (proxyStreamer && proxyStreamer->filesServerUnanswered())
+        if (proxyUnanswered(clip))
             informative = Preview::tr("The proxy file %1 could not be opened: the files server did not answer.")
                               .arg(HttpFileStreamer::proxyUrl(clip));
         else

@@ -298,6 +298,8 @@ public:
     QString errorText;
     int httpStatus = 0;
     bool timedOut = false;
+    // A TLS peer answered the last request and was refused.
+    bool tlsRefused = false;
     QMap<QByteArray, QByteArray> replyHeaders;
 
     ~SyncHttpPrivate() { closeSocket(); }
@@ -394,6 +396,7 @@ bool SyncHttp::SyncHttpPrivate::run(const char* method, WrappableHttpRequest::Ki
     errorText.clear();
     httpStatus = 0;
     timedOut = false;
+    tlsRefused = false;
     replyHeaders.clear();
     reply.clear();
 
@@ -436,7 +439,7 @@ bool SyncHttp::SyncHttpPrivate::run(const char* method, WrappableHttpRequest::Ki
     // answered and been refused: each refusal is said.
     const QString server = requestUrl.authority();
     const bool heard = httpStatus > 0;
-    const bool awayBefore = refused.isNull() && scheme != Scheme::Https && wasAway(server, heard);
+    const bool awayBefore = refused.isNull() && !tlsRefused && wasAway(server, heard);
     if (heard && awayBefore)
         qCInfo(Core::lcHttpSync).noquote() << "SyncHttp:" << server << "answers again";
     if (!success && !heard && awayBefore) {
@@ -473,6 +476,7 @@ bool SyncHttp::SyncHttpPrivate::runWrapped(WrappableHttpRequest::Kind kind, cons
     errorText = request.errorText();
     httpStatus = qMax(0, request.httpStatus());
     timedOut = request.isAborted();
+    tlsRefused = request.tlsRefused();
     const QList<QPair<QByteArray, QByteArray>> pairs = request.replyHeaders();
     for (const auto& header : pairs)
         replyHeaders.insert(header.first, header.second);

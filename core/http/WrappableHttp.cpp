@@ -178,6 +178,7 @@ void WrappableHttp::onFinished(QNetworkReply* reply)
             if (reply->isOpen())
                 data->replyBody = reply->readAll();
             data->replyHeaders = reply->rawHeaderPairs();
+            data->tlsRefused = reply->error() == QNetworkReply::SslHandshakeFailedError;
         }
     }
     if (reply->error() != QNetworkReply::NoError) {

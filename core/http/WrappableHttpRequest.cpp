@@ -92,6 +92,12 @@ int WrappableHttpRequest::httpStatus() const
     return d->httpStatus;
 }
 
+bool WrappableHttpRequest::tlsRefused() const
+{
+    QMutexLocker locker(&d->mutex);
+    return d->tlsRefused;
+}
+
 QByteArray WrappableHttpRequest::replyBody() const
 {
     QMutexLocker locker(&d->mutex);

@@ -45,6 +45,8 @@ public:
     QString errorText() const;
     // -1 until a reply came.
     int httpStatus() const;
+    // The TLS handshake failed: the peer answered and was refused (its certificate, or its TLS).
+    bool tlsRefused() const;
     QByteArray replyBody() const;
     QList<QPair<QByteArray, QByteArray>> replyHeaders() const;
     // A reply header (the name compared without regard to case); a missing one is logged and empty.

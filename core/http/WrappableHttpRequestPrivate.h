@@ -31,6 +31,7 @@ struct WrappableHttpRequest::WrappableHttpRequestPrivate
     bool abandoned = false;
     QString errorText;
     int httpStatus = -1;
+    bool tlsRefused = false;
     QByteArray replyBody;
     QList<QPair<QByteArray, QByteArray>> replyHeaders;
 

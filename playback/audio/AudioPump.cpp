@@ -8,6 +8,7 @@
 #include "playback/PlaybackLogging.h"
 #include "playback/audio/AudioSystem.h"
 #include "playback/audio/UniversalAudioPlayer.h"
+#include "playback/cache/CacheUrlOpener.h"
 
 #include <QtCore/QFileInfo>
 
@@ -38,6 +39,11 @@ AudioPump::~AudioPump()
 
 void AudioPump::setFile(const AudioPumpFile& file)
 {
+    // Another clip was chosen while this one waited behind a file that was slow to open.
+    if (file.opening != 0 && file.latest && file.latest->load() != file.opening) {
+        file.answer->done.release();
+        return;
+    }
     m_rangePump.reset();
     m_reader.reset();
     m_position = 0;
@@ -64,8 +70,11 @@ void AudioPump::setFile(const AudioPumpFile& file)
     } else {
         qCWarning(lcPreview).noquote() << "AudioPump: cannot read" << file.url.toDisplayString();
     }
-    file.answer->opened = m_reader != nullptr;
+    const bool opened = m_reader != nullptr;
+    const bool unanswered = !opened && CacheUrlOpener::lastRequestUnanswered(file.url);
+    file.answer->opened = opened;
     file.answer->done.release();
+    emit fileOpened(file.opening, opened, unanswered);
 }
 
 void AudioPump::play()

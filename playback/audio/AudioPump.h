@@ -17,7 +17,8 @@ namespace Media {
 class Reader;
 }
 
-// The file the pump is to open, and where it answers whether that worked.
+// The file the pump is to open, and where it answers whether that worked: released for a caller that
+// waits, and told by fileOpened() under the opening's number for one that does not.
 struct AudioPumpFile
 {
     struct Answer
@@ -27,6 +28,9 @@ struct AudioPumpFile
     };
 
     QUrl url;
+    quint64 opening = 0;
+    // The opening the caller waits for now: an older one that still waits its turn is skipped.
+    std::shared_ptr<std::atomic<quint64>> latest;
     std::shared_ptr<Answer> answer = std::make_shared<Answer>();
 };
 
@@ -53,6 +57,8 @@ public:
     void setGains(const Media::AudioLevels& gains);
 
 signals:
+    // The file of setFile() opened with sound, or not; unanswered: the files server did not answer in time.
+    void fileOpened(quint64 opening, bool opened, bool unanswered);
     void playingTime(Rational seconds);
     void reachedEnd();
     void levels(Media::AudioLevels levels);

@@ -295,6 +295,13 @@ Server::LoginResult Server::login(const QString& username, const QString& passwo
         p->credentials = qMakePair(username, password);
         result = LoginResult::LoggedIn;
         p->channelStatus = p->stub.getChannelStatus();
+        // With the login, which waits on the server anyway: a clip opened later reads the answer and asks
+        // nothing on the window's thread. A server that names none leaves the clip to discovery's.
+        try {
+            p->fileServer = p->stub.getFileServerDetails();
+        } catch (const QRPC::Exception& e) {
+            qCDebug(lcRpcSession) << "[login] - no files server details:" << e.typeName() << e.message();
+        }
     } catch (const iadmin::LoginException& e) {
         qCWarning(lcRpcSession) << "FAILED TO LOGIN";
         qCWarning(lcRpcSession) << "[login] - caught exception:" << e.typeName() << e.message();
@@ -588,6 +595,11 @@ ServiceDetails Server::getFileServerDetails()
         return {};
     return p->singleServer(p->fileServer, &iadmin::AdminServer::getFileServerDetails,
                            "[getFileServerDetails] - caught exception:", Quarn::Service::FilesHttp, false);
+}
+
+ServiceDetails Server::knownFileServerDetails() const
+{
+    return p ? p->fileServer : ServiceDetails();
 }
 
 ServiceDetails Server::getDatabaseServerDetails()

@@ -71,7 +71,11 @@ public:
     // credentials. Blocking.
     void configureServices(const QPair<QString, QString>& credentials);
 
+    // Asked with each login too (and here again while the answer is empty).
     ServiceDetails getFileServerDetails();
+    // The files server as the last login's answer named it, without asking the server: the window's thread
+    // reads it when a clip opens. Empty when the server named none or was not asked.
+    ServiceDetails knownFileServerDetails() const;
     ServiceDetails getDatabaseServerDetails();
     ServiceDetails getDevicecontrolServerDetails();
     ServiceDetails getVaulkMasterServerDetails();

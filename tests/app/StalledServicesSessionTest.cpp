@@ -3,6 +3,7 @@
 #include "SessionTest.h"
 #include "testing/TestRegistry.h"
 
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QRegularExpression>
@@ -22,8 +23,9 @@ using namespace StalledServicesSessionTesting;
 
 // The window keeps answering while a service does not, on the real program against the stand-in cluster:
 // a clip opened while the files server holds its answers says what it waits for and then plays from its
-// local file, saying why; a card's clip dropped on the queue while the ingest service stalls past the
-// program's time-out becomes one job and one row, never a failure that the user would queue again.
+// local file, saying why, a clip of sound alone too, and the late answer for a clip left is dropped; a card's
+// clip dropped on the queue while the ingest service stalls past the program's time-out becomes one job and
+// one row, never a failure that the user would queue again.
 class StalledServicesSessionTest : public AppTest::SessionTest
 {
     Q_OBJECT
@@ -58,6 +60,29 @@ private:
     {
         const Testing::AccessibleObject table = m_program->queueTable();
         return table.isNull() ? 0 : tree().rowCount(table);
+    }
+
+    // The longest the window took to answer a question of the screen reader about the object, asked every
+    // few hundred milliseconds for the time: a window that waits on a server answers none meanwhile.
+    qint64 slowestAnswerMs(const Testing::AccessibleObject& object, int forMs) const
+    {
+        qint64 slowest = 0;
+        QElapsedTimer during;
+        during.start();
+        while (during.elapsed() < forMs) {
+            QElapsedTimer asked;
+            asked.start();
+            tree().name(object);
+            slowest = qMax(slowest, asked.elapsed());
+            QTest::qWait(300);
+        }
+        return slowest;
+    }
+
+    // The player's notice about the clip, as it shows within the time; null when none.
+    Testing::AccessibleObject playerNotice(const QString& text, int timeoutMs) const
+    {
+        return m_program->waitForObject(QStringLiteral("label"), startingWith(text), timeoutMs);
     }
 
     // The window answers: the pages chosen come up, each as a keyboard user chooses it.
@@ -110,6 +135,57 @@ private slots:
                                         "machine.")),
             60000);
         m_program->screenshot(QStringLiteral("proxy-unanswered"));
+        QVERIFY2(!told.isNull(), qPrintable(m_program->labelTexts(m_program->program())));
+        QVERIFY(!m_program->waitForTimeStrip().isNull());
+        QVERIFY(m_program->waitForWindow(QStringLiteral("File Playback"), 0).isNull());
+    }
+
+    // The sound clip left for a clip with pictures while its proxy is still awaited: its late answer is
+    // dropped, and the player speaks of the clip chosen last only.
+    void leftSoundClipsAnswerIsDropped()
+    {
+        QVERIFY(m_program->choosePage(QStringLiteral("Media Spaces")));
+        QVERIFY(m_program->openDemoClip(QStringLiteral("demo-audio-04")));
+        QVERIFY2(
+            !playerNotice(QStringLiteral("Waiting for the files server to send the proxy file of demo-audio-04"), 5000)
+                 .isNull(),
+            qPrintable(m_program->labelTexts(m_program->program())));
+        QVERIFY(m_program->openDemoClip(QStringLiteral("demo-clip-03")));
+        const Testing::AccessibleObject told = playerNotice(
+            QStringLiteral("The files server did not answer, so demo-clip-03 plays from its file on this machine."),
+            120000);
+        QVERIFY2(!told.isNull(), qPrintable(m_program->labelTexts(m_program->program())));
+        // Past the sound clip's answer too: the proxy cache asks the files server one file at a time.
+        QTest::qWait(3000);
+        m_program->screenshot(QStringLiteral("left-sound-dropped"));
+        const QString said = m_program->labelTexts(m_program->program());
+        QVERIFY2(playerNotice(QStringLiteral("Waiting for the files server"), 0).isNull(), qPrintable(said));
+        QVERIFY2(playerNotice(QStringLiteral("The files server did not answer, so demo-audio-04"), 0).isNull(),
+                 qPrintable(said));
+        QVERIFY2(!playerNotice(QStringLiteral("The files server did not answer, so demo-clip-03"), 0).isNull(),
+                 qPrintable(said));
+    }
+
+    // A clip of sound alone opened while the files server does not answer: the player says it waits for the
+    // files server while the window goes on answering within a second, then plays the clip's local file and
+    // says that the files server did not answer.
+    void soundClipOpensWhileTheFilesServerStalls()
+    {
+        QVERIFY(m_program->choosePage(QStringLiteral("Media Spaces")));
+        QVERIFY(m_program->openDemoClip(QStringLiteral("demo-audio-04")));
+        const Testing::AccessibleObject waiting = playerNotice(
+            QStringLiteral("Waiting for the files server to send the proxy file of demo-audio-04"), 5000);
+        m_program->screenshot(QStringLiteral("sound-waiting"));
+        QVERIFY2(!waiting.isNull(), qPrintable(m_program->labelTexts(m_program->program())));
+        const qint64 slowestMs = slowestAnswerMs(waiting, 5000);
+        QVERIFY2(slowestMs < 1000, qPrintable(QString::number(slowestMs)));
+        QVERIFY(windowAnswers({QStringLiteral("Projects"), QStringLiteral("Media Spaces")}));
+        QVERIFY(!playerNotice(QStringLiteral("Waiting for the files server"), 0).isNull());
+
+        const Testing::AccessibleObject told = playerNotice(
+            QStringLiteral("The files server did not answer, so demo-audio-04 plays from its file on this machine."),
+            120000);
+        m_program->screenshot(QStringLiteral("sound-unanswered"));
         QVERIFY2(!told.isNull(), qPrintable(m_program->labelTexts(m_program->program())));
         QVERIFY(!m_program->waitForTimeStrip().isNull());
         QVERIFY(m_program->waitForWindow(QStringLiteral("File Playback"), 0).isNull());

@@ -208,8 +208,8 @@ private slots:
         worker.reset();
         QTRY_VERIFY_WITH_TIMEOUT(threadCount() <= before, 10000);
 
+        // The server that was away for the worker is not said again.
         QByteArray reply;
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^SyncHttp::syncGet: .* failed, status 0"));
         shared->syncGet("/x", reply);
         const int withShared = threadCount();
         ownPool.clear();

@@ -45,9 +45,11 @@ bool makeLeaf(const QString& folder, const QString& name, const QString& subject
 class TlsPeer
 {
 public:
-    bool start(const QString& folder, const QString& name)
+    // On a free port, or on the one given.
+    bool start(const QString& folder, const QString& name, quint16 port = 0)
     {
-        {
+        m_port = port;
+        if (m_port == 0) {
             QTcpServer probe;
             if (!probe.listen(QHostAddress::LocalHost))
                 return false;
@@ -73,6 +75,15 @@ private:
     QProcess m_process;
     quint16 m_port = 0;
 };
+
+// The warning and information lines logged while keepLine handles messages.
+QStringList logged;
+
+void keepLine(QtMsgType type, const QMessageLogContext&, const QString& message)
+{
+    if (type == QtWarningMsg || type == QtCriticalMsg || type == QtInfoMsg)
+        logged.append(message);
+}
 
 } // namespace SyncHttpTlsTestDetail
 
@@ -157,6 +168,51 @@ private slots:
             QVERIFY(reply.isEmpty());
             QVERIFY(!http.errorText().isEmpty());
         }
+    }
+
+    // A TLS server that is away is said once however often its callers ask, and once when it answers again,
+    // as a plain one is; a peer refused for its certificate is said at every request.
+    void awayServerSaidOnce()
+    {
+        quint16 port = 0;
+        {
+            QTcpServer probe;
+            QVERIFY(probe.listen(QHostAddress::LocalHost));
+            port = probe.serverPort();
+        }
+        SyncHttp http(QStringLiteral("127.0.0.1"), SyncHttp::Scheme::Https, port,
+                      Http::TlsPolicy(false, m_dir.filePath("ca.pem")));
+        http.setTimeout(20000);
+        SyncHttp refusing(QStringLiteral("127.0.0.1"), SyncHttp::Scheme::Https, m_otherNamePeer.port(),
+                          Http::TlsPolicy(false, m_dir.filePath("ca.pem")));
+        refusing.setTimeout(20000);
+        logged.clear();
+        const QtMessageHandler previous = qInstallMessageHandler(keepLine);
+        auto restore = qScopeGuard([previous] { qInstallMessageHandler(previous); });
+        QByteArray reply;
+        for (int poll = 0; poll < 4; ++poll) {
+            QVERIFY(!http.syncGet("/hello", reply));
+            QCOMPARE(http.httpStatus(), 0);
+        }
+        for (int poll = 0; poll < 2; ++poll)
+            QVERIFY(!refusing.syncGet("/hello", reply));
+        TlsPeer back;
+        QVERIFY(back.start(m_dir.path(), "loopback", port));
+        QVERIFY(http.syncGet("/hello", reply));
+        QVERIFY(http.syncGet("/hello", reply));
+        restore.dismiss();
+        qInstallMessageHandler(previous);
+        const QString authority = QStringLiteral("127.0.0.1:%1").arg(port);
+        const QStringList away = logged.filter(authority);
+        QCOMPARE(away.size(), 2);
+        QVERIFY2(away.at(0).startsWith("SyncHttp::syncGet: https://" + authority + "/hello failed, status 0"),
+                 qPrintable(away.at(0)));
+        QCOMPARE(away.at(1), "SyncHttp: " + authority + " answers again");
+        QCOMPARE(logged
+                     .filter(QRegularExpression("^SyncHttp::syncGet: https://127.0.0.1:"
+                                                + QString::number(m_otherNamePeer.port()) + "/hello failed"))
+                     .size(),
+                 2);
     }
 
     void policyFromSettings()
