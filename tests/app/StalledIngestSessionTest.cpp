@@ -23,8 +23,8 @@ using namespace StalledIngestSessionTesting;
 
 // The window keeps answering while the ingest server's job service stalls, on the real program against the
 // stand-in cluster: REC pressed (twice) during the stall records once when the server is back; a queued
-// job removed during the stall goes once it answers. Each time the window says that the ingest server is
-// not answering, without taking the keyboard, and the notice goes once it answers.
+// job removed during the stall goes once it answers; "Add to Queue" pressed (twice) makes one job. Each time the window
+// says that the ingest server is not answering, without taking the keyboard, and the notice goes once it answers.
 class StalledIngestSessionTest : public AppTest::SessionTest
 {
     Q_OBJECT
@@ -167,7 +167,8 @@ private slots:
         QVERIFY(startSession());
         m_session->setProgramArguments(m_session->demoCardArguments());
         QVERIFY(startBus());
-        QVERIFY(startProgramOnBus(QStringLiteral("ingest.job.debug=true;ingest.config.debug=true")));
+        QVERIFY(startProgramOnBus(
+            QStringLiteral("ingest.job.debug=true;ingest.config.debug=true;browser.shell.window.debug=true")));
     }
 
     // REC pressed while the ingest server stalls, and pressed again: the window answers and says the server
@@ -262,6 +263,53 @@ private slots:
         QVERIFY(noticeGone());
         m_program->screenshot(QStringLiteral("remove-after-stall"));
         QCOMPARE(storedJobIds().size(), before.size());
+    }
+
+    // A card clip opened for ingest and queued with "Add to Queue" while the ingest server stalls, the
+    // button pressed again: the window answers and says the server is not answering; once it answers, the
+    // stand-in holds one job more.
+    void addToQueueMakesOneJobWhileTheIngestServerStalls()
+    {
+        QVERIFY(m_program->keys({QStringLiteral("alt+f")}));
+        QVERIFY(m_program->choosePage(QStringLiteral("Devices")));
+        const QString card = m_session->filePath(QStringLiteral("cluster/cards/demo"));
+        if (m_program->waitForRow(QStringLiteral("GOPR0002"), 3000).isEmpty())
+            QVERIFY(m_program->click(m_program->waitForRow(QStringLiteral("GoPro HERO4 Silver - ") + card), 2));
+        QVERIFY(!m_program->waitForRow(QStringLiteral("GOPR0002")).isEmpty());
+        QTest::qWait(3000);
+        const int from = m_session->logLines().size();
+        QVERIFY(m_program->click(m_program->waitForRow(QStringLiteral("GOPR0002")), 2));
+        const QString opened = QStringLiteral("Dozorod::setDeviceFile \"%1/DCIM/100GOPRO/GOPR0002.MP4\"").arg(card);
+        QVERIFY(AppTest::waitFor(
+            [&] { return m_session->logLines().mid(from).join(QLatin1Char('\n')).contains(opened); }, 20000));
+        // The clip's fields, under the player, hold the button.
+        QVERIFY(m_program->choosePage(QStringLiteral("Metadata")));
+        const Testing::AccessibleObject queue
+            = m_program->waitForControl(QStringLiteral("push button"), QStringLiteral("Add to Queue"));
+        QVERIFY2(!queue.isNull(), qPrintable(m_program->labelTexts(m_program->program())));
+        QVERIFY(m_program->waitForState(queue, QStringLiteral("enabled")));
+        const QList<Testing::AccessibleObject> tabs = pageTabs({QStringLiteral("Devices"), QStringLiteral("Queue")});
+        QCOMPARE(tabs.size(), 2);
+        const QStringList before = storedJobIds();
+
+        const Released released{this};
+        QVERIFY(hold());
+        QVERIFY(m_program->click(tree().extents(queue)));
+        QTest::qWait(stallMs);
+        QVERIFY(windowAnswers(tabs));
+        const Testing::AccessibleObject waiting = notAnswering(10000);
+        m_program->screenshot(QStringLiteral("add-to-queue-waiting"));
+        QVERIFY2(!waiting.isNull(), qPrintable(m_program->labelTexts(m_program->program())));
+        // Pressed again while the first waits: no second job.
+        m_program->click(tree().extents(queue));
+        QVERIFY(windowAnswers(tabs));
+
+        QVERIFY(release());
+        QVERIFY(AppTest::waitFor([&] { return storedJobIds().size() > before.size(); }, 30000));
+        QVERIFY(noticeGone());
+        QTest::qWait(3000);
+        m_program->screenshot(QStringLiteral("add-to-queue-after-stall"));
+        QCOMPARE(storedJobIds().size(), before.size() + 1);
     }
 
     void quitsNormally() { QVERIFY(m_session->stopProgram()); }
