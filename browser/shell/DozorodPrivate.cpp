@@ -657,6 +657,9 @@ QString Dozorod::DozorodPrivate::notAnsweringLine(const QString& service)
     if (service == QLatin1String("admin"))
         return tr("The admin service is not answering; you keep your rights, and what needs the service waits "
                   "until it is back.");
+    if (service == QLatin1String("ingest"))
+        return tr("The ingest server is not answering; what you asked of it goes on when it answers, and "
+                  "what it refuses is said.");
     return tr("The %1 service is not answering; your changes are kept and will be sent.").arg(service);
 }
 

@@ -123,10 +123,14 @@ void CaptureConfigurationPrivate::restoreFromSettings()
 void CaptureConfigurationPrivate::setServer(Server* bound)
 {
     qCDebug(lcConfig) << "Ingest::CaptureConfigurationPrivate::setServer: " << bound;
-    if (server)
+    if (server) {
         disconnect(server, &Server::sourceChanged, this, &CaptureConfigurationPrivate::onServerSourcesChanged);
-    if (bound)
+        disconnect(server, &Server::jobCreated, this, &CaptureConfigurationPrivate::onServerJobCreated);
+    }
+    if (bound) {
         connect(bound, &Server::sourceChanged, this, &CaptureConfigurationPrivate::onServerSourcesChanged);
+        connect(bound, &Server::jobCreated, this, &CaptureConfigurationPrivate::onServerJobCreated);
+    }
     input.setServer(bound);
     // The base keeps the server, follows its media spaces and connection, and announces SERVER.
     ConfigurationPrivate::setServer(bound);

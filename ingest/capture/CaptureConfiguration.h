@@ -71,7 +71,9 @@ public:
     void setStopOnRelease(bool stop);
 
     // Creates a job from captureJobRecord on the channel's server, links the recording job to it and
-    // starts it; callers read isRecording afterwards. Nothing while recording.
+    // starts it, each request off the window's thread: isRecording turns true once the server answered.
+    // Nothing while recording or while the requests of an earlier press wait. A failure is told by
+    // recordingFailed() with the server's reason.
     void startRecording();
     // Asks the server's capture job to stop; its state changes arrive later. Nothing unless recording.
     void stopRecording();
@@ -87,8 +89,13 @@ public:
     // POST of the record to the channel's server; null without a server or on failure, with the
     // service's reason in error.
     QUuid createJob(const JobRecord& record, QString* error);
+    // The same request sent off the window's thread: done comes on this thread with the new job's id (null
+    // when none was made or it is not known to be) and how the request ended.
+    void requestCreateJob(const JobRecord& record, const std::function<void(const QUuid&, const JobCallEnd&)>& done);
     // Starts the job the record names; false without a server or on failure.
     bool startJob(const JobRecord& record);
+    // The same request sent off the window's thread; done, when given, comes on this thread.
+    void requestStartJob(const JobRecord& record, const std::function<void(const JobCallEnd&)>& done = {});
     // Recomputes the clip name from output 0's own tokens for the first source and this channel; the
     // tokens given are used only while output 0 has none. Refused while recording.
     void updateClipName(const QList<StringToken>& tokens) override;

@@ -42,12 +42,25 @@ public:
     void stopRecordingJob();
     // Sources and device inputs as the recording job names them, completed from the server and router.
     void rebuildFromJob();
+    // The job created for REC: the recording job is linked to it and started, off the window's thread.
+    void recordWithJob(const QUuid& id);
+    // The start of the recording job REC linked.
+    void startRecordingJob();
+    // The running capture found for the channel, once its record was read (or could not be).
+    void restoreFromJob(bool synced);
+    // REC's requests ended without a recording: why, told as the recording's failure.
+    void recordingNotStarted(const QString& reason);
 
     Input input;
     DeviceInputs deviceInputs;
     bool stopOnRelease = false;
     // Runs only while the server is connected: looks for this user's running capture of the channel.
     QTimer restoreJobTimer;
+    // From REC until its job records or failed: a second press makes no second job.
+    bool recordingRequested = false;
+    // The name REC's job was posted with when the post got no answer: the job the server announces under
+    // it is that recording's, never posted again.
+    QString unconfirmedRecording;
 
     static constexpr int restoreJobIntervalMs = 500;
 
@@ -57,6 +70,8 @@ public slots:
     void onManagedServerConnectionChanged(bool b) override;
     void onServerSourcesChanged(QUuid id);
     void onJobChanged();
+    // A job the server made: REC's, when it bears the name of its unanswered post.
+    void onServerJobCreated(QUuid id);
     bool setCrosspoint(int index);
 };
 

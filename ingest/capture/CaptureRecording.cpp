@@ -1,3 +1,4 @@
+#include "core/util/Uuid.h"
 #include "ingest/IngestLogging.h"
 #include "ingest/IngestTemplate.h"
 #include "ingest/capture/CaptureConfiguration.h"
@@ -10,6 +11,10 @@
 #include "rpc/ingestserver/IngestServerProxy.h"
 #include "rpc/session/AdminSession.h"
 #include "services/json/FailureWords.h"
+
+#include <QtCore/QPointer>
+
+#include <memory>
 
 namespace Ingest {
 
@@ -143,6 +148,31 @@ QUuid CaptureConfiguration::createJob(const JobRecord& record, QString* error)
     return created;
 }
 
+void CaptureConfiguration::requestCreateJob(const JobRecord& record,
+                                            const std::function<void(const QUuid&, const JobCallEnd&)>& done)
+{
+    Server* bound = server();
+    if (!bound) {
+        qCWarning(lcConfig) << "failed to create job: the channel has no ingest server";
+        JobCallEnd none;
+        none.reason = tr("The channel has no ingest server.");
+        done(QUuid(), none);
+        return;
+    }
+    std::shared_ptr<JSONClient> client(jobServiceClient(bound->address()).release());
+    auto created = std::make_shared<QUuid>();
+    runJobCall(
+        this,
+        [client, created, record] {
+            *created = client->createJob(record);
+            const JobCallEnd end = jobCallEnd(!created->isNull());
+            if (!end.succeeded)
+                qCWarning(lcConfig) << "failed to create job:" << Util::JSONClient::lastErrorMessage();
+            return end;
+        },
+        [created, done](const JobCallEnd& end) { done(end.succeeded ? *created : QUuid(), end); });
+}
+
 bool CaptureConfiguration::startJob(const JobRecord& record)
 {
     Server* bound = server();
@@ -157,33 +187,140 @@ bool CaptureConfiguration::startJob(const JobRecord& record)
     return false;
 }
 
+void CaptureConfiguration::requestStartJob(const JobRecord& record, const std::function<void(const JobCallEnd&)>& done)
+{
+    Server* bound = server();
+    if (!bound) {
+        qCWarning(lcConfig) << "CaptureConfiguration::startJob: the channel has no ingest server";
+        if (done)
+            done(JobCallEnd());
+        return;
+    }
+    std::shared_ptr<JSONClient> client(jobServiceClient(bound->address()).release());
+    const QUuid id = record.jobId();
+    runJobCall(
+        this,
+        [client, id] {
+            const JobCallEnd end = jobCallEnd(client->startJob(id));
+            if (!end.succeeded)
+                qCWarning(lcConfig) << "CaptureConfiguration::startJob:" << Util::JSONClient::lastErrorMessage();
+            return end;
+        },
+        [done](const JobCallEnd& end) {
+            if (done)
+                done(end);
+        });
+}
+
 void CaptureConfiguration::startRecording()
 {
     qCDebug(lcConfig) << "Ingest::CaptureConfiguration::startRecording";
-    if (isRecording())
-        return;
     CaptureConfigurationPrivate* d = capturePart();
-    QString error;
-    const QUuid id = createJob(captureJobRecord(), &error);
-    if (id.isNull()) {
-        qCDebug(lcConfig) << "Ingest::CaptureConfiguration::startRecording - failed - could not create job";
+    if (isRecording() || d->recordingRequested)
+        return;
+    // A post that got no answer may still become a job: until it shows, REC makes no other.
+    if (!d->unconfirmedRecording.isEmpty()) {
+        emit recordingFailed(tr("The ingest server has not yet confirmed the recording asked for before; it "
+                                "starts when the server has the job."));
         return;
     }
-    Job& job = *d->recordingJob;
-    job.setServer(server());
-    if (!job.sync(id)) {
-        qCDebug(lcConfig) << "Ingest::CaptureConfiguration::startRecording - failed - could not link to created job";
-        job.reset();
+    JobRecord record = captureJobRecord();
+    // Each post carries a name made for it: a job whose answer was lost is known by it when it shows.
+    const QString name = uuidToString(newUuid());
+    record.setName(name);
+    d->recordingRequested = true;
+    QPointer<CaptureConfigurationPrivate> self(d);
+    requestCreateJob(record, [self, name](const QUuid& id, const JobCallEnd& end) {
+        if (!self)
+            return;
+        if (!id.isNull()) {
+            self->recordWithJob(id);
+            return;
+        }
+        if (end.unanswered) {
+            self->unconfirmedRecording = name;
+            self->recordingRequested = false;
+            qCInfo(lcConfig) << "no answer to the recording job's creation; it is looked for under its name" << name;
+            emit self->capture()->recordingFailed(
+                CaptureConfiguration::tr("The ingest server did not answer in time whether it made the recording's "
+                                         "job (%1). The recording starts if the server has it; press REC again "
+                                         "only once this is told as failed.")
+                    .arg(end.reason));
+            return;
+        }
+        self->recordingNotStarted(end.reason);
+    });
+}
+
+void CaptureConfigurationPrivate::recordWithJob(const QUuid& id)
+{
+    recordingRequested = true;
+    Job& job = *recordingJob;
+    job.setServer(server);
+    QPointer<CaptureConfigurationPrivate> self(this);
+    job.requestSync(id, [self](const JobCallEnd& synced) {
+        if (!self)
+            return;
+        Job& linked = *self->recordingJob;
+        if (!synced.succeeded) {
+            qCDebug(lcConfig) << "Ingest::CaptureConfiguration::startRecording - failed - could not link to "
+                                 "created job";
+            linked.reset();
+            self->recordingNotStarted(synced.reason);
+            return;
+        }
+        // Started once the record the link reads again has come, as the server's announcements follow it.
+        linked.link([self](const JobCallEnd&) {
+            if (self)
+                self->startRecordingJob();
+        });
+    });
+}
+
+void CaptureConfigurationPrivate::startRecordingJob()
+{
+    QPointer<CaptureConfigurationPrivate> self(this);
+    recordingJob->requestStart([self](const JobCallEnd& started) {
+        if (!self)
+            return;
+        if (!started.succeeded) {
+            qCDebug(lcConfig) << "Ingest::CaptureConfiguration::start - failed";
+            self->recordingJob->reset();
+            self->recordingNotStarted(started.reason);
+            return;
+        }
+        self->recordingRequested = false;
+        if (Configuration::advanceCounters())
+            self->notifyChanged(Channel::Configuration::METADATA);
+        self->notifyChanged(Channel::Configuration::CONTROL_STATE);
+    });
+}
+
+void CaptureConfigurationPrivate::recordingNotStarted(const QString& reason)
+{
+    recordingRequested = false;
+    notifyChanged(Channel::Configuration::CONTROL_STATE);
+    emit capture()->recordingFailed(reason.isEmpty()
+                                        ? CaptureConfiguration::tr("The recording did not start.")
+                                        : CaptureConfiguration::tr("The recording did not start: %1").arg(reason));
+}
+
+void CaptureConfigurationPrivate::onServerJobCreated(QUuid id)
+{
+    if (unconfirmedRecording.isEmpty() || !server)
         return;
-    }
-    job.link();
-    if (!job.start()) {
-        qCDebug(lcConfig) << "Ingest::CaptureConfiguration::start - failed";
-        job.reset();
-        return;
-    }
-    if (advanceCounters())
-        d->notifyChanged(METADATA);
+    // Read off the window's thread; the job is REC's when it bears the name its post carried.
+    auto* found = new Job(this);
+    found->setServer(server);
+    QPointer<CaptureConfigurationPrivate> self(this);
+    found->requestSync(id, [self, found, id](const JobCallEnd& end) {
+        found->deleteLater();
+        if (!self || !end.succeeded || self->unconfirmedRecording.isEmpty()
+            || found->jobData().name() != self->unconfirmedRecording)
+            return;
+        self->unconfirmedRecording.clear();
+        self->recordWithJob(id);
+    });
 }
 
 void CaptureConfiguration::stopRecording()
@@ -290,7 +427,17 @@ void CaptureConfigurationPrivate::onRestoreJobTimeout()
         return;
     }
     recordingJob->setServer(server);
-    if (!recordingJob->sync(id)) {
+    // Read off the window's thread; the job holds the id meanwhile, so no other pass looks again.
+    QPointer<CaptureConfigurationPrivate> self(this);
+    recordingJob->requestSync(id, [self](const JobCallEnd& end) {
+        if (self)
+            self->restoreFromJob(end.succeeded);
+    });
+}
+
+void CaptureConfigurationPrivate::restoreFromJob(bool synced)
+{
+    if (!synced) {
         qCWarning(lcConfig) << "restoreCaptureJobLinks: failed to link job on" << channelId;
         recordingJob->reset();
         return;

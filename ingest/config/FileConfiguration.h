@@ -66,6 +66,8 @@ public:
     // thread once the service answered or did not in time. Nothing to send is told as refused at once.
     void startJobFromFile(const Quarn::ClipPtr& clip, const JobCreationDone& done);
     void startJobFromSequence(const Quarn::SequencePtr& sequence, const JobCreationDone& done);
+    // queueCurrentSource in the same way.
+    void startQueueCurrentSource(const JobCreationDone& done);
 
     // Every format the channel's outputs are set to is offered by the server for the clip.
     bool canCreateJobFromFile(const Quarn::ClipPtr& clip);

@@ -6,6 +6,7 @@
 #include "ingest/config/ClipNameTokens.h"
 #include "ingest/config/FileConfiguration.h"
 #include "ingest/config/FileConfigurationPrivate.h"
+#include "ingest/jobs/JobCalls.h"
 #include "ingest/jobs/JobService.h"
 #include "media/format/AspectRatio.h"
 #include "records/asset/AssetData.h"
@@ -15,10 +16,7 @@
 #include "rpc/ingestserver/IngestServerProxy.h"
 #include "services/ingest/IngestJSONClient.h"
 #include "services/json/FailureWords.h"
-#include "services/json/ServiceAnswers.h"
 
-#include <QtConcurrent/QtConcurrentRun>
-#include <QtCore/QFutureWatcher>
 #include <QtCore/QPointer>
 
 #include <memory>
@@ -244,25 +242,57 @@ void FileConfiguration::startJobFromSequence(const Quarn::SequencePtr& sequence,
     postJob(record.value(), {}, done);
 }
 
+void FileConfiguration::startQueueCurrentSource(const JobCreationDone& done)
+{
+    JobCreation refused;
+    const FileSourcePtr source = filePart()->source;
+    if (!source->isValid()) {
+        refused.reason = tr("nothing is open for ingest");
+        done(refused);
+        return;
+    }
+    const Core::Result<JobRecord> prepared = prepareJob(source, false);
+    if (!prepared) {
+        refused.reason = prepared.reason();
+        done(refused);
+        return;
+    }
+    const JobRecord& record = prepared.value();
+    QPointer<FileConfiguration> self(this);
+    postJob(
+        record,
+        [self] {
+            if (self)
+                self->filePart()->fieldsTyped = false;
+        },
+        done);
+}
+
 void FileConfiguration::postJob(const JobRecord& record, const std::function<void()>& created,
                                 const JobCreationDone& done)
 {
     // Made here: the client reads the user and the service's place on this thread; it opens its
     // connection on the thread that sends.
     std::shared_ptr<JSONClient> client(jobServiceClient(server()->address()).release());
-    auto* watcher = new QFutureWatcher<JobCreation>(this);
+    auto creation = std::make_shared<JobCreation>();
     QPointer<FileConfiguration> self(this);
-    connect(watcher, &QFutureWatcher<JobCreation>::finished, this, [self, watcher, created, done] {
-        watcher->deleteLater();
-        const JobCreation creation = watcher->result();
-        if (self && self->jobPosted(creation) && created)
-            created();
-        done(creation);
-    });
-    // On the service calls' pool, which the program's end does not wait for: a post still waiting is given
-    // up with the process, and a job the service made of it shows in the queue at the next start.
-    watcher->setFuture(
-        QtConcurrent::run(Services::ServiceAnswers::pool(), [client, record] { return sendJob(*client, record); }));
+    // Off the window's thread, on threads the program's end does not wait for: a post still waiting is
+    // given up with the process, and a job the service made of it shows in the queue at the next start.
+    runJobCall(
+        this,
+        [client, record, creation] {
+            *creation = sendJob(*client, record);
+            JobCallEnd end;
+            end.succeeded = creation->outcome == JobCreation::Outcome::Created;
+            end.unanswered = creation->outcome == JobCreation::Outcome::Unanswered;
+            end.reason = creation->reason;
+            return end;
+        },
+        [self, creation, created, done](const JobCallEnd&) {
+            if (self && self->jobPosted(*creation) && created)
+                created();
+            done(*creation);
+        });
 }
 
 bool FileConfiguration::jobPosted(const JobCreation& creation)

@@ -12,6 +12,8 @@
 #include "rpc/ingestserver/IngestServerProxy.h"
 #include "services/metadata/QuarnAPI.h"
 
+#include <utility>
+
 namespace Ingest {
 
 namespace {
@@ -61,6 +63,19 @@ bool serviceCallSucceeded(bool result)
     return result && !Util::JSONClient::hasLastError();
 }
 
+// A client made on the window's thread, which reads the user and the service's place there; it opens its
+// connection on the thread that sends.
+std::shared_ptr<JSONClient> sharedClient(const QHostAddress& address)
+{
+    return std::shared_ptr<JSONClient>(jobServiceClient(address).release());
+}
+
+void tell(const Job::RequestDone& done, const JobCallEnd& end)
+{
+    if (done)
+        done(end);
+}
+
 } // namespace
 
 JobPrivate::JobPrivate(Job* q)
@@ -98,12 +113,17 @@ bool JobPrivate::linkJob(const QUuid& id)
         reset();
         return false;
     }
+    takeLinked(fetched);
+    return true;
+}
+
+void JobPrivate::takeLinked(const JobRecord& fetched)
+{
     if ((fetched.state() == JobPending || fetched.state() == JobInProgress) && !linked) {
         // The record's id is what the capture job is linked to.
         connectToServer(true);
     }
     setData(fetched);
-    return true;
 }
 
 bool JobPrivate::refresh()
@@ -725,12 +745,14 @@ bool Job::stop()
     }
 }
 
-bool Job::link()
+bool Job::link(const RequestDone& done)
 {
-    if (!d->linked) {
-        d->connectToServer(true);
-        d->refresh();
+    if (d->linked) {
+        tell(done, JobCallEnd{true, false, QString()});
+        return true;
     }
+    d->connectToServer(true);
+    fetchAgain(false, done);
     return true;
 }
 
@@ -755,6 +777,121 @@ bool Job::isLinked() const
 void Job::reset()
 {
     d->reset();
+}
+
+void Job::requestSync(const QUuid& jobId, const RequestDone& done)
+{
+    qCDebug(lcJob) << "Job::requestSync" << jobId;
+    const QUuid before = d->record.jobId();
+    d->record.setJobId(jobId);
+    d->announceIdChange(before);
+    if (!d->server) {
+        d->reset();
+        tell(done, JobCallEnd());
+        return;
+    }
+    const auto client = sharedClient(d->server->address());
+    const auto fetched = std::make_shared<JobRecord>();
+    runJobCall(
+        this,
+        [client, fetched, jobId] {
+            *fetched = client->getJob(jobId);
+            return jobCallEnd(fetched->jobId() == jobId);
+        },
+        [this, fetched, jobId, done](const JobCallEnd& end) {
+            // Another sync or a reset took the job meanwhile: this answer is of no job it is.
+            if (d->record.jobId() != jobId) {
+                tell(done, JobCallEnd());
+                return;
+            }
+            if (end.succeeded)
+                d->takeLinked(*fetched);
+            else
+                d->reset();
+            tell(done, end);
+        });
+}
+
+void Job::requestRefresh(const RequestDone& done)
+{
+    fetchAgain(true, done);
+}
+
+void Job::fetchAgain(bool announce, const RequestDone& done)
+{
+    if (!d->record.hasJobId() || !d->server) {
+        tell(done, JobCallEnd());
+        return;
+    }
+    if (done)
+        d->refreshWaiters.append(done);
+    d->refreshAnnounces = d->refreshAnnounces || announce;
+    // A stalled server gets one refresh of the job at a time, however often the list asks.
+    if (d->refreshing)
+        return;
+    d->refreshing = true;
+    const QUuid jobId = d->record.jobId();
+    const auto client = sharedClient(d->server->address());
+    const auto fetched = std::make_shared<JobRecord>();
+    runJobCall(
+        this,
+        [client, fetched, jobId] {
+            *fetched = client->getJob(jobId);
+            return jobCallEnd(fetched->jobId() == jobId);
+        },
+        [this, fetched, jobId](const JobCallEnd& end) {
+            d->refreshing = false;
+            const auto waiters = std::exchange(d->refreshWaiters, {});
+            const bool announced = std::exchange(d->refreshAnnounces, false);
+            if (end.succeeded && d->record.jobId() == jobId) {
+                d->setData(*fetched);
+                if (announced)
+                    emit changed();
+            }
+            for (const RequestDone& waiter : waiters)
+                waiter(end);
+        });
+}
+
+void Job::requestStart(const RequestDone& done)
+{
+    if (!d->server) {
+        tell(done, JobCallEnd());
+        return;
+    }
+    const QUuid jobId = id();
+    const auto client = sharedClient(d->server->address());
+    runJobCall(
+        this, [client, jobId] { return jobCallEnd(client->startJob(jobId)); },
+        [this, jobId, done](const JobCallEnd& end) {
+            // What the server announced while the request was under way (the job started, even ended) is
+            // newer.
+            if (end.succeeded && id() == jobId && d->record.state() == JobConfiguring)
+                d->record.setState(JobConfigured);
+            tell(done, end);
+        });
+}
+
+void Job::requestTransfer(const RequestDone& done)
+{
+    requestStart([this, done](const JobCallEnd& end) {
+        if (end.succeeded)
+            emit changed();
+        tell(done, end);
+    });
+}
+
+void Job::requestRemove(const RequestDone& done)
+{
+    if (!d->server) {
+        tell(done, JobCallEnd());
+        return;
+    }
+    const QUuid jobId = id();
+    const auto client = sharedClient(d->server->address());
+    runJobCall(
+        this, [client, jobId] { return jobCallEnd(client->deleteJob(jobId)); },
+        [done](const JobCallEnd& end) { tell(done, end); });
 }
 
 void Job::setServer(Server* server)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ingest/jobs/JobCalls.h"
 #include "media/time/Timecode.h"
 #include "records/ingest/JobOutputData.h"
 #include "records/ingest/JobRecord.h"
@@ -17,6 +18,7 @@
 #include <QtCore/QUuid>
 #include <QtGui/QImage>
 
+#include <functional>
 #include <memory>
 
 namespace Quarn {
@@ -32,7 +34,8 @@ struct RequiredField;
 // The client's mirror of one ingest server job: a copy of the server's record, the changes of its
 // outputs while it is configuring, the requests that start, chunk or remove it, and a live link to
 // the server's capture job whose recording events it passes on. Every service call uses a client of
-// its own for that call. Main thread only; calls block it for their duration.
+// its own for that call. Main thread only; the blocking calls hold it for their duration, the request…
+// forms send theirs off it (runJobCall).
 class Job : public QObject, public QSharedData
 {
     Q_OBJECT
@@ -112,8 +115,9 @@ public:
     bool sync(const QUuid& id);
     // Stops the server's capture job over the binary RPC; false when the call failed.
     bool stop();
-    // Links the capture job when not linked yet, then fetches the record again.
-    bool link();
+    // Links the capture job when not linked yet, then fetches the record again off the window's thread,
+    // unannounced; done, when given, comes once it was read (at once when linked already).
+    bool link(const std::function<void(const JobCallEnd&)>& done = {});
     void unlink();
     bool isLinked() const;
     // Fetches the record again and announces it with changed(); false when the fetch failed, the record
@@ -121,6 +125,17 @@ public:
     bool refresh();
     // Back to an empty record, unlinked.
     void reset();
+
+    // The same requests sent off the window's thread: the job changes as the blocking forms change it once
+    // the answer came, and done follows, on this thread; never once the job is gone.
+    using RequestDone = std::function<void(const JobCallEnd&)>;
+    void requestSync(const QUuid& id, const RequestDone& done);
+    // Announced with changed() when the record was fetched. A refresh asked while one waits is that one.
+    void requestRefresh(const RequestDone& done = {});
+    // start(), transfer() and remove().
+    void requestStart(const RequestDone& done);
+    void requestTransfer(const RequestDone& done = {});
+    void requestRemove(const RequestDone& done);
     void setServer(Server* server);
 
 signals:
@@ -145,6 +160,8 @@ protected:
     // Writes the channels as they are into the output at the index of every source of the first
     // channel; true when any output changed.
     bool writeAudioChannels(const QBitArray& channels, int output);
+    // The record fetched again off the window's thread, announced with changed() when asked to.
+    void fetchAgain(bool announce, const std::function<void(const JobCallEnd&)>& done);
 
 private:
     friend class JobPrivate;

@@ -23,6 +23,8 @@ public:
 
     // Fetches the record of the id; links the capture job when pending or in progress.
     bool linkJob(const QUuid& id);
+    // Takes the record fetched for the id being linked: links the capture job when pending or in progress.
+    void takeLinked(const JobRecord& fetched);
     // Fetches the record again when the job has an id; false, nothing changed, on a failure.
     bool refresh();
     void connectToServer(bool connect);
@@ -41,6 +43,11 @@ public:
     QMetaObject::Connection serverConnection;
     mutable QImage thumbnail;
     JobRecord record;
+    // A refresh sent off the window's thread waits for its answer; those asked meanwhile wait with it.
+    bool refreshing = false;
+    // Whether one of those waiting asked for changed().
+    bool refreshAnnounces = false;
+    QList<std::function<void(const JobCallEnd&)>> refreshWaiters;
 
 public slots:
     void onServerConnectionChanged(bool connected);

@@ -2,6 +2,7 @@
 
 #include "ingest/IngestLogging.h"
 #include "ingest/config/FileConfiguration.h"
+#include "ingest/jobs/IngestJob.h"
 #include "ingest/panels/UpdateHelper.h"
 #include "rpc/ingestserver/IngestServerProxy.h"
 
@@ -63,31 +64,94 @@ void QueueButtonWrapper::onRefreshTimeout()
     FileConfiguration* c = configuration();
     const bool noJobs = c && c->configurationJobs().isEmpty();
     Server* server = c ? c->server() : nullptr;
-    m_button->setEnabled(noJobs && c->isActive() && server && server->isConnected());
+    m_button->setEnabled(noJobs && !m_posting && c->isActive() && server && server->isConnected());
     m_button->setVisible(noJobs);
 }
 
 void QueueButtonWrapper::onButtonClicked(bool)
 {
     FileConfiguration* c = configuration();
-    if (!c)
+    if (!c || m_posting)
         return;
-    const Core::Result<void> queued = c->queueCurrentSource();
-    if (queued)
+    if (!m_unconfirmed.isEmpty()) {
+        tell(tr("The ingest server has not yet confirmed the job queued before: it shows in the Queue once the "
+                "server has it. Queue again only if it does not."));
         return;
-    qCWarning(lcPanels) << "QueueButtonWrapper::onButtonClicked:" << queued.reason();
-    QString why = queued.reason().trimmed();
-    if (why.endsWith(QLatin1Char('.')))
-        why.chop(1);
-    const FileSourcePtr source = c->fileSource();
-    const QString name = source ? source->clipName() : QString();
-    const QString message = name.isEmpty()
-        ? tr("The channel's source could not be added to the queue: %1. Mend that, then add it again.").arg(why)
-        : tr("%1 could not be added to the queue: %2. Mend that, then add it again.").arg(name, why);
-    QMessageBox box(QMessageBox::Warning, QString(), message, QMessageBox::Ok);
-    // Server error texts are shown as they are, never as markup.
-    box.setTextFormat(Qt::PlainText);
-    box.exec();
+    }
+    m_posting = true;
+    onRefreshTimeout();
+    QPointer<QueueButtonWrapper> self(this);
+    c->startQueueCurrentSource([self](const JobCreation& creation) {
+        if (!self)
+            return;
+        self->m_posting = false;
+        self->onRefreshTimeout();
+        if (creation.outcome == JobCreation::Outcome::Created)
+            return;
+        if (creation.outcome == JobCreation::Outcome::Unanswered) {
+            self->m_unconfirmed = creation.identity;
+            if (FileConfiguration* configuration = self->configuration(); configuration && configuration->server())
+                self->m_announcements = connect(configuration->server(), &Server::jobCreated, self,
+                                                &QueueButtonWrapper::onJobAnnounced, Qt::UniqueConnection);
+            self->tell(tr("The ingest server did not answer in time whether it made the job: it shows in the "
+                          "Queue once the server has it. Do not queue it again."));
+            return;
+        }
+        qCWarning(lcPanels) << "QueueButtonWrapper::onButtonClicked:" << creation.reason;
+        QString why = creation.reason.trimmed();
+        if (why.endsWith(QLatin1Char('.')))
+            why.chop(1);
+        if (why.isEmpty())
+            why = tr("the ingest server gave no reason");
+        const FileConfiguration* configuration = self->configuration();
+        const FileSourcePtr source = configuration ? configuration->fileSource() : FileSourcePtr();
+        const QString name = source ? source->clipName() : QString();
+        self->tell(
+            name.isEmpty()
+                ? tr("The channel's source could not be added to the queue: %1. Mend that, then add it again.").arg(why)
+                : tr("%1 could not be added to the queue: %2. Mend that, then add it again.").arg(name, why));
+    });
+}
+
+void QueueButtonWrapper::onJobAnnounced(const QUuid& id)
+{
+    FileConfiguration* c = configuration();
+    if (m_unconfirmed.isEmpty() || !c || !c->server())
+        return;
+    // Read off the window's thread; the job is the unconfirmed post's when it bears its name.
+    auto* found = new Job(this);
+    found->setServer(c->server());
+    QPointer<QueueButtonWrapper> self(this);
+    found->requestSync(id, [self, found](const JobCallEnd& end) {
+        found->deleteLater();
+        if (!self || !end.succeeded || found->jobData().name() != self->m_unconfirmed)
+            return;
+        self->m_unconfirmed.clear();
+        disconnect(self->m_announcements);
+    });
+}
+
+void QueueButtonWrapper::tell(const QString& text)
+{
+    auto* box = qobject_cast<QMessageBox*>(m_box.data());
+    if (!box) {
+        box = new QMessageBox(QMessageBox::Warning, tr("Not queued"), QString(), QMessageBox::Ok,
+                              m_button ? m_button->window() : nullptr);
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->setAttribute(Qt::WA_ShowWithoutActivating);
+        box->setWindowModality(Qt::NonModal);
+        box->setAccessibleName(tr("Not queued"));
+        box->setToolTip(tr("Why the job was not queued"));
+        if (QAbstractButton* ok = box->button(QMessageBox::Ok)) {
+            ok->setAccessibleName(tr("OK"));
+            ok->setToolTip(tr("Close this message"));
+        }
+        // Server error texts are shown as they are, never as markup.
+        box->setTextFormat(Qt::PlainText);
+        m_box = box;
+    }
+    box->setText(text);
+    box->show();
 }
 
 } // namespace Ingest

@@ -4,6 +4,9 @@
 
 #include <QtCore/QObject>
 #include <QtCore/QPointer>
+#include <QtCore/QUuid>
+
+class QWidget;
 
 class QAbstractButton;
 
@@ -14,8 +17,9 @@ class FileConfiguration;
 class UpdateHelper;
 
 // Drives the "Add to Queue" button of the ingest panels: shown while a file-ingest channel has no
-// job, enabled while that channel is usable, and queueing the channel's current source when clicked.
-// Other kinds of channel hide it.
+// job, enabled while that channel is usable, and queueing the channel's current source when clicked,
+// the request sent off the window's thread; a refusal or a job not yet confirmed is told in a box that
+// leaves the keyboard to the window. Other kinds of channel hide it.
 class QueueButtonWrapper : public QObject
 {
     Q_OBJECT
@@ -34,7 +38,18 @@ protected slots:
     virtual void onRefreshTimeout();
 
 private:
+    // Says the text in the wrapper's box, which takes neither the keyboard nor the window.
+    void tell(const QString& text);
+    // A job the server announced: the one whose post got no answer, when it bears its name.
+    void onJobAnnounced(const QUuid& id);
+
     QAbstractButton* m_button = nullptr;
+    // The post under way: the button waits for its answer.
+    bool m_posting = false;
+    // The name of a post that got no answer, until its job shows.
+    QString m_unconfirmed;
+    QMetaObject::Connection m_announcements;
+    QPointer<QWidget> m_box;
     QPointer<Ingest::FileConfiguration> m_configuration;
     UpdateHelper* m_refresh = nullptr;
 };

@@ -59,6 +59,15 @@ constexpr int fileQueueMessageMs = 4000;
 constexpr int fileQueueJobTypeFile = 2;
 constexpr int fileQueueJobTypeScheduled = 4;
 
+// Why a request to the ingest server failed, in words for the user, without the sentence's full stop.
+QString failureWords(const JobCallEnd& end)
+{
+    QString why = end.reason.isEmpty() ? FileQueue::tr("the ingest server did not say why") : end.reason;
+    while (why.endsWith(QLatin1Char('.')))
+        why.chop(1);
+    return why;
+}
+
 // What the channel's listing of file jobs would hold: a file-ingest job with a channel of that id.
 bool isFileJobOfChannel(const JobPtr& job, int channelId)
 {
@@ -142,6 +151,8 @@ public:
     void startBatch(QList<QUuid>& batch, const QList<QUuid>& ids, void (FileQueuePrivate::*step)());
     // One batch step: takes the next id and gives its listed job when it is this user's, else null.
     JobPtr takeOwnJob(QList<QUuid>& batch, const char* step);
+    // Lists the job fetched for an id, when it is one of this queue's.
+    void takeSynced(const JobPtr& job, bool synced, bool announced);
     void connectConfiguration(bool connect);
     // Chooses the rows of the jobs, so that the form edits them.
     void selectJobs(const QList<JobPtr>& jobs);
@@ -181,6 +192,10 @@ public:
     // by `creations`, then no longer holds the queue back.
     bool creating = false;
     int creations = 0;
+    // The same for the fetch, deletion and start under way: the next of each waits for its answer.
+    bool syncing = false;
+    bool removing = false;
+    bool transferring = false;
     // The jobs whose creation got no answer, by the name they were posted with, and the name of what
     // was queued: the job that shows under it is that item's, never queued again.
     QHash<QString, QString> unansweredJobs;
@@ -798,6 +813,21 @@ void FileQueue::FileQueuePrivate::onJobAnnounced(const QUuid& id)
     QTimer::singleShot(fileQueueStepMs, this, &FileQueuePrivate::onSyncNextJob);
 }
 
+void FileQueue::FileQueuePrivate::takeSynced(const JobPtr& job, bool synced, bool announced)
+{
+    FileQueueJobModel* jobModel = model();
+    if (!configuration || !jobModel || !synced || !job->hasId() || jobModel->hasJob(job->id()))
+        return;
+    if (announced && !isFileJobOfChannel(job, configuration->channelId()))
+        return;
+    jobModel->addJob(job);
+    // The job of a creation that got no answer: its item is queued now.
+    if (unansweredJobs.remove(job->jobData().name()) > 0 && unansweredJobs.isEmpty()) {
+        messageText.clear();
+        message->hide();
+    }
+}
+
 void FileQueue::FileQueuePrivate::onSyncNextJob()
 {
     if (!configuration) {
@@ -805,6 +835,9 @@ void FileQueue::FileQueuePrivate::onSyncNextJob()
         announcedIds.clear();
         return;
     }
+    // The fetch under way goes on with the next once it has its answer.
+    if (syncing)
+        return;
     if (!idsToSync.isEmpty()) {
         qCDebug(lcQueue) << "onSyncNextJob: remaining" << idsToSync.size();
         const QUuid id = idsToSync.takeFirst();
@@ -814,14 +847,16 @@ void FileQueue::FileQueuePrivate::onSyncNextJob()
             qCDebug(lcQueue) << "Building job for model:" << id;
             JobPtr job(new FileIngestJob);
             job->setServer(configuration->server());
-            if (job->sync(id) && job->hasId() && (!announced || isFileJobOfChannel(job, configuration->channelId()))) {
-                jobModel->addJob(job);
-                // The job of a creation that got no answer: its item is queued now.
-                if (unansweredJobs.remove(job->jobData().name()) > 0 && unansweredJobs.isEmpty()) {
-                    messageText.clear();
-                    message->hide();
-                }
-            }
+            syncing = true;
+            QPointer<FileQueuePrivate> self(this);
+            job->requestSync(id, [self, job, announced](const JobCallEnd& end) {
+                if (!self)
+                    return;
+                self->syncing = false;
+                self->takeSynced(job, end.succeeded, announced);
+                self->onSyncNextJob();
+            });
+            return;
         }
     }
     if (!idsToSync.isEmpty())
@@ -994,13 +1029,35 @@ void FileQueue::FileQueuePrivate::onRemoveNextJob()
         idsToRemove.clear();
         return;
     }
+    // The deletion under way goes on with the next once it has its answer.
+    if (removing)
+        return;
     const JobPtr job = takeOwnJob(idsToRemove, "onRemoveNextJob:");
-    // A failed deletion leaves the row for another try.
-    if (job && job->remove() && model())
-        model()->removeJob(job->server(), job->id());
-    if (!idsToRemove.isEmpty())
-        QTimer::singleShot(fileQueueStepMs, this, &FileQueuePrivate::onRemoveNextJob);
-    onJobChanged();
+    const auto next = [this] {
+        if (!idsToRemove.isEmpty())
+            QTimer::singleShot(fileQueueStepMs, this, &FileQueuePrivate::onRemoveNextJob);
+        onJobChanged();
+    };
+    if (!job) {
+        next();
+        return;
+    }
+    removing = true;
+    QPointer<FileQueuePrivate> self(this);
+    job->requestRemove([self, job, next](const JobCallEnd& end) {
+        if (!self)
+            return;
+        self->removing = false;
+        // A failed deletion leaves the row for another try, and says why.
+        if (end.succeeded) {
+            if (FileQueueJobModel* jobModel = self->model())
+                jobModel->removeJob(job->server(), job->id());
+        } else {
+            self->showError(FileQueue::tr("%1 was not removed from the queue: %2. Try again once that is mended.")
+                                .arg(job->clipName(), failureWords(end)));
+        }
+        next();
+    });
 }
 
 void FileQueue::FileQueuePrivate::onTransfer()
@@ -1038,10 +1095,25 @@ void FileQueue::FileQueuePrivate::onTransferNextJob()
         idsToTransfer.clear();
         return;
     }
+    // The start under way goes on with the next once it has its answer.
+    if (transferring)
+        return;
     // Announced, so that the row shows the job left configuring.
     const JobPtr job = takeOwnJob(idsToTransfer, "onTransferNextJob:");
-    if (job && job->isConfiguring())
-        job->transfer();
+    if (job && job->isConfiguring()) {
+        transferring = true;
+        QPointer<FileQueuePrivate> self(this);
+        job->requestTransfer([self, job](const JobCallEnd& end) {
+            if (!self)
+                return;
+            self->transferring = false;
+            if (!end.succeeded)
+                self->showError(FileQueue::tr("%1 was not started: %2. Record it again once that is mended.")
+                                    .arg(job->clipName(), failureWords(end)));
+            self->onTransferNextJob();
+        });
+        return;
+    }
     if (idsToTransfer.isEmpty()) {
         bool reset = false;
         if (Quarn::CustomConfiguration* current = currentTemplate()) {

@@ -11,6 +11,7 @@
 #include <QtCore/QHash>
 #include <QtCore/QLocale>
 #include <QtCore/QMimeData>
+#include <QtCore/QPointer>
 #include <QtCore/QSet>
 #include <QtCore/QUrl>
 #include <QtGui/QColor>
@@ -273,19 +274,30 @@ void JobModel::JobModelPrivate::onRecordingJobsChanged()
         }
         if (ids.contains(job->id())) {
             // Linking reads the record again, which may already say how the job ended.
-            job->link();
-            repaintRow(job.data());
-            tellFailure(job.data());
+            QPointer<JobModelPrivate> self(this);
+            job->link([self, job](const JobCallEnd&) {
+                if (!self || !self->keyOf.contains(job.data()))
+                    return;
+                self->repaintRow(job.data());
+                self->tellFailure(job.data());
+            });
             continue;
         }
         // A job that ended before its link came (a small file fetched at once, a fetch refused at once)
-        // sends nothing more: its record says how it ended.
-        if (job->isConfigured() || job->isPending() || job->isInProgress())
-            job->refresh();
-        if (job->isInProgress())
-            job->link();
-        else
-            job->unlink();
+        // sends nothing more: its record says how it ended. It is read off the window's thread.
+        if (job->isConfigured() || job->isPending() || job->isInProgress()) {
+            QPointer<JobModelPrivate> self(this);
+            job->requestRefresh([self, job](const JobCallEnd&) {
+                if (!self || !self->keyOf.contains(job.data()))
+                    return;
+                if (job->isInProgress())
+                    job->link();
+                else
+                    job->unlink();
+            });
+            continue;
+        }
+        job->unlink();
     }
 }
 
@@ -655,8 +667,12 @@ void JobModel::addJob(Server* server, QUuid id)
     }
     JobPtr job(new Job);
     job->setServer(server);
-    if (job->sync(id) && job->hasId())
-        d->insertJob(job);
+    // Fetched off the window's thread; listed once its record came, unless it was listed meanwhile.
+    QPointer<JobModel> self(this);
+    job->requestSync(id, [self, job](const JobCallEnd& end) {
+        if (self && end.succeeded && job->hasId() && !self->hasJob(job->id()))
+            self->d->insertJob(job);
+    });
 }
 
 void JobModel::removeJob(Server*, QUuid id)

@@ -2,6 +2,7 @@
 
 #include "assets/custom/CustomConfiguration.h"
 #include "assets/user/CurrentUser.h"
+#include "core/util/Uuid.h"
 #include "ingest/IngestLogging.h"
 #include "ingest/IngestTemplate.h"
 #include "ingest/capture/CaptureConfiguration.h"
@@ -27,6 +28,7 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QMimeData>
 #include <QtCore/QPointer>
+#include <QtCore/QSet>
 #include <QtCore/QTimer>
 #include <QtCore/QUrl>
 #include <QtGui/QDragEnterEvent>
@@ -37,6 +39,7 @@
 #include <QtWidgets/QStyleOptionViewItem>
 #include <QtWidgets/QTableView>
 
+#include <functional>
 #include <utility>
 
 namespace Ingest {
@@ -78,7 +81,10 @@ public:
     JobPtr currentJob() const;
     QList<JobPtr> selectedJobs() const;
     void updateButtons();
-    bool createImportedJob(const JobImportExport::ImportedJob& job, QStringList& messages);
+    // Posts the imported job off the window's thread; done gets what went wrong, nothing when it was made.
+    void createImportedJob(const JobImportExport::ImportedJob& job,
+                           const std::function<void(const QStringList&)>& done);
+    void showImportErrors(int number, const QStringList& messages);
     void sizeTimeColumns();
     bool eventFilter(QObject* watched, QEvent* event) override;
     void connectServer(bool on);
@@ -96,6 +102,13 @@ public:
     QList<JobImportExport::ImportedJob> importQueue;
     QStringList importErrors;
     int jobNumber = 0;
+    // An imported job's creation waits for its answer.
+    bool importCreating = false;
+    // The jobs whose records are being fetched for the table.
+    QSet<QUuid> syncingIds;
+    // Says what the ingest server did not do, leaving the keyboard to the window.
+    void tell(const QString& text);
+    QPointer<QWidget> notice;
     QPointer<ImportResultsDialog> errorsDialog;
 
 public slots:
@@ -289,14 +302,22 @@ void Scheduling::SchedulingPrivate::onJobCreated()
     qCDebug(lcSchedule) << "onJobCreated";
     const QList<QUuid> ids = server->getCaptureJobIds(false, JobTypeScheduled, configuration->channelId());
     qCDebug(lcSchedule) << "onJobCreated: scheduled job count" << ids;
+    QPointer<SchedulingPrivate> self(this);
     for (const QUuid& id : ids) {
-        // The blocking sync lets notices in; the model may be gone when it returns.
-        if (!jobModel() || jobModel()->hasJob(id))
+        if (!jobModel() || jobModel()->hasJob(id) || syncingIds.contains(id))
             continue;
         JobPtr job(new ScheduledJob);
         job->setServer(server);
-        if (job->sync(id) && job->hasId() && jobModel())
-            jobModel()->addJob(job);
+        syncingIds.insert(id);
+        // Fetched off the window's thread; the model may be gone when the answer comes.
+        job->requestSync(id, [self, job, id](const JobCallEnd& end) {
+            if (!self)
+                return;
+            self->syncingIds.remove(id);
+            JobModel* listed = self->jobModel();
+            if (end.succeeded && job->hasId() && listed && !listed->hasJob(job->id()))
+                listed->addJob(job);
+        });
     }
 }
 
@@ -393,10 +414,44 @@ void Scheduling::SchedulingPrivate::onRemoveOrStop()
             continue;
         if (job->isInProgress()) {
             job->stop();
-        } else if (job->remove() && jobModel()) {
-            jobModel()->removeJob(job->server(), job->id());
+            continue;
         }
+        QPointer<SchedulingPrivate> self(this);
+        job->requestRemove([self, job](const JobCallEnd& end) {
+            if (!self)
+                return;
+            if (end.succeeded) {
+                if (JobModel* listed = self->jobModel(); listed && listed->hasJob(job->id()))
+                    listed->removeJob(job->server(), job->id());
+                return;
+            }
+            self->tell(end.reason.isEmpty()
+                           ? tr("%1 was not removed from the schedule.").arg(job->clipName())
+                           : tr("%1 was not removed from the schedule: %2").arg(job->clipName(), end.reason));
+        });
     }
+}
+
+void Scheduling::SchedulingPrivate::tell(const QString& text)
+{
+    auto* box = qobject_cast<QMessageBox*>(notice.data());
+    if (!box) {
+        box = new QMessageBox(QMessageBox::Warning, tr("Not done"), QString(), QMessageBox::Ok, page->window());
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->setAttribute(Qt::WA_ShowWithoutActivating);
+        box->setWindowModality(Qt::NonModal);
+        box->setAccessibleName(tr("Not done"));
+        box->setToolTip(tr("What the ingest server did not do"));
+        if (QAbstractButton* ok = box->button(QMessageBox::Ok)) {
+            ok->setAccessibleName(tr("OK"));
+            ok->setToolTip(tr("Close this message"));
+        }
+        // Server error texts are shown as they are, never as markup.
+        box->setTextFormat(Qt::PlainText);
+        notice = box;
+    }
+    box->setText(text);
+    box->show();
 }
 
 void Scheduling::SchedulingPrivate::onTransfer()
@@ -404,8 +459,17 @@ void Scheduling::SchedulingPrivate::onTransfer()
     if (JobModel* model = jobModel()) {
         for (const JobPtr& job : model->jobs()) {
             // Announced, so that the row shows the job left configuring.
-            if (isOwnJob(job) && job->isConfiguring())
-                job->transfer();
+            if (!isOwnJob(job) || !job->isConfiguring())
+                continue;
+            QPointer<SchedulingPrivate> self(this);
+            job->requestTransfer([self, job](const JobCallEnd& end) {
+                if (!self)
+                    return;
+                self->updateButtons();
+                if (!end.succeeded)
+                    self->tell(end.reason.isEmpty() ? tr("%1 was not started.").arg(job->clipName())
+                                                    : tr("%1 was not started: %2").arg(job->clipName(), end.reason));
+            });
         }
     }
     updateButtons();
@@ -464,38 +528,53 @@ void Scheduling::SchedulingPrivate::onProcessFiles()
 
 void Scheduling::SchedulingPrivate::onProcessJobs()
 {
-    if (importQueue.isEmpty())
+    // The creation under way goes on with the next job once it has its answer.
+    if (importQueue.isEmpty() || importCreating)
         return;
     const JobImportExport::ImportedJob job = importQueue.takeFirst();
     ++jobNumber;
-    QStringList messages;
-    if (!createImportedJob(job, messages)) {
-        importErrors.append(tr("Failed to create Job %1:").arg(jobNumber));
-        importErrors.append(messages);
-        if (!errorsDialog) {
-            errorsDialog = new ImportResultsDialog;
-            connect(errorsDialog, &QDialog::finished, this, &SchedulingPrivate::onErrorsDialogFinished);
-        }
-        // The file the failing jobs came from, or nothing when they came from several.
-        QStringList names;
-        for (const QUrl& url : qAsConst(droppedFiles))
-            if (url.isLocalFile() && QFileInfo(url.toLocalFile()).suffix().toUpper() == QLatin1String("CSV"))
-                names.append(QFileInfo(url.toLocalFile()).fileName());
-        errorsDialog->setFilePath(names.size() == 1 ? names.first() : QString());
-        errorsDialog->show();
-        errorsDialog->setResults(importErrors, QStringList());
+    const int number = jobNumber;
+    QPointer<SchedulingPrivate> self(this);
+    importCreating = true;
+    createImportedJob(job, [self, number](const QStringList& messages) {
+        if (!self)
+            return;
+        self->importCreating = false;
+        if (!messages.isEmpty())
+            self->showImportErrors(number, messages);
+        QTimer::singleShot(scheduleImportStepMs, self, &SchedulingPrivate::onProcessJobs);
+    });
+}
+
+void Scheduling::SchedulingPrivate::showImportErrors(int number, const QStringList& messages)
+{
+    importErrors.append(tr("Failed to create Job %1:").arg(number));
+    importErrors.append(messages);
+    if (!errorsDialog) {
+        errorsDialog = new ImportResultsDialog;
+        connect(errorsDialog, &QDialog::finished, this, &SchedulingPrivate::onErrorsDialogFinished);
     }
-    QTimer::singleShot(scheduleImportStepMs, this, &SchedulingPrivate::onProcessJobs);
+    // The file the failing jobs came from, or nothing when they came from several.
+    QStringList names;
+    for (const QUrl& url : qAsConst(droppedFiles))
+        if (url.isLocalFile() && QFileInfo(url.toLocalFile()).suffix().toUpper() == QLatin1String("CSV"))
+            names.append(QFileInfo(url.toLocalFile()).fileName());
+    errorsDialog->setFilePath(names.size() == 1 ? names.first() : QString());
+    errorsDialog->show();
+    errorsDialog->setResults(importErrors, QStringList());
 }
 
 void Scheduling::SchedulingPrivate::onErrorsDialogFinished()
 {}
 
-bool Scheduling::SchedulingPrivate::createImportedJob(const JobImportExport::ImportedJob& job, QStringList& messages)
+void Scheduling::SchedulingPrivate::createImportedJob(const JobImportExport::ImportedJob& job,
+                                                      const std::function<void(const QStringList&)>& done)
 {
+    QStringList messages;
     if (!configuration || !configuration->server()) {
         messages.append(tr("Failed to import schedule.  The Ingest Server is offline."));
-        return false;
+        done(messages);
+        return;
     }
     ScheduleChannel channel;
     channel.serverId = configuration->server()->id();
@@ -508,19 +587,29 @@ bool Scheduling::SchedulingPrivate::createImportedJob(const JobImportExport::Imp
     channel.mediaSpaces = Storage::Server::instance().mediaSpaces();
     channel.today = QDate::currentDate();
     JobRecord record;
-    if (!ImportedJobCheck::toRecord(job, channel, &record, &messages))
-        return false;
+    if (!ImportedJobCheck::toRecord(job, channel, &record, &messages)) {
+        done(messages);
+        return;
+    }
     if (const Quarn::CustomConfiguration* current = currentTemplate()) {
         record.setCustomConfigurationId(current->id());
         record.setCustomConfigurationName(current->name());
     }
-    QString error;
-    const QUuid id = configuration->createJob(record, &error);
-    if (id.isNull()) {
-        messages.append(error.isEmpty() ? tr("The ingest server did not answer.") : error);
-        return false;
-    }
-    return true;
+    // Each post carries a name made for it, so that a job whose answer was lost is known by it.
+    record.setName(uuidToString(newUuid()));
+    configuration->requestCreateJob(record, [done](const QUuid& id, const JobCallEnd& end) {
+        if (!id.isNull()) {
+            done({});
+            return;
+        }
+        // A post that got no answer may have made its job: it shows in the schedule when it did.
+        if (end.unanswered)
+            done({tr("The ingest server did not answer in time (%1). The job shows in the schedule if the "
+                     "server made it; import it again only if it does not.")
+                      .arg(end.reason)});
+        else
+            done({end.reason.isEmpty() ? tr("The ingest server did not answer.") : end.reason});
+    });
 }
 
 Scheduling::Scheduling(QWidget* parent, Qt::WindowFlags flags)

@@ -3,6 +3,7 @@
 #include "assets/custom/CustomConfiguration.h"
 #include "core/settings/Settings.h"
 #include "core/text/QuotedPrefix.h"
+#include "core/util/Uuid.h"
 #include "ingest/IngestLogging.h"
 #include "ingest/IngestTemplate.h"
 #include "ingest/capture/CaptureConfiguration.h"
@@ -92,6 +93,11 @@ public slots:
     void onStopTimeChanged(const Media::Timecode& stopTime);
     void onDurationChanged(const Media::Timecode&);
     void onAddToScheduleClicked();
+
+public:
+    // Says why a job was not scheduled, in a box that leaves the keyboard to the window.
+    void tellFailure(const QString& error);
+    QPointer<QWidget> failureBox;
 };
 
 SchedulingControls::SchedulingControlsPrivate::SchedulingControlsPrivate(SchedulingControls* widget)
@@ -424,20 +430,55 @@ void SchedulingControls::SchedulingControlsPrivate::onAddToScheduleClicked()
         record.setCustomConfigurationId(current->id());
         record.setCustomConfigurationName(current->name());
     }
-    QString error;
-    record.setJobId(configuration->createJob(record, &error));
-    if (record.hasJobId()) {
-        if (!configuration->source().vtrControl())
-            configuration->startJob(record);
-        return;
+    // Each post carries a name made for it, so that a job whose answer was lost is known by it.
+    record.setName(uuidToString(newUuid()));
+    const bool startsHere = !configuration->source().vtrControl();
+    QPointer<CaptureConfiguration> target = configuration;
+    QPointer<SchedulingControlsPrivate> self(this);
+    configuration->requestCreateJob(record, [self, target, record, startsHere](const QUuid& id, const JobCallEnd& end) {
+        if (!id.isNull()) {
+            JobRecord created = record;
+            created.setJobId(id);
+            if (startsHere && target)
+                target->requestStartJob(created);
+            return;
+        }
+        if (!self)
+            return;
+        QString error = end.reason;
+        // A post that got no answer may have made its job: it shows in the schedule when it did.
+        if (end.unanswered)
+            error = tr("The ingest server did not answer in time (%1). The job shows in the schedule if the server "
+                       "made it; add it again only if it does not.")
+                        .arg(end.reason);
+        if (error.isEmpty())
+            return;
+        qCWarning(lcSchedule) << "onAddToScheduleClicked: Failed to add new job: " << Core::quotedPrefix(error);
+        self->tellFailure(error);
+    });
+}
+
+void SchedulingControls::SchedulingControlsPrivate::tellFailure(const QString& error)
+{
+    auto* box = qobject_cast<QMessageBox*>(failureBox.data());
+    if (!box) {
+        box = new QMessageBox(QMessageBox::Warning, tr("Failed To Create Job"), QString(), QMessageBox::Ok,
+                              widget->window());
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->setAttribute(Qt::WA_ShowWithoutActivating);
+        box->setWindowModality(Qt::NonModal);
+        box->setAccessibleName(tr("Failed To Create Job"));
+        box->setToolTip(tr("Why the job was not scheduled"));
+        if (QAbstractButton* ok = box->button(QMessageBox::Ok)) {
+            ok->setAccessibleName(tr("OK"));
+            ok->setToolTip(tr("Close this message"));
+        }
+        // The server's text is shown as it came, never read as markup.
+        box->setTextFormat(Qt::PlainText);
+        failureBox = box;
     }
-    if (error.isEmpty())
-        return;
-    qCWarning(lcSchedule) << "onAddToScheduleClicked: Failed to add new job: " << Core::quotedPrefix(error);
-    // The server's text is shown as it came, never read as markup.
-    QMessageBox box(QMessageBox::Warning, tr("Failed To Create Job"), error, QMessageBox::Ok);
-    box.setTextFormat(Qt::PlainText);
-    box.exec();
+    box->setText(error);
+    box->show();
 }
 
 SchedulingControls::SchedulingControls(QWidget* parent, Qt::WindowFlags flags)

@@ -821,6 +821,12 @@ void StandInCluster::holdIngestCreates(int count, int holdMs)
         jobs->holdNextCreates(count, holdMs);
 }
 
+void StandInCluster::holdIngestWhile(const std::function<bool()>& held)
+{
+    if (StandInIngestService* jobs = d->ingest.service())
+        jobs->holdWhile(held);
+}
+
 void StandInCluster::forgetDeletedDemoClips()
 {
     DemoRowsConnection db(StandInSearchService::databaseFromEnvironment());

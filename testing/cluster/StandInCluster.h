@@ -7,6 +7,7 @@
 #include <QtCore/QStringList>
 #include <QtCore/QUuid>
 
+#include <functional>
 #include <memory>
 
 namespace Testing {
@@ -81,6 +82,8 @@ public:
     void forgetDeletedDemoClips();
     // The ingest service stalls on the next count jobs created, each for this long, then makes them.
     void holdIngestCreates(int count, int holdMs);
+    // The ingest server's job service stalls while held() says so.
+    void holdIngestWhile(const std::function<bool()>& held);
 
     // Writes "<folder>/Corvanel/Rizive.ini" with the ports of the stand-ins, for the program to use as its
     // XDG_CONFIG_HOME; settings already there are kept. The file's settings, but passwords, become the demo

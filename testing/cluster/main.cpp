@@ -198,6 +198,9 @@ int main(int argc, char** argv)
     // of a program whose service does not answer.
     const QString holdFile = folder + QStringLiteral("/hold-metadata");
     cluster.metadataService().service().holdWhile([holdFile] { return QFile::exists(holdFile); });
+    // So does the ingest server's job service while the file "hold-ingest" is there.
+    const QString holdIngestFile = folder + QStringLiteral("/hold-ingest");
+    cluster.holdIngestWhile([holdIngestFile] { return QFile::exists(holdIngestFile); });
     // Thumbnail uploads are refused while the file "refuse-thumbnails" is in the cluster's folder, for the tests
     // of a poster frame the server does not keep.
     const QString refuseFile = folder + QStringLiteral("/refuse-thumbnails");

@@ -57,6 +57,13 @@ public:
         // The service's one thread stalls: every request waits, and the job is made at the end.
         if (holdMs > 0)
             QThread::msleep(static_cast<unsigned long>(holdMs));
+        std::function<bool()> stalled;
+        {
+            QMutexLocker lock(&mutex);
+            stalled = held;
+        }
+        while (stalled && stalled())
+            QThread::msleep(50);
         QUuid changedJob;
         QByteArray event;
         const Answer reply = answerLocked(method, path, body, changedJob, event);
@@ -173,6 +180,7 @@ public:
     Answer failure;
     int heldCreates = 0;
     int createHoldMs = 0;
+    std::function<bool()> held;
 
     QThread thread;
     Http::Server* server = nullptr;
@@ -308,6 +316,12 @@ void StandInIngestService::holdNextCreates(int count, int holdMs)
     QMutexLocker lock(&d->mutex);
     d->heldCreates = count;
     d->createHoldMs = holdMs;
+}
+
+void StandInIngestService::holdWhile(const std::function<bool()>& held)
+{
+    QMutexLocker lock(&d->mutex);
+    d->held = held;
 }
 
 void StandInIngestService::replaceJobs(const QList<QVariantMap>& jobs)

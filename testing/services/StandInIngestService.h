@@ -67,6 +67,9 @@ public:
     // The next count creates stall the service for this long each, then make their job and answer, as a
     // server that is busy does: a client that gave up meanwhile never hears of the job it made.
     void holdNextCreates(int count, int holdMs);
+    // While held() says so, the service stalls: every request waits, then is carried out and answered,
+    // as a server that hangs and comes back does. Asked on the service's thread.
+    void holdWhile(const std::function<bool()>& held);
 
 private:
     bool listen(quint16 port);

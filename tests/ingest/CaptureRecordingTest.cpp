@@ -431,7 +431,7 @@ private slots:
         QVERIFY(channel->recordingStartTimecode().isNull());
 
         channel->startRecording();
-        QCOMPARE(fixture.channel.ingest.service().jobIds().size(), 1);
+        QTRY_COMPARE(fixture.channel.ingest.service().jobIds().size(), 1);
         const QUuid job = fixture.channel.ingest.service().jobIds().first();
         QTRY_VERIFY_WITH_TIMEOUT(channel->isRecording(), recordWaitMs);
         QCOMPARE(channel->recordingStartTimecode(), Media::Timecode(10, 0, 0, 0, recordRate));
@@ -462,7 +462,7 @@ private slots:
 
         // A second start while recording creates nothing.
         channel->startRecording();
-        QCOMPARE(fixture.channel.ingest.service().jobIds().size(), 1);
+        QTRY_COMPARE(fixture.channel.ingest.service().jobIds().size(), 1);
 
         QSignalSpy takes(channel.get(), &Channel::Configuration::configurationChanged);
         QVERIFY(channel->chunkNow(Media::Timecode(10, 0, 30, 0, recordRate)));

@@ -41,7 +41,9 @@ Ingest::JobPtr startedJob(IngestFixture& fixture, QUuid* id)
     job->setServer(fixture.proxy.get());
     job->sync(*id);
     job->setRequestedStartTimecode(tc25(1, 0, 0, 0));
-    if (!job->link() || !job->start() || !QTest::qWaitFor([&] { return job->isInProgress(); }))
+    // In progress, and its start heard: the record read on linking may say so before the start's notice.
+    QSignalSpy started(job.data(), &Ingest::Job::recordingStarted);
+    if (!job->link() || !job->start() || !QTest::qWaitFor([&] { return job->isInProgress() && !started.isEmpty(); }))
         return {};
     return job;
 }
@@ -309,7 +311,10 @@ private slots:
         PollableJob job;
         job.setServer(fixture.proxy.get());
         QVERIFY(job.sync(id));
-        QVERIFY(job.link());
+        // The record the link reads again comes off the window's thread; it is in before the copy changes.
+        bool read = false;
+        QVERIFY(job.link([&read](const Ingest::JobCallEnd&) { read = true; }));
+        QTRY_VERIFY(read);
         // Not in progress: ignored.
         QSignalSpy progress(&job, &Ingest::Job::progressChanged);
         QVERIFY(QMetaObject::invokeMethod(job.part(), "onPollTimeout"));

@@ -184,8 +184,9 @@ private slots:
         QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
         QSignalSpy changed(&model, &Ingest::JobModel::jobChanged);
         const QUuid id = m_fixture->createJob(2, 1, 1, QStringLiteral("Once"));
+        // The record is fetched off the window's thread: the row comes with its answer.
         model.addJob(m_fixture->proxy.get(), id);
-        QCOMPARE(model.rowCount(), 1);
+        QTRY_COMPARE(model.rowCount(), 1);
         QCOMPARE(changed.count(), 1);
         QVERIFY(model.hasJob(id));
         model.addJob(m_fixture->proxy.get(), id);
@@ -193,8 +194,11 @@ private slots:
         model.addJob(Ingest::JobPtr());
         QCOMPARE(model.rowCount(), 1);
         QCOMPARE(changed.count(), 1);
-        // An id the server does not know is not listed.
+        // An id the server does not know is not listed, once the server said so.
+        const int asked = m_fixture->service().requestCount();
         model.addJob(m_fixture->proxy.get(), QUuid::createUuid());
+        QTRY_VERIFY(m_fixture->service().requestCount() > asked);
+        QTest::qWait(100);
         QCOMPARE(model.rowCount(), 1);
         QVERIFY(!model.jobAt(QModelIndex()));
         QCOMPARE(model.jobAt(model.index(0, 5))->id(), id);
@@ -266,7 +270,7 @@ private slots:
         }
         // The id that left can be listed again, by another mirror of that job.
         model.addJob(m_fixture->proxy.get(), target.id);
-        QCOMPARE(model.rowCount(), rowsAfter + 1);
+        QTRY_COMPARE(model.rowCount(), rowsAfter + 1);
         QVERIFY(model.job(target.id));
         QVERIFY(model.job(target.id).data() != target.job.data());
     }
@@ -458,9 +462,10 @@ private slots:
         m_fixture->service().setJobState(broken.id, QStringLiteral("failed"));
         QVERIFY(done.job->server());
         emit done.job->server()->recordingJobsChanged();
-        QCOMPARE(cellText(model, 0, Ingest::JobModel::StatusColumn), QStringLiteral("Complete"));
-        QCOMPARE(cellText(model, 1, Ingest::JobModel::StatusColumn), QStringLiteral("Failed"));
-        QCOMPARE(failed.count(), 1);
+        // The records are read again off the window's thread: the rows change with the answers.
+        QTRY_COMPARE(cellText(model, 0, Ingest::JobModel::StatusColumn), QStringLiteral("Complete"));
+        QTRY_COMPARE(cellText(model, 1, Ingest::JobModel::StatusColumn), QStringLiteral("Failed"));
+        QTRY_COMPARE(failed.count(), 1);
         QCOMPARE(failed.first(),
                  (QList<QVariant>{QStringLiteral("Broken"), QStringLiteral("could not fetch the clip: status 404")}));
         emit done.job->server()->recordingJobsChanged();

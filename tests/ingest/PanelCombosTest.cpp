@@ -77,15 +77,21 @@ struct QueueBoxCatcher : QObject
 {
     QStringList texts;
     QList<Qt::TextFormat> formats;
+    QList<bool> modal;
     QTimer timer;
     QueueBoxCatcher()
     {
         timer.setInterval(10);
+        // The box leaves the keyboard to the window: it is found among the windows that show.
         connect(&timer, &QTimer::timeout, this, [this] {
-            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            for (QWidget* widget : QApplication::topLevelWidgets()) {
+                auto* box = qobject_cast<QMessageBox*>(widget);
+                if (!box || !box->isVisible())
+                    continue;
                 texts.append(box->text());
                 formats.append(box->textFormat());
-                box->accept();
+                modal.append(box->isModal());
+                box->close();
             }
         });
         timer.start();
@@ -366,17 +372,21 @@ private slots:
             QTest::ignoreMessage(QtWarningMsg, QRegularExpression("failed to create job:"));
             QTest::ignoreMessage(QtWarningMsg, QRegularExpression("QueueButtonWrapper::onButtonClicked:"));
             button.click();
-            QCOMPARE(
+            QTRY_COMPARE(
                 boxes.texts,
                 QStringList{"Harbour could not be added to the queue: <b>channel 1</b> is busy. Mend that, then add "
                             "it again."});
             QCOMPARE(boxes.formats, QList<Qt::TextFormat>{Qt::PlainText});
+            QCOMPARE(boxes.modal, QList<bool>{false});
         }
         QCOMPARE(fixture.ingest.service().jobIds().size(), before);
 
         QueueBoxCatcher quiet;
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("missing thumbnail"));
+        QTRY_VERIFY(button.isEnabled());
         button.click();
+        QTRY_COMPARE(fixture.ingest.service().jobIds().size(), before + 1);
+        QTest::qWait(100);
         QVERIFY(quiet.texts.isEmpty());
         QList<QUuid> queued = fixture.ingest.service().jobIds();
         for (const QUuid& id : beforeIds)

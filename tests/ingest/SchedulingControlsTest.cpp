@@ -10,14 +10,15 @@
 #include <QtCore/QDateTime>
 #include <QtCore/QScopeGuard>
 #include <QtTest/QTest>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QMessageBox>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QSpinBox>
 
 namespace SchedulingControlsTesting {
 
-using IngestTesting::ModalAnswerer;
 using IngestTesting::ScheduleFixture;
 
 const Key controlsDurationKey = registerSettingsKey("scheduling/duration-time");
@@ -49,6 +50,18 @@ Media::Timecode controlsNow()
 class SchedulingControlsTest : public QObject
 {
     Q_OBJECT
+
+private:
+    // The showing box that says why a job was not scheduled; null while none shows.
+    static QMessageBox* refusalBox()
+    {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            auto* box = qobject_cast<QMessageBox*>(widget);
+            if (box && box->isVisible() && box->windowTitle() == QLatin1String("Failed To Create Job"))
+                return box;
+        }
+        return nullptr;
+    }
 
 private slots:
     // A live feed proposes the first frame of the next second, a minute on; a deck its tape position.
@@ -159,11 +172,13 @@ private slots:
         QVERIFY(under.addButton()->isEnabled());
         under.addButton()->click();
 
-        QCOMPARE(fixture.service().jobIds().size(), 1);
+        // Posted, and started, off the window's thread.
+        QTRY_COMPARE(fixture.service().jobIds().size(), 1);
+        QTRY_COMPARE(
+            fixture.service().job(fixture.service().jobIds().first()).value(QStringLiteral("state")).toString(), state);
         const QVariantMap stored = fixture.service().job(fixture.service().jobIds().first());
         Ingest::JobRecord record;
         record.fromJSON(stored);
-        QCOMPARE(stored.value(QStringLiteral("state")).toString(), state);
         QCOMPARE(stored.value(QStringLiteral("job_type")).toString(), QStringLiteral("scheduled"));
         QCOMPARE(record.requestedStartTimecode(), start);
         QCOMPARE(record.requestedEndTimecode(), stop);
@@ -181,15 +196,16 @@ private slots:
         QVERIFY(fixture.start());
         ControlsUnderTest under(fixture);
         fixture.service().failNext(1, 400, "<b>no</b> room &amp; no time");
-        ModalAnswerer answerer;
         under.addButton()->click();
-        QCOMPARE(answerer.seen.size(), 1);
-        QVERIFY2(answerer.seen.first().startsWith(QStringLiteral("Failed To Create Job|")),
-                 qPrintable(answerer.seen.first()));
-        QVERIFY2(answerer.seen.first().contains(QStringLiteral("<b>no</b> room &amp; no time")),
-                 qPrintable(answerer.seen.first()));
-        QVERIFY(answerer.seen.first().endsWith(QStringLiteral("|plain")));
+        // Told in a box that leaves the keyboard to the window.
+        QMessageBox* box = nullptr;
+        QTRY_VERIFY((box = refusalBox()) != nullptr);
+        QVERIFY(!box->isModal());
+        QVERIFY(box->testAttribute(Qt::WA_ShowWithoutActivating));
+        QVERIFY2(box->text().contains(QStringLiteral("<b>no</b> room &amp; no time")), qPrintable(box->text()));
+        QCOMPARE(box->textFormat(), Qt::PlainText);
         QVERIFY(fixture.service().jobIds().isEmpty());
+        box->close();
     }
 
     // A poll that ran out of time doubles the wait before the next, up to 30 s; the first timecode

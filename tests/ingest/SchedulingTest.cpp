@@ -314,14 +314,14 @@ private slots:
 
         under.select({ownConfiguring});
         under.button("remove")->click();
-        QVERIFY(!fixture.service().jobIds().contains(ownConfiguring));
-        QVERIFY(!under.listedIds().contains(ownConfiguring));
+        QTRY_VERIFY(!fixture.service().jobIds().contains(ownConfiguring));
+        QTRY_VERIFY(!under.listedIds().contains(ownConfiguring));
 
         // "Record" starts the user's configuring jobs only.
         QVERIFY(under.button("transfer")->isEnabled());
         under.button("transfer")->click();
-        QCOMPARE(fixture.service().job(ownToStart).value(QStringLiteral("state")).toString(),
-                 QStringLiteral("pending"));
+        QTRY_COMPARE(fixture.service().job(ownToStart).value(QStringLiteral("state")).toString(),
+                     QStringLiteral("pending"));
         QCOMPARE(fixture.service().job(otherConfiguring).value(QStringLiteral("state")).toString(),
                  QStringLiteral("configuring"));
 
