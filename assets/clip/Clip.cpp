@@ -239,7 +239,8 @@ bool Clip::pushEdits(int source)
         &d->lock, [this]() -> AssetData& { return d->record.assetData(); },
         [](const AssetData& part) { return part.assetID() > 0; },
         [](AssetData& part) { return QuarnAPI::client()->updateAssetData(part); },
-        [this](const AssetData& sent) { return Assets::refusedEdit(displayName(), sent); });
+        [this](const AssetData& sent) { return Assets::refusedEdit(displayName(), sent); }, Assets::carriesPicture,
+        Assets::forgetUnsentPicture);
     sent |= Assets::pushMarkedFields(
         &d->lock, [this]() -> ClipMetaData& { return d->record.metadata(); },
         [](const ClipMetaData& part) { return part.metadataID() > 0; },
