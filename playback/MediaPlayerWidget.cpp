@@ -338,7 +338,8 @@ void MediaPlayerWidget::startLoop()
         qCDebug(lcDisplay) << "MediaPlayerWidget::startLoop: success:" << control;
         d->queueCommand(MediaPlayerThread::Command::SetSpeed, 1);
     } else {
-        qCInfo(lcDisplay) << "MediaPlayerWidget::startLoop: failed:" << control;
+        // Nothing open yet (Ingest before its live source comes): nothing to loop, and nothing wrong.
+        qCDebug(lcDisplay) << "MediaPlayerWidget::startLoop: nothing open:" << control;
     }
 }
 

@@ -76,7 +76,8 @@ bool Asset::sendAssetRecord()
         recordLock(), [this]() -> AssetData& { return assetData(); },
         [](const AssetData& asset) { return asset.assetID() > 0; },
         [](AssetData& asset) { return QuarnAPI::client()->updateAssetData(asset); },
-        [this](const AssetData& sent) { return Assets::refusedEdit(displayName(), sent); });
+        [this](const AssetData& sent) { return Assets::refusedEdit(displayName(), sent); }, Assets::carriesPicture,
+        Assets::forgetUnsentPicture);
 }
 
 void Asset::pushAssetRecord()

@@ -8,6 +8,8 @@
 #include "records/sequence/SequenceEntryData.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QSet>
+#include <QtGui/QImage>
 
 #include <utility>
 
@@ -37,7 +39,7 @@ QStringList editedFieldNames(const Quarn::AssetData& part)
     using Quarn::AssetData;
     return markedFieldWords(part,
                             {{AssetData::FieldComment, QT_TRANSLATE_NOOP("Assets::EditedFields", "Comment")},
-                             {AssetData::FieldThumbnail, QT_TRANSLATE_NOOP("Assets::EditedFields", "Thumbnail")},
+                             {AssetData::FieldThumbnail, QT_TRANSLATE_NOOP("Assets::EditedFields", "Poster frame")},
                              {AssetData::FieldNleID, QT_TRANSLATE_NOOP("Assets::EditedFields", "NLE id")},
                              {AssetData::FieldVendorData, QT_TRANSLATE_NOOP("Assets::EditedFields", "Vendor data")}});
 }
@@ -98,6 +100,21 @@ QStringList editedFieldNames(const Quarn::LogEntryData& part)
                              {LogEntryData::FieldEvent, QT_TRANSLATE_NOOP("Assets::EditedFields", "Event")},
                              {LogEntryData::FieldThumbnail, QT_TRANSLATE_NOOP("Assets::EditedFields", "Thumbnail")},
                              {LogEntryData::FieldApproved, QT_TRANSLATE_NOOP("Assets::EditedFields", "Approved")}});
+}
+
+bool carriesPicture(const Quarn::AssetData& sent)
+{
+    return sent.isFieldSet(Quarn::AssetData::FieldThumbnail) && !sent.thumbnailImage().isNull();
+}
+
+bool forgetUnsentPicture(Quarn::AssetData& live, const Quarn::AssetData& sent)
+{
+    if (!carriesPicture(sent) || live.thumbnailImage().cacheKey() != sent.thumbnailImage().cacheKey())
+        return false;
+    // With no picture in hand, the record's stored name is fetched again.
+    live.setThumbnailImage(QImage());
+    live.unmarkFieldSet(Quarn::AssetData::FieldThumbnail);
+    return sent.setFields() == QSet<int>{Quarn::AssetData::FieldThumbnail} && sent.setCustomKeys().isEmpty();
 }
 
 } // namespace Assets

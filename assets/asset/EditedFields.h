@@ -44,4 +44,11 @@ Services::RefusedSave refusedEdit(const QString& item, const Record& part, int c
     return save;
 }
 
+// An asset record's poster frame that a failed update carried: told even when the server failed in
+// passing, as nothing would send it again until some other edit of the asset.
+bool carriesPicture(const Quarn::AssetData& sent);
+// After a told failure: the record shows the picture the server keeps again, unless the user chose
+// another meanwhile; answers whether the record then shows all of what the server holds.
+bool forgetUnsentPicture(Quarn::AssetData& live, const Quarn::AssetData& sent);
+
 } // namespace Assets

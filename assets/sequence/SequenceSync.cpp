@@ -30,7 +30,7 @@ Services::RefusedSave refusedSequenceEdit(const QString& item, const QStringList
     save.fields = fields;
     save.customKeys = QStringList(keys.cbegin(), keys.cend());
     save.customKeys.sort();
-    save.reason = Services::lastFailureInWords();
+    Services::RefusedSaves::fillLastFailure(save);
     return save;
 }
 
@@ -288,6 +288,7 @@ bool SequenceImpl::sync()
         }
         if (loaded) {
             refusal.item = newName;
+            refusal.shownAsStored = true;
             if (oldName != newName)
                 emit owner->nameChanged(newName);
             emit owner->entriesChanged();

@@ -21,9 +21,12 @@ public:
     ~RefusedSaveNotice() override;
 
     // One refusal in words, the custom keys named by `customNames` (database key to field name; a key
-    // it lacks stands as it is): "Location of demo-clip-01 was not saved: the server no longer has it."; a
-    // refusal without fields is of a new record, the item itself.
+    // it lacks stands as it is): "Location of demo-clip-01 was not saved: the server no longer has it.",
+    // then what the program shows of it and what the user can do; a refusal without fields is of a new
+    // record, the item itself.
     static QString describe(const Services::RefusedSave& save, const QMap<QString, QString>& customNames);
+    // What the user can do after a failure of the status (RefusedSave::status).
+    static QString advice(int status);
 
 private:
     void show(const Services::RefusedSave& save);

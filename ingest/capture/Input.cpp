@@ -30,7 +30,7 @@ void Input::setSettingsGroup(Key group)
 
 void Input::setServer(Server* server)
 {
-    info() << "setSever:" << server;
+    debug() << "setSever:" << server;
     m_server = server;
 }
 
@@ -88,7 +88,7 @@ bool Input::removeSource(const Source& source)
 
 void Input::setSources(const QList<Source>& sources)
 {
-    info() << "setSources";
+    debug() << "setSources";
     m_restorePending = false;
     for (const Source& source : sources)
         debug() << source.displayName();
@@ -111,7 +111,7 @@ void Input::setSources(const QList<Source>& sources)
 
 void Input::setCurrentInputSource(const Source& source)
 {
-    info() << "setCurrentInputSource:" << source.displayName();
+    debug() << "setCurrentInputSource:" << source.displayName();
     if (source.isValid() && !containsSource(source))
         warning() << "setting a current source that isn't one of the sources";
     m_currentSource = source;
@@ -120,7 +120,7 @@ void Input::setCurrentInputSource(const Source& source)
 
 void Input::refreshSources(const QList<Source>& available)
 {
-    info() << "refreshSources";
+    debug() << "refreshSources";
     if (available.isEmpty())
         return;
     if (m_restorePending && m_settingsGroup.isValid()) {
@@ -134,7 +134,7 @@ void Input::refreshSources(const QList<Source>& available)
 
 void Input::restoreSources(const QList<Source>& available)
 {
-    info() << "restoreSources";
+    debug() << "restoreSources";
     if (!m_settingsGroup.isValid())
         return;
     Settings* settings = Settings::instance();
@@ -144,7 +144,7 @@ void Input::restoreSources(const QList<Source>& available)
     for (const QVariant& value : settings->value(inputSettingKey(m_settingsGroup, "input-sources")).toList())
         if (value.canConvert<Source>())
             stored.append(value.value<Source>());
-    info() << "restored:" << current.name();
+    debug() << "restored:" << current.name();
     for (const Source& source : qAsConst(stored))
         debug() << source.name();
     if (available.isEmpty()) {
@@ -154,20 +154,20 @@ void Input::restoreSources(const QList<Source>& available)
         const Source matched = Source::matchingSource(available, current, false);
         current = matched.isValid() ? matched : Source();
         stored = Source::matchSources(stored, available);
-        info() << "restoreSources: after match:" << current.name();
+        debug() << "restoreSources: after match:" << current.name();
         for (const Source& source : qAsConst(stored))
             debug() << source.name();
         setSources(stored);
         setCurrentInputSource(current);
     }
-    info() << "restoreSources" << m_currentSource.name();
+    debug() << "restoreSources" << m_currentSource.name();
     for (const Source& source : qAsConst(m_sources))
         debug() << source.name();
 }
 
 void Input::storeSources()
 {
-    info() << "storeSources:" << m_currentSource.name();
+    debug() << "storeSources:" << m_currentSource.name();
     for (const Source& source : qAsConst(m_sources))
         debug() << source.name();
     if (!m_settingsGroup.isValid())
@@ -217,7 +217,7 @@ bool Input::releaseSource(const Source& source)
 
 void Input::reset()
 {
-    info() << "reset";
+    debug() << "reset";
     m_currentSource = Source();
     m_sources.clear();
     m_restorePending = true;

@@ -33,15 +33,29 @@ void RefusedSaves::report(const RefusedSave& save)
         hub, [hub, save] { emit hub->refused(save); }, Qt::QueuedConnection);
 }
 
+bool RefusedSaves::lastFailureIsPermanent()
+{
+    return Util::JSONClient::hasLastError() && isPermanentRefusal(Util::JSONClient::lastHttpStatus());
+}
+
 bool RefusedSaves::reportIfPermanent(RefusedSave save)
 {
-    const int status = Util::JSONClient::lastHttpStatus();
-    if (!Util::JSONClient::hasLastError() || !isPermanentRefusal(status))
+    if (!lastFailureIsPermanent())
         return false;
+    const int status = Util::JSONClient::lastHttpStatus();
     if (save.reason.isEmpty())
         save.reason = failureInWords(status, false);
+    save.status = status;
     report(save);
     return true;
+}
+
+void RefusedSaves::fillLastFailure(RefusedSave& save)
+{
+    save.reason = lastFailureInWords();
+    if (!Util::JSONClient::hasLastError())
+        return;
+    save.status = Util::JSONClient::lastTimedOut() ? 408 : Util::JSONClient::lastHttpStatus();
 }
 
 } // namespace Services

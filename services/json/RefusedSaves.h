@@ -20,6 +20,11 @@ struct RefusedSave
     int customKind = 0;
     // Why, in words (Services::failureInWords).
     QString reason;
+    // The server's answer (an HTTP status; 0 when it could not be reached, 408 when it did not answer in
+    // time, -1 not known), which decides what the user is told to do.
+    int status = -1;
+    // The program shows what the server holds again, not what the user entered.
+    bool shownAsStored = false;
 };
 
 // Where every save path tells of an edit the server refused for good (Services::isPermanentRefusal),
@@ -36,9 +41,13 @@ public:
     // Logs the refusal and emits refused() on the hub's thread; any thread.
     static void report(const RefusedSave& save);
     // After a failed save on the calling thread: when its service's last answer was a permanent refusal,
-    // reports it with the reason filled in and answers true (the save must not be sent again); false
+    // reports it with the reason and status filled in and answers true (the save must not be sent again); false
     // when it failed in passing and may be retried.
     static bool reportIfPermanent(RefusedSave save);
+    // Whether the calling thread's last service failure was a refusal for good.
+    static bool lastFailureIsPermanent();
+    // The thread's last service failure as a save's reason and status.
+    static void fillLastFailure(RefusedSave& save);
 
 signals:
     void refused(const Services::RefusedSave& save);

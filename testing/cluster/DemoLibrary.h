@@ -70,6 +70,9 @@ struct Rows
     // Each file's location in the space (its path there the file's name).
     QHash<QString, int> locationIds;
     QHash<QString, int> clipIds;
+    // Each clip's metadata row, by id and uuid: the program sends a clip's metadata edits by them.
+    QHash<QString, int> metadataIds;
+    QHash<QString, QString> metadataUuids;
     QHash<QString, int> assetIds;
     QHash<QString, int> fileIds;
     QHash<QString, int> captureIds;

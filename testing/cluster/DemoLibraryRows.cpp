@@ -109,6 +109,15 @@ void findDemoRows(DemoRowsConnection& db, const QString& folder, const QList<Ite
         const int clip
             = db.run(QStringLiteral("SELECT clip_id FROM corvanel.link_files_assets WHERE file_id = ?"), {file});
         rows->clipIds.insert(item.name, clip);
+        rows->metadataIds.insert(
+            item.name, db.run(QStringLiteral("SELECT clip_meta_id FROM corvanel.clips WHERE clip_id = ?"), {clip}));
+        rows->metadataUuids.insert(
+            item.name,
+            db.value(QStringLiteral("SELECT m.clip_meta_data_uuid FROM corvanel.clips c JOIN "
+                                    "corvanel.clip_meta_data m ON m.clip_meta_id = c.clip_meta_id "
+                                    "WHERE c.clip_id = ?"),
+                     {clip})
+                .toString());
         rows->captureIds.insert(
             item.name,
             db.run(QStringLiteral("SELECT lg.chain_id FROM corvanel.link_chunk_groups_files l JOIN "
@@ -293,6 +302,8 @@ bool install(const PeerAddress& database, const QString& folder, Rows* rows, QSt
         const int clip = db.run(QStringLiteral("INSERT INTO corvanel.clips (asset_id, clip_meta_id) VALUES (?, ?)"),
                                 {asset, metadata});
         rows->clipIds.insert(item.name, clip);
+        rows->metadataIds.insert(item.name, metadata);
+        rows->metadataUuids.insert(item.name, metadataUuid);
         db.run(QStringLiteral("INSERT INTO corvanel.link_files_assets (file_id, asset_id, clip_id) VALUES (?, ?, ?)"),
                {fileId, asset, clip});
         if (item.kind == Item::Kind::Video) {
@@ -428,6 +439,8 @@ QList<Quarn::ClipData> clipRecords(const QString& folder, const Rows& rows)
         record.assetData().setAssetID(rows.assetIds.value(item.name));
         record.assetData().setComment(QStringLiteral("Demo library: %1").arg(item.name));
         record.assetData().setThumbnail(item.thumbnailName());
+        record.metadata().setMetadataID(rows.metadataIds.value(item.name, -1));
+        record.metadata().setUuid(QUuid(rows.metadataUuids.value(item.name)));
         record.metadata().setClipName(item.name);
         record.metadata().setScene(QStringLiteral("Demo"));
         record.metadata().setCaptured(when);

@@ -460,9 +460,19 @@ bool StandInCluster::start(const QString& folder)
             return false;
         }
         // The clips' records, for the rows of a search or a browse and for the player; gone once deleted.
-        for (const Quarn::ClipData& clip :
-             DemoArchive::withDeletionCases(DemoLibrary::clipRecords(library, d->demoRows), cases, d->demoRows))
+        for (Quarn::ClipData clip :
+             DemoArchive::withDeletionCases(DemoLibrary::clipRecords(library, d->demoRows), cases, d->demoRows)) {
+            // What users changed in the library's records since it was made (a comment, a scene), as the
+            // database keeps it: a cluster started again serves it, not the library's first words.
+            const Quarn::ClipData stored
+                = StoredClips::read(StandInSearchService::databaseFromEnvironment(), clip.clipID());
+            if (stored.clipID() == clip.clipID()) {
+                clip.assetData().setComment(stored.assetData().comment());
+                clip.metadata().setScene(stored.metadata().scene());
+                clip.metadata().setTake(stored.metadata().take());
+            }
             d->metadata.answerClip(clip.clipID(), clip.assetData().assetID(), clip.toJSON());
+        }
         // The still's record, which the browser loads for its row.
         const Quarn::ImageEssenceData still = DemoLibrary::imageRecord(library, d->demoRows);
         if (still.essenceID() > 0)

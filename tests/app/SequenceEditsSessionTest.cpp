@@ -252,7 +252,7 @@ private slots:
         m_program->screenshot(QStringLiteral("poster-frame-refused"));
         const QString told = closeNotSaved(1000);
         QVERIFY2(told.contains(
-                     QStringLiteral("Thumbnail of %1 was not saved: it is too large for the server.").arg(sequence)),
+                     QStringLiteral("Poster frame of %1 was not saved: it is too large for the server.").arg(sequence)),
                  qPrintable(told));
         QVERIFY(!box.isNull());
         QCOMPARE(storedThumbnail(), kept);
