@@ -134,13 +134,19 @@ bool JSONClient::updateAssetData(Quarn::AssetData& asset)
         return false;
     // A poster frame the server did not keep fails the update before anything is sent, its field marked
     // still: the caller tells the user, rather than showing a picture that is stored nowhere.
-    if (!uploadMarkedThumbnail(asset, Quarn::AssetData::FieldThumbnail, AssetThumbnail, asset.assetID(),
-                               asset.thumbnailImage(), [&asset](const QString& name) { asset.setThumbnail(name); })) {
-        asset.markFieldSet(Quarn::AssetData::FieldThumbnail);
-        return false;
+    if (asset.isFieldSet(Quarn::AssetData::FieldThumbnail)) {
+        if (!uploadMarkedThumbnail(asset, Quarn::AssetData::FieldThumbnail, AssetThumbnail, asset.assetID(),
+                                   asset.thumbnailImage(),
+                                   [&asset](const QString& name) { asset.setThumbnail(name); })) {
+            asset.markFieldSet(Quarn::AssetData::FieldThumbnail);
+            return false;
+        }
+        // The upload names the picture; the record's update does not send that name again.
+        if (!asset.thumbnailImage().isNull())
+            asset.unmarkFieldSet(Quarn::AssetData::FieldThumbnail);
+        if (!asset.hasSetFields())
+            return true;
     }
-    if (!asset.hasSetFields())
-        return true;
     QByteArray reply;
     if (!doPut(QStringLiteral("/assets/%1").arg(asset.assetID()), &lastError, changedFields(asset), reply))
         return false;
