@@ -1,5 +1,6 @@
 #include "core/text/NumberPattern.h"
 #include "ingest/IngestLogging.h"
+#include "ingest/config/ClipNameTokens.h"
 #include "ingest/config/ConfigurationPrivate.h"
 
 namespace Ingest {
@@ -45,6 +46,27 @@ bool applyOutputMetaData(JobOutputData& data, const QString& key, const QVariant
     }
     qCWarning(lcConfig) << "unknown:" << key << value;
     return false;
+}
+
+// Gives the output's metadata tokens the fields it holds and its name theirs; a name of no such token
+// stays.
+void nameFromTypedFields(JobOutputData& output)
+{
+    bool changed = false;
+    for (StringToken& token : output.clipNameTokens) {
+        if (token.type() != StringToken::Metadata)
+            continue;
+        const std::optional<QString> typed = typedFieldValue(output, token);
+        if (!typed || *typed == token.value())
+            continue;
+        token.setValue(*typed);
+        changed = true;
+    }
+    if (!changed)
+        return;
+    const QString name = clipNameFromTokens(output.clipNameTokens);
+    if (!name.isEmpty())
+        output.clipName = name;
 }
 
 // Every output of every source of the record's first channel.
@@ -96,6 +118,10 @@ bool ConfigurationPrivate::setOutputMetaData(const QVariantMap& values)
                     changed = true;
             });
         }
+        // A field typed for a queued job reaches its name through the template's tokens, its counter kept;
+        // a name given with the fields is taken as it is.
+        if (changed && !values.contains(QStringLiteral("clipname")))
+            forEachJobOutput(record, [](JobOutputData& output) { nameFromTypedFields(output); });
         if (changed) {
             anyChanged = true;
             job.setJobData(record);

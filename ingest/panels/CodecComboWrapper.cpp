@@ -223,17 +223,21 @@ void CodecComboWrapper::updateCombo()
 
     QModelIndex found = current.isValid() ? findFormatIndex(combo(), current.displayName(), current.wrapper())
                                           : findFormatIndex(combo(), QStringLiteral("None"), Wrapper(0));
+    // Queued jobs whose format the source cannot be ingested to take the one shown, so that they deliver
+    // what their settings say.
+    bool fallback = false;
     if (!found.isValid() && !formats.isEmpty()) {
         qCDebug(lcPanels).noquote() << logPrefix() << "no match - defaulting to first";
         current = formats.first();
         found = findFormatIndex(combo(), current.displayName(), current.wrapper());
+        fallback = !c->configurationJobs().isEmpty();
     }
     if (found.isValid()) {
         combo()->setRootModelIndex(found.parent());
         combo()->setCurrentIndex(found.row());
     }
     if (editable && current.isValid())
-        c->setOutputFormat(current, outputIndex(), false);
+        c->setOutputFormat(current, outputIndex(), fallback);
     updateToolTip();
     setBusy(false);
 }

@@ -539,11 +539,11 @@ void Fields::FieldsPrivate::storeText(QLineEdit* field, QString& cache, const QS
     showTypedClipName();
 }
 
-// The name of the clip queued next, as its job will get it: with no job chosen, the template's metadata
-// tokens take what the fields hold (the job's own clip fills only the tokens left empty).
+// The name of the clip queued next, or of the queued jobs chosen, as the job gets it: the template's
+// metadata tokens take what the fields hold (the job's own clip fills only the tokens left empty).
 void Fields::FieldsPrivate::showTypedClipName()
 {
-    if (!configuration || !configuration->configurationJobs().isEmpty())
+    if (!configuration)
         return;
     const JobOutputData data = configuration->commonOutputData(0);
     QList<StringToken> shown = clipNameEditor->tokens();

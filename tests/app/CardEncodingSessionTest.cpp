@@ -12,6 +12,8 @@
 #include <QtSql/QSqlQuery>
 #include <QtTest/QTest>
 
+#include <utility>
+
 // A card's clip queued in a codec of its own choosing, on the real program against the local stand-in
 // cluster as scripts/run starts it: the ingest server delivers the clip in that codec, the library has
 // it so, and the card still lists its file under the card's own name.
@@ -51,6 +53,40 @@ private:
             if (tree().rowTexts(table, row).value(3) == clipName)
                 return m_program->clickCell(table, row, 0);
         return false;
+    }
+
+    // Drags the card's clip row of that name onto the queue's page, as a user does.
+    bool dropOnQueue(const QString& name) const
+    {
+        if (!m_program->choosePage(QStringLiteral("Queue")))
+            return false;
+        QTest::qWait(1000);
+        const QRect row = m_program->waitForRow(name);
+        const QList<Testing::AccessibleObject> tabs
+            = tree().findAll(m_program->program(), QStringLiteral("page tab"), QStringLiteral("Queue"));
+        if (row.isEmpty() || tabs.isEmpty())
+            return false;
+        const QRect tab = tree().extents(tabs.constFirst());
+        return drag(row.center(), QPoint(tab.center().x(), tab.bottom() + 200));
+    }
+
+    // Whether a label showing exactly the text is in sight.
+    bool labelShown(const QString& text) const
+    {
+        for (const Testing::AccessibleObject& label :
+             tree().findAll(m_program->program(), QStringLiteral("label"), text))
+            if (!tree().extents(label).isEmpty())
+                return true;
+        return false;
+    }
+
+    // The status of the queue's row of the clip name; empty while there is none.
+    QString queueStatus(const QString& clipName) const
+    {
+        for (const QStringList& queued : queueRows())
+            if (queued.value(1) == clipName)
+                return queued.value(0);
+        return QString();
     }
 
     // Makes the card's clip of that name the channel's file, fills in the project and the scene, drags it
@@ -152,6 +188,78 @@ private slots:
         QVERIFY(m_program->startProgram());
     }
 
+    // GOPR0001 dragged onto the queue as it is, its row clicked and its Scene and Project typed there, each
+    // left with Tab, as a user new to the demo does: the job's name takes the Scene, on screen and in the
+    // library, and the file delivered is in the codec its settings show, the one the clip is offered
+    // without scaling it up.
+    void draggedClipTakesWhatItsRowShows()
+    {
+        const QString media = m_session->filePath(QStringLiteral("cluster/media"));
+        const QStringList before = QDir(media).entryList(QDir::Files);
+        QVERIFY(!goProRow(QStringLiteral("GOPR0001")).isEmpty());
+        QVERIFY(dropOnQueue(QStringLiteral("GOPR0001")));
+        const QString dropped = QStringLiteral("_001");
+        QVERIFY2(
+            AppTest::waitFor([&] { return queueStatus(dropped) == QLatin1String("Configuration Incomplete"); }, 20000),
+            qPrintable(queueStatus(dropped)));
+        QVERIFY(chooseQueueRow(dropped));
+        QVERIFY(m_program->choosePage(QStringLiteral("Settings")));
+        const Testing::AccessibleObject codec = m_program->waitForObject(
+            QStringLiteral("combo box"), QRegularExpression(QStringLiteral("^H\\.264 Proxy$")));
+        const Testing::AccessibleObject space = m_program->waitForObject(
+            QStringLiteral("combo box"), QRegularExpression(QStringLiteral("^Local media$")));
+        m_program->screenshot(QStringLiteral("card-dragged-settings"));
+        QVERIFY(!codec.isNull());
+        QVERIFY(!space.isNull());
+
+        QVERIFY(m_program->choosePage(QStringLiteral("Metadata")));
+        for (const auto& [label, text] : {std::pair{QStringLiteral("Scene:"), QStringLiteral("Beach")},
+                                          std::pair{QStringLiteral("Project:"), QStringLiteral("Card")}}) {
+            QVERIFY(m_program->click(m_program->waitForControl(QStringLiteral("text"), label)));
+            QVERIFY(m_program->keys({QStringLiteral("ctrl+a")}));
+            QVERIFY(m_program->type(text));
+            QVERIFY(m_program->keys({QStringLiteral("Tab")}));
+        }
+        const QString named = QStringLiteral("Beach_001");
+        const bool ready
+            = AppTest::waitFor([&] { return queueStatus(named) == QLatin1String("Awaiting transfer"); }, 20000);
+        const bool shown = AppTest::waitFor([&] { return labelShown(QStringLiteral("Beach")); }, 10000);
+        m_program->screenshot(QStringLiteral("card-dragged-typed"));
+        QVERIFY2(ready, qPrintable(queueStatus(dropped)));
+        QVERIFY2(shown, "the clip name does not show the Scene typed");
+        QVERIFY(!labelShown(QStringLiteral("SCENE")));
+
+        QVERIFY(m_program->choosePage(QStringLiteral("Queue")));
+        const Testing::AccessibleObject record
+            = m_program->waitForObject(QStringLiteral("push button"), QRegularExpression(QStringLiteral("^Record$")));
+        QVERIFY(!record.isNull());
+        QVERIFY(m_program->click(tree().extents(record)));
+        const bool complete
+            = AppTest::waitFor([&] { return queueStatus(named) == QLatin1String("Complete"); }, ingestWaitMs);
+        m_program->screenshot(QStringLiteral("card-dragged-complete"));
+        QVERIFY2(complete, qPrintable(queueStatus(named)));
+
+        QStringList made = QDir(media).entryList(QDir::Files);
+        for (const QString& old : before)
+            made.removeAll(old);
+        QCOMPARE(made, QStringList{named + QStringLiteral(".mp4")});
+        QString said;
+        QCOMPARE(AppTest::runTool(QStringLiteral("ffprobe"),
+                                  {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-select_streams"),
+                                   QStringLiteral("v:0"), QStringLiteral("-show_entries"),
+                                   QStringLiteral("stream=codec_name,width,height"), QStringLiteral("-of"),
+                                   QStringLiteral("csv=p=0"), QDir(media).filePath(made.constFirst())},
+                                  m_session->environment(), &said),
+                 0);
+        QCOMPARE(said.trimmed(), QStringLiteral("h264,960,540"));
+        QCOMPARE(column(QStringLiteral("SELECT v.encoding_id FROM corvanel.video_essence AS v "
+                                       "JOIN corvanel.clips AS c ON c.clip_id = v.clip_id "
+                                       "JOIN corvanel.clip_meta_data AS m ON m.clip_meta_id = c.clip_meta_id "
+                                       "WHERE m.clipname = ? AND m.scene = ?"),
+                        {named, QStringLiteral("Beach")}),
+                 QStringList{QStringLiteral("1400")});
+    }
+
     // The card's pictures are not the formats' own size or scan: the user allows scaling both ways and
     // the conversion between fields and frames first.
     void conversionsAllowed()
@@ -195,7 +303,7 @@ private slots:
         QTest::addColumn<QString>("expected");
         QTest::addColumn<QString>("encoding");
         QTest::newRow("ProRes 422") << QStringLiteral("ProRes 422") << QStringLiteral("QuickTime")
-                                    << QStringLiteral("Beach") << QStringLiteral("mov")
+                                    << QStringLiteral("Cliff") << QStringLiteral("mov")
                                     << QStringLiteral("codec_name,width,height") << QStringLiteral("prores,1920,1080")
                                     << QStringLiteral("1202");
         QTest::newRow("H.264 Proxy") << QStringLiteral("H.264 Proxy") << QStringLiteral("MP4") << QStringLiteral("Dune")

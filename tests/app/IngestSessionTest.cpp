@@ -282,7 +282,7 @@ private:
     }
 
     // The ingested clip of the card's 0001DM as the library has it: one clip of the name, its scene from the
-    // card, ProRes 422 as the job asked, the project and custom value typed for it and its file in the
+    // card, H.264 Proxy as the job's settings show, the project and custom value typed for it and its file in the
     // media space. Its id, or empty after a failed check.
     QString checkIngestedCardClip(const QString& name) const
     {
@@ -291,10 +291,10 @@ private:
         [&] {
             QCOMPARE(clips.size(), 1);
             QCOMPARE(clips.first().value(1), QStringLiteral("AJ-PX270"));
-            QCOMPARE(clips.first().value(2), QStringLiteral("1202"));
+            QCOMPARE(clips.first().value(2), QStringLiteral("1400"));
             QCOMPARE(storedLocation(clips.first().value(0)), QStringLiteral("Quay 2"));
             QCOMPARE(storedProject(clips.first().value(0)), QStringLiteral("Harbour"));
-            QCOMPARE(placedFiles(clips.first().value(0)), QStringList{name + QStringLiteral(".mov")});
+            QCOMPARE(placedFiles(clips.first().value(0)), QStringList{name + QStringLiteral(".mp4")});
             QVERIFY(!storedThumbnail(clips.first().value(0)).isEmpty());
         }();
         return QTest::currentTestFailed() ? QString() : clips.first().value(0);
@@ -488,10 +488,11 @@ private slots:
                                  ingestWaitMs));
         m_program->screenshot(QStringLiteral("card-complete"));
 
-        // What the job's codec shows, ProRes 422, made of the clip's files into the demo media space; the
+        // What the job's codec shows, H.264 Proxy (the one format offered for the clip without scaling it
+        // up), made of the clip's files into the demo media space; the
         // card's own files are not left there.
         const QMap<QString, QString> delivered = filesBelow(m_session->filePath(QStringLiteral("cluster/media")));
-        const QString made = clipName + QStringLiteral(".mov");
+        const QString made = clipName + QStringLiteral(".mp4");
         QVERIFY2(delivered.contains(made), qPrintable(QStringList(delivered.keys()).join(QLatin1Char(' '))));
         for (const QString& file : cardCopies())
             QVERIFY2(!delivered.contains(file), qPrintable(file));
@@ -506,8 +507,7 @@ private slots:
         const QStringList streams = probed.split(QLatin1Char('\n'), Qt::SkipEmptyParts)
                                         .filter(QRegularExpression(QStringLiteral(",(video|audio)$")));
         QCOMPARE(streams,
-                 (QStringList{QStringLiteral("prores,video"), QStringLiteral("pcm_s16le,audio"),
-                              QStringLiteral("pcm_s16le,audio")}));
+                 (QStringList{QStringLiteral("h264,video"), QStringLiteral("aac,audio"), QStringLiteral("aac,audio")}));
 
         // The job as the stand-in stored it: the clip's name from the template, the project typed, the
         // scene and location from the card's clip XML.
@@ -518,6 +518,7 @@ private slots:
         const QJsonObject source = firstAlong(job, {QStringLiteral("channels"), QStringLiteral("sources")});
         const QJsonObject output = firstAlong(source, {QStringLiteral("outputs")});
         QCOMPARE(output.value(QStringLiteral("clipname")).toString(), clipName);
+        QCOMPARE(output.value(QStringLiteral("codec")).toString(), QStringLiteral("H.264 Proxy"));
         QCOMPARE(output.value(QStringLiteral("project")).toString(), QStringLiteral("Harbour"));
         QCOMPARE(output.value(QStringLiteral("scene")).toString(), QStringLiteral("AJ-PX270"));
         QCOMPARE(output.value(QStringLiteral("custom")).toObject().value(QStringLiteral("field_4")).toString(),
