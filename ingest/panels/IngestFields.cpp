@@ -197,6 +197,17 @@ void Fields::focusClipName()
     d->clipNameEditor->setFocus(Qt::OtherFocusReason);
 }
 
+bool Fields::focusFirstMissing()
+{
+    for (QWidget* widget : qAsConst(d->tabOrder)) {
+        if (widget && widget->isVisible() && widget->property("attention").toBool()) {
+            widget->setFocus(Qt::OtherFocusReason);
+            return true;
+        }
+    }
+    return false;
+}
+
 StringTokenListWidget* Fields::clipNameEditor() const
 {
     return d->clipNameEditor;
