@@ -12,6 +12,7 @@
 #include "browser/metadata/view/CustomMetaDataPanel.h"
 #include "browser/sequences/view/SequenceDozorod.h"
 #include "browser/sequences/view/VaulkJobDozorod.h"
+#include "browser/shell/NoticeBox.h"
 #include "browser/shell/PlayoutIngest.h"
 #include "browser/shell/TrayPages.h"
 #include "core/settings/Settings.h"
@@ -20,6 +21,7 @@
 #include "database/collection/CollectionRows.h"
 #include "ingest/config/FileConfiguration.h"
 #include "ingest/config/IngestConfiguration.h"
+#include "ingest/panels/IngestFields.h"
 #include "logentries/undo/QuarnSignals.h"
 #include "playback/audio/SoundOutputNotice.h"
 #include "records/asset/AssetData.h"
@@ -153,6 +155,8 @@ public:
     // Followed, never owned; a configuration deleted elsewhere reads as none.
     QPointer<Channel::Configuration> configuration;
     TrayIngestPage* outputPageFrame = nullptr;
+    // Says which required fields a refused recording needs; made on first need.
+    QPointer<NoticeBox> requiredFieldsNotice;
     TrayIngestPage* inputPageFrame = nullptr;
     QFrame* metaDataFrame = nullptr;
     AssetMetaData::Panel* metadataPanel = nullptr;
@@ -520,16 +524,18 @@ void Tray::TrayPrivate::onNeedRequiredFields(QStringList)
     if (missing.isEmpty())
         return;
     setState(TrayState(TrayPage::CaptureFields));
-    outputPageFrame->setFocus();
-    // The names are the template's own texts: shown as text, never as markup.
-    QStringList names;
-    for (const QString& name : missing)
-        names.append(name.toHtmlEscaped());
-    QMessageBox box(QMessageBox::Warning, Tray::tr("Recording"), Tray::tr("Please fill in the required fields:"),
-                    QMessageBox::Ok, q);
-    box.setObjectName(QStringLiteral("requiredFieldsBox"));
-    box.setInformativeText(names.join(QStringLiteral("<br>")));
-    box.exec();
+    // The refusal comes as the record key is pressed, before the user has moved on: the keys go to the
+    // first field to fill in.
+    auto* fields = outputPageFrame->findChild<Ingest::Fields*>();
+    if (!fields || !fields->focusFirstMissing())
+        outputPageFrame->setFocus();
+    // Said beside the window without taking the keyboard; the names are the template's own texts, shown
+    // as plain text.
+    if (!requiredFieldsNotice)
+        requiredFieldsNotice = new NoticeBox(q->window(), Tray::tr("Recording"),
+                                             Tray::tr("Fill them in on the Metadata page, then record again."));
+    requiredFieldsNotice->add(
+        Tray::tr("Please fill in the required fields: %1").arg(missing.join(QStringLiteral(", "))));
 }
 
 void Tray::TrayPrivate::onAudioNotAllowed(Ingest::OutputFormat format)

@@ -544,7 +544,8 @@ bool Control::startRecord()
         return false;
     }
     if (!channel->checkRequiredFields()) {
-        qCWarning(lcControl) << "One or more required fields is empty.";
+        // The user's own miss, said on screen by the channel's notice.
+        qCDebug(lcControl) << "One or more required fields is empty.";
         return false;
     }
     channel->startRecording();

@@ -153,6 +153,14 @@ Fields::Fields(QWidget* parent)
     delete d->form.clipNameField;
     d->form.clipNameField = nullptr;
     d->queueButtonWrapper->setConfiguration(nullptr);
+    d->form.queue->setToolTip(tr("Queue the chosen file for ingest with the metadata of this form"));
+    d->clipNameEditor->setToolTip(tr("The name of the next clip, made of its parts; Ctrl+F fills it automatically"));
+    d->form.projectField->setToolTip(tr("The project the next clip is filed under"));
+    d->form.sceneField->setToolTip(tr("The scene of the next clip; the clip's name takes it"));
+    d->form.takeField->setToolTip(tr("The take number of the next clip"));
+    d->form.tapePrefixField->setToolTip(tr("The first part of the tape name, kept from clip to clip"));
+    d->form.tapeField->setToolTip(tr("The tape or card the next clip comes from, after the prefix"));
+    d->form.commentField->setToolTip(tr("A comment stored with the next clip"));
 
     const QList<QList<QVariant>> rows = executeMultiRowSelectQuery(
         QStringLiteral("SELECT project FROM corvanel.chains GROUP BY project"), QStringLiteral("corvanel"), 1);
@@ -195,6 +203,17 @@ void Fields::setConfiguration(Ingest::Configuration* configuration)
 void Fields::focusClipName()
 {
     d->clipNameEditor->setFocus(Qt::OtherFocusReason);
+}
+
+bool Fields::focusFirstMissing()
+{
+    for (QWidget* widget : qAsConst(d->tabOrder)) {
+        if (widget && widget->isVisible() && widget->property("attention").toBool()) {
+            widget->setFocus(Qt::OtherFocusReason);
+            return true;
+        }
+    }
+    return false;
 }
 
 StringTokenListWidget* Fields::clipNameEditor() const
@@ -323,6 +342,7 @@ void Fields::FieldsPrivate::addCustomField(const Quarn::CustomField& field)
     // Named by its label, as the standard fields are, down to the part that takes the keys.
     label->setBuddy(widget);
     editor->setAccessibleName(label->text());
+    editor->setToolTip(tr("The %1 stored with the next clip").arg(field.name()));
     const int n = customFields.size();
     form.gridLayout->addWidget(label, n / 2 + 3, (n % 2) * 2);
     form.gridLayout->addWidget(widget, n / 2 + 3, (n % 2) * 2 + 1);

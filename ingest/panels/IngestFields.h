@@ -28,6 +28,9 @@ public:
     void setConfiguration(Ingest::Configuration* configuration);
     Ingest::Configuration* configuration() const;
     void focusClipName();
+    // Puts the focus on the first required field left empty, in the order Tab walks them; false when
+    // none is empty.
+    bool focusFirstMissing();
 
     StringTokenListWidget* clipNameEditor() const;
     QLineEdit* field(const QString& objectName) const;

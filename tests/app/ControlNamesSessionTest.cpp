@@ -89,6 +89,10 @@ private slots:
         QVERIFY(m_program->keys({QStringLiteral("alt+i"), QStringLiteral("ctrl+1")}));
         QTest::qWait(3000);
         expectAllSaid(QStringLiteral("ingest"));
+        // The channel's metadata form, each field saying what it is for.
+        QVERIFY(m_program->choosePage(QStringLiteral("Metadata")));
+        QTest::qWait(1500);
+        expectAllSaid(QStringLiteral("ingest-metadata"));
     }
 
     // The ingest view's Schedule page, beside the channel's settings.
@@ -104,6 +108,9 @@ private slots:
         QVERIFY(m_program->keys({QStringLiteral("alt+f")}));
         QTest::qWait(3000);
         expectAllSaid(QStringLiteral("file-ingest"));
+        QVERIFY(m_program->choosePage(QStringLiteral("Metadata")));
+        QTest::qWait(1500);
+        expectAllSaid(QStringLiteral("file-ingest-metadata"));
         QVERIFY(m_program->keys({QStringLiteral("alt+b")}));
     }
 

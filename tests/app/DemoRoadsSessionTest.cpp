@@ -201,13 +201,32 @@ private slots:
         QVERIFY(!tree().description(channel).contains(QLatin1String("Recording")));
         m_program->screenshot(QStringLiteral("record-idle"));
 
+        // The project filled in, the picture clicked for the keys and G: the recording is refused for the
+        // scene, said beside the window without taking the keyboard, and the keys typed next fill the scene.
+        QVERIFY(m_program->choosePage(QStringLiteral("Metadata")));
+        QVERIFY(m_program->fillField(QStringLiteral("Project:"), QStringLiteral("Harbour")));
+        const Testing::AccessibleObject strip = m_program->waitForTimeStrip();
+        QVERIFY(!strip.isNull());
+        // In ingest mode the live picture sits under the time strip.
+        const QRect above = tree().extents(strip);
+        QVERIFY(m_program->click(QRect(above.center().x(), above.bottom() + 150, 1, 1)));
+        const int started = m_session->logLines().size();
         QVERIFY(m_program->keys({QStringLiteral("g")}));
-        const QRegularExpression asked(QStringLiteral("^Please fill in the required fields:$"));
+        const QRegularExpression asked(QStringLiteral("^Please fill in the required fields: Scene$"));
         QVERIFY(!m_program->waitForObject(QStringLiteral("label"), asked).isNull());
         m_program->screenshot(QStringLiteral("record-asks"));
+        QVERIFY(m_program->type(QStringLiteral("Quay")));
         QVERIFY(m_program->keys({QStringLiteral("Return")}));
-        QVERIFY(m_program->fillField(QStringLiteral("Project:"), QStringLiteral("Harbour")));
-        QVERIFY(m_program->fillField(QStringLiteral("Scene:"), QStringLiteral("Quay")));
+        const Testing::AccessibleObject scene
+            = m_program->waitForControl(QStringLiteral("text"), QStringLiteral("Scene:"));
+        QVERIFY(!scene.isNull());
+        QVERIFY2(AppTest::waitFor([&] { return tree().text(scene) == QLatin1String("Quay"); }, 5000),
+                 qPrintable(tree().text(scene)));
+        // The user's own miss is said on screen, not warned in the log.
+        const QStringList warned = AppTest::ProgramSession::warningLines(m_session->logLines().mid(started));
+        QVERIFY2(warned.isEmpty(), qPrintable(warned.join(QLatin1Char('\n'))));
+        // The notice closed, as the user does.
+        QVERIFY(m_program->click(m_program->waitForControl(QStringLiteral("push button"), QStringLiteral("OK"))));
         // With the focus in a field the key would be typed there: the transport's Record button starts
         // the recording.
         const Testing::AccessibleObject record

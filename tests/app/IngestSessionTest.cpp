@@ -620,9 +620,9 @@ private slots:
         QVERIFY(m_program->keys({QStringLiteral("g")}));
         QVERIFY(!m_program
                      ->waitForObject(QStringLiteral("label"),
-                                     exactly(QStringLiteral("Please fill in the required fields:")))
+                                     QRegularExpression(QStringLiteral("^Please fill in the required fields: ")))
                      .isNull());
-        QVERIFY(m_program->keys({QStringLiteral("Return")}));
+        QVERIFY(m_program->click(m_program->waitForControl(QStringLiteral("push button"), QStringLiteral("OK"))));
         QVERIFY(m_program->fillField(QStringLiteral("Project:"), QStringLiteral("Harbour")));
         QVERIFY(m_program->fillField(QStringLiteral("Scene:"), QStringLiteral("S1")));
         QVERIFY(m_program->fillField(QStringLiteral("Location:"), QStringLiteral("Pier 4")));

@@ -737,12 +737,17 @@ private slots:
         QVERIFY(!configuration.missingRequiredFields().contains(QStringLiteral("Clip name")));
         configuration.updateClipName({});
 
-        MessageBoxTexts seen;
-        answerNextMessageBox(&seen);
         emit configuration.needRequiredFields({QStringLiteral("ignored")});
-        QCOMPARE(seen.title, QStringLiteral("Recording"));
-        QCOMPARE(seen.text, QStringLiteral("Please fill in the required fields:"));
-        QCOMPARE(seen.informative, QStringLiteral("Clip name"));
+        // Said in a box that neither blocks the window nor takes the keyboard.
+        QVERIFY(!QApplication::activeModalWidget());
+        auto* notice = tray.findChild<QMessageBox*>();
+        QVERIFY(notice);
+        QVERIFY(notice->isVisible());
+        QCOMPARE(notice->windowTitle(), QStringLiteral("Recording"));
+        QCOMPARE(notice->text(), QStringLiteral("Please fill in the required fields: Clip name"));
+        QVERIFY(notice->testAttribute(Qt::WA_ShowWithoutActivating));
+        notice->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCOMPARE(int(tray.state()), 2);
         QCOMPARE(trayPages(tray), (QStringList{"inputPageFrame", "outputPageFrame"}));
         QCOMPARE(currentTrayPage(tray), QStringLiteral("outputPageFrame"));
@@ -776,11 +781,13 @@ private slots:
         {
             CustomUI registry(nullptr);
             Ingest::setTemplateRegistry(&registry);
-            MessageBoxTexts named;
-            answerNextMessageBox(&named);
             emit configuration.needRequiredFields({});
             Ingest::setTemplateRegistry(nullptr);
-            QCOMPARE(named.informative, QStringLiteral("&lt;i&gt;Reel&lt;/i&gt; &amp; roll"));
+            auto* named = tray.findChild<QMessageBox*>();
+            QVERIFY(named);
+            QCOMPARE(named->textFormat(), Qt::PlainText);
+            QCOMPARE(named->text(), QStringLiteral("Please fill in the required fields: <i>Reel</i> & roll"));
+            named->close();
         }
         m_fixture->custom.setTemplates({}, {});
         m_fixture->custom.setFields({});
