@@ -61,13 +61,7 @@ private:
         if (!m_program->choosePage(QStringLiteral("Queue")))
             return false;
         QTest::qWait(1000);
-        const QRect row = m_program->waitForRow(name);
-        const QList<Testing::AccessibleObject> tabs
-            = tree().findAll(m_program->program(), QStringLiteral("page tab"), QStringLiteral("Queue"));
-        if (row.isEmpty() || tabs.isEmpty())
-            return false;
-        const QRect tab = tree().extents(tabs.constFirst());
-        return drag(row.center(), QPoint(tab.center().x(), tab.bottom() + 200));
+        return m_program->dragOntoQueue(m_program->waitForRow(name));
     }
 
     // Whether a label showing exactly the text is in sight.
