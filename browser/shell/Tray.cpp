@@ -280,6 +280,13 @@ void Tray::TrayPrivate::setState(TrayState flags)
             trayTab->removeTab(trayTab->indexOf(outputPageFrame));
     }
 
+    // The sequences and restore jobs are the player's in preview and device mode; ingest mode's tray holds
+    // its channel's pages alone, and gives them back on the way out.
+    const bool playerPages = flags.testFlag(TrayPage::Asset);
+    for (int i = 0; i < trayTab->count(); ++i) {
+        if (sequencePageAt(i) || vaulkJobPageAt(i))
+            trayTab->setTabVisible(i, playerPages);
+    }
     explainTabs();
     if (flags & TrayPage::CaptureFields)
         wanted.append(trayTab->indexOf(outputPageFrame));
