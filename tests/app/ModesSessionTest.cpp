@@ -5,6 +5,8 @@
 
 #include <QtCore/QLatin1Char>
 #include <QtCore/QStringList>
+#include <QtGui/QFont>
+#include <QtGui/QFontMetrics>
 #include <QtTest/QTest>
 
 // The player and the tray across the window's modes, on the real program against the local stand-in
@@ -62,6 +64,8 @@ private slots:
     {
         QVERIFY(startSession());
         QVERIFY(startBus());
+        // The demo's cards plugged in, as scripts/run has them.
+        m_session->setProgramArguments(m_session->demoCardArguments());
         QVERIFY(startProgramOnBus(QStringLiteral("browser.shell.window.debug=true")));
     }
 
@@ -123,6 +127,69 @@ private slots:
         QVERIFY(!shownTabs().contains(QStringLiteral("Metadata")));
         QVERIFY2(AppTest::waitFor([&] { return current() == QLatin1String("00:00:02:05"); }, 10000),
                  qPrintable(current()));
+    }
+
+    // The Out editor of an entry of the user's own sequence shows its whole time-code beside its arrows,
+    // however narrow the Out column.
+    void outEditorShowsTheWholeTime()
+    {
+        QVERIFY(m_program->openDemoSequence(QStringLiteral("Demo cut (mine)")));
+        m_program->growTray();
+        const Testing::AccessibleObject table
+            = m_program->waitForTable({QStringLiteral("No."), QStringLiteral("Thumb"), QStringLiteral("Name"),
+                                       QStringLiteral("In"), QStringLiteral("Out")});
+        QVERIFY(!table.isNull());
+        const int out = m_program->columnOf(table, QStringLiteral("Out"));
+        QVERIFY(out >= 0);
+        const QRect cell = tree().extents(tree().cell(table, 0, out));
+        // The editor lives inside the table, where a reader finds it by the focus alone.
+        QVERIFY(tree().watchFocus());
+        QVERIFY(m_program->clickCell(table, 0, out, 2));
+        Testing::AccessibleObject editor;
+        QVERIFY(AppTest::waitFor(
+            [&] {
+                const Testing::AccessibleObject focused = tree().focused();
+                if (!focused.isNull() && tree().extents(focused).intersects(cell))
+                    editor = focused;
+                return !editor.isNull();
+            },
+            10000));
+        const QRect place = tree().extents(editor);
+        m_program->screenshot(QStringLiteral("out-editor"));
+        // The program's font (Liberation Sans at the default size): the time-code's width, and the arrows'.
+        QFont font(QStringLiteral("Liberation Sans"));
+        font.setPointSize(QFont().pointSize());
+        const int needed = QFontMetrics(font).horizontalAdvance(QStringLiteral("00:00:00:00")) + 16;
+        QVERIFY2(place.width() >= needed,
+                 qPrintable(QStringLiteral("editor %1 px wide, cell %2, the time-code and arrows need %3")
+                                .arg(place.width())
+                                .arg(cell.width())
+                                .arg(needed)));
+        QVERIFY(m_program->keys({QStringLiteral("Escape")}));
+    }
+
+    // A single click on the GoPro card in File Ingest's Devices page lists its clips in place of the media
+    // space listed before, in this session and after a restart of the program.
+    void clickOnACardListsIt()
+    {
+        const QString card
+            = QStringLiteral("GoPro HERO4 Silver - ") + m_session->filePath(QStringLiteral("cluster/cards/demo"));
+        for (int session = 0; session < 2; ++session) {
+            if (session == 1) {
+                QVERIFY(m_session->stopProgram());
+                QVERIFY(startProgramOnBus(QStringLiteral("browser.shell.window.debug=true")));
+            }
+            QVERIFY(!m_program->showDemoMediaRow(QStringLiteral("demo-clip-02")).isEmpty());
+            QVERIFY(m_program->keys({QStringLiteral("alt+f")}));
+            QVERIFY(m_program->choosePage(QStringLiteral("Devices")));
+            const QRect row = m_program->waitForRow(card);
+            QVERIFY(!row.isEmpty());
+            QVERIFY(m_program->click(row));
+            const bool listed = !m_program->waitForRow(QStringLiteral("GOPR0001"), 20000).isEmpty();
+            m_program->screenshot(QStringLiteral("card-clicked-%1").arg(session));
+            QVERIFY2(listed, qPrintable(QString::number(session)));
+            QVERIFY(m_program->waitForRow(QStringLiteral("demo-clip-02"), 0).isEmpty());
+        }
     }
 };
 
