@@ -125,6 +125,7 @@ public slots:
     void onAudioNotAllowed(Ingest::OutputFormat format);
     void onTabCloseRequested(int index);
     void onTabActivated(int index);
+    void onTabClicked(int index);
     void onSequenceValidChanged(bool valid);
     void onSequenceNameChanged(QString);
     void onVaulkJobNameChanged(QString);
@@ -593,6 +594,16 @@ void Tray::TrayPrivate::onTabActivated(int index)
     }
 }
 
+// A sequence's tab chosen with a click brings that sequence into the player, as its double click does:
+// the tab shown and the sequence played are one.
+void Tray::TrayPrivate::onTabClicked(int index)
+{
+    if (SequenceDozorod* page = sequencePageAt(index)) {
+        if (page->sequence())
+            emit q->sequenceActivated(page->sequence());
+    }
+}
+
 void Tray::TrayPrivate::onSequenceValidChanged(bool valid)
 {
     if (valid) {
@@ -795,6 +806,7 @@ Tray::Tray(QWidget* parent, Qt::WindowFlags flags)
     d->trayTab->setIconSize(QSize(30, 20));
     connect(d->trayTab, &QTabWidget::tabCloseRequested, d, &TrayPrivate::onTabCloseRequested);
     connect(d->trayTab, &CustomTabWidget::tabActivated, d, &TrayPrivate::onTabActivated);
+    connect(d->trayTab, &QTabWidget::tabBarClicked, d, &TrayPrivate::onTabClicked);
     connect(QuarnSignals::instance(), &QuarnSignals::signalTemplateChanged, d, &TrayPrivate::onTemplateChanged);
     // A machine without a sound device plays silently: said at the first sound it cannot play, here in the
     // message area, which never takes the keyboard from the player.

@@ -168,6 +168,56 @@ private slots:
         QVERIFY(m_program->keys({QStringLiteral("Escape")}));
     }
 
+    // An entry of bob's sequence double-clicked shows with its In and Out in the player's header; a click on
+    // the tab of the user's own sequence then brings that sequence back into the player.
+    void chosenTabPlaysItsSequence()
+    {
+        QVERIFY(m_program->openDemoSequence(QStringLiteral("Demo cut (mine)")));
+        QVERIFY(AppTest::waitFor([&] { return shownTabs().contains(QStringLiteral("Demo cut (mine)")); }, 20000));
+        QVERIFY(m_program->openDemoSequence(QStringLiteral("Demo cut (bob)")));
+        QVERIFY(AppTest::waitFor([&] { return shownTabs().contains(QStringLiteral("Demo cut (bob)")); }, 20000));
+        m_program->growTray();
+        const Testing::AccessibleObject table
+            = m_program->waitForTable({QStringLiteral("No."), QStringLiteral("Thumb"), QStringLiteral("Name"),
+                                       QStringLiteral("In"), QStringLiteral("Out")});
+        QVERIFY(!table.isNull());
+        const QString in = m_program->cellText(table, 1, QStringLiteral("In"));
+        const QString out = m_program->cellText(table, 1, QStringLiteral("Out"));
+        QVERIFY2(in.contains(QLatin1Char(':')) && out.contains(QLatin1Char(':')),
+                 qPrintable(in + QLatin1Char(' ') + out));
+        QVERIFY(m_program->clickCell(table, 1, m_program->columnOf(table, QStringLiteral("Name")), 2));
+        const Testing::AccessibleObject strip = m_program->waitForTimeStrip();
+        QVERIFY(!strip.isNull());
+        const bool filled = AppTest::waitFor(
+            [&] {
+                return m_program->stripTime(strip, QStringLiteral("In")) == in
+                    && m_program->stripTime(strip, QStringLiteral("Out")) == out;
+            },
+            10000);
+        m_program->screenshot(QStringLiteral("bobs-entry"));
+        QVERIFY2(filled, qPrintable(tree().name(strip)));
+
+        const Testing::AccessibleObject mine
+            = m_program->waitForControl(QStringLiteral("page tab"), QStringLiteral("Demo cut (mine)"));
+        QVERIFY(!mine.isNull());
+        const int linesBefore = m_session->logLines().size();
+        QVERIFY(m_program->click(tree().extents(mine)));
+        const bool played = AppTest::waitFor(
+            [&] {
+                return m_session->logLines()
+                    .mid(linesBefore)
+                    .join(QLatin1Char('\n'))
+                    .contains(QLatin1String("Dozorod::setPlaybackSequence true"));
+            },
+            10000);
+        m_program->screenshot(QStringLiteral("mine-chosen"));
+        QVERIFY(played);
+        QVERIFY2(AppTest::waitFor(
+                     [&] { return m_program->stripTime(strip, QStringLiteral("In")) == QLatin1String("00:00:00:00"); },
+                     10000),
+                 qPrintable(tree().name(strip)));
+    }
+
     // A single click on the GoPro card in File Ingest's Devices page lists its clips in place of the media
     // space listed before, in this session and after a restart of the program.
     void clickOnACardListsIt()
