@@ -124,13 +124,23 @@ public:
     bool tryLocal(const Quarn::ClipPtr& clip, const QString& path, const QStringList& audioPaths);
     void showMessage(const QString& text, const QString& informative);
     void tellMissingTracks(const Quarn::ClipPtr& clip, const FilePlayer& source);
-    void setClipLike(const Quarn::ClipPtr& clip, bool deviceFile);
+    void setClipLike(const Quarn::ClipPtr& clip, bool deviceFile, const Media::Timecode& at = Media::Timecode());
+    // The opened clip's source to the time it is to open at, else to its start.
+    void toOpeningTime(PreviewInterface* source) const
+    {
+        if (openingAt.isValid())
+            source->seek(openingAt);
+        else
+            source->toStart();
+    }
 
     Preview* owner;
     // The widget may go first when it is not this preview's parent.
     QPointer<MediaPlayerWidget> player;
     LocalFilePlayer* localPlayer = nullptr;
     HttpFileStreamer* proxyStreamer = nullptr;
+    // Where the clip being opened is shown once open; the proxy opens after the call that asked for it.
+    Media::Timecode openingAt;
     AudioPreview* audioPreview = nullptr;
     SequencePlayer* sequencePlayer = nullptr;
     ControlInterface* ingestControl = nullptr;
@@ -281,7 +291,7 @@ bool Preview::PreviewPrivate::tryLocal(const Quarn::ClipPtr& clip, const QString
     localPlayer->setClip(clip, path, audioPaths);
     if (localPlayer->state() == PreviewInterface::Closed)
         return false;
-    localPlayer->toStart();
+    toOpeningTime(localPlayer);
     tellMissingTracks(clip, *localPlayer);
     return true;
 }
@@ -399,7 +409,7 @@ void Preview::PreviewPrivate::onProxyOpened(bool opened)
         player->setControlInterface(nullptr);
         attach();
         if (kind == Kind::ProxyStream) {
-            proxyStreamer->toStart();
+            toOpeningTime(proxyStreamer);
             tellMissingTracks(opening.clip, *proxyStreamer);
         }
         return;
@@ -509,10 +519,11 @@ void Preview::PreviewPrivate::tellFailure(const Opening& opening, bool proxyFail
     showMessage(text, informative);
 }
 
-void Preview::PreviewPrivate::setClipLike(const Quarn::ClipPtr& clip, bool deviceFile)
+void Preview::PreviewPrivate::setClipLike(const Quarn::ClipPtr& clip, bool deviceFile, const Media::Timecode& at)
 {
     if (clip == currentClip)
         return;
+    openingAt = at;
     player->setControlInterface(nullptr);
     if (clip && clip->isValid()) {
         if (deviceFile && !clip->videoFilePath().isEmpty() && clip->clipId() != -1) {
@@ -534,7 +545,7 @@ void Preview::PreviewPrivate::setClipLike(const Quarn::ClipPtr& clip, bool devic
         }
         attach();
         if (ControlInterface* source = currentSource())
-            source->toStart();
+            toOpeningTime(source);
         currentClip = clip;
         return;
     }
@@ -620,6 +631,11 @@ void Preview::setDeviceFile(Quarn::ClipPtr clip)
 void Preview::setPlaybackClip(Quarn::ClipPtr clip)
 {
     d->setClipLike(clip, false);
+}
+
+void Preview::setPlaybackClipAt(Quarn::ClipPtr clip, const Media::Timecode& at)
+{
+    d->setClipLike(clip, false, at);
 }
 
 void Preview::setPlaybackSequence(Quarn::SequencePtr sequence)

@@ -75,6 +75,8 @@ public slots:
     void setLevels(const Media::AudioLevels& levels);
     void setDeviceFile(Quarn::ClipPtr clip);
     void setPlaybackClip(Quarn::ClipPtr clip);
+    // The clip, shown at the time once it opens (its first frame when the time is not valid).
+    void setPlaybackClipAt(Quarn::ClipPtr clip, const Media::Timecode& at);
     void setPlaybackSequence(Quarn::SequencePtr sequence);
     void setQuarnIngestSource(Ingest::Server* server, QUuid source_id);
     void setTobrinIngestSource(PreviewDescription pd);

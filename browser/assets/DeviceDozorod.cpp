@@ -32,6 +32,9 @@ DeviceDozorod::DeviceDozorod(QWidget* parent, DevicesMonitor* monitor)
     setColumnCount(1);
     setContextMenuPolicy(Qt::CustomContextMenu);
     connect(this, &QTreeWidget::itemActivated, this, &DeviceDozorod::onItemActivated);
+    // A click chooses as Return does: a card that only looked chosen would leave another place's list
+    // beside it.
+    connect(this, &QTreeWidget::itemClicked, this, &DeviceDozorod::onItemActivated);
     connect(this, &QWidget::customContextMenuRequested, this, &DeviceDozorod::onCustomContextMenuRequested);
     connect(m_monitor, &DevicesMonitor::deviceAdded, this, &DeviceDozorod::onDeviceAdded);
     connect(m_monitor, &DevicesMonitor::deviceRemoved, this, &DeviceDozorod::onDeviceRemoved);
@@ -54,8 +57,10 @@ void DeviceDozorod::setCurrentDevice(const QString& path)
 {
     const QDir dir(path);
     for (auto it = m_devices.constBegin(); it != m_devices.constEnd(); ++it) {
+        // The device of the last session gets the keyboard's place, not the look of a chosen one whose
+        // clips are not listed: a click or Return lists them.
         if (it.value()->rootDir() == dir)
-            setCurrentItem(it.key());
+            setCurrentItem(it.key(), 0, QItemSelectionModel::NoUpdate);
     }
 }
 

@@ -18,6 +18,7 @@
 #include "ingest/schedule/Scheduling.h"
 #include "ingest/widgets/Channels.h"
 #include "logentries/undo/QuarnUndoStack.h"
+#include "media/time/Timecode.h"
 #include "playback/PreviewInterface.h"
 #include "playback/shortcuts/ShortCuts.h"
 #include "rpc/session/AdminSession.h"
@@ -28,6 +29,8 @@
 #include <QtCore/QFutureWatcher>
 #include <QtWidgets/QAction>
 #include <QtWidgets/QApplication>
+
+#include <utility>
 
 namespace {
 
@@ -95,11 +98,61 @@ public:
         , playback(shown)
     {}
 
+    // What the player showed when the user left preview mode, and where: shown again on the way back
+    // when the player still holds it.
+    void rememberPreview();
+    bool restorePreview();
+
     DozorodParts parts;
     DozorodPlayback* playback;
     DozorodMode mode = DozorodMode::PreviewMode;
     Channel::Configuration* ingestConfiguration = nullptr;
+    Quarn::ClipPtr leftClip;
+    Quarn::SequencePtr leftSequence;
+    Media::Timecode leftTime;
 };
+
+void DozorodModes::DozorodModesPrivate::rememberPreview()
+{
+    leftClip.reset();
+    leftSequence.reset();
+    leftTime = Media::Timecode();
+    if (mode != DozorodMode::PreviewMode)
+        return;
+    const Quarn::SequencePtr sequence = playback->sequence();
+    // A sequence's entry shown alone is the sequence's business: its tab brings it back.
+    if (sequence && sequence->isValid() && sequence->type() == Quarn::Sequence::StoredSequence
+        && !playback->sequenceEntry().hasValidClip())
+        leftSequence = sequence;
+    else if (!sequence && playback->clip() && playback->clip()->isValid())
+        leftClip = playback->clip();
+    else
+        return;
+    if (PreviewInterface* preview = parts.playout ? parts.playout->previewInterface() : nullptr)
+        leftTime = preview->currentTime();
+}
+
+bool DozorodModes::DozorodModesPrivate::restorePreview()
+{
+    const Quarn::ClipPtr clip = std::exchange(leftClip, Quarn::ClipPtr());
+    const Quarn::SequencePtr sequence = std::exchange(leftSequence, Quarn::SequencePtr());
+    const Media::Timecode time = std::exchange(leftTime, Media::Timecode());
+    // In device mode the user may have chosen something else to ingest: that is what goes on.
+    const bool clipHeld = clip && clip->isValid() && playback->clip() == clip;
+    const bool sequenceHeld = sequence && sequence->isValid() && playback->sequence() == sequence;
+    if (!clipHeld && !sequenceHeld)
+        return false;
+    playback->forgetClip();
+    if (clipHeld) {
+        playback->setPreviewClip(clip, time);
+        return true;
+    }
+    playback->setPlaybackSequence(sequence);
+    PreviewInterface* preview = parts.playout ? parts.playout->previewInterface() : nullptr;
+    if (preview && time.isValid())
+        preview->seek(time);
+    return true;
+}
 
 DozorodModes::DozorodModes(const DozorodParts& parts, DozorodPlayback* playback, QObject* parent)
     : QObject(parent)
@@ -208,6 +261,7 @@ bool DozorodModes::switchToSDIIngestMode()
         return false;
     if (d->mode == DozorodMode::SDIIngestMode)
         return true;
+    d->rememberPreview();
     Ingest::Channels* channelBar = d->parts.channelBar;
     if (channelBar && !channelBar->switchMode(dozorodChannelBarCode(DozorodMode::SDIIngestMode))) {
         setMode(d->mode);
@@ -237,6 +291,7 @@ bool DozorodModes::switchToDeviceMode()
         return false;
     if (d->mode == DozorodMode::DeviceMode)
         return true;
+    d->rememberPreview();
     Ingest::Channels* channelBar = d->parts.channelBar;
     if (channelBar && !channelBar->switchMode(dozorodChannelBarCode(DozorodMode::DeviceMode))) {
         setMode(d->mode);
@@ -278,13 +333,15 @@ bool DozorodModes::switchToPreviewMode()
     setMode(DozorodMode::PreviewMode);
     if (channelBar)
         channelBar->hide();
-    d->playback->forgetClip();
     SidePanel* sidePanel = d->parts.sidePanel;
     const int index = sidePanel->currentIndex();
     if (index != 0 && index != 1)
         sidePanel->setCurrentIndex(0);
     MediaDozorod* browser = d->parts.mediaDozorod;
-    d->playback->setPreviewClip(browser->currentEntry().clip);
+    if (!d->restorePreview()) {
+        d->playback->forgetClip();
+        d->playback->setPreviewClip(browser->currentEntry().clip);
+    }
     if (!browser->isVisible()) {
         d->parts.assetDozorodDock->show();
         d->parts.loggingDock->hide();

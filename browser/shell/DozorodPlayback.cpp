@@ -141,7 +141,7 @@ void DozorodPlayback::clearAllPreview()
     dozorodSetMarkerSequence(Quarn::SequencePtr());
 }
 
-void DozorodPlayback::setPreviewClip(Quarn::ClipPtr clip)
+void DozorodPlayback::setPreviewClip(Quarn::ClipPtr clip, const Media::Timecode& at)
 {
     qCDebug(Browser::lcMainWindow) << "Dozorod::setPreviewClip"
                                    << (clip ? clip->name() : QStringLiteral("(null clip)"));
@@ -156,7 +156,7 @@ void DozorodPlayback::setPreviewClip(Quarn::ClipPtr clip)
     } else if (differs) {
         WaitCursor wait;
         QuarnUndoStack::instance()->clear();
-        playout->setPlaybackClip(clip);
+        playout->setPlaybackClipAt(clip, at);
         d->parts.tray->setPreviewClip(clip);
         const Quarn::ClipPtrList recording = clip->captureData().chunkGroupID() > 0
             ? clip->chunkGroupClips(Quarn::Load::Now)

@@ -35,7 +35,8 @@ public:
     Quarn::SequenceEntry sequenceEntry() const;
     Vaulk::VaulkJobPtr vaulkJob() const;
 
-    void setPreviewClip(Quarn::ClipPtr clip);
+    // The clip in the player, at the time once it opens (its first frame when the time is not valid).
+    void setPreviewClip(Quarn::ClipPtr clip, const Media::Timecode& at = Media::Timecode());
     void setPreviewFile(Quarn::FilePtr file);
     void setPreviewImage(Quarn::ImagePtr image);
     void setPlaybackSequence(Quarn::SequencePtr sequence);

@@ -777,8 +777,13 @@ void MediaPlayout::clear()
 
 void MediaPlayout::setPlaybackClip(Quarn::ClipPtr clip)
 {
+    setPlaybackClipAt(clip, Media::Timecode());
+}
+
+void MediaPlayout::setPlaybackClipAt(Quarn::ClipPtr clip, const Media::Timecode& at)
+{
     d->dropConfiguration();
-    d->preview->setPlaybackClip(clip);
+    d->preview->setPlaybackClipAt(clip, at);
     d->timeline->setTrimInterface(nullptr);
     d->dropSignals();
     d->proximityConnection = connect(QuarnSignals::instance(), &QuarnSignals::signalMarkerInProximity, d,

@@ -50,6 +50,8 @@ public slots:
     void clear();
     // Null arguments are valid: nothing of that kind is shown.
     void setPlaybackClip(Quarn::ClipPtr clip);
+    // The clip, shown at the time once it opens.
+    void setPlaybackClipAt(Quarn::ClipPtr clip, const Media::Timecode& at);
     void setPlaybackSequence(Quarn::SequencePtr sequence);
     void setIngestConfiguration(Ingest::CaptureConfiguration* configuration);
     void setFileIngestConfiguration(Ingest::FileConfiguration* configuration);

@@ -127,6 +127,7 @@ public slots:
     void onAudioNotAllowed(Ingest::OutputFormat format);
     void onTabCloseRequested(int index);
     void onTabActivated(int index);
+    void onTabClicked(int index);
     void onSequenceValidChanged(bool valid);
     void onSequenceNameChanged(QString);
     void onVaulkJobNameChanged(QString);
@@ -284,6 +285,13 @@ void Tray::TrayPrivate::setState(TrayState flags)
             trayTab->removeTab(trayTab->indexOf(outputPageFrame));
     }
 
+    // The sequences and restore jobs are the player's in preview and device mode; ingest mode's tray holds
+    // its channel's pages alone, and gives them back on the way out.
+    const bool playerPages = flags.testFlag(TrayPage::Asset);
+    for (int i = 0; i < trayTab->count(); ++i) {
+        if (sequencePageAt(i) || vaulkJobPageAt(i))
+            trayTab->setTabVisible(i, playerPages);
+    }
     explainTabs();
     if (flags & TrayPage::CaptureFields)
         wanted.append(trayTab->indexOf(outputPageFrame));
@@ -592,6 +600,16 @@ void Tray::TrayPrivate::onTabActivated(int index)
     }
 }
 
+// A sequence's tab chosen with a click brings that sequence into the player, as its double click does:
+// the tab shown and the sequence played are one.
+void Tray::TrayPrivate::onTabClicked(int index)
+{
+    if (SequenceDozorod* page = sequencePageAt(index)) {
+        if (page->sequence())
+            emit q->sequenceActivated(page->sequence());
+    }
+}
+
 void Tray::TrayPrivate::onSequenceValidChanged(bool valid)
 {
     if (valid) {
@@ -794,6 +812,7 @@ Tray::Tray(QWidget* parent, Qt::WindowFlags flags)
     d->trayTab->setIconSize(QSize(30, 20));
     connect(d->trayTab, &QTabWidget::tabCloseRequested, d, &TrayPrivate::onTabCloseRequested);
     connect(d->trayTab, &CustomTabWidget::tabActivated, d, &TrayPrivate::onTabActivated);
+    connect(d->trayTab, &QTabWidget::tabBarClicked, d, &TrayPrivate::onTabClicked);
     connect(QuarnSignals::instance(), &QuarnSignals::signalTemplateChanged, d, &TrayPrivate::onTemplateChanged);
     // A machine without a sound device plays silently: said at the first sound it cannot play, here in the
     // message area, which never takes the keyboard from the player.
