@@ -76,6 +76,28 @@ void tell(const Job::RequestDone& done, const JobCallEnd& end)
         done(end);
 }
 
+// The worker's part of reading a job: the record into `fetched`, succeeded when it is the job asked for.
+std::function<JobCallEnd()> fetchJob(const std::shared_ptr<JSONClient>& client,
+                                     const std::shared_ptr<JobRecord>& fetched, const QUuid& jobId)
+{
+    return [client, fetched, jobId] {
+        *fetched = client->getJob(jobId);
+        return jobCallEnd(fetched->jobId() == jobId);
+    };
+}
+
+// One request about the job, sent off the window's thread; with no server the caller is told at once.
+void callJobService(QObject* context, const Server* server, const QUuid& jobId, bool (JSONClient::*call)(const QUuid&),
+                    const std::function<void(const JobCallEnd&)>& after, const Job::RequestDone& done)
+{
+    if (!server) {
+        tell(done, JobCallEnd());
+        return;
+    }
+    const auto client = sharedClient(server->address());
+    runJobCall(
+        context, [client, call, jobId] { return jobCallEnd(((*client).*call)(jobId)); }, after);
+}
 } // namespace
 
 JobPrivate::JobPrivate(Job* q)
@@ -792,24 +814,18 @@ void Job::requestSync(const QUuid& jobId, const RequestDone& done)
     }
     const auto client = sharedClient(d->server->address());
     const auto fetched = std::make_shared<JobRecord>();
-    runJobCall(
-        this,
-        [client, fetched, jobId] {
-            *fetched = client->getJob(jobId);
-            return jobCallEnd(fetched->jobId() == jobId);
-        },
-        [this, fetched, jobId, done](const JobCallEnd& end) {
-            // Another sync or a reset took the job meanwhile: this answer is of no job it is.
-            if (d->record.jobId() != jobId) {
-                tell(done, JobCallEnd());
-                return;
-            }
-            if (end.succeeded)
-                d->takeLinked(*fetched);
-            else
-                d->reset();
-            tell(done, end);
-        });
+    runJobCall(this, fetchJob(client, fetched, jobId), [this, fetched, jobId, done](const JobCallEnd& end) {
+        // Another sync or a reset took the job meanwhile: this answer is of no job it is.
+        if (d->record.jobId() != jobId) {
+            tell(done, JobCallEnd());
+            return;
+        }
+        if (end.succeeded)
+            d->takeLinked(*fetched);
+        else
+            d->reset();
+        tell(done, end);
+    });
 }
 
 void Job::requestRefresh(const RequestDone& done)
@@ -833,43 +849,33 @@ void Job::fetchAgain(bool announce, const RequestDone& done)
     const QUuid jobId = d->record.jobId();
     const auto client = sharedClient(d->server->address());
     const auto fetched = std::make_shared<JobRecord>();
-    runJobCall(
-        this,
-        [client, fetched, jobId] {
-            *fetched = client->getJob(jobId);
-            return jobCallEnd(fetched->jobId() == jobId);
-        },
-        [this, fetched, jobId](const JobCallEnd& end) {
-            d->refreshing = false;
-            const auto waiters = std::exchange(d->refreshWaiters, {});
-            const bool announced = std::exchange(d->refreshAnnounces, false);
-            if (end.succeeded && d->record.jobId() == jobId) {
-                d->setData(*fetched);
-                if (announced)
-                    emit changed();
-            }
-            for (const RequestDone& waiter : waiters)
-                waiter(end);
-        });
+    runJobCall(this, fetchJob(client, fetched, jobId), [this, fetched, jobId](const JobCallEnd& end) {
+        d->refreshing = false;
+        const auto waiters = std::exchange(d->refreshWaiters, {});
+        const bool announced = std::exchange(d->refreshAnnounces, false);
+        if (end.succeeded && d->record.jobId() == jobId) {
+            d->setData(*fetched);
+            if (announced)
+                emit changed();
+        }
+        for (const RequestDone& waiter : waiters)
+            waiter(end);
+    });
 }
 
 void Job::requestStart(const RequestDone& done)
 {
-    if (!d->server) {
-        tell(done, JobCallEnd());
-        return;
-    }
     const QUuid jobId = id();
-    const auto client = sharedClient(d->server->address());
-    runJobCall(
-        this, [client, jobId] { return jobCallEnd(client->startJob(jobId)); },
+    callJobService(
+        this, d->server, jobId, &JSONClient::startJob,
         [this, jobId, done](const JobCallEnd& end) {
             // What the server announced while the request was under way (the job started, even ended) is
             // newer.
             if (end.succeeded && id() == jobId && d->record.state() == JobConfiguring)
                 d->record.setState(JobConfigured);
             tell(done, end);
-        });
+        },
+        done);
 }
 
 void Job::requestTransfer(const RequestDone& done)
@@ -883,15 +889,8 @@ void Job::requestTransfer(const RequestDone& done)
 
 void Job::requestRemove(const RequestDone& done)
 {
-    if (!d->server) {
-        tell(done, JobCallEnd());
-        return;
-    }
-    const QUuid jobId = id();
-    const auto client = sharedClient(d->server->address());
-    runJobCall(
-        this, [client, jobId] { return jobCallEnd(client->deleteJob(jobId)); },
-        [done](const JobCallEnd& end) { tell(done, end); });
+    callJobService(
+        this, d->server, id(), &JSONClient::deleteJob, [done](const JobCallEnd& end) { tell(done, end); }, done);
 }
 
 void Job::setServer(Server* server)

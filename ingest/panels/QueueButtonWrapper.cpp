@@ -133,25 +133,7 @@ void QueueButtonWrapper::onJobAnnounced(const QUuid& id)
 
 void QueueButtonWrapper::tell(const QString& text)
 {
-    auto* box = qobject_cast<QMessageBox*>(m_box.data());
-    if (!box) {
-        box = new QMessageBox(QMessageBox::Warning, tr("Not queued"), QString(), QMessageBox::Ok,
-                              m_button ? m_button->window() : nullptr);
-        box->setAttribute(Qt::WA_DeleteOnClose);
-        box->setAttribute(Qt::WA_ShowWithoutActivating);
-        box->setWindowModality(Qt::NonModal);
-        box->setAccessibleName(tr("Not queued"));
-        box->setToolTip(tr("Why the job was not queued"));
-        if (QAbstractButton* ok = box->button(QMessageBox::Ok)) {
-            ok->setAccessibleName(tr("OK"));
-            ok->setToolTip(tr("Close this message"));
-        }
-        // Server error texts are shown as they are, never as markup.
-        box->setTextFormat(Qt::PlainText);
-        m_box = box;
-    }
-    box->setText(text);
-    box->show();
+    m_box.show(m_button ? m_button->window() : nullptr, text);
 }
 
 } // namespace Ingest

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ingest/channel/ChannelConfiguration.h"
+#include "widgets/general/PassiveWarningBox.h"
 
 #include <QtCore/QObject>
 #include <QtCore/QPointer>
@@ -49,7 +50,7 @@ private:
     // The name of a post that got no answer, until its job shows.
     QString m_unconfirmed;
     QMetaObject::Connection m_announcements;
-    QPointer<QWidget> m_box;
+    PassiveWarningBox m_box{tr("Not queued"), tr("Why the job was not queued")};
     QPointer<Ingest::FileConfiguration> m_configuration;
     UpdateHelper* m_refresh = nullptr;
 };

@@ -21,6 +21,7 @@
 #include "rpc/storage/StorageServer.h"
 #include "ui_Scheduling.h"
 #include "widgets/general/ControlTexts.h"
+#include "widgets/general/PassiveWarningBox.h"
 #include "widgets/splash/SplashScreen.h"
 #include "widgets/views/HeaderStretcher.h"
 
@@ -108,7 +109,7 @@ public:
     QSet<QUuid> syncingIds;
     // Says what the ingest server did not do, leaving the keyboard to the window.
     void tell(const QString& text);
-    QPointer<QWidget> notice;
+    PassiveWarningBox notice{tr("Not done"), tr("What the ingest server did not do")};
     QPointer<ImportResultsDialog> errorsDialog;
 
 public slots:
@@ -434,24 +435,7 @@ void Scheduling::SchedulingPrivate::onRemoveOrStop()
 
 void Scheduling::SchedulingPrivate::tell(const QString& text)
 {
-    auto* box = qobject_cast<QMessageBox*>(notice.data());
-    if (!box) {
-        box = new QMessageBox(QMessageBox::Warning, tr("Not done"), QString(), QMessageBox::Ok, page->window());
-        box->setAttribute(Qt::WA_DeleteOnClose);
-        box->setAttribute(Qt::WA_ShowWithoutActivating);
-        box->setWindowModality(Qt::NonModal);
-        box->setAccessibleName(tr("Not done"));
-        box->setToolTip(tr("What the ingest server did not do"));
-        if (QAbstractButton* ok = box->button(QMessageBox::Ok)) {
-            ok->setAccessibleName(tr("OK"));
-            ok->setToolTip(tr("Close this message"));
-        }
-        // Server error texts are shown as they are, never as markup.
-        box->setTextFormat(Qt::PlainText);
-        notice = box;
-    }
-    box->setText(text);
-    box->show();
+    notice.show(page->window(), text);
 }
 
 void Scheduling::SchedulingPrivate::onTransfer()

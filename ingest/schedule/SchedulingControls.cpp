@@ -13,6 +13,7 @@
 #include "rpc/ingestserver/IngestServerProxy.h"
 #include "ui_SchedulingControls.h"
 #include "widgets/general/ControlTexts.h"
+#include "widgets/general/PassiveWarningBox.h"
 #include "widgets/general/WarningIcon.h"
 
 #include <QtCore/QDateTime>
@@ -97,7 +98,7 @@ public slots:
 public:
     // Says why a job was not scheduled, in a box that leaves the keyboard to the window.
     void tellFailure(const QString& error);
-    QPointer<QWidget> failureBox;
+    PassiveWarningBox failureBox{tr("Failed To Create Job"), tr("Why the job was not scheduled")};
 };
 
 SchedulingControls::SchedulingControlsPrivate::SchedulingControlsPrivate(SchedulingControls* widget)
@@ -460,25 +461,7 @@ void SchedulingControls::SchedulingControlsPrivate::onAddToScheduleClicked()
 
 void SchedulingControls::SchedulingControlsPrivate::tellFailure(const QString& error)
 {
-    auto* box = qobject_cast<QMessageBox*>(failureBox.data());
-    if (!box) {
-        box = new QMessageBox(QMessageBox::Warning, tr("Failed To Create Job"), QString(), QMessageBox::Ok,
-                              widget->window());
-        box->setAttribute(Qt::WA_DeleteOnClose);
-        box->setAttribute(Qt::WA_ShowWithoutActivating);
-        box->setWindowModality(Qt::NonModal);
-        box->setAccessibleName(tr("Failed To Create Job"));
-        box->setToolTip(tr("Why the job was not scheduled"));
-        if (QAbstractButton* ok = box->button(QMessageBox::Ok)) {
-            ok->setAccessibleName(tr("OK"));
-            ok->setToolTip(tr("Close this message"));
-        }
-        // The server's text is shown as it came, never read as markup.
-        box->setTextFormat(Qt::PlainText);
-        failureBox = box;
-    }
-    box->setText(error);
-    box->show();
+    failureBox.show(widget->window(), error);
 }
 
 SchedulingControls::SchedulingControls(QWidget* parent, Qt::WindowFlags flags)
