@@ -712,6 +712,48 @@ bool AccessibleProgram::dragOntoQueue(const QRect& row) const
     return dragInSteps(row.center(), QPoint(tab.center().x(), tab.bottom() + 200));
 }
 
+bool AccessibleProgram::replaceField(const QString& label, const QString& text) const
+{
+    return click(waitForControl(QStringLiteral("text"), label)) && keys({QStringLiteral("ctrl+a")}) && type(text)
+        && keys({QStringLiteral("Return")});
+}
+
+Testing::AccessibleObject AccessibleProgram::channelButton() const
+{
+    return waitForControl(QStringLiteral("check box"), QStringLiteral("Channel 1"));
+}
+
+bool AccessibleProgram::isRecording() const
+{
+    return m_tree->description(channelButton()).contains(QLatin1String("Recording"));
+}
+
+QString AccessibleProgram::closeNotSaved(int timeoutMs) const
+{
+    const Testing::AccessibleObject box = waitForWindow(QStringLiteral("Not saved"), timeoutMs);
+    if (box.isNull())
+        return QString();
+    const QString text = labelTexts(box);
+    const QList<Testing::AccessibleObject> buttons = m_tree->findAll(box, QStringLiteral("push button"));
+    if (!buttons.isEmpty())
+        m_tree->doAction(buttons.constFirst(), QStringLiteral("Press"));
+    waitForWindowGone(QString(), QStringLiteral("Not saved"), 10000);
+    return text;
+}
+
+bool AccessibleProgram::openCurrentTimeEditor(const Testing::AccessibleObject& strip) const
+{
+    const QRect place = m_tree->extents(strip);
+    // The times sit on one line 23 pixels below the strip's top.
+    for (int x = place.right() - 20; x > place.center().x(); x -= 12) {
+        if (!click(QRect(x, place.top() + 23, 1, 1)))
+            return false;
+        if (!waitForControl(QString(), QStringLiteral("Go to time"), 600).isNull())
+            return true;
+    }
+    return false;
+}
+
 bool AccessibleProgram::openLogging(const QString& clip) const
 {
     return openDemoClip(clip) && keys({QStringLiteral("F8")});

@@ -122,6 +122,14 @@ public:
     // Drags the row (dragInSteps) onto the Queue page, which shows its table below its tab; false when
     // there is no Queue tab or the drag failed.
     bool dragOntoQueue(const QRect& row) const;
+    // Types the text over what the field that its label names holds, as a user does: a click into it, all
+    // of it chosen, the text, Return. False when there is no such field.
+    bool replaceField(const QString& label, const QString& text) const;
+    // Ingest's button of channel 1, and whether it says the channel records.
+    Testing::AccessibleObject channelButton() const;
+    bool isRecording() const;
+    // Closes the "Not saved" box, with its button, when it shows; its text, empty when none showed in the time.
+    QString closeNotSaved(int timeoutMs) const;
     // Opens the demo clip (openDemoClip) and the logging pane over it (F8); false when either failed.
     bool openLogging(const QString& clip) const;
     // The logging pane's list of log entries once it shows with rows; null when it does not within the time.
@@ -167,6 +175,9 @@ public:
     // The showing time strip of the player, whose name says its times ("In 10:00:00:00, Duration ...,
     // Out ..., Current ..."); null when none shows within the time.
     Testing::AccessibleObject waitForTimeStrip(int timeoutMs = 20000) const;
+    // Opens the editor of the time strip's current time with a click on it, as a user does: the current
+    // time is the strip's last, at its right; false when no click opened it.
+    bool openCurrentTimeEditor(const Testing::AccessibleObject& strip) const;
     // One time of the strip as it reads now, by its label ("In", "Duration", "Out", "Current"); empty
     // when the strip has none.
     QString stripTime(const Testing::AccessibleObject& strip, const QString& label) const;

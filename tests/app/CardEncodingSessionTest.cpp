@@ -99,8 +99,8 @@ private:
         QVERIFY(AppTest::waitFor(
             [&] { return m_session->logLines().mid(from).join(QLatin1Char('\n')).contains(opened); }, 20000));
         QVERIFY(m_program->choosePage(QStringLiteral("Metadata")));
-        QVERIFY(replaceField(QStringLiteral("Project:"), QStringLiteral("Harbour")));
-        QVERIFY(replaceField(QStringLiteral("Scene:"), scene));
+        QVERIFY(m_program->replaceField(QStringLiteral("Project:"), QStringLiteral("Harbour")));
+        QVERIFY(m_program->replaceField(QStringLiteral("Scene:"), scene));
         QVERIFY(m_program->choosePage(QStringLiteral("Queue")));
         QTest::qWait(1000);
         const QRect row = m_program->waitForRow(name);
@@ -146,15 +146,6 @@ private:
         }
         QVERIFY(AppTest::waitFor([&] { return tree().name(codec) == codecName; }, 10000));
         m_program->screenshot(QStringLiteral("card-codec-chosen"));
-    }
-
-    // Types the text over what the field that its label names holds, as a user does: a click into it, all
-    // of it chosen, the text, Return.
-    bool replaceField(const QString& label, const QString& text) const
-    {
-        return m_program->click(m_program->waitForControl(QStringLiteral("text"), label))
-            && m_program->keys({QStringLiteral("ctrl+a")}) && m_program->type(text)
-            && m_program->keys({QStringLiteral("Return")});
     }
 
     // The first column of the rows of a query of the cluster's database.

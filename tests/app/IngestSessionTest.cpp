@@ -300,15 +300,6 @@ private:
         return QTest::currentTestFailed() ? QString() : clips.first().value(0);
     }
 
-    // Types the text over what the field that its label names holds, as a user does: a click into it, all
-    // of it chosen, the text, Return. False when there is no such field.
-    bool replaceField(const QString& label, const QString& text) const
-    {
-        return m_program->click(m_program->waitForControl(QStringLiteral("text"), label))
-            && m_program->keys({QStringLiteral("ctrl+a")}) && m_program->type(text)
-            && m_program->keys({QStringLiteral("Return")});
-    }
-
     // The demo's "Location" value of the clip as the database keeps it (its column "field_4").
     QString storedLocation(const QString& clipId) const
     {
@@ -479,7 +470,7 @@ private slots:
             = m_program->waitForControl(QStringLiteral("text"), QStringLiteral("Location:"));
         QVERIFY(!location.isNull());
         QCOMPARE(tree().text(location), QStringLiteral("G-0001DM"));
-        QVERIFY(replaceField(QStringLiteral("Location:"), QStringLiteral("Quay 2")));
+        QVERIFY(m_program->replaceField(QStringLiteral("Location:"), QStringLiteral("Quay 2")));
         QVERIFY(m_program->fillField(QStringLiteral("Project:"), QStringLiteral("Harbour")));
         QVERIFY(m_program->choosePage(QStringLiteral("Queue")));
         QVERIFY(pressRecordOnQueue());
@@ -770,9 +761,9 @@ private slots:
         const QStringList before = QDir(media).entryList({QStringLiteral("*.mov")}, QDir::Files);
         QVERIFY(m_program->keys({QStringLiteral("alt+i"), QStringLiteral("ctrl+1")}));
         QVERIFY(m_program->choosePage(QStringLiteral("Metadata")));
-        QVERIFY(replaceField(QStringLiteral("Project:"), QStringLiteral("Demo")));
-        QVERIFY(replaceField(QStringLiteral("Scene:"), QStringLiteral("Live")));
-        QVERIFY(replaceField(QStringLiteral("Location:"), QStringLiteral("Pier 4")));
+        QVERIFY(m_program->replaceField(QStringLiteral("Project:"), QStringLiteral("Demo")));
+        QVERIFY(m_program->replaceField(QStringLiteral("Scene:"), QStringLiteral("Live")));
+        QVERIFY(m_program->replaceField(QStringLiteral("Location:"), QStringLiteral("Pier 4")));
         const Testing::AccessibleObject channel
             = m_program->waitForControl(QStringLiteral("check box"), QStringLiteral("Channel 1"));
         const Testing::AccessibleObject record
@@ -818,10 +809,10 @@ private slots:
     {
         QVERIFY(openGoProClip(QStringLiteral("GOPR0001")));
         QVERIFY(m_program->choosePage(QStringLiteral("Metadata")));
-        QVERIFY(replaceField(QStringLiteral("Location:"), QStringLiteral("Quay 3")));
-        QVERIFY(replaceField(QStringLiteral("Project:"), QStringLiteral("Harbour")));
-        QVERIFY(replaceField(QStringLiteral("Scene:"), QStringLiteral("Dock")));
-        QVERIFY(replaceField(QStringLiteral("Comment:"), QStringLiteral("Morning light")));
+        QVERIFY(m_program->replaceField(QStringLiteral("Location:"), QStringLiteral("Quay 3")));
+        QVERIFY(m_program->replaceField(QStringLiteral("Project:"), QStringLiteral("Harbour")));
+        QVERIFY(m_program->replaceField(QStringLiteral("Scene:"), QStringLiteral("Dock")));
+        QVERIFY(m_program->replaceField(QStringLiteral("Comment:"), QStringLiteral("Morning light")));
         QVERIFY(dropOnQueue(QStringLiteral("GOPR0001")));
 
         QString id;
@@ -852,8 +843,8 @@ private slots:
     {
         QVERIFY(openGoProClip(QStringLiteral("GOPR0002")));
         QVERIFY(m_program->choosePage(QStringLiteral("Metadata")));
-        QVERIFY(replaceField(QStringLiteral("Project:"), QStringLiteral("Harbour")));
-        QVERIFY(replaceField(QStringLiteral("Scene:"), QStringLiteral("Dock/North")));
+        QVERIFY(m_program->replaceField(QStringLiteral("Project:"), QStringLiteral("Harbour")));
+        QVERIFY(m_program->replaceField(QStringLiteral("Scene:"), QStringLiteral("Dock/North")));
         QVERIFY(dropOnQueue(QStringLiteral("GOPR0002")));
         const Testing::AccessibleObject told = m_program->waitForObject(
             QStringLiteral("label"), QRegularExpression(QStringLiteral("^Failed to create ingest job for ")));
@@ -898,8 +889,8 @@ private slots:
     {
         // GOPR0002 is the device file since the refusal before, its fields as typed there.
         QVERIFY(m_program->choosePage(QStringLiteral("Metadata")));
-        QVERIFY(replaceField(QStringLiteral("Project:"), QStringLiteral("Harbour")));
-        QVERIFY(replaceField(QStringLiteral("Scene:"), QStringLiteral("Slip")));
+        QVERIFY(m_program->replaceField(QStringLiteral("Project:"), QStringLiteral("Harbour")));
+        QVERIFY(m_program->replaceField(QStringLiteral("Scene:"), QStringLiteral("Slip")));
         QVERIFY(dropOnQueue(QStringLiteral("GOPR0002")));
         QString id;
         const QString clipName = lastJobOutput(&id).value(QStringLiteral("clipname")).toString();
@@ -952,9 +943,9 @@ private slots:
         const QString shoot = QStringLiteral("cluster/cards/shoot");
         QVERIFY(openGoProClip(QStringLiteral("GOPR0001"), shoot));
         QVERIFY(m_program->choosePage(QStringLiteral("Metadata")));
-        QVERIFY(replaceField(QStringLiteral("Project:"), QStringLiteral("Harbour")));
-        QVERIFY(replaceField(QStringLiteral("Scene:"), QStringLiteral("Pier")));
-        QVERIFY(replaceField(QStringLiteral("Comment:"), QStringLiteral("First light")));
+        QVERIFY(m_program->replaceField(QStringLiteral("Project:"), QStringLiteral("Harbour")));
+        QVERIFY(m_program->replaceField(QStringLiteral("Scene:"), QStringLiteral("Pier")));
+        QVERIFY(m_program->replaceField(QStringLiteral("Comment:"), QStringLiteral("First light")));
         QVERIFY(dropOnQueue(QStringLiteral("GOPR0001")));
         QString firstId;
         const QJsonObject first = lastJobOutput(&firstId);
@@ -968,10 +959,10 @@ private slots:
         QVERIFY(m_program->choosePage(QStringLiteral("Devices")));
         QVERIFY(m_program->click(m_program->waitForRow(QStringLiteral("GOPR0002"))));
         QVERIFY(m_program->choosePage(QStringLiteral("Metadata")));
-        QVERIFY(replaceField(QStringLiteral("Project:"), QStringLiteral("Coast")));
-        QVERIFY(replaceField(QStringLiteral("Scene:"), QStringLiteral("Beach")));
-        QVERIFY(replaceField(QStringLiteral("Comment:"), QStringLiteral("Low tide")));
-        QVERIFY(replaceField(QStringLiteral("Location:"), QStringLiteral("Dune 2")));
+        QVERIFY(m_program->replaceField(QStringLiteral("Project:"), QStringLiteral("Coast")));
+        QVERIFY(m_program->replaceField(QStringLiteral("Scene:"), QStringLiteral("Beach")));
+        QVERIFY(m_program->replaceField(QStringLiteral("Comment:"), QStringLiteral("Low tide")));
+        QVERIFY(m_program->replaceField(QStringLiteral("Location:"), QStringLiteral("Dune 2")));
         // The form's clip name shows the Scene typed, as the job will be named, not the token's own word.
         const auto tokenShown = [&](const QString& text) {
             for (const Testing::AccessibleObject& label :

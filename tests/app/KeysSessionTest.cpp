@@ -34,21 +34,6 @@ class KeysSessionTest : public AppTest::SessionTest
 private:
     Testing::AccessibleTree& tree() const { return m_program->tree(); }
 
-    // Opens the editor of the strip's current time with a click on it, as a user does: the current time is
-    // the strip's last, at its right; false when no click opened it.
-    bool openCurrentTimeEditor(const Testing::AccessibleObject& strip) const
-    {
-        const QRect place = tree().extents(strip);
-        // The times sit on one line 23 pixels below the strip's top.
-        for (int x = place.right() - 20; x > place.center().x(); x -= 12) {
-            if (!m_program->click(QRect(x, place.top() + 23, 1, 1)))
-                return false;
-            if (!m_program->waitForControl(QString(), QStringLiteral("Go to time"), 600).isNull())
-                return true;
-        }
-        return false;
-    }
-
     // The logging panel's table of entries, as it shows (by its name: a table without rows, of a clip not
     // logged yet, says no headers); null when it does not show within the time.
     Testing::AccessibleObject loggingPanelShown(int timeoutMs) const
@@ -100,7 +85,7 @@ private slots:
         QVERIFY(!strip.isNull());
         QVERIFY(AppTest::waitFor([&] { return current() == QLatin1String("10:00:00:00"); }, 20000));
 
-        QVERIFY(openCurrentTimeEditor(strip));
+        QVERIFY(m_program->openCurrentTimeEditor(strip));
         QVERIFY(m_program->type(QStringLiteral("10000410")));
         QVERIFY(m_program->keys({QStringLiteral("Return")}));
         QVERIFY2(AppTest::waitFor([&] { return current() == QLatin1String("10:00:04:10"); }, 10000),
@@ -109,13 +94,13 @@ private slots:
         QVERIFY2(AppTest::waitFor([&] { return current() == QLatin1String("10:00:04:11"); }, 10000),
                  qPrintable(current()));
 
-        QVERIFY(openCurrentTimeEditor(strip));
+        QVERIFY(m_program->openCurrentTimeEditor(strip));
         QVERIFY(m_program->type(QStringLiteral("10:00:06:02")));
         QVERIFY(m_program->keys({QStringLiteral("Return")}));
         QVERIFY2(AppTest::waitFor([&] { return current() == QLatin1String("10:00:06:02"); }, 10000),
                  qPrintable(current()));
 
-        QVERIFY(openCurrentTimeEditor(strip));
+        QVERIFY(m_program->openCurrentTimeEditor(strip));
         QVERIFY(m_program->type(QStringLiteral("10:00:03:99")));
         const Testing::AccessibleObject hint = m_program->waitForObject(
             QString(), QRegularExpression(QStringLiteral("^99 is no frame at 25 frames a second")), 5000);
@@ -138,7 +123,7 @@ private slots:
         const Testing::AccessibleObject strip = m_program->waitForTimeStrip();
         QVERIFY(!strip.isNull());
         QCOMPARE(current(), QStringLiteral("10:00:06:02"));
-        QVERIFY(openCurrentTimeEditor(strip));
+        QVERIFY(m_program->openCurrentTimeEditor(strip));
         QVERIFY(m_program->type(QStringLiteral("10:00:05:99")));
         QVERIFY(
             !m_program->waitForObject(QString(), QRegularExpression(QStringLiteral("^99 is no frame")), 5000).isNull());
@@ -146,7 +131,7 @@ private slots:
         QVERIFY(AppTest::waitFor(
             [&] { return m_program->waitForControl(QString(), QStringLiteral("Go to time"), 0).isNull(); }, 5000));
         QCOMPARE(current(), QStringLiteral("10:00:06:02"));
-        QVERIFY(openCurrentTimeEditor(strip));
+        QVERIFY(m_program->openCurrentTimeEditor(strip));
         QCOMPARE(tree().text(m_program->waitForControl(QString(), QStringLiteral("Go to time"), 0)),
                  QStringLiteral("10:00:06:02"));
         QVERIFY(m_program->type(QStringLiteral("10:00:03:00")));
@@ -155,7 +140,7 @@ private slots:
                  qPrintable(current()));
 
         for (const QString& outside : {QStringLiteral("10:00:09:00"), QStringLiteral("09:59:59:00")}) {
-            QVERIFY(openCurrentTimeEditor(strip));
+            QVERIFY(m_program->openCurrentTimeEditor(strip));
             QVERIFY(m_program->type(outside));
             QVERIFY(m_program->keys({QStringLiteral("Return")}));
             const Testing::AccessibleObject hint = m_program->waitForObject(
@@ -175,7 +160,7 @@ private slots:
                 [&] { return m_program->waitForControl(QString(), QStringLiteral("Go to time"), 0).isNull(); }, 5000));
         }
         // Corrected in place, the time is entered.
-        QVERIFY(openCurrentTimeEditor(strip));
+        QVERIFY(m_program->openCurrentTimeEditor(strip));
         QVERIFY(m_program->type(QStringLiteral("10:00:09:00")));
         QVERIFY(m_program->keys({QStringLiteral("Return")}));
         QVERIFY(!m_program->waitForObject(QString(), QRegularExpression(QStringLiteral("is outside the clip")), 5000)
@@ -209,7 +194,7 @@ private slots:
         QVERIFY(!strip.isNull());
         for (const auto& [time, key] : {std::pair{QStringLiteral("10:00:01:00"), QStringLiteral("i")},
                                         std::pair{QStringLiteral("10:00:03:14"), QStringLiteral("o")}}) {
-            QVERIFY(openCurrentTimeEditor(strip));
+            QVERIFY(m_program->openCurrentTimeEditor(strip));
             QVERIFY(m_program->type(time));
             QVERIFY(m_program->keys({QStringLiteral("Return")}));
             QVERIFY2(AppTest::waitFor([&] { return current() == time; }, 10000), qPrintable(current()));

@@ -21,25 +21,11 @@ private:
 
     QString current() const { return m_program->stripTime(m_program->waitForTimeStrip(), QStringLiteral("Current")); }
 
-    // Opens the editor of the strip's current time with a click on it, as a user does: the current time is
-    // the strip's last, at its right; false when no click opened it.
-    bool openCurrentTimeEditor() const
-    {
-        const QRect place = tree().extents(m_program->waitForTimeStrip());
-        // The times sit on one line 23 pixels below the strip's top.
-        for (int x = place.right() - 20; x > place.center().x(); x -= 12) {
-            if (!m_program->click(QRect(x, place.top() + 23, 1, 1)))
-                return false;
-            if (!m_program->waitForControl(QString(), QStringLiteral("Go to time"), 600).isNull())
-                return true;
-        }
-        return false;
-    }
-
     // Types the time over the player's current time and waits for the play head to be there.
     bool goTo(const QString& time) const
     {
-        return openCurrentTimeEditor() && m_program->type(time) && m_program->keys({QStringLiteral("Return")})
+        return m_program->openCurrentTimeEditor(m_program->waitForTimeStrip()) && m_program->type(time)
+            && m_program->keys({QStringLiteral("Return")})
             && AppTest::waitFor([&] { return current() == time; }, 10000);
     }
 

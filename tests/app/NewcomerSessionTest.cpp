@@ -34,20 +34,6 @@ private:
         return rows.isEmpty() || rows.constFirst().isEmpty() ? QString() : rows.constFirst().constFirst();
     }
 
-    // The text of the "Not saved" box, closed with its button; empty when none shows in the time.
-    QString closeNotSaved(int timeoutMs) const
-    {
-        const Testing::AccessibleObject box = m_program->waitForWindow(QStringLiteral("Not saved"), timeoutMs);
-        if (box.isNull())
-            return QString();
-        const QString text = m_program->labelTexts(box);
-        const QList<Testing::AccessibleObject> buttons = tree().findAll(box, QStringLiteral("push button"));
-        if (!buttons.isEmpty())
-            tree().doAction(buttons.constFirst(), QStringLiteral("Press"));
-        m_program->waitForWindowGone(QString(), QStringLiteral("Not saved"), 10000);
-        return text;
-    }
-
     // Gives the program's main window the keyboard again, as a user's click on it does.
     bool focusMainWindow() const
     {
@@ -156,7 +142,7 @@ private slots:
         const Testing::AccessibleObject box = m_program->waitForWindow(QStringLiteral("Not saved"), 20000);
         m_program->screenshot(QStringLiteral("clip-poster-frame-refused"));
         QVERIFY(!box.isNull());
-        const QString told = closeNotSaved(1000);
+        const QString told = m_program->closeNotSaved(1000);
         // What failed, what the program shows and what to do, in the line of this clip.
         QVERIFY2(told.contains(QStringLiteral("Poster frame of %1 was not saved: it is too large for the server. It "
                                               "shows what the server holds again. Ask your administrator")
@@ -168,7 +154,7 @@ private slots:
         QVERIFY(m_program->click(picture));
         QVERIFY(m_program->keys({QStringLiteral("Right"), QStringLiteral("t")}));
         QVERIFY(AppTest::waitFor([&] { return storedClipValue(QStringLiteral("a.thumbnail"), clip) != kept; }, 20000));
-        QCOMPARE(closeNotSaved(1000), QString());
+        QCOMPARE(m_program->closeNotSaved(1000), QString());
     }
 
     // Browse, two clips chosen, the Metadata Update dialog's Comment set: the run says "Done" and the
@@ -184,7 +170,7 @@ private slots:
         const QString sound = QStringLiteral("demo-audio-04");
         QCOMPARE(updateMetadata({sound}, QStringLiteral("Scene"), QStringLiteral("Harbour")), QStringLiteral("Done"));
         QTRY_COMPARE_WITH_TIMEOUT(storedClipValue(QStringLiteral("m.scene"), sound), QStringLiteral("Harbour"), 10000);
-        QCOMPARE(closeNotSaved(1000), QString());
+        QCOMPARE(m_program->closeNotSaved(1000), QString());
 
         QVERIFY(m_session->stopProgram());
         QVERIFY(m_session->restartCluster());

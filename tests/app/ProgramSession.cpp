@@ -8,6 +8,8 @@
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QIODevice>
+#include <QtCore/QJsonArray>
+#include <QtCore/QJsonValue>
 #include <QtCore/QLatin1Char>
 #include <QtCore/QRandomGenerator>
 #include <QtCore/QRegularExpression>
@@ -89,6 +91,11 @@ double meanGreyDifference(const QImage& one, const QImage& other)
 QString placeText(const QRect& place)
 {
     return QStringLiteral("%1,%2 %3x%4").arg(place.x()).arg(place.y()).arg(place.width()).arg(place.height());
+}
+
+QRegularExpression startingWith(const QString& text)
+{
+    return QRegularExpression(QLatin1Char('^') + QRegularExpression::escape(text));
 }
 
 int runTool(const QString& program, const QStringList& arguments, const QProcessEnvironment& environment,
@@ -423,6 +430,22 @@ QString ProgramSession::filesHost() const
 {
     const QSettings settings(filePath(QStringLiteral("cluster/config/Corvanel/Rizive.ini")), QSettings::IniFormat);
     return settings.value(QStringLiteral("files_http-host")).toString();
+}
+
+QStringList ProgramSession::storedIngestJobIds() const
+{
+    const QString settings
+        = m_environment.value(QStringLiteral("XDG_CONFIG_HOME")) + QStringLiteral("/Corvanel/Rizive.ini");
+    const QString host = QSettings(settings, QSettings::IniFormat).value(QStringLiteral("ingest-host")).toString();
+    QString body;
+    if (runTool(QStringLiteral("curl"), {QStringLiteral("-sf"), host + QStringLiteral("/ingest/jobs")}, m_environment,
+                &body, 10000)
+        != 0)
+        return {QStringLiteral("(no answer)")};
+    QStringList ids;
+    for (const QJsonValue& id : QJsonDocument::fromJson(body.toUtf8()).array())
+        ids.append(id.toString());
+    return ids;
 }
 
 QImage ProgramSession::fetchedPicture(const QString& url) const

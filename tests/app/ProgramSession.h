@@ -9,6 +9,7 @@
 #include <QtCore/QProcess>
 #include <QtCore/QProcessEnvironment>
 #include <QtCore/QRect>
+#include <QtCore/QRegularExpression>
 #include <QtCore/QStringList>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTime>
@@ -38,6 +39,9 @@ using Testing::ChildProcess;
 
 // The place as "x,y widthxheight", for a failure's message.
 QString placeText(const QRect& place);
+
+// A pattern for a text that begins so, the rest of it free.
+QRegularExpression startingWith(const QString& text);
 
 // Runs a helper program to its end; its exit code, or -1 when it could not run or was killed. A tool that
 // does not end within the time is killed with what it started, and the test fails naming it and its
@@ -104,6 +108,9 @@ public:
     // The stand-in metadata service's objects at "<collection>/<id>" for the ids 1 to lastId, by id
     // ("/log_entries"): the demo's records have the first ids and the store counts on from them.
     QMap<int, QJsonObject> storedObjects(const QString& collection, int lastId) const;
+    // The ids of the jobs the stand-in ingest service holds, read as any client of it reads them; one
+    // "(no answer)" when it does not answer.
+    QStringList storedIngestJobIds() const;
     // Where the stand-in files service serves ("http://127.0.0.1:port"), as the program's settings name it.
     QString filesHost() const;
     // The picture at the address, as a browser fetches it; null when there is none.

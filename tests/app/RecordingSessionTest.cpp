@@ -109,29 +109,14 @@ private:
             + match.captured(4).toLongLong();
     }
 
-    // Types the text over what the field that its label names holds, as a user does.
-    bool replaceField(const QString& label, const QString& text) const
-    {
-        return m_program->click(m_program->waitForControl(QStringLiteral("text"), label))
-            && m_program->keys({QStringLiteral("ctrl+a")}) && m_program->type(text)
-            && m_program->keys({QStringLiteral("Return")});
-    }
-
-    Testing::AccessibleObject channelButton() const
-    {
-        return m_program->waitForControl(QStringLiteral("check box"), QStringLiteral("Channel 1"));
-    }
-
-    bool isRecording() const { return tree().description(channelButton()).contains(QLatin1String("Recording")); }
-
     // Ingest mode on channel 1 with the fields its template asks for filled in.
     bool prepareChannel(const QString& scene) const
     {
         return m_program->keys({QStringLiteral("alt+i"), QStringLiteral("ctrl+1")})
             && m_program->choosePage(QStringLiteral("Metadata"))
-            && replaceField(QStringLiteral("Project:"), QStringLiteral("Harbour"))
-            && replaceField(QStringLiteral("Scene:"), scene)
-            && replaceField(QStringLiteral("Location:"), QStringLiteral("Pier 4"));
+            && m_program->replaceField(QStringLiteral("Project:"), QStringLiteral("Harbour"))
+            && m_program->replaceField(QStringLiteral("Scene:"), scene)
+            && m_program->replaceField(QStringLiteral("Location:"), QStringLiteral("Pier 4"));
     }
 
     // The recordings' media space in the browser's details view, chosen as a user chooses it; null when
@@ -247,13 +232,13 @@ private slots:
         QVERIFY(!record.isNull());
         const QDateTime pressed = QDateTime::currentDateTimeUtc();
         QVERIFY(m_program->click(record));
-        QVERIFY2(AppTest::waitFor([&] { return isRecording(); }, recordWaitMs),
-                 qPrintable(tree().description(channelButton())));
+        QVERIFY2(AppTest::waitFor([&] { return m_program->isRecording(); }, recordWaitMs),
+                 qPrintable(tree().description(m_program->channelButton())));
         QTest::qWait(45000);
         const QDateTime stopped = QDateTime::currentDateTimeUtc();
         QVERIFY(m_program->keys({QStringLiteral("Escape")}));
-        QVERIFY2(AppTest::waitFor([&] { return !isRecording(); }, recordWaitMs),
-                 qPrintable(tree().description(channelButton())));
+        QVERIFY2(AppTest::waitFor([&] { return !m_program->isRecording(); }, recordWaitMs),
+                 qPrintable(tree().description(m_program->channelButton())));
 
         const QStringList take = newRecordings(before, 1);
         QCOMPARE(take.size(), 1);
@@ -305,8 +290,8 @@ private slots:
             = m_program->waitForControl(QStringLiteral("push button"), QStringLiteral("Record"));
         QVERIFY(!record.isNull());
         QVERIFY(m_program->click(record));
-        QVERIFY2(AppTest::waitFor([&] { return isRecording(); }, recordWaitMs),
-                 qPrintable(tree().description(channelButton())));
+        QVERIFY2(AppTest::waitFor([&] { return m_program->isRecording(); }, recordWaitMs),
+                 qPrintable(tree().description(m_program->channelButton())));
         const int from = m_session->logLines().size();
 
         // To the browser: the channel is in use, and the user keeps it recording.
@@ -333,16 +318,16 @@ private slots:
             [&] {
                 in = m_program->stripTime(strip, QStringLiteral("In"));
                 duration = m_program->stripTime(strip, QStringLiteral("Duration"));
-                return isRecording() && storedFrames(in) > 0 && storedFrames(duration) > 0;
+                return m_program->isRecording() && storedFrames(in) > 0 && storedFrames(duration) > 0;
             },
             recordWaitMs);
         m_program->screenshot(QStringLiteral("kept-recording-back"));
         QVERIFY2(shown,
-                 qPrintable(
-                     QStringLiteral("%1; In %2, Duration %3").arg(tree().description(channelButton()), in, duration)));
+                 qPrintable(QStringLiteral("%1; In %2, Duration %3")
+                                .arg(tree().description(m_program->channelButton()), in, duration)));
         QVERIFY(m_program->keys({QStringLiteral("Escape")}));
-        QVERIFY2(AppTest::waitFor([&] { return !isRecording(); }, recordWaitMs),
-                 qPrintable(tree().description(channelButton())));
+        QVERIFY2(AppTest::waitFor([&] { return !m_program->isRecording(); }, recordWaitMs),
+                 qPrintable(tree().description(m_program->channelButton())));
         const QStringList take = newRecordings(before, 1);
         QCOMPARE(take.size(), 1);
         QVERIFY(AppTest::waitFor([&] { return !recordedClip(take.first()).isEmpty(); }, recordWaitMs));
@@ -360,16 +345,16 @@ private slots:
             = m_program->waitForControl(QStringLiteral("push button"), QStringLiteral("Record"));
         QVERIFY(!record.isNull());
         QVERIFY(m_program->click(record));
-        QVERIFY2(AppTest::waitFor([&] { return isRecording(); }, recordWaitMs),
-                 qPrintable(tree().description(channelButton())));
+        QVERIFY2(AppTest::waitFor([&] { return m_program->isRecording(); }, recordWaitMs),
+                 qPrintable(tree().description(m_program->channelButton())));
         QString file;
         QVERIFY(AppTest::waitFor([&] { return !(file = startedFile(from)).isEmpty(); }, recordWaitMs));
         QVERIFY2(QFileInfo(file).path() == media(), qPrintable(file));
         QVERIFY(QDir().mkpath(file));
         QTest::qWait(2000);
         QVERIFY(m_program->keys({QStringLiteral("Escape")}));
-        QVERIFY2(AppTest::waitFor([&] { return !isRecording(); }, recordWaitMs),
-                 qPrintable(tree().description(channelButton())));
+        QVERIFY2(AppTest::waitFor([&] { return !m_program->isRecording(); }, recordWaitMs),
+                 qPrintable(tree().description(m_program->channelButton())));
 
         const Testing::AccessibleObject notice = m_program->waitForWindow(QStringLiteral("Recording Failed"));
         QVERIFY(!notice.isNull());
@@ -394,7 +379,7 @@ private slots:
         QVERIFY(!m_longClip.isEmpty());
         // Quit from the browser, which the next start shows again; the main window taken back from the
         // closed notice first.
-        QVERIFY(m_program->click(channelButton()));
+        QVERIFY(m_program->click(m_program->channelButton()));
         QVERIFY(m_program->keys({QStringLiteral("alt+b")}));
         QVERIFY(!assetTable().isNull() || AppTest::waitFor([&] { return !assetTable().isNull(); }, recordWaitMs));
         QVERIFY(m_session->stopProgram());

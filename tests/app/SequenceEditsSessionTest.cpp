@@ -109,20 +109,6 @@ private:
         return warnings;
     }
 
-    // Closes the "Not saved" box when it shows; its text, empty when none showed within the time.
-    QString closeNotSaved(int timeoutMs)
-    {
-        const Testing::AccessibleObject box = m_program->waitForWindow(QStringLiteral("Not saved"), timeoutMs);
-        if (box.isNull())
-            return QString();
-        const QString text = m_program->labelTexts(box);
-        const QList<Testing::AccessibleObject> buttons = tree().findAll(box, QStringLiteral("push button"));
-        if (!buttons.isEmpty())
-            tree().doAction(buttons.constFirst(), QStringLiteral("Press"));
-        m_program->waitForWindowGone(QString(), QStringLiteral("Not saved"), 10000);
-        return text;
-    }
-
 private slots:
     void initTestCase()
     {
@@ -146,10 +132,10 @@ private slots:
         QVERIFY2(AppTest::waitFor([&] { return storedName(m_mineId) == renamed; }, 20000),
                  qPrintable(storedName(m_mineId)));
         QVERIFY(!projectRow(renamed).isEmpty());
-        QCOMPARE(closeNotSaved(3000), QString());
+        QCOMPARE(m_program->closeNotSaved(3000), QString());
 
         QVERIFY(renameInTree(renamed, QString()));
-        const QString told = closeNotSaved(20000);
+        const QString told = m_program->closeNotSaved(20000);
         m_program->screenshot(QStringLiteral("rename-refused"));
         QVERIFY2(told.contains(QStringLiteral("Name of Demo cut (renamed) was not saved")), qPrintable(told));
         // The tree shows what the server holds.
@@ -170,7 +156,7 @@ private slots:
         const QString kept = longName.left(255);
         QVERIFY2(AppTest::waitFor([&] { return storedName(m_mineId) == kept; }, 20000),
                  qPrintable(QString::number(storedName(m_mineId).size())));
-        QCOMPARE(closeNotSaved(3000), QString());
+        QCOMPARE(m_program->closeNotSaved(3000), QString());
 
         // Over a restart of the demo, as the next scripts/run.
         QVERIFY(renameInTree(kept, renamed));
@@ -215,7 +201,7 @@ private slots:
         };
         QVERIFY(served());
         QCOMPARE(warningsSince(linesBefore), QStringList());
-        QCOMPARE(closeNotSaved(1000), QString());
+        QCOMPARE(m_program->closeNotSaved(1000), QString());
 
         QVERIFY(m_session->stopProgram());
         QVERIFY(m_session->restartCluster());
@@ -250,7 +236,7 @@ private slots:
             {QStringLiteral("Right"), QStringLiteral("Right"), QStringLiteral("Right"), QStringLiteral("t")}));
         const Testing::AccessibleObject box = m_program->waitForWindow(QStringLiteral("Not saved"), 20000);
         m_program->screenshot(QStringLiteral("poster-frame-refused"));
-        const QString told = closeNotSaved(1000);
+        const QString told = m_program->closeNotSaved(1000);
         QVERIFY2(told.contains(
                      QStringLiteral("Poster frame of %1 was not saved: it is too large for the server.").arg(sequence)),
                  qPrintable(told));
@@ -261,7 +247,7 @@ private slots:
         QVERIFY(m_program->click(QRect(above.center().x(), above.bottom() + 150, 1, 1)));
         QVERIFY(m_program->keys({QStringLiteral("Right"), QStringLiteral("t")}));
         QVERIFY(AppTest::waitFor([&] { return storedThumbnail() != kept; }, 20000));
-        QCOMPARE(closeNotSaved(1000), QString());
+        QCOMPARE(m_program->closeNotSaved(1000), QString());
     }
 
     // A clip dragged from the browser onto the entry list of the user's own sequence becomes its last

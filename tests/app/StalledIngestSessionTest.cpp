@@ -47,28 +47,6 @@ private:
         ~Released() { QFile::remove(test->holdFile()); }
     };
 
-    static QRegularExpression startingWith(const QString& text)
-    {
-        return QRegularExpression(QLatin1Char('^') + QRegularExpression::escape(text));
-    }
-
-    // The ids of the jobs the stand-in ingest service holds, read as any client of it reads them.
-    QStringList storedJobIds() const
-    {
-        const QString settings = m_session->environment().value(QStringLiteral("XDG_CONFIG_HOME"))
-            + QStringLiteral("/Corvanel/Rizive.ini");
-        const QString host = QSettings(settings, QSettings::IniFormat).value(QStringLiteral("ingest-host")).toString();
-        QString body;
-        if (AppTest::runTool(QStringLiteral("curl"), {QStringLiteral("-sf"), host + QStringLiteral("/ingest/jobs")},
-                             m_session->environment(), &body, 10000)
-            != 0)
-            return {QStringLiteral("(no answer)")};
-        QStringList ids;
-        for (const QJsonValue& id : QJsonDocument::fromJson(body.toUtf8()).array())
-            ids.append(id.toString());
-        return ids;
-    }
-
     // The page tabs of these names, found while the window answers.
     QList<Testing::AccessibleObject> pageTabs(const QStringList& names) const
     {
@@ -98,7 +76,8 @@ private:
     Testing::AccessibleObject notAnswering(int timeoutMs) const
     {
         return m_program->waitForObject(QStringLiteral("label"),
-                                        startingWith(QStringLiteral("The ingest server is not answering")), timeoutMs);
+                                        AppTest::startingWith(QStringLiteral("The ingest server is not answering")),
+                                        timeoutMs);
     }
 
     bool noticeGone() const
@@ -106,58 +85,9 @@ private:
         return AppTest::waitFor([&] { return notAnswering(0).isNull(); }, 20000);
     }
 
-    // Types the text over what the field that its label names holds, as a user does.
-    bool replaceField(const QString& label, const QString& text) const
-    {
-        return m_program->click(m_program->waitForControl(QStringLiteral("text"), label))
-            && m_program->keys({QStringLiteral("ctrl+a")}) && m_program->type(text)
-            && m_program->keys({QStringLiteral("Return")});
-    }
-
-    Testing::AccessibleObject channelButton() const
-    {
-        return m_program->waitForControl(QStringLiteral("check box"), QStringLiteral("Channel 1"));
-    }
-
-    bool isRecording() const { return tree().description(channelButton()).contains(QLatin1String("Recording")); }
-
-    // Drags with the mouse, as a user does, in small steps.
-    bool drag(const QPoint& from, const QPoint& to) const
-    {
-        auto move = [&](const QPoint& at) {
-            return m_session->xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(at.x()),
-                                       QString::number(at.y())})
-                == 0;
-        };
-        if (!move(from) || m_session->xdotool({QStringLiteral("mousedown"), QStringLiteral("1")}) != 0)
-            return false;
-        QTest::qWait(500);
-        for (int step = 1; step <= 12; ++step) {
-            move(from + (to - from) * step / 12);
-            QTest::qWait(100);
-        }
-        QTest::qWait(300);
-        return m_session->xdotool({QStringLiteral("mouseup"), QStringLiteral("1")}) == 0;
-    }
-
-    // The queue's table, whose headers are padded to their columns' widths; null while it does not show.
-    Testing::AccessibleObject queueTable() const
-    {
-        const QStringList headers{QStringLiteral("Status"), QStringLiteral("Thumbnail"), QStringLiteral("Device"),
-                                  QStringLiteral("Clip Name")};
-        for (const Testing::AccessibleObject& table : tree().findAll(m_program->program(), QStringLiteral("table"))) {
-            QStringList shown = tree().columnHeaders(table).mid(0, headers.size());
-            for (QString& header : shown)
-                header = header.trimmed();
-            if (!tree().extents(table).isEmpty() && shown == headers)
-                return table;
-        }
-        return Testing::AccessibleObject();
-    }
-
     int queueRows() const
     {
-        const Testing::AccessibleObject table = queueTable();
+        const Testing::AccessibleObject table = m_program->queueTable();
         return table.isNull() ? 0 : tree().rowCount(table);
     }
 
@@ -177,16 +107,16 @@ private slots:
     {
         QVERIFY(m_program->keys({QStringLiteral("alt+i"), QStringLiteral("ctrl+1")}));
         QVERIFY(m_program->choosePage(QStringLiteral("Metadata")));
-        QVERIFY(replaceField(QStringLiteral("Project:"), QStringLiteral("Harbour")));
-        QVERIFY(replaceField(QStringLiteral("Scene:"), QStringLiteral("Stall")));
-        QVERIFY(replaceField(QStringLiteral("Location:"), QStringLiteral("Pier 4")));
+        QVERIFY(m_program->replaceField(QStringLiteral("Project:"), QStringLiteral("Harbour")));
+        QVERIFY(m_program->replaceField(QStringLiteral("Scene:"), QStringLiteral("Stall")));
+        QVERIFY(m_program->replaceField(QStringLiteral("Location:"), QStringLiteral("Pier 4")));
         const Testing::AccessibleObject record
             = m_program->waitForControl(QStringLiteral("push button"), QStringLiteral("Record"));
         QVERIFY(!record.isNull());
         const QList<Testing::AccessibleObject> tabs
             = pageTabs({QStringLiteral("Schedule"), QStringLiteral("Metadata")});
         QCOMPARE(tabs.size(), 2);
-        const QStringList before = storedJobIds();
+        const QStringList before = m_session->storedIngestJobIds();
 
         const Released released{this};
         QVERIFY(hold());
@@ -199,18 +129,18 @@ private slots:
         m_program->screenshot(QStringLiteral("record-waiting"));
         QVERIFY2(!waiting.isNull(), qPrintable(m_program->labelTexts(m_program->program())));
         QVERIFY(windowAnswers(tabs));
-        QVERIFY(!isRecording());
+        QVERIFY(!m_program->isRecording());
 
         QVERIFY(release());
-        QVERIFY2(AppTest::waitFor([&] { return isRecording(); }, recordWaitMs),
-                 qPrintable(tree().description(channelButton())));
+        QVERIFY2(AppTest::waitFor([&] { return m_program->isRecording(); }, recordWaitMs),
+                 qPrintable(tree().description(m_program->channelButton())));
         QVERIFY(noticeGone());
         m_program->screenshot(QStringLiteral("record-after-stall"));
-        QCOMPARE(storedJobIds().size(), before.size() + 1);
+        QCOMPARE(m_session->storedIngestJobIds().size(), before.size() + 1);
         QVERIFY(m_program->keys({QStringLiteral("Escape")}));
-        QVERIFY2(AppTest::waitFor([&] { return !isRecording(); }, recordWaitMs),
-                 qPrintable(tree().description(channelButton())));
-        QCOMPARE(storedJobIds().size(), before.size() + 1);
+        QVERIFY2(AppTest::waitFor([&] { return !m_program->isRecording(); }, recordWaitMs),
+                 qPrintable(tree().description(m_program->channelButton())));
+        QCOMPARE(m_session->storedIngestJobIds().size(), before.size() + 1);
     }
 
     // A queued card clip's job removed while the ingest server stalls: the window answers and says the
@@ -227,17 +157,13 @@ private slots:
         const QRect clip = m_program->waitForRow(QStringLiteral("GOPR0001"));
         QVERIFY(!clip.isEmpty());
         QVERIFY(m_program->choosePage(QStringLiteral("Queue")));
-        const QList<Testing::AccessibleObject> queueTabs
-            = tree().findAll(m_program->program(), QStringLiteral("page tab"), QStringLiteral("Queue"));
-        QVERIFY(!queueTabs.isEmpty());
-        const QRect tab = tree().extents(queueTabs.constFirst());
-        const QStringList before = storedJobIds();
+        const QStringList before = m_session->storedIngestJobIds();
         const int rowsBefore = queueRows();
-        QVERIFY(drag(clip.center(), QPoint(tab.center().x(), tab.bottom() + 200)));
+        QVERIFY(m_program->dragOntoQueue(clip));
         QVERIFY(AppTest::waitFor([&] { return queueRows() == rowsBefore + 1; }, 30000));
-        QCOMPARE(storedJobIds().size(), before.size() + 1);
+        QCOMPARE(m_session->storedIngestJobIds().size(), before.size() + 1);
 
-        const Testing::AccessibleObject table = queueTable();
+        const Testing::AccessibleObject table = m_program->queueTable();
         QVERIFY(!table.isNull());
         QVERIFY(m_program->clickCell(table, tree().rowCount(table) - 1, 0));
         const Testing::AccessibleObject remove
@@ -262,7 +188,7 @@ private slots:
         QVERIFY(AppTest::waitFor([&] { return queueRows() == rowsBefore; }, 30000));
         QVERIFY(noticeGone());
         m_program->screenshot(QStringLiteral("remove-after-stall"));
-        QCOMPARE(storedJobIds().size(), before.size());
+        QCOMPARE(m_session->storedIngestJobIds().size(), before.size());
     }
 
     // A card clip opened for ingest and queued with "Add to Queue" while the ingest server stalls, the
@@ -290,7 +216,7 @@ private slots:
         QVERIFY(m_program->waitForState(queue, QStringLiteral("enabled")));
         const QList<Testing::AccessibleObject> tabs = pageTabs({QStringLiteral("Devices"), QStringLiteral("Queue")});
         QCOMPARE(tabs.size(), 2);
-        const QStringList before = storedJobIds();
+        const QStringList before = m_session->storedIngestJobIds();
 
         const Released released{this};
         QVERIFY(hold());
@@ -305,11 +231,11 @@ private slots:
         QVERIFY(windowAnswers(tabs));
 
         QVERIFY(release());
-        QVERIFY(AppTest::waitFor([&] { return storedJobIds().size() > before.size(); }, 30000));
+        QVERIFY(AppTest::waitFor([&] { return m_session->storedIngestJobIds().size() > before.size(); }, 30000));
         QVERIFY(noticeGone());
         QTest::qWait(3000);
         m_program->screenshot(QStringLiteral("add-to-queue-after-stall"));
-        QCOMPARE(storedJobIds().size(), before.size() + 1);
+        QCOMPARE(m_session->storedIngestJobIds().size(), before.size() + 1);
     }
 
     void quitsNormally() { QVERIFY(m_session->stopProgram()); }

@@ -33,28 +33,6 @@ class StalledServicesSessionTest : public AppTest::SessionTest
 private:
     Testing::AccessibleTree& tree() const { return m_program->tree(); }
 
-    static QRegularExpression startingWith(const QString& text)
-    {
-        return QRegularExpression(QLatin1Char('^') + QRegularExpression::escape(text));
-    }
-
-    // The ids of the jobs the stand-in ingest service holds, read as any client of it reads them.
-    QStringList storedJobIds() const
-    {
-        const QString settings = m_session->environment().value(QStringLiteral("XDG_CONFIG_HOME"))
-            + QStringLiteral("/Corvanel/Rizive.ini");
-        const QString host = QSettings(settings, QSettings::IniFormat).value(QStringLiteral("ingest-host")).toString();
-        QString body;
-        if (AppTest::runTool(QStringLiteral("curl"), {QStringLiteral("-sf"), host + QStringLiteral("/ingest/jobs")},
-                             m_session->environment(), &body, 10000)
-            != 0)
-            return {QStringLiteral("(no answer)")};
-        QStringList ids;
-        for (const QJsonValue& id : QJsonDocument::fromJson(body.toUtf8()).array())
-            ids.append(id.toString());
-        return ids;
-    }
-
     // The rows of the queue's table; 0 while it does not show.
     int queueRows() const
     {
@@ -82,7 +60,7 @@ private:
     // The player's notice about the clip, as it shows within the time; null when none.
     Testing::AccessibleObject playerNotice(const QString& text, int timeoutMs) const
     {
-        return m_program->waitForObject(QStringLiteral("label"), startingWith(text), timeoutMs);
+        return m_program->waitForObject(QStringLiteral("label"), AppTest::startingWith(text), timeoutMs);
     }
 
     // The window answers: the pages chosen come up, each as a keyboard user chooses it.
@@ -117,8 +95,8 @@ private slots:
         QVERIFY(m_program->openDemoClip(QStringLiteral("demo-clip-01")));
         const Testing::AccessibleObject waiting = m_program->waitForObject(
             QStringLiteral("label"),
-            startingWith(QStringLiteral("Waiting for the files server to send the proxy file "
-                                        "of demo-clip-01")),
+            AppTest::startingWith(QStringLiteral("Waiting for the files server to send the proxy file "
+                                                 "of demo-clip-01")),
             5000);
         m_program->screenshot(QStringLiteral("proxy-waiting"));
         QVERIFY2(!waiting.isNull(), qPrintable(m_program->labelTexts(m_program->program())));
@@ -126,13 +104,14 @@ private slots:
         // Still within the stall: the notice waits on.
         QVERIFY(!m_program
                      ->waitForObject(QStringLiteral("label"),
-                                     startingWith(QStringLiteral("Waiting for the files server")), 0)
+                                     AppTest::startingWith(QStringLiteral("Waiting for the files server")), 0)
                      .isNull());
 
         const Testing::AccessibleObject told = m_program->waitForObject(
             QStringLiteral("label"),
-            startingWith(QStringLiteral("The files server did not answer, so demo-clip-01 plays from its file on this "
-                                        "machine.")),
+            AppTest::startingWith(
+                QStringLiteral("The files server did not answer, so demo-clip-01 plays from its file on this "
+                               "machine.")),
             60000);
         m_program->screenshot(QStringLiteral("proxy-unanswered"));
         QVERIFY2(!told.isNull(), qPrintable(m_program->labelTexts(m_program->program())));
@@ -201,7 +180,7 @@ private slots:
                                                    QStringLiteral("GOPR0001"));
         QVERIFY(!clip.isEmpty());
         QVERIFY(m_program->choosePage(QStringLiteral("Queue")));
-        const QStringList before = storedJobIds();
+        const QStringList before = m_session->storedIngestJobIds();
         QCOMPARE(queueRows(), 0);
         QVERIFY(m_program->dragOntoQueue(clip));
 
@@ -210,7 +189,8 @@ private slots:
         QVERIFY(windowAnswers({QStringLiteral("Devices"), QStringLiteral("Queue")}));
         const Testing::AccessibleObject waiting = m_program->waitForObject(
             QStringLiteral("label"),
-            startingWith(QStringLiteral("Waiting for the ingest service to confirm the job for GOPR0001")), 90000);
+            AppTest::startingWith(QStringLiteral("Waiting for the ingest service to confirm the job for GOPR0001")),
+            90000);
         m_program->screenshot(QStringLiteral("queue-waiting"));
         QVERIFY2(!waiting.isNull(), qPrintable(m_program->labelTexts(m_program->program())));
 
@@ -221,17 +201,18 @@ private slots:
         QVERIFY(AppTest::waitFor(
             [&] {
                 return m_program
-                    ->waitForObject(QStringLiteral("label"), startingWith(QStringLiteral("Waiting for the ingest")), 0)
+                    ->waitForObject(QStringLiteral("label"),
+                                    AppTest::startingWith(QStringLiteral("Waiting for the ingest")), 0)
                     .isNull();
             },
             20000));
         m_program->screenshot(QStringLiteral("queue-job-shown"));
-        QCOMPARE(storedJobIds().size(), before.size() + 1);
+        QCOMPARE(m_session->storedIngestJobIds().size(), before.size() + 1);
         QCOMPARE(queueRows(), 1);
-        QVERIFY(
-            m_program
-                ->waitForObject(QStringLiteral("label"), startingWith(QStringLiteral("Failed to create ingest job")), 0)
-                .isNull());
+        QVERIFY(m_program
+                    ->waitForObject(QStringLiteral("label"),
+                                    AppTest::startingWith(QStringLiteral("Failed to create ingest job")), 0)
+                    .isNull());
     }
 
     void quitsNormally() { QVERIFY(m_session->stopProgram()); }

@@ -26,6 +26,43 @@ QList<int> jumpsAcrossGroups(int group)
             2 * group + 1,     3, 2 * group - 2};
 }
 
+// A fixture opened by the reader beside ffmpeg's decode of every frame of it.
+struct JumpFile
+{
+    QList<QByteArray> frames;
+    std::unique_ptr<Media::Reader> reader;
+    Media::FrameStream* stream = nullptr;
+    QString error;
+
+    // False, with the reason in error, when ffmpeg or the reader cannot read it or they count its frames
+    // apart.
+    bool open(const QString& name)
+    {
+        const QString path = Testing::MediaFixtures::path(name);
+        frames = DecoderTestSupport::ffmpegFrames(path, QStringLiteral("yuv420p"), width * height * 3 / 2, &error);
+        if (frames.isEmpty())
+            return false;
+        MediaFileSet set;
+        set.setPrimary(path);
+        set.setContainerType(FileType::forFile(QFileInfo(path)));
+        reader = Media::Reader::create(set);
+        if (!reader || !reader->initialize()) {
+            error = reader ? reader->errorString() : QStringLiteral("no reader for %1").arg(name);
+            return false;
+        }
+        stream = reader->frameStream();
+        if (!stream) {
+            error = QStringLiteral("no frame stream in %1").arg(name);
+            return false;
+        }
+        if (stream->frameCount() != frames.size()) {
+            error = QStringLiteral("%1 frames, ffmpeg decodes %2").arg(stream->frameCount()).arg(frames.size());
+            return false;
+        }
+        return true;
+    }
+};
+
 } // namespace
 
 // A jump decodes from the key picture up to its frame, reading the run-up ahead so that the decoder
@@ -78,21 +115,11 @@ private slots:
     {
         QFETCH(QString, name);
         QFETCH(QList<int>, jumps);
-        QString error;
-        const QString path = Testing::MediaFixtures::path(name);
-        const QList<QByteArray> frames
-            = DecoderTestSupport::ffmpegFrames(path, QStringLiteral("yuv420p"), width * height * 3 / 2, &error);
-        QVERIFY2(!frames.isEmpty(), qPrintable(error));
-
-        MediaFileSet set;
-        set.setPrimary(path);
-        set.setContainerType(FileType::forFile(QFileInfo(path)));
-        const std::unique_ptr<Media::Reader> reader = Media::Reader::create(set);
-        QVERIFY2(reader && reader->initialize(), qPrintable(reader ? reader->errorString() : QString()));
-        Media::FrameStream* stream = reader->frameStream();
-        QVERIFY(stream);
+        JumpFile file;
+        QVERIFY2(file.open(name), qPrintable(file.error));
+        const QList<QByteArray>& frames = file.frames;
+        Media::FrameStream* stream = file.stream;
         const int count = stream->frameCount();
-        QCOMPARE(count, frames.size());
         jumps.append(count - 1);
         QString problem;
         for (const int jump : jumps) {
@@ -138,20 +165,11 @@ private slots:
     {
         QFETCH(QString, name);
         constexpr int steps = 2;
-        QString error;
-        const QString path = Testing::MediaFixtures::path(name);
-        const QList<QByteArray> frames
-            = DecoderTestSupport::ffmpegFrames(path, QStringLiteral("yuv420p"), width * height * 3 / 2, &error);
-        QVERIFY2(!frames.isEmpty(), qPrintable(error));
-        MediaFileSet set;
-        set.setPrimary(path);
-        set.setContainerType(FileType::forFile(QFileInfo(path)));
-        const std::unique_ptr<Media::Reader> reader = Media::Reader::create(set);
-        QVERIFY2(reader && reader->initialize(), qPrintable(reader ? reader->errorString() : QString()));
-        Media::FrameStream* stream = reader->frameStream();
-        QVERIFY(stream);
+        JumpFile file;
+        QVERIFY2(file.open(name), qPrintable(file.error));
+        const QList<QByteArray>& frames = file.frames;
+        Media::FrameStream* stream = file.stream;
         const int count = stream->frameCount();
-        QCOMPARE(count, frames.size());
         QVERIFY(count % 7 != 0);
         QStringList wrong;
         for (int i = 0; i < count; ++i) {
@@ -195,20 +213,11 @@ private slots:
     void everyFrameAfterIntraRefreshIsFfmpegs()
     {
         QFETCH(QString, name);
-        QString error;
-        const QString path = Testing::MediaFixtures::path(name);
-        const QList<QByteArray> frames
-            = DecoderTestSupport::ffmpegFrames(path, QStringLiteral("yuv420p"), width * height * 3 / 2, &error);
-        QVERIFY2(!frames.isEmpty(), qPrintable(error));
-        MediaFileSet set;
-        set.setPrimary(path);
-        set.setContainerType(FileType::forFile(QFileInfo(path)));
-        const std::unique_ptr<Media::Reader> reader = Media::Reader::create(set);
-        QVERIFY2(reader && reader->initialize(), qPrintable(reader ? reader->errorString() : QString()));
-        Media::FrameStream* stream = reader->frameStream();
-        QVERIFY(stream);
+        JumpFile file;
+        QVERIFY2(file.open(name), qPrintable(file.error));
+        const QList<QByteArray>& frames = file.frames;
+        Media::FrameStream* stream = file.stream;
         const int count = stream->frameCount();
-        QCOMPARE(count, frames.size());
         QStringList wrong;
         for (int i = 0; i < count; ++i) {
             const int frame = i * 7 % count;
