@@ -310,6 +310,69 @@ private slots:
         QVERIFY(qobject_cast<QDateEdit*>(date->widget())->displayFormat().contains(QLatin1String("yyyy")));
     }
 
+    // A date typed as users type it: the whole of it over the whole text, or digits over the part
+    // clicked into. Qt alone adds the digits to the part ("3102", refused) and drops a day typed first.
+    void typedDates_data()
+    {
+        QTest::addColumn<bool>("wholeText");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("endKey");
+        QTest::addColumn<QDate>("expected");
+        const QDate shown(2026, 12, 31);
+        QTest::newRow("the whole date") << true << QString() << int(Qt::Key_Tab) << QDate(2026, 3, 2);
+        QTest::newRow("the whole date, Return") << true << QString() << int(Qt::Key_Return) << QDate(2026, 3, 2);
+        QTest::newRow("no date: kept") << true << QStringLiteral("2x") << int(Qt::Key_Tab) << shown;
+        QTest::newRow("Escape: kept") << true << QString() << int(Qt::Key_Escape) << shown;
+        QTest::newRow("the day clicked into")
+            << false << QStringLiteral("02") << int(Qt::Key_Tab) << QDate(2026, 12, 2);
+    }
+    void typedDates()
+    {
+        QFETCH(bool, wholeText);
+        QFETCH(QString, typed);
+        QFETCH(int, endKey);
+        QFETCH(QDate, expected);
+        const Editor editor = editorFor(14);
+        auto* edit = qobject_cast<QDateEdit*>(editor->widget());
+        QVERIFY(edit);
+        QWidget window;
+        edit->setParent(&window);
+        auto* other = new QLineEdit(&window);
+        other->move(0, 40);
+        edit->resize(220, 30);
+        edit->setDate(QDate(2026, 12, 31));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        edit->setFocus();
+        auto* line = edit->findChild<QLineEdit*>();
+        QVERIFY(line);
+        if (typed.isEmpty())
+            typed = QLocale().toString(QDate(2026, 3, 2), edit->displayFormat());
+        if (wholeText) {
+            QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        } else {
+            // A click into the day's part, wherever the format puts it.
+            int day = 0;
+            while (day < edit->sectionCount() && edit->sectionAt(day) != QDateTimeEdit::DaySection)
+                ++day;
+            QVERIFY(day < edit->sectionCount());
+            edit->setCurrentSectionIndex(day);
+            const int at = line->cursorPosition();
+            const int x = line->fontMetrics().horizontalAdvance(line->text().left(at)) + 6;
+            line->setCursorPosition(line->text().size());
+            QTest::mouseClick(line, Qt::LeftButton, {}, QPoint(x, line->height() / 2));
+            QTest::qWait(50);
+        }
+        QTest::keyClicks(edit, typed);
+        QTest::keyClick(edit, Qt::Key(endKey));
+        if (endKey == Qt::Key_Escape)
+            QTest::keyClick(edit, Qt::Key_Tab);
+        QCOMPARE(edit->date(), expected);
+        QCOMPARE(editor->value(), QVariant(expected));
+        QCOMPARE(edit->text(), QLocale().toString(expected, edit->displayFormat()));
+        edit->setParent(nullptr);
+    }
+
     void spansShown_data()
     {
         QTest::addColumn<int>("type");

@@ -1,6 +1,7 @@
 #include "widgets/metadata/DateCustomUI.h"
 
 #include "widgets/metadata/DateTimeFormats.h"
+#include "widgets/metadata/DateTyping.h"
 
 #include <QtWidgets/QDateEdit>
 
@@ -11,6 +12,7 @@ DateCustomUI::DateCustomUI(QObject* parent)
     Widgets::showFourDigitYears(m_edit);
     // A date is typed into its parts or picked from the calendar, not only stepped with the arrows.
     m_edit->setCalendarPopup(true);
+    DateTyping::install(m_edit);
     connect(m_edit, &QDateEdit::dateChanged, this, &DateCustomUI::onDateChanged);
     connect(m_edit, &QDateEdit::editingFinished, this, &CustomUIWidget::valueChanged);
 }

@@ -2,6 +2,7 @@
 
 #include "widgets/WidgetsLogging.h"
 #include "widgets/metadata/DateTimeFormats.h"
+#include "widgets/metadata/DateTyping.h"
 
 #include <QtWidgets/QDateTimeEdit>
 
@@ -12,6 +13,7 @@ DateTimeCustomUI::DateTimeCustomUI(QObject* parent)
     Widgets::showFourDigitYears(m_edit);
     // A date is typed into its parts or picked from the calendar, not only stepped with the arrows.
     m_edit->setCalendarPopup(true);
+    DateTyping::install(m_edit);
     connect(m_edit, &QDateTimeEdit::dateTimeChanged, this, &DateTimeCustomUI::onDateTimeChanged);
     connect(m_edit, &QDateTimeEdit::editingFinished, this, &CustomUIWidget::valueChanged);
 }
