@@ -10,6 +10,8 @@ RecordingNotice::RecordingNotice(const QString& title)
                   Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint)
 {
     setModal(false);
+    // A notice beside the window: the keys stay where the user is typing or playing.
+    setAttribute(Qt::WA_ShowWithoutActivating);
     // Server texts (failure messages, media-space names) are shown as they are, never as markup.
     setTextFormat(Qt::PlainText);
 }
@@ -32,7 +34,6 @@ void RecordingNotice::gather(const QString& entry)
         detail->setTextFormat(Qt::PlainText);
     show();
     raise();
-    activateWindow();
 }
 
 QString RecordingNotice::entriesText(const QString& one, const QString& several, const QString& separator) const

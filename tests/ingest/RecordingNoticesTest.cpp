@@ -137,6 +137,9 @@ private slots:
         }
         QVERIFY(notice->isVisible());
         QVERIFY(!notice->isModal());
+        // Shown beside the window, not taking its keys (the test platform activates every window shown,
+        // so the attribute is what can be read here).
+        QVERIFY(notice->testAttribute(Qt::WA_ShowWithoutActivating));
         QCOMPARE(notice->text(), text);
         QCOMPARE(notice->textFormat(), Qt::PlainText);
         QCOMPARE(informativeText(notice), detail);
