@@ -4,10 +4,9 @@
 #include "core/http/HttpLogging.h"
 #include "core/http/HttpWrapper.h"
 #include "core/http/WrappableHttp.h"
+#include "core/util/AwayNames.h"
 
 #include <QtCore/QDeadlineTimer>
-#include <QtCore/QMutex>
-#include <QtCore/QSet>
 #include <QtCore/QUrl>
 #include <QtNetwork/QHostAddress>
 #include <QtNetwork/QHostInfo>
@@ -357,17 +356,11 @@ QUrl SyncHttp::SyncHttpPrivate::url(const QString& path) const
 
 namespace {
 
-QMutex& awayLock()
-{
-    static QMutex lock;
-    return lock;
-}
-
 // The servers ("host:port") that gave no answer to their last request. A server that is away is asked again
 // at every poll of its callers: its going is said once, and so is its coming back.
-QSet<QString>& awayServers()
+Core::AwayNames& awayServers()
 {
-    static QSet<QString> servers;
+    static Core::AwayNames servers;
     return servers;
 }
 
@@ -375,13 +368,7 @@ QSet<QString>& awayServers()
 // news.
 bool wasAway(const QString& server, bool answered)
 {
-    QMutexLocker locker(&awayLock());
-    if (answered)
-        return awayServers().remove(server);
-    if (awayServers().contains(server))
-        return true;
-    awayServers().insert(server);
-    return false;
+    return answered ? awayServers().mark(server, false) : !awayServers().mark(server, true);
 }
 
 } // namespace

@@ -1,13 +1,12 @@
 #include "services/json/ServiceAnswers.h"
 
+#include "core/util/AwayNames.h"
 #include "core/util/Retry.h"
 #include "services/ServicesLogging.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDebug>
 #include <QtCore/QMetaObject>
-#include <QtCore/QMutex>
-#include <QtCore/QSet>
 #include <QtCore/QThreadPool>
 
 #include <atomic>
@@ -16,16 +15,10 @@ namespace Services {
 
 namespace {
 
-QMutex& notAnsweringLock()
-{
-    static QMutex lock;
-    return lock;
-}
-
 // The services told as not answering.
-QSet<QString>& notAnswering()
+Core::AwayNames& notAnswering()
 {
-    static QSet<QString> services;
+    static Core::AwayNames services;
     return services;
 }
 
@@ -47,15 +40,8 @@ ServiceAnswers* ServiceAnswers::instance()
 
 void ServiceAnswers::setAnswering(const QString& service, bool answering)
 {
-    {
-        QMutexLocker locker(&notAnsweringLock());
-        if (answering == !notAnswering().contains(service))
-            return;
-        if (answering)
-            notAnswering().remove(service);
-        else
-            notAnswering().insert(service);
-    }
+    if (!notAnswering().mark(service, !answering))
+        return;
     if (answering)
         qCInfo(lcServicesJson).noquote() << "ServiceAnswers: the" << service << "service answers again";
     else
@@ -67,8 +53,7 @@ void ServiceAnswers::setAnswering(const QString& service, bool answering)
 
 bool ServiceAnswers::isAnswering(const QString& service)
 {
-    QMutexLocker locker(&notAnsweringLock());
-    return !notAnswering().contains(service);
+    return !notAnswering().isAway(service);
 }
 
 QThreadPool* ServiceAnswers::pool()
