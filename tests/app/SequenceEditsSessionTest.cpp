@@ -48,6 +48,16 @@ private:
         return m_session->storedJson(QStringLiteral("/sequences/%1").arg(id)).object();
     }
 
+    // The name of the poster frame the service keeps for the user's own sequence; empty for none.
+    QString storedPosterFrame() const
+    {
+        return storedSequence(m_mineId)
+            .value(QLatin1String("asset"))
+            .toObject()
+            .value(QLatin1String("thumbnail"))
+            .toString();
+    }
+
     int storedSequenceId(const QString& name) const
     {
         for (int id = 1; id < 20; ++id)
@@ -174,14 +184,7 @@ private slots:
     // nothing is refused on the way.
     void posterFrameIsStoredAndKept()
     {
-        const auto storedThumbnail = [this] {
-            return storedSequence(m_mineId)
-                .value(QLatin1String("asset"))
-                .toObject()
-                .value(QLatin1String("thumbnail"))
-                .toString();
-        };
-        QCOMPARE(storedThumbnail(), QString());
+        QCOMPARE(storedPosterFrame(), QString());
         QVERIFY(m_program->openDemoSequence(storedName(m_mineId)));
         const Testing::AccessibleObject strip = m_program->waitForTimeStrip();
         QVERIFY(!strip.isNull());
@@ -191,7 +194,7 @@ private slots:
         QVERIFY(m_program->click(QRect(above.center().x(), above.bottom() + 150, 1, 1)));
         QVERIFY(m_program->keys({QStringLiteral("Right"), QStringLiteral("Right"), QStringLiteral("t")}));
         QString name;
-        QVERIFY2(AppTest::waitFor([&] { return !(name = storedThumbnail()).isEmpty(); }, 20000),
+        QVERIFY2(AppTest::waitFor([&] { return !(name = storedPosterFrame()).isEmpty(); }, 20000),
                  qPrintable(warningsSince(linesBefore).join(QLatin1Char('\n'))));
         // The files service's address changes with each start of the demo.
         const auto served = [this, &name] {
@@ -206,7 +209,7 @@ private slots:
         QVERIFY(m_session->stopProgram());
         QVERIFY(m_session->restartCluster());
         QVERIFY(startProgramOnBus(QStringLiteral("browser.shell.window.debug=true;browser.sequences.debug=true")));
-        QCOMPARE(storedThumbnail(), name);
+        QCOMPARE(storedPosterFrame(), name);
         QVERIFY(served());
     }
 
@@ -215,14 +218,7 @@ private slots:
     // next T is stored.
     void refusedPosterFrameIsTold()
     {
-        const auto storedThumbnail = [this] {
-            return storedSequence(m_mineId)
-                .value(QLatin1String("asset"))
-                .toObject()
-                .value(QLatin1String("thumbnail"))
-                .toString();
-        };
-        const QString kept = storedThumbnail();
+        const QString kept = storedPosterFrame();
         const QString sequence = storedName(m_mineId);
         QVERIFY(m_program->openDemoSequence(sequence));
         const Testing::AccessibleObject strip = m_program->waitForTimeStrip();
@@ -241,12 +237,12 @@ private slots:
                      QStringLiteral("Poster frame of %1 was not saved: it is too large for the server.").arg(sequence)),
                  qPrintable(told));
         QVERIFY(!box.isNull());
-        QCOMPARE(storedThumbnail(), kept);
+        QCOMPARE(storedPosterFrame(), kept);
 
         QVERIFY(refusing.remove());
         QVERIFY(m_program->click(QRect(above.center().x(), above.bottom() + 150, 1, 1)));
         QVERIFY(m_program->keys({QStringLiteral("Right"), QStringLiteral("t")}));
-        QVERIFY(AppTest::waitFor([&] { return storedThumbnail() != kept; }, 20000));
+        QVERIFY(AppTest::waitFor([&] { return storedPosterFrame() != kept; }, 20000));
         QCOMPARE(m_program->closeNotSaved(1000), QString());
     }
 
